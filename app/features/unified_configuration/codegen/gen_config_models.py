@@ -1,0 +1,387 @@
+#!/usr/bin/env python3
+"""Generates the device configuration model types from config_models.def.
+
+Usage: gen_config_models.py <description.def> <out-header> <out-source> <header-include-path>
+"""
+import re
+import sys
+
+CPP_KEYWORDS = {
+    "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char",
+    "class", "const", "continue", "default", "delete", "do", "double", "else", "enum",
+    "explicit", "export", "extern", "false", "float", "for", "friend", "goto", "if", "inline",
+    "int", "long", "mutable", "namespace", "new", "noexcept", "not", "operator", "or",
+    "private", "protected", "public", "register", "return", "short", "signed", "sizeof",
+    "static", "struct", "switch", "template", "this", "throw", "true", "try", "typedef",
+    "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile",
+    "while", "xor",
+}
+
+
+class Enum:
+    def __init__(self, name, members):
+        self.name = name
+        self.members = members  # [(member, wire)]
+
+
+class Field:
+    def __init__(self, name, kind, attrs, flags, key):
+        self.name = name
+        self.kind = kind
+        self.attrs = attrs
+        self.flags = flags
+        self.key = key or re.sub(r"([A-Z])", r"_\1", name).lower()
+        self.cpp = name + "_" if name in CPP_KEYWORDS else name
+
+    @property
+    def default(self):
+        return self.attrs.get("default")
+
+    @property
+    def required(self):
+        return "required" in self.flags
+
+
+class Model:
+    def __init__(self, name, attrs):
+        self.name = name
+        self.attrs = attrs
+        self.fields = []
+
+
+def fail(lineno, msg):
+    sys.exit(f"config_models.def:{lineno}: {msg}")
+
+
+def parse(path):
+    enums, models, externs = {}, {}, []
+    current = None
+    with open(path, encoding="utf-8") as f:
+        for lineno, raw in enumerate(f, 1):
+            line = raw.split("#", 1)[0].rstrip()
+            if not line.strip():
+                continue
+            if line.startswith("enum "):
+                head, body = line[5:].split(":", 1)
+                members = [tuple(tok.split("=", 1)) for tok in body.split()]
+                enums[head.strip()] = Enum(head.strip(), members)
+                current = None
+            elif line.startswith("extern "):
+                externs.append(line.split()[1])
+                current = None
+            elif line.startswith("model "):
+                toks = line.split()
+                attrs = dict(t.split("=", 1) for t in toks[2:])
+                if toks[1] in models:
+                    fail(lineno, f"model {toks[1]} described twice")
+                current = models[toks[1]] = Model(toks[1], attrs)
+            elif line.startswith("  "):
+                if current is None:
+                    fail(lineno, "field outside a model")
+                toks = line.split()
+                attrs, flags, key = {}, set(), None
+                for t in toks[2:]:
+                    if t.startswith("@"):
+                        key = t[1:]
+                    elif "=" in t:
+                        k, v = t.split("=", 1)
+                        attrs[k] = v
+                    else:
+                        flags.add(t)
+                current.fields.append(Field(toks[0], toks[1], attrs, flags, key))
+            else:
+                fail(lineno, f"cannot read: {line}")
+    return enums, models, externs
+
+
+def model_deps(field):
+    k = field.kind
+    for prefix in ("model:", "map:", "list:"):
+        if k.startswith(prefix):
+            rest = k[len(prefix):]
+            if not rest.startswith("enum:") and rest not in ("text", "int"):
+                return [rest]
+    if k == "bankaccounts":
+        return ["InvoiceBankAccountConfigModel"]
+    return []
+
+
+def topo(models, externs):
+    order, seen = [], set(externs)
+
+    def visit(name, stack):
+        if name in seen:
+            return
+        if name in stack:
+            sys.exit(f"config_models.def: cycle through {name}")
+        if name not in models:
+            sys.exit(f"config_models.def: unknown model {name}")
+        for f in models[name].fields:
+            for d in model_deps(f):
+                visit(d, stack | {name})
+        seen.add(name)
+        order.append(models[name])
+
+    for name in models:
+        visit(name, set())
+    return order
+
+
+def fnv(name):
+    h = 0xCBF29CE484222325
+    for b in name.encode():
+        h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
+def cpp_type(f):
+    k, has_default = f.kind, f.default is not None
+    scalar = {"text": "std::string", "ltext": "std::string", "anytext": "std::string",
+              "bool": "bool", "lbool": "bool", "authchain": "bool",
+              "int": "std::int64_t", "double": "double"}
+    if k in scalar:
+        t = scalar[k]
+        return t if has_default else f"std::optional<{t}>"
+    if k == "feepct":
+        return "double"
+    if k.startswith("enum:"):
+        t = k[5:]
+        return t if has_default else f"std::optional<{t}>"
+    if k.startswith("model:"):
+        return f"std::shared_ptr<const {k[6:]}>"
+    if k.startswith("map:"):
+        return f"std::optional<std::map<std::string, std::shared_ptr<const {k[4:]}>>>"
+    if k.startswith("list:"):
+        e = k[5:]
+        et = {"text": "std::string", "int": "std::int64_t"}.get(e, e[5:] if e.startswith("enum:") else e)
+        t = f"std::vector<{et}>"
+        return t if has_default else f"std::optional<{t}>"
+    if k == "bankaccounts":
+        return "std::vector<InvoiceBankAccountConfigModel>"
+    sys.exit(f"unknown kind {k}")
+
+
+def default_init(f):
+    d = f.default
+    if f.kind == "feepct":
+        return " = 0.0"
+    if d is None:
+        return ""
+    if f.kind == "text":
+        return f" = std::string({d})"
+    if d == "{}":
+        return "{}"
+    return f" = {d}"
+
+
+def read_enum(enum, mode, src, key, ind):
+    """Code that turns the present JSON value `src` into an optional enum value `e`."""
+    p = f"parse{enum.name}"
+    if mode == "fail":
+        return [f"{ind}if (!{src}.is_string()) throwTypeError(path, \"{key}\", \"a text\", {src});",
+                f"{ind}const auto e = {p}({src}.get_ref<const std::string&>());",
+                f"{ind}if (!e) throwUnlisted(path, \"{key}\", \"{enum.name}\");"]
+    if mode == "null":
+        return [f"{ind}const std::optional<{enum.name}> e = {src}.is_string() ? {p}({src}.get_ref<const std::string&>()) : std::nullopt;"]
+    if mode == "nulltext":
+        return [f"{ind}if (!{src}.is_string()) throwTypeError(path, \"{key}\", \"a text\", {src});",
+                f"{ind}const auto e = {p}({src}.get_ref<const std::string&>());"]
+    # any unlisted value gives the named member
+    return [f"{ind}std::optional<{enum.name}> e = {src}.is_string() ? {p}({src}.get_ref<const std::string&>()) : std::nullopt;",
+            f"{ind}if (!e) e = {enum.name}::{mode};"]
+
+
+def gen_read(f, enums):
+    k, key, tgt = f.kind, f.key, f"m.{f.cpp}"
+    if k == "feepct":
+        return [f"    {tgt} = feePercentageFromJson(presentValue(object, \"{key}\"));"]
+    if k == "authchain":
+        return [f"    {tgt} = readAuthRequired(object);"]
+    if k == "bankaccounts":
+        return [f"    {tgt} = readInvoiceBankAccounts(presentValue(object, \"{key}\"));"]
+    body = []
+    I = "        "
+    if k in ("text", "bool", "int", "double"):
+        fn = {"text": "readText", "bool": "readFlag", "int": "readWholeNumber", "double": "readRealNumber"}[k]
+        body.append(f"{I}{tgt} = {fn}(*v, path, \"{key}\");")
+    elif k == "ltext":
+        body.append(f"{I}{tgt} = lenientText(*v);")
+    elif k == "lbool":
+        body.append(f"{I}{tgt} = lenientFlag(*v);")
+    elif k == "anytext":
+        body.append(f"{I}{tgt} = anyValueText(*v);")
+    elif k.startswith("enum:"):
+        enum = enums[k[5:]]
+        body += read_enum(enum, f.attrs.get("unknown", "fail"), "(*v)", key, I)
+        body.append(f"{I}{tgt} = e;" if f.default is None else f"{I}if (e) {tgt} = *e;")
+    elif k.startswith("model:"):
+        t = k[6:]
+        body += [f"{I}requireObject(*v, path, \"{key}\");",
+                 f"{I}const JsonPath child{{path, \"{key}\"}};",
+                 f"{I}{tgt} = std::make_shared<const {t}>({t}::fromJson(*v, &child));"]
+    elif k.startswith("map:"):
+        t = k[4:]
+        body += [f"{I}requireObject(*v, path, \"{key}\");",
+                 f"{I}const JsonPath child{{path, \"{key}\"}};",
+                 f"{I}std::map<std::string, std::shared_ptr<const {t}>> entries;",
+                 f"{I}for (const auto& item : v->items()) {{",
+                 f"{I}    requireObject(item.value(), &child, item.key());",
+                 f"{I}    const JsonPath entryPath{{&child, item.key()}};",
+                 f"{I}    entries.insert_or_assign(item.key(), std::make_shared<const {t}>({t}::fromJson(item.value(), &entryPath)));",
+                 f"{I}}}",
+                 f"{I}{tgt} = std::move(entries);"]
+    elif k.startswith("list:"):
+        e = k[5:]
+        et = cpp_type(f).removeprefix("std::optional<").removesuffix(">") if f.default is None else cpp_type(f)
+        body += [f"{I}requireArray(*v, path, \"{key}\");",
+                 f"{I}const JsonPath child{{path, \"{key}\"}};",
+                 f"{I}{et} list;",
+                 f"{I}list.reserve(v->size());",
+                 f"{I}std::size_t index = 0;",
+                 f"{I}for (const auto& element : *v) {{",
+                 f"{I}    const std::string indexKey = std::to_string(index++);"]
+        J = I + "    "
+        if e == "text":
+            body.append(f"{J}list.push_back(readText(element, &child, indexKey));")
+        elif e == "int":
+            body.append(f"{J}list.push_back(readWholeNumber(element, &child, indexKey));")
+        elif e.startswith("enum:"):
+            enum = enums[e[5:]]
+            mode = f.attrs.get("unknown", "fail")
+            body.append(f"{J}if (element.is_null()) throwTypeError(&child, indexKey, \"a value\", element);")
+            if mode == "fail":
+                body += [f"{J}if (!element.is_string()) throwTypeError(&child, indexKey, \"a text\", element);",
+                         f"{J}const auto e = parse{enum.name}(element.get_ref<const std::string&>());",
+                         f"{J}if (!e) throwUnlisted(&child, indexKey, \"{enum.name}\");",
+                         f"{J}list.push_back(*e);"]
+            else:
+                body += [f"{J}const auto e = element.is_string() ? parse{enum.name}(element.get_ref<const std::string&>()) : std::nullopt;",
+                         f"{J}list.push_back(e ? *e : {enum.name}::{mode});"]
+        else:
+            body += [f"{J}requireObject(element, &child, indexKey);",
+                     f"{J}const JsonPath elementPath{{&child, indexKey}};",
+                     f"{J}list.push_back({e}::fromJson(element, &elementPath));"]
+        body += [f"{I}}}", f"{I}{tgt} = std::move(list);"]
+    else:
+        sys.exit(f"unknown kind {k}")
+    out = [f"    if (const Json* v = presentValue(object, \"{key}\")) {{"] + body
+    if f.required:
+        out.append(f"    }} else {{\n        throwMissing(path, \"{key}\");\n    }}")
+    else:
+        out.append("    }")
+    return out
+
+
+def text_value(f):
+    mask = f.attrs.get("mask")
+    if mask == "stars":
+        return f"maskedStars({f.cpp})"
+    if mask == "last4":
+        return f"maskedLastFour({f.cpp})"
+    return f"cfgText({f.cpp})"
+
+
+def generate(enums, models, externs, include_path):
+    order = topo(models, externs)
+    h, c = [], []
+    h += ["// Generated from config_models.def by gen_config_models.py. Do not edit.",
+          "#pragma once", "",
+          '#include "app/features/unified_configuration/domain/config_support.h"',
+          '#include "app/features/unified_configuration/domain/points_model.h"',
+          '#include "app/features/unified_configuration/domain/z_reading_schedule_config_model.h"',
+          "", "namespace brelo::unified_config {", ""]
+    c += ["// Generated from config_models.def by gen_config_models.py. Do not edit.",
+          f'#include "{include_path}"', "", "namespace brelo::unified_config {", ""]
+
+    for e in enums.values():
+        members = ", ".join(m for m, _ in e.members)
+        h += [f"enum class {e.name} {{ {members} }};",
+              f"std::string_view wireText({e.name} value);",
+              f"std::string enumText({e.name} value);",
+              f"inline std::size_t enumTypeHash({e.name}) {{ return 0x{fnv(e.name):016x}ULL; }}",
+              f"std::optional<{e.name}> parse{e.name}(std::string_view wire);", ""]
+        c += [f"std::string_view wireText({e.name} value) {{", "    switch (value) {"]
+        c += [f"    case {e.name}::{m}: return \"{w}\";" for m, w in e.members]
+        c += ["    }", '    return {};', "}", "",
+              f"std::string enumText({e.name} value) {{", "    switch (value) {"]
+        c += [f"    case {e.name}::{m}: return \"{e.name}.{m}\";" for m, _ in e.members]
+        c += ["    }", '    return {};', "}", "",
+              f"std::optional<{e.name}> parse{e.name}(std::string_view wire) {{"]
+        c += [f"    if (wire == \"{w}\") return {e.name}::{m};" for m, w in e.members]
+        c += ["    return std::nullopt;", "}", ""]
+
+    for m in order:
+        h.append(f"struct {m.name};")
+    h.append("")
+
+    for m in order:
+        h.append(f"struct {m.name} {{")
+        for f in m.fields:
+            h.append(f"    {cpp_type(f)} {f.cpp}{default_init(f)};")
+        h += ["",
+              f"    static constexpr std::string_view kTypeName = \"{m.name}\";",
+              f"    static constexpr std::size_t kFieldCount = {len(m.fields)};",
+              "    // Throws ConfigTypeError when a value has a kind its field does not accept.",
+              f"    static {m.name} fromJson(const Json& object, const JsonPath* path = nullptr);",
+              "    Json toJson() const;",
+              "    std::string toString() const;",
+              "    std::size_t hash() const;",
+              f"    bool operator==(const {m.name}& other) const;",
+              "};", ""]
+
+        # fromJson
+        c += [f"{m.name} {m.name}::fromJson(const Json& object, const JsonPath* path) {{",
+              '    if (!object.is_object()) throwTypeError(path, {}, "an object", object);',
+              f"    {m.name} m;"]
+        for f in m.fields:
+            c += gen_read(f, enums)
+        c += ["    return m;", "}", ""]
+        # toJson
+        c += [f"Json {m.name}::toJson() const {{", "    Json out = Json::object();"]
+        c += [f"    out[\"{f.key}\"] = cfgJson({f.cpp});" for f in m.fields]
+        c += ["    return out;", "}", ""]
+        # text form
+        shown = m.attrs.get("text")
+        fields = [next(f for f in m.fields if f.name == n) for n in shown.split(",")] if shown else m.fields
+        c += [f"std::string {m.name}::toString() const {{",
+              f"    std::string out = \"{m.name}(\";"]
+        for i, f in enumerate(fields):
+            sep = ", " if i else ""
+            c.append(f"    out += \"{sep}{f.name}: \";")
+            c.append(f"    out += {text_value(f)};")
+        c += ["    out += ')';", "    return out;", "}", ""]
+        # hash
+        c += [f"std::size_t {m.name}::hash() const {{",
+              f"    std::size_t seed = 0x{fnv(m.name):016x}ULL;"]
+        c += [f"    cfgHash(seed, {f.cpp});" for f in m.fields]
+        c += ["    return seed;", "}", ""]
+        # equality
+        cond = " &&\n           ".join(f"cfgEq({f.cpp}, other.{f.cpp})" for f in m.fields) or "true"
+        c += [f"bool {m.name}::operator==(const {m.name}& other) const {{",
+              "    if (this == &other) return true;",
+              f"    return {cond};", "}", ""]
+
+    if "InvoiceBankAccountConfigModel" in models:
+        h += ["// Reads \"bank_accounts\": never fails; skips what is not an account.",
+              "std::vector<InvoiceBankAccountConfigModel> readInvoiceBankAccounts(const Json* value);", ""]
+    h += ["}  // namespace brelo::unified_config", ""]
+    c += ["}  // namespace brelo::unified_config", ""]
+    return "\n".join(h), "\n".join(c)
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main():
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    enums, models, externs = parse(sys.argv[1])
+    header, source = generate(enums, models, externs, sys.argv[4])
+    write(sys.argv[2], header)
+    write(sys.argv[3], source)
+
+
+if __name__ == "__main__":
+    main()
