@@ -42,7 +42,7 @@ Json redactedConfigJson(const Json& value) {
 }
 
 std::string configJsonForLog(const UnifiedConfigurationModel& document) {
-    return redactedConfigJson(document.toJson()).dump();
+    return redactedConfigJson(document.toJson()).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace brelo::unified_config

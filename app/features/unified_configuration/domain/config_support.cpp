@@ -115,7 +115,7 @@ std::string anyValueText(const Json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number()) return numberText(value);
     if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
-    return value.dump();
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 double feePercentageFromJson(const Json* value) {

@@ -300,6 +300,16 @@ TEST(ConfigurationEqualityTest, RealNumbersAndSchedules) {
     EXPECT_EQ(ZReadingScheduleConfigModel::disabled().toString(), "ZReadingScheduleConfigModel.disabled()");
 }
 
+TEST(ConfigurationEqualityTest, WhereAModelSitsDoesNotMatter) {
+    const auto doc = read(R"({"pos": {"production": {"ticket": {"copy_count": 2}},
+                                      "order": {"pack": {}}, "register": {"order": {"pack": {}}}},
+                              "production_centers": {"c1": {"production": {"ticket": {"copy_count": 2}}}}})");
+    EXPECT_EQ(*doc.pos->production, *doc.productionCenters->at("c1")->production);
+    EXPECT_EQ(doc.pos->production->hash(), doc.productionCenters->at("c1")->production->hash());
+    EXPECT_EQ(*doc.pos->order, *doc.pos->register_->order);
+    EXPECT_NE(doc.pos->order.get(), doc.pos->register_->order.get());
+}
+
 TEST(ConfigurationEqualityTest, SameShapeTypesHashApart) {
     LineItemFixedDiscountConfigModel fixed;
     LineItemPercentageDiscountConfigModel percentage;
