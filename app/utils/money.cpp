@@ -156,12 +156,12 @@ Int128 parseDecimalCents(std::string_view text, bool truncate) {
 const CurrencyDescriptor Money::euroCurrency{
     "EUR", 2, "€", "S#,##0.00", ",", ".", "European Union Euro", "European Union", "Euro"};
 
-Money Money::fromNum(double euros) {
+Money Money::fromDouble(double euros) {
     checkNumber(euros, "An amount of euros");
     return Money(money_detail::scaledRound(euros, 2));
 }
 
-Money Money::fromNum(std::int64_t euros) { return Money(checkedMul(euros, 100)); }
+Money Money::fromWholeEuros(std::int64_t euros) { return Money(checkedMul(euros, 100)); }
 
 Money Money::fromString(std::string_view text) { return Money(money_detail::parseDecimalCents(text, false)); }
 

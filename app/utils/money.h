@@ -54,9 +54,9 @@ public:
     static constexpr Money fromMinorUnits(Int128 cents) { return Money(cents); }
     static constexpr Money zero() { return Money(); }
     // Rounds the exact value of `euros` to cents, exact ties away from zero (0.125 -> 0.13).
-    static Money fromNum(double euros);
-    static Money fromNum(std::int64_t euros);
-    static Money fromDouble(double euros) { return fromNum(euros); }
+    static Money fromNum(std::floating_point auto euros) { return fromDouble(static_cast<double>(euros)); }
+    static Money fromNum(std::integral auto euros) { return fromWholeEuros(static_cast<std::int64_t>(euros)); }
+    static Money fromDouble(double euros);
     // Reads [+-]digits[.digits][(e|E)[+-]digits] exactly and rounds half away from zero.
     // Throws FormatError for anything else (spaces, group separators, symbols, "", ".").
     static Money fromString(std::string_view text);
@@ -109,6 +109,7 @@ public:
 private:
     explicit constexpr Money(Int128 cents) : _cents(cents) {}
 
+    static Money fromWholeEuros(std::int64_t euros);
     static Int128 checkedAdd(Int128 a, Int128 b);
     static Int128 checkedSub(Int128 a, Int128 b);
     Money multiplyWhole(std::int64_t factor) const;

@@ -32,7 +32,9 @@ TEST(MoneyTest, FromNumRoundsTheExactBinaryValueWithTiesAwayFromZero) {
         EXPECT_EQ(cents(Money::fromNum(c.euros)), c.cents) << c.euros;
         EXPECT_EQ(Money::fromDouble(c.euros), Money::fromNum(c.euros)) << c.euros;
     }
-    EXPECT_EQ(cents(Money::fromNum(std::int64_t{42})), 4200);
+    EXPECT_EQ(cents(Money::fromNum(42)), 4200);
+    EXPECT_EQ(cents(Money::fromNum(-3L)), -300);
+    EXPECT_EQ(cents(Money::fromNum(0.125f)), 13);
 }
 
 TEST(MoneyTest, NumbersOfOneE21OrMoreAndNonFiniteNumbersFail) {

@@ -14,7 +14,9 @@ std::int64_t inclusiveVatMinor(std::int64_t amountCents, double ratePercent) {
     if (!std::isfinite(ratePercent)) throw std::invalid_argument("The VAT rate must be a finite number");
     if (ratePercent <= 0) return 0;
     const double vat = std::round(static_cast<double>(amountCents) / (100.0 + ratePercent) * ratePercent);
-    return static_cast<std::int64_t>(vat);  // |vat| <= |amount|, so it fits
+    // |vat| stays within |amount| but may round up to 2^63 for the largest amounts.
+    if (std::fabs(vat) >= 9223372036854775807.0) throw std::overflow_error("The VAT amount does not fit 64 bits");
+    return static_cast<std::int64_t>(vat);
 }
 
 std::int64_t chargeVatMinor(std::int64_t amountCents, std::int64_t ratePercent, bool inclusive) {

@@ -23,6 +23,8 @@ TEST(VatTest, InclusiveVatIsRoundedHalfAwayFromZero) {
     };
     for (const Case& c : cases) EXPECT_EQ(inclusiveVatMinor(c.amount, c.rate), c.vat) << c.amount << " @" << c.rate;
     EXPECT_THROW(inclusiveVatMinor(100, std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
+    EXPECT_THROW(inclusiveVatMinor(100, std::numeric_limits<double>::infinity()), std::invalid_argument);
+    EXPECT_THROW(inclusiveVatMinor(std::numeric_limits<std::int64_t>::max(), 1e300), std::overflow_error);
 }
 
 TEST(VatTest, ChargedVatIsIntegerArithmeticRoundedHalfUp) {
