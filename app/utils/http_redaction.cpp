@@ -267,6 +267,10 @@ std::string sanitizeHttpUrl(std::string_view url) {
     return out;
 }
 
+std::string sanitizeHttpUrl(const QUrl& url) {
+    return sanitizeHttpUrl(std::string_view(url.toString(QUrl::FullyEncoded).toStdString()));
+}
+
 std::string serializeHttpPayload(const nlohmann::ordered_json& payload) {
     if (payload.is_null()) return "";
     if (payload.is_string()) return truncated(payload.get<std::string>());

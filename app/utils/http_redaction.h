@@ -2,6 +2,7 @@
 
 #include "brelo_core/http_failure.h"
 
+#include <QtCore/QUrl>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -88,6 +89,7 @@ std::vector<std::pair<std::string, std::string>> redactHttpHeaders(const HttpHea
 // The query is rebuilt with each name once (its last value); everything else stays as written.
 // An address without query parameters comes back unchanged.
 std::string sanitizeHttpUrl(std::string_view url);
+std::string sanitizeHttpUrl(const QUrl& url);
 
 // "" for null; "[FormData: F fields, G files]"; "[Binary: N bytes]"; a string as it is;
 // anything else as compact JSON ("[Unserializable: <type>]" when it cannot be written).

@@ -95,6 +95,8 @@ TEST(SanitizeHttpUrlTest, SecretQueryValuesAreHidden) {
         {"https://a.example/x?secret=a%26b=c", "https://a.example/x?secret=%5BREDACTED%5D"},
     };
     for (const Case& c : cases) EXPECT_EQ(sanitizeHttpUrl(c.url), c.sanitized) << c.url;
+    EXPECT_EQ(sanitizeHttpUrl(QUrl(QStringLiteral("https://t.example/api/pos/v1/sync/changes?cursor=5&token=a b"))),
+              "https://t.example/api/pos/v1/sync/changes?cursor=5&token=%5BREDACTED%5D");
 }
 
 TEST(SerializeHttpPayloadTest, Summaries) {
