@@ -27,7 +27,9 @@
 // throws stores nothing, so the next lookup tries again; a failed asynchronous singleton
 // keeps its error and every later lookup receives it.
 //
-// The registry is used on the GUI thread only; any other thread aborts the process.
+// The registry is used on the GUI thread only; any other thread aborts the process. A
+// registry must outlive the asynchronous creations it starts (the process-wide one is never
+// destroyed).
 
 #include <qcoro/qcorotask.h>
 
