@@ -1,0 +1,89 @@
+#pragma once
+
+// The provider modules: stateless groups of provider methods for the services that a plain
+// constructor call cannot build (objects of the platform, configuration derived from other
+// services, bundles of use cases, choices made at run time). The registration function
+// creates one of each, in the order below, before its first registration, and keeps them in
+// the RegistrationContext for the life of the registry. A subsystem adds its provider
+// methods to its module as it lands; no provider keeps state in its module.
+
+#include <array>
+#include <string_view>
+
+namespace brelo {
+
+class ServiceRegistry;
+
+struct LogModule {};
+struct AppModule {};
+struct UsbPrinterBridgeModule {};
+struct OrderDataProviderModule {};
+struct OrderableDataProviderModule {};
+struct TablesDataProviderModule {};
+struct OrdersDaoModule {};
+struct GlobalPaymentsNetworkModule {};
+struct SumupModule {};
+struct DatabaseModule {};
+struct UseCaseModule {};
+struct UnifiedConfigurationModule {};
+struct CashmaticNetworkModule {};
+struct RevolutNetworkModule {};
+struct TrustPaymentsNetworkModule {};
+struct InlaneNetworkModule {};
+struct BovWalletNetworkModule {};
+struct VivaWalletNetworkModule {};
+struct ManualLineDiscountSplitterModule {};
+
+// What every creator of the registration function shares: the registry and the module
+// objects. It lives as long as the registry, so creators capture it by reference.
+struct RegistrationContext {
+    explicit RegistrationContext(ServiceRegistry& r) : registry(r) {}
+    RegistrationContext(const RegistrationContext&) = delete;
+    RegistrationContext& operator=(const RegistrationContext&) = delete;
+
+    ServiceRegistry& registry;
+    // Members are built in declaration order: keep it the order of kModuleOrder.
+    LogModule logModule;
+    AppModule appModule;
+    UsbPrinterBridgeModule usbPrinterBridgeModule;
+    OrderDataProviderModule orderDataProviderModule;
+    OrderableDataProviderModule orderableDataProviderModule;
+    TablesDataProviderModule tablesDataProviderModule;
+    OrdersDaoModule ordersDaoModule;
+    GlobalPaymentsNetworkModule globalPaymentsNetworkModule;
+    SumupModule sumupModule;
+    DatabaseModule databaseModule;
+    UseCaseModule useCaseModule;
+    UnifiedConfigurationModule unifiedConfigurationModule;
+    CashmaticNetworkModule cashmaticNetworkModule;
+    RevolutNetworkModule revolutNetworkModule;
+    TrustPaymentsNetworkModule trustPaymentsNetworkModule;
+    InlaneNetworkModule inlaneNetworkModule;
+    BovWalletNetworkModule bovWalletNetworkModule;
+    VivaWalletNetworkModule vivaWalletNetworkModule;
+    ManualLineDiscountSplitterModule manualLineDiscountSplitterModule;
+};
+
+inline constexpr std::array<std::string_view, 19> kModuleOrder = {
+    "LogModule",
+    "AppModule",
+    "UsbPrinterBridgeModule",
+    "OrderDataProviderModule",
+    "OrderableDataProviderModule",
+    "TablesDataProviderModule",
+    "OrdersDaoModule",
+    "GlobalPaymentsNetworkModule",
+    "SumupModule",
+    "DatabaseModule",
+    "UseCaseModule",
+    "UnifiedConfigurationModule",
+    "CashmaticNetworkModule",
+    "RevolutNetworkModule",
+    "TrustPaymentsNetworkModule",
+    "InlaneNetworkModule",
+    "BovWalletNetworkModule",
+    "VivaWalletNetworkModule",
+    "ManualLineDiscountSplitterModule",
+};
+
+}  // namespace brelo

@@ -1,0 +1,13 @@
+#include "app/injection/registrations.h"
+#include "app/injection/service_registry.h"
+#include "app/utils/clock.h"
+
+namespace brelo {
+
+void registerStartupServices(RegistrationContext& context) {
+    auto& registry = context.registry;
+    // The process-wide clock every timer and timestamp goes through; tests register a fake.
+    registry.registerInstance<Clock>(std::shared_ptr<Clock>(&systemClock(), [](Clock*) {}));
+}
+
+}  // namespace brelo

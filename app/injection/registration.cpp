@@ -1,0 +1,15 @@
+#include "app/injection/registrations.h"
+#include "app/injection/service_registry.h"
+
+#include <memory>
+
+namespace brelo {
+
+QCoro::Task<void> registerServices(ServiceRegistry& registry) {
+    auto context = std::make_shared<RegistrationContext>(registry);
+    registry.keepAlive(context);
+    registerStartupServices(*context);
+    co_await registerDatabaseServices(*context);
+}
+
+}  // namespace brelo

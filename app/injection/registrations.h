@@ -1,0 +1,54 @@
+#pragma once
+
+// The registration function and the per-subsystem registration functions it calls.
+//
+// How a subsystem plugs in:
+//  1. Write `void register<Subsystem>Services(RegistrationContext& context)` in
+//     app/injection/register_<subsystem>.cpp, declare it below and call it from
+//     registerServices() (registration.cpp). Each subsystem registers all of its entries in
+//     that one function, and nowhere else.
+//  2. Register every entry with the kind, type and name that app/injection/manifest.txt
+//     gives it:
+//        auto& r = context.registry;
+//        r.registerLazySingleton<TimeService>([&r] {
+//            return std::make_shared<TimeService>(r.get<AppLifecycleService>(), r.get<AppLogger>());
+//        });
+//        r.registerFactory<OrderRepository>([&r] { return std::make_shared<OrderRepositoryImp>(...); });
+//        r.registerLazySingleton<OrderDataProvider>(..., kPrimaryProvider);
+//     A creator looks its collaborators up through the registry in constructor order and
+//     captures nothing but the registry or the context (both live as long as the registry).
+//     A creator that needs an asynchronous entry is itself asynchronous and awaits it:
+//        r.registerLazySingletonAsync<WalletHttpConfig>([&context]() -> QCoro::Task<...> {...}, "sumup");
+//     Entries built by a provider module call its method (add the method to the module in
+//     modules.h): `context.appModule.apiClient()`.
+//  3. Entries created at registration (kind eager) are made only in registerStartupServices,
+//     in the manifest's order; a creator that runs at registration may look up only entries
+//     registered before it. The database is registered by registerDatabaseServices, which
+//     the registration function awaits until the database is open. Everything else is
+//     lazy or per-request and may be registered in any order.
+//  4. The classes that share a simple name live in the namespaces the manifest gives them
+//     (device_details / device_printers, order_lines / register_catalogue).
+//  5. manifest_test.cpp checks every registration against the manifest (type, name, kind,
+//     order of the eager entries) and prints the positions still pending.
+
+#include "app/injection/modules.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace brelo {
+
+class ServiceRegistry;
+
+// Creates the modules and makes every registration: the eager start-up entries, then the
+// database (awaited), then every subsystem's lazy and per-request entries. A creator that
+// fails at registration ends it with its error.
+QCoro::Task<void> registerServices(ServiceRegistry& registry);
+
+// Start-up, the back-office client and common services: the entries created at
+// registration, in their fixed order, and the code base's own primitives (the clock).
+void registerStartupServices(RegistrationContext& context);
+
+// The local database and what opening it needs; completes once the database is open.
+QCoro::Task<void> registerDatabaseServices(RegistrationContext& context);
+
+}  // namespace brelo
