@@ -1,7 +1,7 @@
 #include "app/injection.h"
 
 #include "app/injection/service_registry.h"
-#include "app/injection/test_support/await.h"
+#include "testing/await_task.h"
 #include "app/utils/clock.h"
 
 #include <gtest/gtest.h>

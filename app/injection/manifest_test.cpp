@@ -4,7 +4,7 @@
 #include "app/injection/modules.h"
 #include "app/injection/registrations.h"
 #include "app/injection/service_registry.h"
-#include "app/injection/test_support/await.h"
+#include "testing/await_task.h"
 #include "app/injection/test_support/manifest_check.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "app/injection/service_registry.h"
 
-#include "app/injection/test_support/await.h"
+#include "testing/await_task.h"
 #include "testing/fake_clock.h"
 
 #include <gmock/gmock.h>
