@@ -1,4 +1,5 @@
 import QtQuick
+import Brelo.Ui
 
 // The root screen of the till.
 Rectangle {
@@ -10,7 +11,8 @@ Rectangle {
         objectName: "appTitle"
         anchors.centerIn: parent
         text: "Brelo POS"
-        color: "#1c1b1f"
+        color: Theme.colors.onSurface
+        font.family: Theme.fontFamily
         font.pixelSize: 32
         font.weight: Font.DemiBold
     }
