@@ -22,7 +22,20 @@ QrMatrix encodeQr(const QString& text) {
     return m;
 }
 
-QrCodePreview::QrCodePreview(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(false); }
+QrCodePreview::QrCodePreview(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(false);
+    setSize(_size);
+    setImplicitSize(_size, _size);
+}
+
+void QrCodePreview::setSize(qreal size) {
+    if (size == _size && width() == size && height() == size) return;
+    _size = size;
+    setImplicitSize(size, size);
+    setWidth(size);
+    setHeight(size);
+    Q_EMIT sizeChanged();
+}
 
 void QrCodePreview::setData(const QString& data) {
     if (data == _data) return;

@@ -25,20 +25,26 @@ class QrCodePreview : public QQuickPaintedItem {
     QML_ELEMENT
     Q_PROPERTY(QString data READ data WRITE setData NOTIFY dataChanged)
     Q_PROPERTY(int moduleCount READ moduleCount NOTIFY dataChanged)
+    // The square's side.
+    Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY sizeChanged)
 
 public:
     explicit QrCodePreview(QQuickItem* parent = nullptr);
     QString data() const { return _data; }
     void setData(const QString& data);
     int moduleCount() const { return _matrix.size; }
+    qreal size() const { return _size; }
+    void setSize(qreal size);
     void paint(QPainter* painter) override;
 
 Q_SIGNALS:
     void dataChanged();
+    void sizeChanged();
 
 private:
     QString _data;
     QrMatrix _matrix;
+    qreal _size = 180;
 };
 
 }  // namespace brelo::ui

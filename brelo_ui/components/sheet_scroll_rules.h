@@ -42,6 +42,7 @@ class SheetCompletion : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool done READ done NOTIFY completed)
+    Q_PROPERTY(QVariant result READ result NOTIFY completed)
 
 public:
     explicit SheetCompletion(QObject* parent = nullptr) : QObject(parent) {}

@@ -159,6 +159,16 @@ QVariantMap Theme::familyFor(const QString& name, bool isDark) const {
     return familyMap(c->familyFor(isDark ? Brightness::Dark : Brightness::Light));
 }
 
+QVariantMap Theme::sheetBadgeColors(const QString& tone) const {
+    if (tone == QLatin1String("warning")) return familyMap(toneColor(Tone::Warning).familyFor(_brightness));
+    if (tone == QLatin1String("success")) return familyMap(toneColor(Tone::Success).familyFor(_brightness));
+    const ColorScheme& s = _colors.scheme();
+    if (tone == QLatin1String("error")) {
+        return familyMap({s.error, s.onError, s.errorContainer, s.onErrorContainer});
+    }
+    return familyMap({s.primary, s.onPrimary, s.primaryContainer, s.onPrimaryContainer});
+}
+
 QVariantList Theme::paletteFamilies(bool isDark) const {
     QVariantList out;
     for (const auto& c : allExtendedColors()) {

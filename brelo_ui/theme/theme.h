@@ -180,6 +180,8 @@ public:
     Q_INVOKABLE QVariantMap family(const QString& name) const;
     Q_INVOKABLE QVariantMap familyFor(const QString& name, bool dark) const;
     Q_INVOKABLE QVariantList paletteFamilies(bool dark) const;
+    // The family of a sheet message tone (warning, error, success, info).
+    Q_INVOKABLE QVariantMap sheetBadgeColors(const QString& tone) const;
     Q_INVOKABLE QVariantList colorRoles(bool dark) const;
 
     // The motion rule: `ms`, or 0 when animations are switched off.
