@@ -44,23 +44,27 @@ T.Button {
                              implicitContentHeight + topPadding + bottomPadding)
     opacity: enabled ? 1 : 0.38
 
-    contentItem: Row {
-        spacing: 8
-        Icon {
-            visible: control.iconCode !== 0
-            code: control.iconCode
-            size: 18
-            color: control._foreground
-            anchors.verticalCenter: parent.verticalCenter
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 8
+            Icon {
+                visible: control.iconCode !== 0
+                code: control.iconCode
+                size: 18
+                color: control._foreground
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: control.text
+                font: control.font
+                color: control._foreground
+                anchors.verticalCenter: parent.verticalCenter
+            }
         }
-        Text {
-            text: control.text
-            font: control.font
-            color: control._foreground
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        // Centre the row inside the button.
-        x: (control.availableWidth - width) / 2
     }
 
     background: Rectangle {

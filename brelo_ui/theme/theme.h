@@ -139,8 +139,8 @@ class Theme : public QObject {
 public:
     static constexpr int kSwitchMs = 200;
 
-    explicit Theme(QObject* parent = nullptr);
-    // The one instance QML sees (created on first use, owned by the application).
+    // The one instance every engine sees (created on first use, never deleted). The
+    // constructor is private so that QML takes this instance through create().
     static Theme* instance();
     static Theme* create(QQmlEngine*, QJSEngine*);
 
@@ -222,6 +222,7 @@ Q_SIGNALS:
     void reducedMotionChanged();
 
 private:
+    explicit Theme(QObject* parent = nullptr);
     void applyProgress(double t);
 
     ThemeColors _colors;
