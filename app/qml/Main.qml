@@ -1,11 +1,15 @@
 import QtQuick
 import Brelo.Ui
+import Brelo.App
 
 // The root screen of the till.
 Rectangle {
     id: root
     objectName: "appRoot"
     color: "#f5f5f7"
+
+    // The user's theme mode; it drives the kit's theme.
+    readonly property ThemeModeViewModel themeMode: ThemeModeViewModel {}
 
     Text {
         objectName: "appTitle"
