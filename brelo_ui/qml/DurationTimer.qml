@@ -14,6 +14,7 @@ Text {
     text: { ticks; return Theme.elapsedLabel(start, now()) }
 
     Timer {
+        objectName: "durationTick"
         interval: 1000
         repeat: true
         running: true
