@@ -18,6 +18,8 @@ FocusScope {
     // Opened from inside another sheet: the lighter barrier.
     property bool nested: false
     property bool destroyOnClose: false
+    // Objects the sheet takes over: destroyed, in order, once it is gone.
+    property var disposables: []
     readonly property bool isOpen: _open
     readonly property PagedSheetPage currentPage: pages.length > 0 ? pages[Math.max(0, Math.min(pageIndex, pages.length - 1))] : null
     readonly property var layout: Theme.sheetLayout(width, height, maxWidth)
@@ -39,6 +41,7 @@ FocusScope {
 
     function open() {
         _open = true
+        panel.dragOffset = 0
         panel.enterProgress = 0
         enterAnimation.duration = layout.enterMs
         enterAnimation.restart()
@@ -73,6 +76,11 @@ FocusScope {
     }
 
     onPageIndexChanged: rules.reset()
+    Component.onDestruction: {
+        for (const d of disposables) {
+            if (d && typeof d.destroy === "function") d.destroy()
+        }
+    }
 
     SheetCompletion {
         id: completionObject
@@ -118,7 +126,10 @@ FocusScope {
         width: sheet.layout.width
         height: Math.min(naturalHeight, sheet.layout.maxHeight)
         x: (sheet.width - width) / 2
-        y: sheet.bottomSheet ? sheet.height - height * enterProgress
+        property real dragOffset: 0
+        readonly property bool dragEnabled: sheet.bottomSheet && sheet.dismissible
+                                            && sheet.currentPage !== null && sheet.currentPage.dragEnabled
+        y: sheet.bottomSheet ? sheet.height - height * enterProgress + dragOffset
                              : (sheet.height - height) / 2 + 24 * (1 - enterProgress)
         opacity: sheet.bottomSheet ? 1 : enterProgress
         radius: 16
@@ -134,6 +145,35 @@ FocusScope {
         }
         // Swallow presses so they do not reach the barrier.
         MouseArea { anchors.fill: parent; onWheel: wheel => wheel.accepted = false }
+
+        // A bottom sheet is dismissed by dragging it down past half its height or by a
+        // downward fling.
+        DragHandler {
+            id: drag
+            target: null
+            enabled: panel.dragEnabled
+            xAxis.enabled: false
+            onTranslationChanged: panel.dragOffset = Math.max(0, translation.y)
+            onActiveChanged: {
+                if (active) return
+                if (panel.dragOffset > panel.height / 2 || centroid.velocity.y > 700) {
+                    sheet.dismiss()
+                } else {
+                    panel.dragOffset = 0
+                }
+            }
+        }
+        Rectangle {
+            objectName: "sheetDragHandle"
+            visible: panel.dragEnabled
+            z: 2
+            width: 32
+            height: 4
+            radius: 2
+            y: 8
+            anchors.horizontalCenter: parent.horizontalCenter
+            color: Theme.colors.outlineVariant
+        }
 
         Flickable {
             id: flick

@@ -72,6 +72,10 @@ Item {
         }
     }
 
+    property int disposed: 0
+    Component { id: disposable; QtObject { Component.onDestruction: host.disposed++ } }
+    Component { id: thumb; Thumbnail { imageHeight: 48; source: Qt.resolvedUrl("logo.svg") } }
+
     TestCase {
         name: "PagedSheet"
         when: windowShown
@@ -217,6 +221,53 @@ Item {
             const spy2 = createTemporaryObject(spyComponent, host, { target: s, signalName: "answered" })
             mouseClick(findChild(s, "primaryAction"))
             compare(spy2.signalArguments[0][0], true)
+        }
+
+        function test_drag_down_dismisses_a_bottom_sheet() {
+            host.width = 500
+            const s = open(threePages)
+            verify(s.bottomSheet)
+            const p = panel(s)
+            verify(findChild(s, "sheetDragHandle").visible)
+            tryCompare(p, "enterProgress", 1)
+            // A slow, short drag springs back.
+            const startY = p.y + 20
+            mousePress(host, 250, startY)
+            for (let i = 1; i <= 8; ++i) mouseMove(host, 250, startY + i * 5, 60)
+            compare(p.dragOffset, 40)
+            wait(100)
+            mouseRelease(host, 250, startY + 40, Qt.LeftButton, Qt.NoModifier, 60)
+            verify(s.isOpen, "a short drag springs back")
+            compare(p.dragOffset, 0)
+            mouseDrag(host, 250, p.y + 20, 0, p.height * 0.6)
+            verify(!s.isOpen)
+            s.pageIndex = 1
+        }
+
+        function test_child_pages_and_dialogs_do_not_drag() {
+            const dialog = open(threePages)
+            verify(!findChild(dialog, "sheetDragHandle").visible)
+            host.width = 500
+            dialog.pageIndex = 1
+            verify(!findChild(dialog, "sheetDragHandle").visible)
+        }
+
+        function test_disposables_go_with_the_sheet() {
+            host.disposed = 0
+            const s = threePages.createObject(host, {
+                disposables: [disposable.createObject(null), disposable.createObject(null)], destroyOnClose: true })
+            s.open()
+            compare(host.disposed, 0)
+            s.dismiss()
+            tryCompare(host, "disposed", 2)
+        }
+
+        function test_thumbnail_keeps_the_aspect_ratio() {
+            const t = createTemporaryObject(thumb, host)
+            tryCompare(t, "status", Image.Ready)
+            compare(t.height, 48)
+            compare(t.paintedHeight, 48)
+            compare(t.implicitWidth, 96)
         }
 
         Component { id: spyComponent; SignalSpy {} }
