@@ -30,7 +30,7 @@ Flickable {
                 readonly property bool darkCard: modelData
                 width: column.width
                 height: grid.height + 48
-                color: Theme.colorRoles(darkCard)[17].color  // Surface of that scheme
+                color: Theme.schemeColor("surface", darkCard)
                 radius: 12
                 Grid {
                     id: grid

@@ -165,6 +165,14 @@ Item {
             compare(roles[29].color, Qt.color("#000000"))
         }
 
+        function test_scheme_colours_by_role() {
+            compare(Theme.schemeColor("surface", true), Qt.color("#171b26"))
+            compare(Theme.schemeColor("surfaceTint", false), Qt.color("#244ea9"))
+            let threw = false
+            try { Theme.schemeColor("background", false) } catch (e) { threw = true }
+            verify(threw, "deprecated roles are not part of the scheme")
+        }
+
         function test_motion_without_animations() {
             const a = createTemporaryObject(appear, host)
             compare(a.progress, 1)

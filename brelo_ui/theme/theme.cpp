@@ -189,6 +189,15 @@ QVariantList Theme::colorRoles(bool isDark) const {
     return out;
 }
 
+QColor Theme::schemeColor(const QString& role, bool isDark) const {
+    const ColorScheme s = colorSchemeFor(isDark ? Brightness::Dark : Brightness::Light);
+    for (const auto& r : ::brelo::ui::colorRoles()) {
+        if (role == QLatin1String(r.key.data(), static_cast<qsizetype>(r.key.size()))) return QColor::fromRgba(s.*r.member);
+    }
+    if (auto* engine = qjsEngine(this)) engine->throwError(QStringLiteral("Unknown colour role: ") + role);
+    return {};
+}
+
 QString Theme::breakpoint(double width) const {
     const std::string s = toString(BreakpointUtility::matchWidth(width));
     return QString::fromStdString(s.substr(s.find('.') + 1));

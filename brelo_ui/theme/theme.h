@@ -183,6 +183,8 @@ public:
     // The family of a sheet message tone (warning, error, success, info).
     Q_INVOKABLE QVariantMap sheetBadgeColors(const QString& tone) const;
     Q_INVOKABLE QVariantList colorRoles(bool dark) const;
+    // One role ("surface", "onPrimary", …) of the light or the dark scheme.
+    Q_INVOKABLE QColor schemeColor(const QString& role, bool dark) const;
 
     // The motion rule: `ms`, or 0 when animations are switched off.
     Q_INVOKABLE int motionDuration(int ms) const { return _reducedMotion ? 0 : ms; }
