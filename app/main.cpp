@@ -1,5 +1,7 @@
 #include "app/main.h"
 
+#include "brelo_ui/ui_kit.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
@@ -23,8 +25,9 @@ int mount(QQuickView* window, const QString& source) {
 }  // namespace
 
 extern "C" void setUpQmlEngine(QQmlEngine* engine) {
-    // The app's QML modules are compiled into this library under qrc:/<Uri>/.
-    if (engine) engine->addImportPath(QStringLiteral("qrc:/"));
+    // The app's QML modules are compiled into this library under qrc:/<Uri>/; the UI kit's
+    // module comes from its static library and needs its types registered and fonts loaded.
+    brelo::ui::initUiKit(engine);
 }
 
 extern "C" int appMain(QQuickView* window, const QStringList* arguments) {

@@ -1,4 +1,6 @@
 import QtQuick
+import Brelo.Ui
+import Brelo.App
 
 // The root screen of the till.
 Rectangle {
@@ -6,11 +8,15 @@ Rectangle {
     objectName: "appRoot"
     color: "#f5f5f7"
 
+    // The user's theme mode; it drives the kit's theme.
+    readonly property ThemeModeViewModel themeMode: ThemeModeViewModel {}
+
     Text {
         objectName: "appTitle"
         anchors.centerIn: parent
         text: "Brelo POS"
-        color: "#1c1b1f"
+        color: Theme.colors.onSurface
+        font.family: Theme.fontFamily
         font.pixelSize: 32
         font.weight: Font.DemiBold
     }
