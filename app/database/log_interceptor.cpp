@@ -37,7 +37,11 @@ SqlArgs LogInterceptor::argsForLog(const std::string& sql, const SqlArgs& args) 
 
 std::string LogInterceptor::truncateStatement(const std::string& text) {
     if (text.size() <= maxSpanStatement) return text;
-    return text.substr(0, maxSpanStatement) + "...";
+    std::string out;
+    out.reserve(maxSpanStatement + 3);
+    out.append(text, 0, maxSpanStatement);
+    out.append("...");
+    return out;
 }
 
 template <typename F>
