@@ -233,9 +233,9 @@ void addSlot(ColumnMap& map, std::string_view column, const Value<typename F::ty
         map.push_back({column, slot.expression()});
         return;
     }
-    SqlValue bound = F::write(slot.value());
-    if (nullToAbsent && isNull(bound)) return;
-    map.push_back({column, std::move(bound)});
+    // A slot present with null is written as NULL whatever `nullToAbsent` says.
+    (void)nullToAbsent;
+    map.push_back({column, F::write(slot.value())});
 }
 
 template <typename F>
