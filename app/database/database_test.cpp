@@ -1,5 +1,7 @@
 #include "app/database/database.h"
 #include "app/database/log_interceptor.h"
+#include "app/database/sync_stamp.h"
+#include "app/utils/clock.h"
 
 #include "app/database/test_support/wait.h"
 #include "testing/temp_dir.h"
@@ -281,6 +283,29 @@ TEST_F(DatabaseTest, WriteContextTravelsWithTheJob) {
     }));
     EXPECT_EQ(seen, std::make_pair(true, std::string("u1")));
     EXPECT_FALSE(wait(db->read([](Executor& ex) { return ex.context().applyingDelta; })));
+}
+
+}  // namespace
+}  // namespace brelo::db
+
+namespace brelo::db {
+namespace {
+
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(std::int64_t micros) : _micros(micros) {}
+    std::int64_t nowMicros() const override { return _micros; }
+    QTimeZone localZone() const override { return QTimeZone::utc(); }
+    std::unique_ptr<TimerHandle> startSingleShot(std::chrono::milliseconds, std::function<void()>) override { return {}; }
+    std::unique_ptr<TimerHandle> startPeriodic(std::chrono::milliseconds, std::function<void()>) override { return {}; }
+
+private:
+    std::int64_t _micros;
+};
+
+TEST(SyncStamp, CutsToTheWholeSecond) {
+    EXPECT_EQ(syncStampNow(FixedClock(36'930'999'999)), 36'930'000'000);  // 10:15:30.999999
+    EXPECT_EQ(syncStampNow(FixedClock(-1)), -1'000'000);
 }
 
 }  // namespace
