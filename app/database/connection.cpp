@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace brelo::db {
@@ -259,8 +260,7 @@ public:
         _done = true;
         auto frame = std::move(_base._frames.back());
         _base._frames.pop_back();
-        auto& parent = _base._frames.back();
-        parent.insert(parent.end(), frame.begin(), frame.end());
+        _base.notifyUpdates(frame);
     }
     void rollback() override {
         checkOpen();
@@ -343,8 +343,11 @@ void BaseExecutor::runBatched(const Batch& batch) {
 std::unique_ptr<TransactionExecutor> BaseExecutor::beginTransaction() { return std::make_unique<BaseTransaction>(*this); }
 
 void BaseExecutor::notifyUpdates(const std::vector<TableUpdate>& updates) {
+    // Kept once per table and kind: a bulk load must not grow a list per row.
     auto& frame = _frames.back();
-    frame.insert(frame.end(), updates.begin(), updates.end());
+    for (const auto& update : updates) {
+        if (std::find(frame.begin(), frame.end(), update) == frame.end()) frame.push_back(update);
+    }
 }
 
 void BaseExecutor::startJob(WriteContext context) {

@@ -70,6 +70,12 @@ std::vector<ValidationFailure> validateIntegrity(const TableInfo& table, const C
     return failures;
 }
 
+namespace {
+void throwIfInvalid(const std::vector<ValidationFailure>& failures, const RecordText& recordText) {
+    if (!failures.empty()) throwIfInvalid(failures, recordText());
+}
+}  // namespace
+
 void throwIfInvalid(const std::vector<ValidationFailure>& failures, const std::string& recordText) {
     if (failures.empty()) return;
     std::string message = "Sorry, " + recordText + " cannot be used for that because: \n";
@@ -105,30 +111,41 @@ SqlValue clientDefault(ClientDefault kind) {
 }
 
 // The record's columns plus computed client defaults, in column order (the rowid last).
-ColumnMap withClientDefaults(const TableInfo& table, const ColumnMap& columns) {
+ColumnMap withClientDefaults(const TableInfo& table, ColumnMap columns) {
     ColumnMap out;
     out.reserve(table.columns.size() + 1);
+    std::size_t next = 0;  // the record's columns already come in column order
     for (const auto& column : table.columns) {
-        if (const BoundColumn* bound = find(columns, column.name)) {
-            out.push_back(*bound);
+        BoundColumn* bound = nullptr;
+        if (next < columns.size() && columns[next].column == column.name) {
+            bound = &columns[next++];
+        } else {
+            for (auto& candidate : columns) {
+                if (candidate.column == column.name) bound = &candidate;
+            }
+        }
+        if (bound) {
+            out.push_back(std::move(*bound));
         } else if (column.clientDefault != ClientDefault::None) {
             out.push_back({column.name, clientDefault(column.clientDefault)});
         }
     }
-    if (const BoundColumn* rowid = find(columns, "rowid")) out.push_back(*rowid);
+    for (auto& candidate : columns) {
+        if (candidate.column == "rowid") out.push_back(std::move(candidate));
+    }
     return out;
 }
 
 // Appends "?" (binding the value) or the expression's text.
-std::string placeholder(const BoundColumn& bound, SqlArgs& args) {
-    if (const auto* value = std::get_if<SqlValue>(&bound.value)) {
-        args.push_back(*value);
+std::string placeholder(BoundColumn& bound, SqlArgs& args) {
+    if (auto* value = std::get_if<SqlValue>(&bound.value)) {
+        args.push_back(std::move(*value));
         return "?";
     }
     return std::get<SqlExpression>(bound.value).sql;
 }
 
-std::string insertSql(const TableInfo& table, const ColumnMap& columns, InsertMode mode, SqlArgs& args) {
+std::string insertSql(const TableInfo& table, ColumnMap& columns, InsertMode mode, SqlArgs& args) {
     std::string sql = mode == InsertMode::InsertOrReplace  ? "INSERT OR REPLACE INTO "
                       : mode == InsertMode::InsertOrIgnore ? "INSERT OR IGNORE INTO "
                                                            : "INSERT INTO ";
@@ -136,7 +153,10 @@ std::string insertSql(const TableInfo& table, const ColumnMap& columns, InsertMo
     if (columns.empty()) return sql + " DEFAULT VALUES";
     std::string names;
     std::string values;
-    for (const auto& bound : columns) {
+    names.reserve(columns.size() * 16);
+    values.reserve(columns.size() * 3);
+    args.reserve(args.size() + columns.size());
+    for (auto& bound : columns) {
         if (!names.empty()) {
             names += ", ";
             values += ", ";
@@ -150,19 +170,21 @@ std::string insertSql(const TableInfo& table, const ColumnMap& columns, InsertMo
 }  // namespace
 
 std::int64_t insertColumns(Executor& executor, const TableInfo& table, const ColumnMap& columns,
-                           const std::string& recordText, InsertMode mode) {
+                           const RecordText& recordText, InsertMode mode) {
     throwIfInvalid(validateIntegrity(table, columns, true), recordText);
     SqlArgs args;
-    const std::string sql = insertSql(table, withClientDefaults(table, columns), mode, args);
+    ColumnMap inserted = withClientDefaults(table, columns);
+    const std::string sql = insertSql(table, inserted, mode, args);
     const std::int64_t rowId = executor.runInsert(sql, args);
     executor.notifyUpdates({{std::string(table.name), UpdateKind::Insert}});
     return rowId;
 }
 
 std::int64_t upsertColumns(Executor& executor, const TableInfo& table, const ColumnMap& columns,
-                           const std::string& recordText, const std::vector<std::string_view>& target) {
+                           const RecordText& recordText, const std::vector<std::string_view>& target) {
     throwIfInvalid(validateIntegrity(table, columns, true), recordText);
-    const ColumnMap inserted = withClientDefaults(table, columns);
+    ColumnMap inserted = withClientDefaults(table, columns);
+    const bool defaultsAdded = inserted.size() != columns.size();
     SqlArgs args;
     std::string sql = insertSql(table, inserted, InsertMode::Insert, args);
     std::string conflict;
@@ -174,9 +196,10 @@ std::int64_t upsertColumns(Executor& executor, const TableInfo& table, const Col
     if (columns.empty()) {
         sql += " DO NOTHING";
     } else {
-        if (inserted.size() != columns.size()) throwIfInvalid(validateIntegrity(table, columns, false), recordText);
+        if (defaultsAdded) throwIfInvalid(validateIntegrity(table, columns, false), recordText);
+        ColumnMap update = columns;
         std::string set;
-        for (const auto& bound : columns) {
+        for (auto& bound : update) {
             if (!set.empty()) set += ", ";
             set += quoted(bound.column) + " = " + placeholder(bound, args);
         }
@@ -188,12 +211,13 @@ std::int64_t upsertColumns(Executor& executor, const TableInfo& table, const Col
 }
 
 std::int64_t updateColumns(Executor& executor, const TableInfo& table, const ColumnMap& columns,
-                           const std::string& recordText, const std::string& where, const SqlArgs& whereArgs) {
+                           const RecordText& recordText, const std::string& where, const SqlArgs& whereArgs) {
     throwIfInvalid(validateIntegrity(table, columns, false), recordText);
     if (columns.empty()) return 0;
     SqlArgs args;
+    ColumnMap update = columns;
     std::string set;
-    for (const auto& bound : columns) {
+    for (auto& bound : update) {
         if (!set.empty()) set += ", ";
         set += quoted(bound.column) + " = " + placeholder(bound, args);
     }

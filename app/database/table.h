@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -122,6 +123,9 @@ struct ValidationFailure {
 std::vector<ValidationFailure> validateIntegrity(const TableInfo& table, const ColumnMap& columns, bool isInserting);
 // Throws InvalidDataException listing `failures` for the record whose text form is given.
 void throwIfInvalid(const std::vector<ValidationFailure>& failures, const std::string& recordText);
+
+// The record's text form, built only when a validation error needs it.
+using RecordText = std::function<std::string()>;
 
 // ---- field traits: how one column's program value is read, written, shown ------------------
 
@@ -254,29 +258,29 @@ enum class InsertMode { Insert, InsertOrReplace, InsertOrIgnore };
 // Inserts a record's present columns, computing client defaults for the absent ones.
 // Answers SQLite's row id of the new row.
 std::int64_t insertColumns(Executor& executor, const TableInfo& table, const ColumnMap& columns,
-                           const std::string& recordText, InsertMode mode = InsertMode::Insert);
+                           const RecordText& recordText, InsertMode mode = InsertMode::Insert);
 // Inserts, or on a conflict of `target` (the primary key when empty) updates the record's own
 // columns; client defaults are never written by the update part.
 std::int64_t upsertColumns(Executor& executor, const TableInfo& table, const ColumnMap& columns,
-                           const std::string& recordText, const std::vector<std::string_view>& target = {});
+                           const RecordText& recordText, const std::vector<std::string_view>& target = {});
 // Updates the rows matching `where` (with its arguments); an empty map runs nothing and
 // answers 0. Answers the number of changed rows.
 std::int64_t updateColumns(Executor& executor, const TableInfo& table, const ColumnMap& columns,
-                           const std::string& recordText, const std::string& where, const SqlArgs& whereArgs);
+                           const RecordText& recordText, const std::string& where, const SqlArgs& whereArgs);
 std::int64_t deleteWhere(Executor& executor, const TableInfo& table, const std::string& where,
                          const SqlArgs& whereArgs);
 
 template <typename Record>
 std::int64_t insert(Executor& executor, const Record& record, InsertMode mode = InsertMode::Insert) {
-    return insertColumns(executor, Record::Table::info(), record.toColumns(true), record.toString(), mode);
+    return insertColumns(executor, Record::Table::info(), record.toColumns(true), [&record] { return record.toString(); }, mode);
 }
 template <typename Record>
 std::int64_t upsert(Executor& executor, const Record& record, const std::vector<std::string_view>& target = {}) {
-    return upsertColumns(executor, Record::Table::info(), record.toColumns(true), record.toString(), target);
+    return upsertColumns(executor, Record::Table::info(), record.toColumns(true), [&record] { return record.toString(); }, target);
 }
 template <typename Record>
 std::int64_t update(Executor& executor, const Record& record, const std::string& where, const SqlArgs& args = {}) {
-    return updateColumns(executor, Record::Table::info(), record.toColumns(true), record.toString(), where, args);
+    return updateColumns(executor, Record::Table::info(), record.toColumns(true), [&record] { return record.toString(); }, where, args);
 }
 template <typename Table>
 std::int64_t remove(Executor& executor, const std::string& where, const SqlArgs& args = {}) {

@@ -106,14 +106,14 @@ TEST_F(TableTest, InsertModesAndDefaultValues) {
                              R"(CREATE TABLE "counters" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "n" INTEGER NOT NULL DEFAULT 7))",
                              false};
     base.runCustom(std::string(counters.createStatement), {});
-    EXPECT_EQ(insertColumns(*executor, counters, {}, "CountersCompanion()"), 1);
+    EXPECT_EQ(insertColumns(*executor, counters, {}, [] { return std::string("CountersCompanion()"); }), 1);
     EXPECT_THAT(statements.back(), HasSubstr(R"(INSERT INTO "counters" DEFAULT VALUES)"));
-    insertColumns(*executor, counters, {{"id", SqlValue{std::int64_t{1}}}, {"n", SqlValue{std::int64_t{9}}}}, "r",
+    insertColumns(*executor, counters, {{"id", SqlValue{std::int64_t{1}}}, {"n", SqlValue{std::int64_t{9}}}}, [] { return std::string("r"); },
                   InsertMode::InsertOrReplace);
-    insertColumns(*executor, counters, {{"id", SqlValue{std::int64_t{1}}}, {"n", SqlValue{std::int64_t{3}}}}, "r",
+    insertColumns(*executor, counters, {{"id", SqlValue{std::int64_t{1}}}, {"n", SqlValue{std::int64_t{3}}}}, [] { return std::string("r"); },
                   InsertMode::InsertOrIgnore);
     EXPECT_EQ(std::get<std::int64_t>(executor->runSelect("SELECT n FROM counters WHERE id = 1", {}).values[0][0]), 9);
-    EXPECT_THROW(insertColumns(*executor, counters, {{"id", SqlValue{std::int64_t{1}}}}, "r"), SqliteException);
+    EXPECT_THROW(insertColumns(*executor, counters, {{"id", SqlValue{std::int64_t{1}}}}, [] { return std::string("r"); }), SqliteException);
 }
 
 TEST_F(TableTest, UpsertOfARowRecordNeverWritesNullButASlotPresentAsNullDoes) {
