@@ -83,6 +83,11 @@ struct JobResult<void> {
 // awaited from the thread that created the database (the GUI thread). Jobs run one at a
 // time in the order sent. After each job the tables it changed (and that committed) are
 // reported back, and the watched queries over them run again.
+//
+// With g++ 12, never write `co_await db.write([captures…](Executor&) {…})` with captures
+// that have destructors (strings, vectors): the compiler destroys such a temporary twice.
+// Name the task first: `auto task = db.write(…); co_await std::move(task);`.
+// Watch handles must be dropped before the database.
 class Database {
 public:
     explicit Database(DatabaseOptions options);
@@ -91,25 +96,25 @@ public:
     Database& operator=(const Database&) = delete;
 
     template <typename F>
-    using JobReturn = std::invoke_result_t<F&, Executor&>;
+    using JobReturn = std::invoke_result_t<std::decay_t<F>&, Executor&>;
 
     // A job that only reads.
     template <typename F>
-    QCoro::Task<JobReturn<F>> read(F fn) {
-        return runJob<JobReturn<F>>(WriteContext{}, std::function<JobReturn<F>(Executor&)>(std::move(fn)));
+    QCoro::Task<JobReturn<F>> read(F&& fn) {
+        return runJob<JobReturn<F>>(WriteContext{}, std::function<JobReturn<F>(Executor&)>(std::forward<F>(fn)));
     }
     // A job that writes outside a transaction (each statement commits on its own).
     template <typename F>
-    QCoro::Task<JobReturn<F>> write(F fn, WriteContext context = {}) {
-        return runJob<JobReturn<F>>(std::move(context), std::function<JobReturn<F>(Executor&)>(std::move(fn)));
+    QCoro::Task<JobReturn<F>> write(F&& fn, const WriteContext& context = {}) {
+        return runJob<JobReturn<F>>(context, std::function<JobReturn<F>(Executor&)>(std::forward<F>(fn)));
     }
     // A job run in one transaction: committed when `fn` returns, rolled back when it throws.
     template <typename F>
-    QCoro::Task<JobReturn<F>> transaction(WriteContext context, F fn) {
-        std::function<JobReturn<F>(Executor&)> wrapped = [fn = std::move(fn)](Executor& executor) mutable {
+    QCoro::Task<JobReturn<F>> transaction(const WriteContext& context, F&& fn) {
+        std::function<JobReturn<F>(Executor&)> wrapped = [fn = std::decay_t<F>(std::forward<F>(fn))](Executor& executor) mutable {
             return db::transaction(executor, fn);
         };
-        return runJob<JobReturn<F>>(std::move(context), std::move(wrapped));
+        return runJob<JobReturn<F>>(context, std::move(wrapped));
     }
 
     // Runs `query` now and whenever a committed job changed one of `tables`; `onResult` gets

@@ -150,12 +150,13 @@ TEST_F(DatabaseTest, InterleavingCoroutinesNeverShareATransaction) {
             try {
                 // g++ 12 destroys non-trivial temporaries of a co_await expression twice:
                 // the job and its task are named locals.
-                auto job = [name, fail, i](Executor& tx) {
+                // g++ 12 mishandles a lambda temporary with non-trivial captures inside a
+                // co_await expression (it is destroyed twice): name the task first.
+                auto task = db->transaction({}, [name, fail, i](Executor& tx) {
                     insertItem(tx, name);
                     insertItem(tx, name);
                     if (fail && i % 2 == 0) throw std::runtime_error("rolled back");
-                };
-                auto task = db->transaction({}, job);
+                });
                 co_await std::move(task);
             } catch (const std::runtime_error&) {
             }
