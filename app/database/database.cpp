@@ -36,17 +36,6 @@ void Database::enqueue(detail::Job job) {
     _wake.notify_one();
 }
 
-void Database::post(WriteContext context, std::function<void(Executor&)> job, std::function<void()> done) {
-    detail::Job entry;
-    entry.context = std::move(context);
-    entry.run = std::move(job);
-    entry.complete = [this, done = std::move(done)](std::uint64_t seq, std::vector<TableUpdate> updates) {
-        onJobDone(seq, updates);
-        if (done) done();
-    };
-    enqueue(std::move(entry));
-}
-
 void Database::threadMain() {
     for (;;) {
         detail::Job job;

@@ -129,10 +129,6 @@ public:
         return addWatch(std::move(state));
     }
 
-    // Sends a job and calls `done` (on the owner's thread) when it ran. For callers that are
-    // not coroutines; `job` reports its own errors.
-    void post(WriteContext context, std::function<void(Executor&)> job, std::function<void()> done = {});
-
     // The number of watched-query runs so far (for tests).
     std::uint64_t watchRuns() const { return _watchRuns; }
 
