@@ -496,6 +496,7 @@ def gen_tables(current, tables):
         cpp.append("")
         cpp.append(f"ColumnMap {comp}::toColumns(bool nullToAbsent) const {{")
         cpp.append("    ColumnMap map;")
+        cpp.append(f"    map.reserve({len(t.columns) + (1 if t.has_rowid else 0)});")
         for c in t.columns:
             cpp.append(f"    detail::addSlot<{c.traits()}>(map, {cpp_string(c.name)}, {cpp_name(c.field)}, nullToAbsent);")
         if t.has_rowid:
