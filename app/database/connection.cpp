@@ -1,0 +1,366 @@
+#include "app/database/connection.h"
+
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace brelo::db {
+
+const std::vector<std::string>& connectionSetupStatements() {
+    static const std::vector<std::string> statements = {
+        "PRAGMA journal_mode = WAL",
+        "PRAGMA busy_timeout = 30000",
+        "PRAGMA synchronous = NORMAL",
+        "PRAGMA journal_size_limit = 6291456",
+        "PRAGMA cache_size = -64000",
+        "PRAGMA temp_store = MEMORY",
+        "PRAGMA mmap_size = 268435456",
+        "PRAGMA threads = 4",
+        "PRAGMA optimize = 0x10002",
+    };
+    return statements;
+}
+
+Connection::Connection(std::string path) : _path(std::move(path)) {}
+
+Connection::~Connection() { close(); }
+
+void Connection::fail(int code, const std::string& context) const {
+    const char* message = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
+    throw SqliteException(code, fmt::format("{}: {} (code {})", context, message, code));
+}
+
+void Connection::open() {
+    if (_db) return;
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(_path, ec);
+    if (ec) throw SqliteException(SQLITE_CANTOPEN, fmt::format("Cannot resolve the database path {}", _path));
+    if (absolute.has_parent_path() && !std::filesystem::exists(absolute.parent_path(), ec)) {
+        std::filesystem::create_directories(absolute.parent_path(), ec);
+        if (ec) {
+            throw SqliteException(SQLITE_CANTOPEN, fmt::format("Cannot create the database folder {}: {}",
+                                                               absolute.parent_path().string(), ec.message()));
+        }
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(absolute.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        throw SqliteException(rc, fmt::format("Cannot open the database {}: {} (code {})", absolute.string(),
+                                              message, rc));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    _db = db;
+    try {
+        for (const auto& statement : connectionSetupStatements()) {
+            char* error = nullptr;
+            const int code = sqlite3_exec(_db, statement.c_str(), nullptr, nullptr, &error);
+            if (code != SQLITE_OK) {
+                const std::string message = error ? error : sqlite3_errstr(code);
+                sqlite3_free(error);
+                throw SqliteException(code, fmt::format("Database set-up \"{}\" failed: {} (code {})", statement,
+                                                        message, code));
+            }
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::close() {
+    for (auto& [sql, statement] : _cache) sqlite3_finalize(statement);
+    _cache.clear();
+    _index.clear();
+    if (_db) {
+        sqlite3_close_v2(_db);
+        _db = nullptr;
+    }
+}
+
+sqlite3_stmt* Connection::prepare(const std::string& sql, bool cache, bool& owned) {
+    if (!_db) throw SqliteException(SQLITE_MISUSE, "The database is not open");
+    if (cache) {
+        auto found = _index.find(sql);
+        if (found != _index.end()) {
+            _cache.splice(_cache.begin(), _cache, found->second);
+            owned = false;
+            return found->second->second;
+        }
+    }
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(_db, sql.c_str(), static_cast<int>(sql.size()),
+                                      cache ? SQLITE_PREPARE_PERSISTENT : 0, &statement, &tail);
+    if (rc != SQLITE_OK) fail(rc, fmt::format("Cannot prepare \"{}\"", sql));
+    if (!statement) {
+        // Only white space or a comment.
+        owned = true;
+        return nullptr;
+    }
+    if (tail && *tail) {
+        // More than one statement in the text: run it as a script, never with arguments.
+        sqlite3_finalize(statement);
+        throw SqliteException(SQLITE_MISUSE, fmt::format("More than one statement in \"{}\"", sql));
+    }
+    if (!cache) {
+        owned = true;
+        return statement;
+    }
+    owned = false;
+    _cache.emplace_front(sql, statement);
+    _index.emplace(sql, _cache.begin());
+    if (_cache.size() > statementCacheSize) {
+        auto& last = _cache.back();
+        _index.erase(last.first);
+        sqlite3_finalize(last.second);
+        _cache.pop_back();
+    }
+    return statement;
+}
+
+// A prepared statement in use: bound on construction, reset (or finalised) on destruction.
+class Connection::Statement {
+public:
+    Statement(Connection& connection, const std::string& sql, const SqlArgs& args, bool cache)
+        : _connection(connection), _sql(sql) {
+        _statement = connection.prepare(sql, cache, _owned);
+        if (!_statement) return;
+        const int expected = sqlite3_bind_parameter_count(_statement);
+        if (expected != static_cast<int>(args.size())) {
+            release();
+            throw SqliteException(SQLITE_RANGE, fmt::format("\"{}\" takes {} arguments, {} given", sql, expected,
+                                                            args.size()));
+        }
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const int index = static_cast<int>(i) + 1;
+            int rc = SQLITE_OK;
+            if (auto* integer = std::get_if<std::int64_t>(&args[i])) {
+                rc = sqlite3_bind_int64(_statement, index, *integer);
+            } else if (auto* real = std::get_if<double>(&args[i])) {
+                rc = sqlite3_bind_double(_statement, index, *real);
+            } else if (auto* text = std::get_if<std::string>(&args[i])) {
+                rc = sqlite3_bind_text64(_statement, index, text->data(), text->size(), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
+            } else {
+                rc = sqlite3_bind_null(_statement, index);
+            }
+            if (rc != SQLITE_OK) {
+                release();
+                _connection.fail(rc, fmt::format("Cannot bind argument {} of \"{}\"", index, sql));
+            }
+        }
+    }
+    ~Statement() { release(); }
+
+    sqlite3_stmt* get() const { return _statement; }
+    // Steps once; true while a row is ready.
+    bool step() {
+        const int rc = sqlite3_step(_statement);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        _connection.fail(rc, fmt::format("\"{}\" failed", _sql));
+    }
+
+private:
+    void release() {
+        if (!_statement) return;
+        if (_owned) {
+            sqlite3_finalize(_statement);
+        } else {
+            sqlite3_reset(_statement);
+            sqlite3_clear_bindings(_statement);
+        }
+        _statement = nullptr;
+    }
+
+    Connection& _connection;
+    const std::string& _sql;
+    sqlite3_stmt* _statement = nullptr;
+    bool _owned = true;
+};
+
+Rows Connection::select(const std::string& sql, const SqlArgs& args) {
+    Statement statement(*this, sql, args, /*cache=*/true);
+    Rows rows;
+    if (!statement.get()) return rows;
+    const int count = sqlite3_column_count(statement.get());
+    auto columns = std::make_shared<std::vector<std::string>>();
+    columns->reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) columns->emplace_back(sqlite3_column_name(statement.get(), i));
+    rows.columns = std::move(columns);
+    while (statement.step()) {
+        std::vector<SqlValue> row;
+        row.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(statement.get(), i)) {
+            case SQLITE_INTEGER: row.emplace_back(std::int64_t{sqlite3_column_int64(statement.get(), i)}); break;
+            case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(statement.get(), i)); break;
+            case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i));
+                const int bytes = sqlite3_column_bytes(statement.get(), i);
+                row.emplace_back(std::string(text ? text : "", static_cast<std::size_t>(bytes)));
+            }
+            }
+        }
+        rows.values.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::int64_t Connection::execute(const std::string& sql, const SqlArgs& args) {
+    // Statements without arguments (pragmas, BEGIN, DDL) are not worth a cache slot.
+    Statement statement(*this, sql, args, /*cache=*/!args.empty());
+    if (!statement.get()) return 0;
+    while (statement.step()) {
+    }
+    return sqlite3_changes64(_db);
+}
+
+std::int64_t Connection::lastInsertRowId() const { return _db ? sqlite3_last_insert_rowid(_db) : 0; }
+
+// ---- BaseExecutor --------------------------------------------------------------------------
+
+class BaseTransaction final : public TransactionExecutor {
+public:
+    explicit BaseTransaction(BaseExecutor& base) : _base(base), _level(base._frames.size()) {
+        _base.ensureOpen();
+        _base._connection.execute(_level == 1 ? "BEGIN" : savepointSql("SAVEPOINT"), {});
+        _base._frames.emplace_back();
+    }
+    ~BaseTransaction() override {
+        if (!_done) {
+            try {
+                rollback();
+            } catch (...) {
+            }
+        }
+    }
+
+    Rows runSelect(const std::string& sql, const SqlArgs& args) override { return _base.runSelect(sql, args); }
+    std::int64_t runInsert(const std::string& sql, const SqlArgs& args) override { return _base.runInsert(sql, args); }
+    std::int64_t runUpdate(const std::string& sql, const SqlArgs& args) override { return _base.runUpdate(sql, args); }
+    std::int64_t runDelete(const std::string& sql, const SqlArgs& args) override { return _base.runDelete(sql, args); }
+    void runCustom(const std::string& sql, const SqlArgs& args) override { _base.runCustom(sql, args); }
+    void runBatched(const Batch& batch) override { _base.runBatched(batch); }
+    std::unique_ptr<TransactionExecutor> beginTransaction() override { return std::make_unique<BaseTransaction>(_base); }
+    bool supportsNestedTransactions() const override { return true; }
+    const WriteContext& context() const override { return _base.context(); }
+    void notifyUpdates(const std::vector<TableUpdate>& updates) override { _base.notifyUpdates(updates); }
+
+    void commit() override {
+        checkOpen();
+        _base._connection.execute(_level == 1 ? "COMMIT" : savepointSql("RELEASE"), {});
+        _done = true;
+        auto frame = std::move(_base._frames.back());
+        _base._frames.pop_back();
+        _base.notifyUpdates(frame);
+    }
+    void rollback() override {
+        checkOpen();
+        _done = true;
+        _base._frames.pop_back();
+        if (_level == 1) {
+            _base._connection.execute("ROLLBACK", {});
+        } else {
+            _base._connection.execute(savepointSql("ROLLBACK TO"), {});
+            _base._connection.execute(savepointSql("RELEASE"), {});
+        }
+    }
+
+private:
+    std::string savepointSql(const char* verb) const { return fmt::format("{} s{}", verb, _level); }
+    void checkOpen() const {
+        if (_done) throw SqliteException(SQLITE_MISUSE, "The transaction has already ended");
+        if (_base._frames.size() != _level + 1) {
+            throw SqliteException(SQLITE_MISUSE, "A nested transaction is still open");
+        }
+    }
+
+    BaseExecutor& _base;
+    std::size_t _level;
+    bool _done = false;
+};
+
+BaseExecutor::BaseExecutor(Connection& connection, std::function<void(Connection&)> onOpen)
+    : _connection(connection), _onOpen(std::move(onOpen)) {}
+
+void BaseExecutor::ensureOpen() {
+    if (_connection.isOpen()) return;
+    _connection.open();
+    if (_onOpen) {
+        try {
+            _onOpen(_connection);
+        } catch (...) {
+            _connection.close();
+            throw;
+        }
+    }
+}
+
+Rows BaseExecutor::runSelect(const std::string& sql, const SqlArgs& args) {
+    ensureOpen();
+    return _connection.select(sql, args);
+}
+
+std::int64_t BaseExecutor::runInsert(const std::string& sql, const SqlArgs& args) {
+    ensureOpen();
+    _connection.execute(sql, args);
+    return _connection.lastInsertRowId();
+}
+
+std::int64_t BaseExecutor::runUpdate(const std::string& sql, const SqlArgs& args) {
+    ensureOpen();
+    return _connection.execute(sql, args);
+}
+
+std::int64_t BaseExecutor::runDelete(const std::string& sql, const SqlArgs& args) {
+    ensureOpen();
+    return _connection.execute(sql, args);
+}
+
+void BaseExecutor::runCustom(const std::string& sql, const SqlArgs& args) {
+    ensureOpen();
+    _connection.execute(sql, args);
+}
+
+void BaseExecutor::runBatched(const Batch& batch) {
+    ensureOpen();
+    for (const auto& [index, args] : batch.arguments) {
+        if (index >= batch.statements.size()) {
+            throw SqliteException(SQLITE_RANGE, "A batch argument set names no statement");
+        }
+        _connection.execute(batch.statements[index], args);
+    }
+}
+
+std::unique_ptr<TransactionExecutor> BaseExecutor::beginTransaction() { return std::make_unique<BaseTransaction>(*this); }
+
+void BaseExecutor::notifyUpdates(const std::vector<TableUpdate>& updates) {
+    // Kept once per table and kind: a bulk load must not grow a list per row.
+    auto& frame = _frames.back();
+    for (const auto& update : updates) {
+        if (std::find(frame.begin(), frame.end(), update) == frame.end()) frame.push_back(update);
+    }
+}
+
+void BaseExecutor::startJob(WriteContext context) {
+    _context = std::move(context);
+    _frames.assign(1, {});
+}
+
+std::vector<TableUpdate> BaseExecutor::finishJob() {
+    // A transaction left open by a job has been rolled back by its executor's destructor.
+    auto updates = std::move(_frames.front());
+    _frames.assign(1, {});
+    _context = {};
+    return updates;
+}
+
+}  // namespace brelo::db

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/database/executor.h"
+#include "app/database/sql_value.h"
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace brelo::db {
+
+// The set-up statements run, in this order, each time the connection opens.
+const std::vector<std::string>& connectionSetupStatements();
+
+// The one SQLite connection of the process. Lives on, and is only touched from, the database
+// thread. Opens lazily; caches up to 64 prepared statements by SQL text (least recently used
+// closed first).
+class Connection {
+public:
+    static constexpr std::size_t statementCacheSize = 64;
+
+    explicit Connection(std::string path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the file (creating it and its folder) and runs the set-up statements. On any
+    // failure the file is closed again and the error thrown. A no-op when already open.
+    void open();
+    void close();
+    bool isOpen() const { return _db != nullptr; }
+    const std::string& path() const { return _path; }
+
+    Rows select(const std::string& sql, const SqlArgs& args);
+    // Runs a statement that answers no rows; returns the number of changed rows.
+    std::int64_t execute(const std::string& sql, const SqlArgs& args);
+    std::int64_t lastInsertRowId() const;
+    std::size_t cachedStatements() const { return _cache.size(); }
+
+private:
+    class Statement;
+    sqlite3_stmt* prepare(const std::string& sql, bool cache, bool& owned);
+    [[noreturn]] void fail(int code, const std::string& context) const;
+
+    std::string _path;
+    sqlite3* _db = nullptr;
+    using CacheList = std::list<std::pair<std::string, sqlite3_stmt*>>;
+    CacheList _cache;  // most recently used first
+    std::unordered_map<std::string, CacheList::iterator> _index;
+};
+
+// The innermost executor: runs statements on the connection, opening it on first use, and
+// keeps the tables touched by the current job (per open transaction level, so a rolled back
+// level forgets its own).
+class BaseExecutor final : public Executor {
+public:
+    BaseExecutor(Connection& connection, std::function<void(Connection&)> onOpen = {});
+
+    Rows runSelect(const std::string& sql, const SqlArgs& args) override;
+    std::int64_t runInsert(const std::string& sql, const SqlArgs& args) override;
+    std::int64_t runUpdate(const std::string& sql, const SqlArgs& args) override;
+    std::int64_t runDelete(const std::string& sql, const SqlArgs& args) override;
+    void runCustom(const std::string& sql, const SqlArgs& args) override;
+    void runBatched(const Batch& batch) override;
+    std::unique_ptr<TransactionExecutor> beginTransaction() override;
+    bool supportsNestedTransactions() const override { return true; }
+    const WriteContext& context() const override { return _context; }
+    void notifyUpdates(const std::vector<TableUpdate>& updates) override;
+
+    // Job bracket, called by the database thread.
+    void startJob(WriteContext context);
+    // The updates of the job that committed (rolled back levels left out).
+    std::vector<TableUpdate> finishJob();
+
+    void ensureOpen();
+
+private:
+    friend class BaseTransaction;
+    Connection& _connection;
+    std::function<void(Connection&)> _onOpen;
+    WriteContext _context;
+    // [0] holds what committed; one more entry per open transaction level.
+    std::vector<std::vector<TableUpdate>> _frames{1};
+};
+
+}  // namespace brelo::db

@@ -1,0 +1,313 @@
+#include "app/database/database.h"
+#include "app/database/log_interceptor.h"
+#include "app/database/sync_stamp.h"
+#include "app/utils/clock.h"
+
+#include "app/database/test_support/wait.h"
+#include "testing/temp_dir.h"
+
+#include <qcoro/qcorotask.h>
+#include <QtCore/QFile>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace brelo::db {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::wait;
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Database> open(DatabaseOptions options = {}) {
+        if (options.path.empty()) options.path = dir.stdPath("db/app.db");
+        return std::make_unique<Database>(std::move(options));
+    }
+    static void createItems(Executor& ex) {
+        ex.runCustom("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
+    }
+    static std::int64_t insertItem(Executor& ex, const std::string& name) {
+        const auto id = ex.runInsert("INSERT INTO items (name) VALUES (?)", {name});
+        ex.notifyUpdates({{"items", UpdateKind::Insert}});
+        return id;
+    }
+    static std::int64_t countItems(Executor& ex) {
+        return std::get<std::int64_t>(ex.runSelect("SELECT COUNT(*) FROM items", {}).values.at(0).at(0));
+    }
+
+    brelo::testing::TempDir dir;
+};
+
+TEST_F(DatabaseTest, ConcurrentFirstJobsOpenOnceAndCreateTheFolder) {
+    std::atomic<int> opens = 0;
+    auto db = open({.onOpen = [&](Connection&) { ++opens; }});
+    auto a = db->read([](Executor& ex) { return ex.runSelect("SELECT 1", {}).size(); });
+    auto b = db->read([](Executor& ex) { return ex.runSelect("SELECT 2", {}).size(); });
+    auto c = db->write([](Executor& ex) { createItems(ex); });
+    EXPECT_EQ(wait(std::move(a)), 1u);
+    EXPECT_EQ(wait(std::move(b)), 1u);
+    wait(std::move(c));
+    EXPECT_EQ(opens.load(), 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath("db/app.db")));
+}
+
+TEST_F(DatabaseTest, SetUpValuesReadBack) {
+    auto db = open();
+    auto values = wait(db->read([](Executor& ex) {
+        std::vector<std::string> out;
+        for (const char* pragma : {"journal_mode", "busy_timeout", "synchronous", "journal_size_limit", "cache_size",
+                                   "temp_store", "mmap_size", "threads", "foreign_keys"}) {
+            out.push_back(sqlValueText(ex.runSelect(std::string("PRAGMA ") + pragma, {}).values.at(0).at(0)));
+        }
+        return out;
+    }));
+    EXPECT_THAT(values, ElementsAre("wal", "30000", "1", "6291456", "-64000", "2", "268435456", "4", "0"));
+}
+
+TEST_F(DatabaseTest, AFileThatCannotBeOpenedFailsTheJobAndStaysClosed) {
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto db = open({.path = dir.stdPath("blocker/app.db")});
+    try {
+        wait(db->read([](Executor& ex) { return ex.runSelect("SELECT 1", {}).size(); }));
+        FAIL() << "expected the open to fail";
+    } catch (const SqliteException& e) {
+        EXPECT_THAT(e.what(), HasSubstr("blocker"));
+    }
+    // Still closed: the next job tries again and fails the same way.
+    EXPECT_THROW(wait(db->read([](Executor& ex) { return ex.runSelect("SELECT 1", {}).size(); })),
+                 SqliteException);
+}
+
+TEST_F(DatabaseTest, AFailingSetUpStatementFailsTheJobAndLeavesTheFileClosed) {
+    QFile garbage(dir.filePath("garbage.db"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    auto db = open({.path = dir.stdPath("garbage.db")});
+    try {
+        wait(db->read([](Executor& ex) { return ex.runSelect("SELECT 1", {}).size(); }));
+        FAIL() << "expected the set-up to fail";
+    } catch (const SqliteException& e) {
+        EXPECT_THAT(e.what(), HasSubstr("PRAGMA journal_mode = WAL"));
+    }
+    // The file can be replaced and the next job opens it.
+    ASSERT_TRUE(QFile::remove(dir.filePath("garbage.db")));
+    EXPECT_EQ(wait(db->read([](Executor& ex) { return ex.runSelect("SELECT 1", {}).size(); })), 1u);
+}
+
+TEST_F(DatabaseTest, AFailingOpenHookClosesTheConnection) {
+    int calls = 0;
+    auto db = open({.onOpen = [&](Connection&) {
+        if (++calls == 1) throw std::runtime_error("upgrade failed");
+    }});
+    EXPECT_THROW(wait(db->read([](Executor& ex) { return ex.runSelect("SELECT 1", {}).size(); })),
+                 std::runtime_error);
+    EXPECT_EQ(wait(db->read([](Executor& ex) { return ex.runSelect("SELECT 1", {}).size(); })), 1u);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(DatabaseTest, TransactionsCommitOrRollBackAndNestAsSavepoints) {
+    auto db = open();
+    wait(db->write([](Executor& ex) { createItems(ex); }));
+    EXPECT_THROW(wait(db->transaction({}, [](Executor& tx) {
+                     insertItem(tx, "lost");
+                     throw std::runtime_error("no");
+                 })),
+                 std::runtime_error);
+    wait(db->transaction({}, [](Executor& tx) {
+        insertItem(tx, "kept");
+        try {
+            transaction(tx, [](Executor& inner) {
+                insertItem(inner, "inner lost");
+                throw std::runtime_error("inner");
+            });
+        } catch (const std::runtime_error&) {
+        }
+        transaction(tx, [](Executor& inner) { insertItem(inner, "inner kept"); });
+    }));
+    auto names = wait(db->read([](Executor& ex) {
+        std::vector<std::string> out;
+        for (const auto& row : ex.runSelect("SELECT name FROM items ORDER BY id", {}).values) {
+            out.push_back(std::get<std::string>(row[0]));
+        }
+        return out;
+    }));
+    EXPECT_THAT(names, ElementsAre("kept", "inner kept"));
+}
+
+TEST_F(DatabaseTest, InterleavingCoroutinesNeverShareATransaction) {
+    auto db = open();
+    wait(db->write([](Executor& ex) { createItems(ex); }));
+    int finished = 0;
+    auto worker = [&](std::string name, bool fail) -> QCoro::Task<void> {
+        for (int i = 0; i < 20; ++i) {
+            try {
+                // g++ 12 destroys non-trivial temporaries of a co_await expression twice:
+                // the job and its task are named locals.
+                // g++ 12 mishandles a lambda temporary with non-trivial captures inside a
+                // co_await expression (it is destroyed twice): name the task first.
+                auto task = db->transaction({}, [name, fail, i](Executor& tx) {
+                    insertItem(tx, name);
+                    insertItem(tx, name);
+                    if (fail && i % 2 == 0) throw std::runtime_error("rolled back");
+                });
+                co_await std::move(task);
+            } catch (const std::runtime_error&) {
+            }
+        }
+        ++finished;
+    };
+    auto a = worker("a", false);
+    auto b = worker("b", true);
+    wait(std::move(a));
+    wait(std::move(b));
+    EXPECT_EQ(finished, 2);
+    auto counts = wait(db->read([](Executor& ex) {
+        auto rows = ex.runSelect("SELECT name, COUNT(*) FROM items GROUP BY name ORDER BY name", {});
+        std::vector<std::int64_t> out;
+        for (const auto& row : rows.values) out.push_back(std::get<std::int64_t>(row[1]));
+        return out;
+    }));
+    EXPECT_THAT(counts, ElementsAre(40, 20));
+}
+
+TEST_F(DatabaseTest, PreparedStatementsAreCachedUpToSixtyFour) {
+    Connection connection(dir.stdPath("cache.db"));
+    connection.open();
+    for (int i = 0; i < 70; ++i) connection.select("SELECT ?+" + std::to_string(i), {std::int64_t{i}});
+    EXPECT_EQ(connection.cachedStatements(), Connection::statementCacheSize);
+    connection.execute("CREATE TABLE t (x)", {});
+    EXPECT_EQ(connection.cachedStatements(), Connection::statementCacheSize);
+    // A cached statement answers again after others pushed it around.
+    EXPECT_EQ(std::get<std::int64_t>(connection.select("SELECT ?+69", {std::int64_t{1}}).values[0][0]), 70);
+}
+
+TEST_F(DatabaseTest, WatchEmitsOnSubscribeAndAfterCommitsOnly) {
+    auto db = open();
+    wait(db->write([](Executor& ex) { createItems(ex); }));
+    std::vector<std::int64_t> seen;
+    auto watch = db->watch<std::int64_t>({"items"}, countItems, [&](const std::int64_t& n) { seen.push_back(n); });
+    wait(db->read([](Executor&) { return 0; }));
+    EXPECT_THAT(seen, ElementsAre(0));
+
+    EXPECT_THROW(wait(db->transaction({}, [](Executor& tx) {
+                     insertItem(tx, "x");
+                     throw std::runtime_error("rollback");
+                 })),
+                 std::runtime_error);
+    wait(db->read([](Executor&) { return 0; }));
+    const auto runsAfterRollback = db->watchRuns();
+    EXPECT_EQ(runsAfterRollback, 1u);
+
+    wait(db->transaction({}, [](Executor& tx) { insertItem(tx, "y"); }));
+    wait(db->read([](Executor&) { return 0; }));
+    EXPECT_THAT(seen, ElementsAre(0, 1));
+
+    // A write to another table, and raw SQL that declares nothing, wake nobody.
+    wait(db->write([](Executor& ex) {
+        ex.runCustom("INSERT INTO items (name) VALUES ('silent')");
+        ex.notifyUpdates({{"other", UpdateKind::Insert}});
+    }));
+    wait(db->read([](Executor&) { return 0; }));
+    EXPECT_EQ(db->watchRuns(), 2u);
+}
+
+TEST_F(DatabaseTest, TenWritesInABurstCauseOneRerunAndEqualResultsAreNotEmitted) {
+    auto db = open();
+    wait(db->write([](Executor& ex) { createItems(ex); }));
+    std::vector<std::int64_t> seen;
+    auto watch = db->watch<std::int64_t>({"items"}, countItems, [&](const std::int64_t& n) { seen.push_back(n); });
+    wait(db->read([](Executor&) { return 0; }));
+    std::vector<QCoro::Task<std::int64_t>> writes;
+    for (int i = 0; i < 10; ++i) writes.push_back(db->write([](Executor& ex) { return insertItem(ex, "n"); }));
+    for (auto& w : writes) wait(std::move(w));
+    wait(db->read([](Executor&) { return 0; }));
+    wait(db->read([](Executor&) { return 0; }));
+    EXPECT_EQ(db->watchRuns(), 2u);
+    EXPECT_THAT(seen, ElementsAre(0, 10));
+
+    // An update that changes nothing the query sees re-runs it but emits nothing.
+    wait(db->write([](Executor& ex) {
+        ex.runUpdate("UPDATE items SET name = name", {});
+        ex.notifyUpdates({{"items", UpdateKind::Update}});
+    }));
+    wait(db->read([](Executor&) { return 0; }));
+    EXPECT_EQ(db->watchRuns(), 3u);
+    EXPECT_THAT(seen, ElementsAre(0, 10));
+}
+
+// Records the order in which each layer sees operations.
+class Recorder final : public Interceptor {
+public:
+    Recorder(std::string name, std::vector<std::string>& log) : _name(std::move(name)), _log(log) {}
+    Rows runSelect(Executor& next, const std::string& sql, const SqlArgs& args) override {
+        _log.push_back(_name + " select");
+        return next.runSelect(sql, args);
+    }
+    void commitTransaction(TransactionExecutor& next) override {
+        _log.push_back(_name + " commit");
+        next.commit();
+    }
+
+private:
+    std::string _name;
+    std::vector<std::string>& _log;
+};
+
+TEST_F(DatabaseTest, TheLastInterceptorSeesOperationsFirstInsideTransactionsToo) {
+    std::vector<std::string> log;
+    auto db = open({.interceptors = {std::make_shared<Recorder>("log", log), std::make_shared<Recorder>("outbox", log)}});
+    wait(db->transaction({}, [](Executor& tx) { tx.runSelect("SELECT 1", {}); }));
+    EXPECT_THAT(log, ElementsAre("outbox select", "log select", "outbox commit", "log commit"));
+}
+
+TEST(ExecutorChain, AnEmptyListAnswersTheBaseExecutor) {
+    brelo::testing::TempDir dir;
+    Connection connection(dir.stdPath("x.db"));
+    BaseExecutor base(connection);
+    std::vector<std::unique_ptr<Executor>> layers;
+    EXPECT_EQ(&buildExecutorChain(base, {}, layers), &base);
+    EXPECT_TRUE(layers.empty());
+}
+
+TEST_F(DatabaseTest, WriteContextTravelsWithTheJob) {
+    auto db = open();
+    WriteContext context{.applyingDelta = true, .actorType = "user", .actorId = "u1", .deviceId = 7};
+    auto seen = wait(db->transaction(context, [](Executor& tx) {
+        return std::make_pair(tx.context().applyingDelta, tx.context().actorId.value_or(""));
+    }));
+    EXPECT_EQ(seen, std::make_pair(true, std::string("u1")));
+    EXPECT_FALSE(wait(db->read([](Executor& ex) { return ex.context().applyingDelta; })));
+}
+
+}  // namespace
+}  // namespace brelo::db
+
+namespace brelo::db {
+namespace {
+
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(std::int64_t micros) : _micros(micros) {}
+    std::int64_t nowMicros() const override { return _micros; }
+    QTimeZone localZone() const override { return QTimeZone::utc(); }
+    std::unique_ptr<TimerHandle> startSingleShot(std::chrono::milliseconds, std::function<void()>) override { return {}; }
+    std::unique_ptr<TimerHandle> startPeriodic(std::chrono::milliseconds, std::function<void()>) override { return {}; }
+
+private:
+    std::int64_t _micros;
+};
+
+TEST(SyncStamp, CutsToTheWholeSecond) {
+    EXPECT_EQ(syncStampNow(FixedClock(36'930'999'999)), 36'930'000'000);  // 10:15:30.999999
+    EXPECT_EQ(syncStampNow(FixedClock(-1)), -1'000'000);
+}
+
+}  // namespace
+}  // namespace brelo::db

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "app/database/sql_value.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace brelo::db {
+
+// What a write did to a table; watched queries over the table run again after it commits.
+enum class UpdateKind { Insert, Update, Delete };
+
+struct TableUpdate {
+    std::string table;
+    UpdateKind kind;
+    bool operator==(const TableUpdate&) const = default;
+};
+
+// Context that travels with a job instead of living in some ambient "current" state: whether
+// the job applies changes pulled from the back office, and who acts for a sync write.
+struct WriteContext {
+    bool applyingDelta = false;
+    std::optional<std::string> actorType;
+    std::optional<std::string> actorId;
+    std::optional<std::int64_t> deviceId;
+};
+
+// Statements run together: each argument set names the statement it belongs to.
+struct Batch {
+    std::vector<std::string> statements;
+    std::vector<std::pair<std::size_t, SqlArgs>> arguments;
+};
+
+class TransactionExecutor;
+
+// Runs statements on the database thread. A job receives one and must issue every statement
+// through it (or through the transaction executors it hands out), never through another.
+class Executor {
+public:
+    virtual ~Executor() = default;
+
+    virtual Rows runSelect(const std::string& sql, const SqlArgs& args) = 0;
+    // Answers SQLite's row id of the new row.
+    virtual std::int64_t runInsert(const std::string& sql, const SqlArgs& args) = 0;
+    // Answer the number of changed rows.
+    virtual std::int64_t runUpdate(const std::string& sql, const SqlArgs& args) = 0;
+    virtual std::int64_t runDelete(const std::string& sql, const SqlArgs& args) = 0;
+    virtual void runCustom(const std::string& sql, const SqlArgs& args = {}) = 0;
+    virtual void runBatched(const Batch& batch) = 0;
+
+    // Begins a transaction (a savepoint when one is already open). Prefer `transaction()`.
+    virtual std::unique_ptr<TransactionExecutor> beginTransaction() = 0;
+    virtual bool supportsNestedTransactions() const = 0;
+    virtual bool isTransaction() const { return false; }
+
+    // The context the job was sent with.
+    virtual const WriteContext& context() const = 0;
+    // Records that the current job (or the open transaction) changed these tables.
+    virtual void notifyUpdates(const std::vector<TableUpdate>& updates) = 0;
+};
+
+class TransactionExecutor : public Executor {
+public:
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    bool isTransaction() const override { return true; }
+};
+
+// Runs `fn(tx)` in a transaction on `executor`: committed when it returns, rolled back when
+// it throws (and the error rethrown). Inside a transaction it becomes a savepoint.
+template <typename F>
+auto transaction(Executor& executor, F&& fn) -> decltype(fn(std::declval<Executor&>())) {
+    auto tx = executor.beginTransaction();
+    try {
+        if constexpr (std::is_void_v<decltype(fn(*tx))>) {
+            fn(*tx);
+            tx->commit();
+        } else {
+            auto result = fn(*tx);
+            tx->commit();
+            return result;
+        }
+    } catch (...) {
+        tx->rollback();
+        throw;
+    }
+}
+
+// A plain SQL statement names the tables it changes itself; nothing else is notified.
+void customStatement(Executor& executor, const std::string& sql, const SqlArgs& args,
+                     const std::vector<TableUpdate>& updates = {});
+
+// A statement interceptor: sees each operation with the executor below it, may act before
+// and after, and passes it on. Every default passes the operation through unchanged.
+class Interceptor {
+public:
+    virtual ~Interceptor() = default;
+
+    virtual Rows runSelect(Executor& next, const std::string& sql, const SqlArgs& args) {
+        return next.runSelect(sql, args);
+    }
+    virtual std::int64_t runInsert(Executor& next, const std::string& sql, const SqlArgs& args) {
+        return next.runInsert(sql, args);
+    }
+    virtual std::int64_t runUpdate(Executor& next, const std::string& sql, const SqlArgs& args) {
+        return next.runUpdate(sql, args);
+    }
+    virtual std::int64_t runDelete(Executor& next, const std::string& sql, const SqlArgs& args) {
+        return next.runDelete(sql, args);
+    }
+    virtual void runCustom(Executor& next, const std::string& sql, const SqlArgs& args) {
+        next.runCustom(sql, args);
+    }
+    virtual void runBatched(Executor& next, const Batch& batch) { next.runBatched(batch); }
+    virtual std::unique_ptr<TransactionExecutor> beginTransaction(Executor& next) {
+        return next.beginTransaction();
+    }
+    virtual void commitTransaction(TransactionExecutor& next) { next.commit(); }
+    virtual void rollbackTransaction(TransactionExecutor& next) { next.rollback(); }
+};
+
+// Wraps `base` with one layer per interceptor, in list order: the first wraps `base`, each
+// further one wraps the previous layer, so the last interceptor sees every operation first.
+// Answers the outermost layer (`base` itself for an empty list); `layers` keeps the wrappers.
+Executor& buildExecutorChain(Executor& base, const std::vector<std::shared_ptr<Interceptor>>& interceptors,
+                             std::vector<std::unique_ptr<Executor>>& layers);
+
+}  // namespace brelo::db

@@ -1,0 +1,594 @@
+#!/usr/bin/env python3
+"""Generates the table family, the stored enumerations and their converters from the schema
+description (*.schema in this folder; the format is in README.md).
+
+Usage: generate.py <output-folder> <description files...>
+Writes tables.h, tables.cpp and enums.h into the output folder.
+"""
+
+import os
+import re
+import sys
+
+CPP_KEYWORDS = {"static", "register", "explicit", "delete", "default", "new", "class", "union", "float",
+                "int", "long", "short", "double", "bool", "char", "auto", "case", "do", "for", "if", "else",
+                "enum", "export", "extern", "goto", "inline", "namespace", "operator", "private", "protected",
+                "public", "return", "signed", "sizeof", "struct", "switch", "template", "this", "throw", "try",
+                "typedef", "typename", "unsigned", "using", "virtual", "void", "volatile", "while", "and", "or",
+                "not", "xor", "const", "true", "false", "friend", "mutable"}
+
+KINDS = {"TEXT": "Text", "INTEGER": "Integer", "REAL": "Real", "BOOLEAN": "Boolean"}
+CLIENT_DEFAULTS = {"ulid": "Ulid", "uuid": "UuidV4", "now": "Now"}
+
+
+class DescriptionError(Exception):
+    pass
+
+
+def cpp_name(name):
+    return name + "_" if name in CPP_KEYWORDS else name
+
+
+def camel(sql_name):
+    parts = sql_name.split("_")
+    parts = [p for p in parts if p] or [sql_name]
+    return parts[0] + "".join(p[:1].upper() + p[1:] for p in parts[1:])
+
+
+def tokens(line):
+    """Splits on blanks, keeping single-quoted texts (with doubled inner quotes) and
+    double-quoted texts whole."""
+    out, current, quote, i = [], "", None, 0
+    while i < len(line):
+        c = line[i]
+        if quote:
+            current += c
+            if c == quote:
+                if quote == "'" and i + 1 < len(line) and line[i + 1] == "'":
+                    current += "'"
+                    i += 1
+                else:
+                    quote = None
+        elif c in "'\"":
+            quote = c
+            current += c
+        elif c.isspace():
+            if current:
+                out.append(current)
+            current = ""
+        else:
+            current += c
+        i += 1
+    if quote:
+        raise DescriptionError("unterminated quote")
+    if current:
+        out.append(current)
+    return out
+
+
+def parse_versions(text):
+    versions = set()
+    for part in text.split(","):
+        if "-" in part:
+            a, b = part.split("-")
+            versions.update(range(int(a), int(b) + 1))
+        else:
+            versions.add(int(part))
+    return versions
+
+
+class Column:
+    def __init__(self, toks, where):
+        if len(toks) < 3:
+            raise DescriptionError(f"{where}: a column needs a name, a type and NULL / NOT NULL")
+        self.name = toks[0]
+        self.sql_type = toks[1]
+        if self.sql_type not in KINDS:
+            raise DescriptionError(f"{where}: unknown type {self.sql_type}")
+        rest = toks[2:]
+        if rest[:2] == ["NOT", "NULL"]:
+            self.nullable, rest = False, rest[2:]
+        elif rest[:1] == ["NULL"]:
+            self.nullable, rest = True, rest[1:]
+        else:
+            raise DescriptionError(f"{where}: expected NULL or NOT NULL after the type")
+        self.field = camel(self.name)
+        self.default = None
+        self.client = None
+        self.conv = None
+        self.constraint = None
+        self.autoincrement = False
+        self.min_len = -1
+        self.max_len = -1
+        for tok in rest:
+            key, _, value = tok.partition("=")
+            if key == "default":
+                self.default = value
+            elif key == "client":
+                if value not in CLIENT_DEFAULTS:
+                    raise DescriptionError(f"{where}: unknown client default {value}")
+                self.client = value
+            elif key == "conv":
+                self.conv = value
+            elif key == "field":
+                self.field = value
+            elif key == "references":
+                self.constraint = f"REFERENCES {value} (id)"
+            elif key == "unique":
+                self.constraint = "UNIQUE"
+            elif key == "constraint":
+                self.constraint = value.strip('"')
+            elif key == "autoincrement":
+                self.autoincrement = True
+                self.constraint = "PRIMARY KEY AUTOINCREMENT"
+            elif key == "len":
+                if ".." in value:
+                    lo, hi = value.split("..")
+                    self.min_len = int(lo) if lo else -1
+                    self.max_len = int(hi) if hi else -1
+                else:
+                    self.min_len = self.max_len = int(value)
+            else:
+                raise DescriptionError(f"{where}: unknown column option {tok}")
+        if self.sql_type == "BOOLEAN":
+            if self.constraint:
+                raise DescriptionError(f"{where}: a boolean column carries its own CHECK")
+            self.constraint = f'CHECK ("{self.name}" IN (0, 1))'
+
+    @property
+    def kind(self):
+        return KINDS[self.sql_type]
+
+    def ddl(self):
+        sql_type = "INTEGER" if self.sql_type == "BOOLEAN" else self.sql_type
+        text = f'"{self.name}" {sql_type} {"NULL" if self.nullable else "NOT NULL"}'
+        if self.default is not None:
+            text += f" DEFAULT {self.default}"
+        if self.constraint:
+            text += f" {self.constraint}"
+        return text
+
+    def traits(self):
+        base = f"conv::{self.conv}" if self.conv else f"fields::PlainTraits<ColumnKind::{self.kind}>"
+        return f"fields::Column<{base}, {'true' if self.nullable else 'false'}>"
+
+    def required_on_insert(self):
+        return not self.nullable and self.default is None and not self.client and not self.autoincrement
+
+
+class Table:
+    def __init__(self, toks, where, current):
+        if len(toks) < 3:
+            raise DescriptionError(f"{where}: table <sql_name> <Declaration> row=<RowRecord> [versions=...]")
+        self.name, self.decl = toks[1], toks[2]
+        self.row = None
+        self.versions = {current}
+        for tok in toks[3:]:
+            key, _, value = tok.partition("=")
+            if key == "row":
+                self.row = value
+            elif key == "versions":
+                self.versions = parse_versions(value)
+            else:
+                raise DescriptionError(f"{where}: unknown table option {tok}")
+        if not self.row:
+            raise DescriptionError(f"{where}: the row record name (row=) is missing")
+        self.columns = []
+        self.key = []
+        self.constraints = []
+        self.where = where
+
+    def finish(self):
+        names = [c.name for c in self.columns]
+        if len(set(names)) != len(names):
+            raise DescriptionError(f"{self.where}: duplicate column in {self.name}")
+        auto = [c for c in self.columns if c.autoincrement]
+        if auto:
+            self.key = [auto[0].name]
+        for k in self.key:
+            if k not in names:
+                raise DescriptionError(f"{self.where}: key column {k} is not a column of {self.name}")
+        if not self.key:
+            raise DescriptionError(f"{self.where}: {self.name} has no key")
+
+    @property
+    def has_rowid(self):
+        if len(self.key) != 1:
+            return True
+        col = next(c for c in self.columns if c.name == self.key[0])
+        return col.sql_type != "INTEGER"
+
+    def ddl(self):
+        parts = [c.ddl() for c in self.columns]
+        if self.key and not any(c.autoincrement for c in self.columns):
+            parts.append("PRIMARY KEY (" + ", ".join(f'"{k}"' for k in self.key) + ")")
+        parts.extend(self.constraints)
+        return f'CREATE TABLE IF NOT EXISTS "{self.name}" (' + ", ".join(parts) + ");"
+
+
+class Enum:
+    def __init__(self, toks, where):
+        self.name = toks[1]
+        self.members = []
+        for tok in toks[2:]:
+            member, _, code = tok.partition("=")
+            self.members.append((member, code or member))
+        if not self.members:
+            raise DescriptionError(f"{where}: enumeration {self.name} has no members")
+        codes = [c for _, c in self.members]
+        if len(set(codes)) != len(codes):
+            raise DescriptionError(f"{where}: enumeration {self.name} repeats a code")
+
+
+class Converter:
+    WRITES = {"code", "upper", "lower", "name"}
+    READS = {"exact": "Exact", "upper": "Upper", "lower": "Lower", "bothlower": "BothLower",
+             "bothupper": "BothUpper", "name": "Name", "snake": "Snake"}
+
+    def __init__(self, toks, where):
+        self.name, self.enum = toks[1], toks[2]
+        self.write, self.read, self.miss, self.maps_null = "code", "exact", "null", False
+        for tok in toks[3:]:
+            key, _, value = tok.partition("=")
+            if key == "write" and value in self.WRITES:
+                self.write = value
+            elif key == "read" and value in self.READS:
+                self.read = value
+            elif key == "miss":
+                self.miss = value
+            elif key == "nullable":
+                self.maps_null = True
+            else:
+                raise DescriptionError(f"{where}: unknown converter option {tok}")
+        if self.miss == "null" and not self.maps_null:
+            # A converter that answers null for an unknown text has an optional value.
+            self.maps_null = True
+
+
+def parse(files):
+    tables, enums, converters = [], [], []
+    current = None
+    for path in files:
+        table = None
+        with open(path, encoding="utf-8") as f:
+            for number, raw in enumerate(f, 1):
+                where = f"{os.path.basename(path)}:{number}"
+                line = raw.split("#", 1)[0].rstrip() if not raw.lstrip().startswith("constraint") else raw.rstrip()
+                if not line.strip():
+                    continue
+                toks = tokens(line)
+                indented = raw[0].isspace()
+                if not indented:
+                    if table:
+                        table.finish()
+                        table = None
+                    if toks[0] == "schema_version":
+                        current = int(toks[1])
+                    elif toks[0] == "table":
+                        table = Table(toks, where, current or 0)
+                        tables.append(table)
+                    elif toks[0] == "enum":
+                        enums.append(Enum(toks, where))
+                    elif toks[0] == "converter":
+                        converters.append(Converter(toks, where))
+                    else:
+                        raise DescriptionError(f"{where}: unknown entry {toks[0]}")
+                elif table is None:
+                    raise DescriptionError(f"{where}: indented line outside a table")
+                elif toks[0] == "key" and len(toks) > 1 and toks[1] not in KINDS:
+                    table.key = toks[1:]
+                elif toks[0] == "constraint":
+                    table.constraints.append(line.strip()[len("constraint"):].strip())
+                else:
+                    table.columns.append(Column(toks, where))
+        if table:
+            table.finish()
+    if current is None:
+        raise DescriptionError("no schema_version line")
+    for t in tables:
+        if t.versions == {0}:
+            t.versions = {current}
+    return current, tables, enums, converters
+
+
+def cpp_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def gen_enums(enums, converters):
+    h = ["// Generated from app/database/schema/*.schema by generate.py. Do not edit.", "#pragma once", "",
+         '#include "app/database/enum_support.h"', "", "namespace brelo::db {", ""]
+    for e in enums:
+        h.append(f"enum class {e.name} {{ {', '.join(cpp_name(m) for m, _ in e.members)} }};")
+        h.append("template <>")
+        h.append(f"struct EnumTraits<{e.name}> {{")
+        h.append(f"    static constexpr std::string_view name = {cpp_string(e.name)};")
+        h.append(f"    static constexpr std::array<EnumMember<{e.name}>, {len(e.members)}> members{{{{")
+        for m, c in e.members:
+            h.append(f"        {{{e.name}::{cpp_name(m)}, {cpp_string(m)}, {cpp_string(c)}}},")
+        h.append("    }};")
+        h.append("};")
+        h.append("")
+    h.append("}  // namespace brelo::db")
+    h.append("")
+    h.append('#include "app/database/enum_hooks.h"')
+    h.append("")
+    h.append("namespace brelo::db::conv {")
+    h.append("")
+    enum_names = {e.name for e in enums}
+    for c in converters:
+        if c.enum not in enum_names:
+            raise DescriptionError(f"converter {c.name}: unknown enumeration {c.enum}")
+        value = f"std::optional<{c.enum}>" if c.maps_null else c.enum
+        miss = c.miss
+        if miss == "null":
+            miss_code = "return std::nullopt;"
+        elif miss.startswith("error:"):
+            miss_code = f"throw std::invalid_argument({miss[len('error:'):]} + text);"
+        elif miss.startswith("member:"):
+            miss_code = f"return {c.enum}::{cpp_name(miss[len('member:'):])};"
+        elif miss.startswith("call:"):
+            miss_code = f"return {miss[len('call:'):]}(text);"
+        else:
+            raise DescriptionError(f"converter {c.name}: unknown miss={miss}")
+        write = {"code": "enumCode(v)", "name": "enumName(v)", "upper": "upperAscii(enumCode(v))",
+                 "lower": "lowerAscii(enumCode(v))"}[c.write]
+        h.append(f"struct {c.name} {{")
+        h.append(f"    using Value = {value};")
+        h.append(f"    static constexpr bool mapsNull = {'true' if c.maps_null else 'false'};")
+        h.append("    static Value read(const SqlValue& stored) {")
+        if c.maps_null:
+            h.append("        if (isNull(stored)) return std::nullopt;")
+        h.append("        const std::string text = readText(stored);")
+        h.append(f"        if (auto found = matchEnum<{c.enum}>(text, CodeMatch::{Converter.READS[c.read]})) return *found;")
+        h.append(f"        {miss_code}")
+        h.append("    }")
+        h.append("    static SqlValue write(const Value& value) {")
+        if c.maps_null:
+            h.append("        if (!value) return SqlValue{};")
+            h.append("        const auto v = *value;")
+        else:
+            h.append("        const auto v = value;")
+        h.append(f"        return std::string({write});")
+        h.append("    }")
+        h.append("    static Value fromSql(const SqlValue& stored) { return read(stored); }")
+        h.append("    static SqlValue toSql(const Value& value) { return write(value); }")
+        h.append("    static nlohmann::ordered_json json(const Value& value) {")
+        h.append("        const SqlValue stored = write(value);")
+        h.append("        if (isNull(stored)) return nullptr;")
+        h.append("        return std::get<std::string>(stored);")
+        h.append("    }")
+        if c.maps_null:
+            h.append("    static std::string text(const Value& value) { return value ? enumText(*value) : \"null\"; }")
+        else:
+            h.append("    static std::string text(const Value& value) { return enumText(value); }")
+        h.append("};")
+        h.append("")
+    h.append("}  // namespace brelo::db::conv")
+    h.append("")
+    return "\n".join(h)
+
+
+def gen_tables(current, tables):
+    live = [t for t in tables if current in t.versions]
+    seen = set()
+    for t in live:
+        if t.name in seen:
+            raise DescriptionError(f"table {t.name} has two shapes at version {current}")
+        seen.add(t.name)
+    h = ["// Generated from app/database/schema/*.schema by generate.py. Do not edit.", "#pragma once", "",
+         '#include "app/database/converters.h"', '#include "app/database/table.h"', "",
+         "#include <vector>", "", "namespace brelo::db {", "",
+         f"inline constexpr int schemaVersion = {current};", ""]
+    cpp = ["// Generated from app/database/schema/*.schema by generate.py. Do not edit.",
+           '#include "app/database/generated/tables.h"', "", "namespace brelo::db {", ""]
+    for t in live:
+        tbl, comp = t.decl + "Table", t.decl + "Companion"
+        h.append(f"struct {tbl};")
+        h.append("")
+        # Row record.
+        h.append(f"// A row of \"{t.name}\".")
+        h.append(f"struct {t.row} {{")
+        h.append(f"    using Table = {tbl};")
+        for c in t.columns:
+            h.append(f"    {c.traits()}::type {cpp_name(c.field)}{{}};")
+        h.append("")
+        h.append("    // Every non-null column; a null one too when `nullToAbsent` is false.")
+        h.append("    ColumnMap toColumns(bool nullToAbsent = true) const;")
+        h.append("    nlohmann::ordered_json toJson() const;")
+        h.append("    std::string toString() const;")
+        h.append(f"    bool operator==(const {t.row}&) const = default;")
+        h.append("};")
+        h.append("")
+        # Companion.
+        h.append(f"// The insert/update record of \"{t.name}\": every slot absent unless given.")
+        h.append(f"struct {comp} {{")
+        h.append(f"    using Table = {tbl};")
+        for c in t.columns:
+            h.append(f"    Value<{c.traits()}::type> {cpp_name(c.field)};")
+        if t.has_rowid:
+            h.append("    Value<std::int64_t> rowid;")
+        req = [c for c in t.columns if c.required_on_insert()]
+        opt = [c for c in t.columns if not c.required_on_insert()]
+        params = [f"{c.traits()}::type {cpp_name(c.field)}" for c in req]
+        params += [f"Value<{c.traits()}::type> {cpp_name(c.field)} = {{}}" for c in opt]
+        h.append("")
+        h.append("    // The columns required on insert as plain values, the others as optional slots.")
+        h.append(f"    static {comp} insert({', '.join(params)});")
+        h.append("    ColumnMap toColumns(bool nullToAbsent = true) const;")
+        h.append("    std::string toString() const;")
+        h.append(f"    bool operator==(const {comp}&) const = default;")
+        h.append("};")
+        h.append("")
+        h.append(f"struct {tbl} {{")
+        h.append(f"    using Row = {t.row};")
+        h.append(f"    using Companion = {comp};")
+        h.append("    static const TableInfo& info();")
+        h.append("    // Reads a result row (columns under `prefix.` when a prefix is given).")
+        h.append(f"    static {t.row} map(const RowView& row, std::string_view prefix = {{}});")
+        h.append("};")
+        h.append("")
+
+        # ---- implementation
+        cpp.append(f"// ---- {t.name}")
+        cpp.append("namespace {")
+        cpp.append(f"constexpr ColumnInfo {t.decl}Columns[] = {{")
+        for c in t.columns:
+            cd = CLIENT_DEFAULTS.get(c.client, "None")
+            cpp.append(f"    {{{cpp_string(c.name)}, {cpp_string(c.field)}, ColumnKind::{c.kind}, "
+                       f"{'true' if c.nullable else 'false'}, {'true' if c.default is not None else 'false'}, "
+                       f"ClientDefault::{cd}, {'true' if c.autoincrement else 'false'}, "
+                       f"{'true' if c.conv else 'false'}, {c.min_len}, {c.max_len}}},")
+        cpp.append("};")
+        cpp.append("}  // namespace")
+        cpp.append("")
+        cpp.append(f"const TableInfo& {tbl}::info() {{")
+        cpp.append(f"    static const TableInfo table{{{cpp_string(t.name)}, {cpp_string(t.row)}, {cpp_string(comp)}, "
+                   f"{t.decl}Columns, {{{', '.join(cpp_string(k) for k in t.key)}}},")
+        cpp.append(f"        {cpp_string(t.ddl())},")
+        cpp.append(f"        {'true' if t.has_rowid else 'false'}}};")
+        cpp.append("    return table;")
+        cpp.append("}")
+        cpp.append("")
+        cpp.append(f"{t.row} {tbl}::map(const RowView& row, std::string_view prefix) {{")
+        cpp.append("    const auto& t = info();")
+        cpp.append(f"    {t.row} out;")
+        for i, c in enumerate(t.columns):
+            cpp.append(f"    out.{cpp_name(c.field)} = {c.traits()}::read(detail::columnValue(row, prefix, t, t.columns[{i}]));")
+        cpp.append("    return out;")
+        cpp.append("}")
+        cpp.append("")
+        cpp.append(f"ColumnMap {t.row}::toColumns(bool nullToAbsent) const {{")
+        cpp.append(f"    const auto& cols = {tbl}::info().columns;")
+        cpp.append("    ColumnMap map;")
+        cpp.append(f"    map.reserve({len(t.columns)});")
+        for i, c in enumerate(t.columns):
+            cpp.append(f"    detail::addField<{c.traits()}>(map, cols[{i}], {cpp_name(c.field)}, nullToAbsent);")
+        cpp.append("    return map;")
+        cpp.append("}")
+        cpp.append("")
+        cpp.append(f"nlohmann::ordered_json {t.row}::toJson() const {{")
+        cpp.append("    nlohmann::ordered_json json = nlohmann::ordered_json::object();")
+        for c in t.columns:
+            cpp.append(f"    json[{cpp_string(c.field)}] = {c.traits()}::json({cpp_name(c.field)});")
+        cpp.append("    return json;")
+        cpp.append("}")
+        cpp.append("")
+        cpp.append(f"std::string {t.row}::toString() const {{")
+        cpp.append(f"    std::string out = {cpp_string(t.row + '(')};")
+        for i, c in enumerate(t.columns):
+            sep = ", " if i else ""
+            cpp.append(f"    out += {cpp_string(sep + c.field + ': ')} + {c.traits()}::text({cpp_name(c.field)});")
+        cpp.append('    return out + ")";')
+        cpp.append("}")
+        cpp.append("")
+        args = [cpp_name(c.field) for c in req] + [cpp_name(c.field) for c in opt]
+        params_def = [f"{c.traits()}::type {cpp_name(c.field)}" for c in req]
+        params_def += [f"Value<{c.traits()}::type> {cpp_name(c.field)}" for c in opt]
+        cpp.append(f"{comp} {comp}::insert({', '.join(params_def)}) {{")
+        cpp.append(f"    {comp} out;")
+        for c in req:
+            cpp.append(f"    out.{cpp_name(c.field)} = std::move({cpp_name(c.field)});")
+        for c in opt:
+            cpp.append(f"    out.{cpp_name(c.field)} = std::move({cpp_name(c.field)});")
+        cpp.append("    return out;")
+        cpp.append("}")
+        cpp.append("")
+        cpp.append(f"ColumnMap {comp}::toColumns(bool nullToAbsent) const {{")
+        cpp.append("    ColumnMap map;")
+        cpp.append(f"    map.reserve({len(t.columns) + (1 if t.has_rowid else 0)});")
+        for c in t.columns:
+            cpp.append(f"    detail::addSlot<{c.traits()}>(map, {cpp_string(c.name)}, {cpp_name(c.field)}, nullToAbsent);")
+        if t.has_rowid:
+            cpp.append('    detail::addSlot<fields::Column<fields::PlainTraits<ColumnKind::Integer>, false>>(map, "rowid", rowid, nullToAbsent);')
+        cpp.append("    return map;")
+        cpp.append("}")
+        cpp.append("")
+        cpp.append(f"std::string {comp}::toString() const {{")
+        cpp.append(f"    std::string out = {cpp_string(comp + '(')};")
+        for i, c in enumerate(t.columns):
+            sep = ", " if i else ""
+            cpp.append(f"    out += {cpp_string(sep + c.field + ': ')} + detail::slotText<{c.traits()}>({cpp_name(c.field)});")
+        if t.has_rowid:
+            cpp.append('    out += ", rowid: " + detail::slotText<fields::Column<fields::PlainTraits<ColumnKind::Integer>, false>>(rowid);')
+        cpp.append('    return out + ")";')
+        cpp.append("}")
+        cpp.append("")
+    # Registry of the current tables, and every shape of every version.
+    h.append(f"// The tables of version {current}, in declaration order.")
+    h.append("const std::vector<const TableInfo*>& currentTables();")
+    h.append("")
+    h.append("// One shape of a table and the schema versions it existed in.")
+    h.append("struct TableShape {")
+    h.append("    std::string_view table;")
+    h.append("    std::string_view createStatement;")
+    h.append("    std::vector<std::string_view> columns;")
+    h.append("    std::vector<int> versions;")
+    h.append("};")
+    h.append("// Every shape of every table, in declaration order.")
+    h.append("const std::vector<TableShape>& tableShapes();")
+    h.append("// The creation statements of the tables at `version`, in declaration order.")
+    h.append("std::vector<std::string_view> createStatementsAt(int version);")
+    h.append("")
+    h.append("}  // namespace brelo::db")
+    h.append("")
+    cpp.append("const std::vector<const TableInfo*>& currentTables() {")
+    cpp.append("    static const std::vector<const TableInfo*> tables{")
+    for t in live:
+        cpp.append(f"        &{t.decl}Table::info(),")
+    cpp.append("    };")
+    cpp.append("    return tables;")
+    cpp.append("}")
+    cpp.append("")
+    cpp.append("const std::vector<TableShape>& tableShapes() {")
+    cpp.append("    static const std::vector<TableShape> shapes{")
+    for t in tables:
+        cols = ", ".join(cpp_string(c.name) for c in t.columns)
+        vers = ", ".join(str(v) for v in sorted(t.versions))
+        cpp.append(f"        {{{cpp_string(t.name)}, {cpp_string(t.ddl())}, {{{cols}}}, {{{vers}}}}},")
+    cpp.append("    };")
+    cpp.append("    return shapes;")
+    cpp.append("}")
+    cpp.append("")
+    cpp.append("std::vector<std::string_view> createStatementsAt(int version) {")
+    cpp.append("    std::vector<std::string_view> out;")
+    cpp.append("    for (const auto& shape : tableShapes()) {")
+    cpp.append("        for (int v : shape.versions) {")
+    cpp.append("            if (v == version) out.push_back(shape.createStatement);")
+    cpp.append("        }")
+    cpp.append("    }")
+    cpp.append("    return out;")
+    cpp.append("}")
+    cpp.append("")
+    cpp.append("}  // namespace brelo::db")
+    cpp.append("")
+    return "\n".join(h), "\n".join(cpp)
+
+
+def write_if_changed(path, text):
+    # Always rewritten, so the build sees the outputs newer than the description.
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main(argv):
+    if len(argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    out = argv[1]
+    try:
+        current, tables, enums, converters = parse(sorted(argv[2:]))
+        enums_h = gen_enums(enums, converters)
+        tables_h, tables_cpp = gen_tables(current, tables)
+    except DescriptionError as e:
+        print(f"schema description: {e}", file=sys.stderr)
+        return 1
+    os.makedirs(out, exist_ok=True)
+    write_if_changed(os.path.join(out, "enums.h"), enums_h)
+    write_if_changed(os.path.join(out, "tables.h"), tables_h)
+    write_if_changed(os.path.join(out, "tables.cpp"), tables_cpp)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,241 @@
+#include "app/database/table.h"
+
+#include "app/utils/clock.h"
+#include "app/utils/ulid.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace brelo::db {
+
+const ColumnInfo* TableInfo::column(std::string_view name) const {
+    for (const auto& c : columns) {
+        if (c.name == name) return &c;
+    }
+    return nullptr;
+}
+
+std::string fields::boolText(bool value) { return value ? "true" : "false"; }
+
+namespace {
+
+// Counts UTF-8 characters (code points), as the length rules are about characters.
+std::size_t characterCount(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+const BoundColumn* find(const ColumnMap& map, std::string_view column) {
+    for (const auto& bound : map) {
+        if (bound.column == column) return &bound;
+    }
+    return nullptr;
+}
+
+std::string quoted(std::string_view name) { return fmt::format("\"{}\"", name); }
+
+}  // namespace
+
+std::vector<ValidationFailure> validateIntegrity(const TableInfo& table, const ColumnMap& columns, bool isInserting) {
+    std::vector<ValidationFailure> failures;
+    for (const auto& column : table.columns) {
+        if (column.converted) continue;
+        const BoundColumn* bound = find(columns, column.name);
+        if (!bound) {
+            if (isInserting && column.requiredOnInsert()) {
+                failures.push_back({column.field, "This value was required, but isn't present"});
+            }
+            continue;
+        }
+        const auto* value = std::get_if<SqlValue>(&bound->value);
+        if (!value) continue;  // an SQL expression is accepted unchecked
+        if (isNull(*value)) {
+            if (!column.nullable) {
+                failures.push_back({column.field,
+                                    "This column is not nullable and doesn't have a default value. Null fields thus "
+                                    "can't be inserted."});
+            }
+            continue;
+        }
+        if (const auto* text = std::get_if<std::string>(value)) {
+            const auto length = static_cast<int>(characterCount(*text));
+            if (column.minLength >= 0 && length < column.minLength) {
+                failures.push_back({column.field, fmt::format("Must at least be {} characters long.", column.minLength)});
+            } else if (column.maxLength >= 0 && length > column.maxLength) {
+                failures.push_back({column.field, fmt::format("Must at most be {} characters long.", column.maxLength)});
+            }
+        }
+    }
+    return failures;
+}
+
+namespace {
+void throwIfInvalid(const std::vector<ValidationFailure>& failures, const RecordText& recordText) {
+    if (!failures.empty()) throwIfInvalid(failures, recordText());
+}
+}  // namespace
+
+void throwIfInvalid(const std::vector<ValidationFailure>& failures, const std::string& recordText) {
+    if (failures.empty()) return;
+    std::string message = "Sorry, " + recordText + " cannot be used for that because: \n";
+    for (const auto& failure : failures) message += fmt::format("• {}: {}\n", failure.field, failure.message);
+    throw InvalidDataException(message);
+}
+
+const SqlValue& detail::columnValue(const RowView& row, std::string_view prefix, const TableInfo& table,
+                                    const ColumnInfo& column) {
+    const SqlValue* value;
+    if (prefix.empty()) {
+        value = &row[column.name];
+    } else {
+        value = &row[fmt::format("{}.{}", prefix, column.name)];
+    }
+    if (!column.nullable && isNull(*value)) {
+        throw std::invalid_argument(
+            fmt::format("Null or missing value for the non-nullable column {}.{}", table.name, column.name));
+    }
+    return *value;
+}
+
+namespace {
+
+SqlValue clientDefault(ClientDefault kind) {
+    switch (kind) {
+    case ClientDefault::Ulid: return newUlid();
+    case ClientDefault::UuidV4: return newUuidV4();
+    case ClientDefault::Now: return systemClock().nowMicros();
+    case ClientDefault::None: break;
+    }
+    return {};
+}
+
+// The record's columns plus computed client defaults, in column order (the rowid last).
+ColumnMap withClientDefaults(const TableInfo& table, ColumnMap columns) {
+    ColumnMap out;
+    out.reserve(table.columns.size() + 1);
+    std::size_t next = 0;  // the record's columns already come in column order
+    for (const auto& column : table.columns) {
+        BoundColumn* bound = nullptr;
+        if (next < columns.size() && columns[next].column == column.name) {
+            bound = &columns[next++];
+        } else {
+            for (auto& candidate : columns) {
+                if (candidate.column == column.name) bound = &candidate;
+            }
+        }
+        if (bound) {
+            out.push_back(std::move(*bound));
+        } else if (column.clientDefault != ClientDefault::None) {
+            out.push_back({column.name, clientDefault(column.clientDefault)});
+        }
+    }
+    for (auto& candidate : columns) {
+        if (candidate.column == "rowid") out.push_back(std::move(candidate));
+    }
+    return out;
+}
+
+// Appends "?" (binding the value) or the expression's text.
+std::string placeholder(BoundColumn& bound, SqlArgs& args) {
+    if (auto* value = std::get_if<SqlValue>(&bound.value)) {
+        args.push_back(std::move(*value));
+        return "?";
+    }
+    return std::get<SqlExpression>(bound.value).sql;
+}
+
+std::string insertSql(const TableInfo& table, ColumnMap& columns, InsertMode mode, SqlArgs& args) {
+    std::string sql = mode == InsertMode::InsertOrReplace  ? "INSERT OR REPLACE INTO "
+                      : mode == InsertMode::InsertOrIgnore ? "INSERT OR IGNORE INTO "
+                                                           : "INSERT INTO ";
+    sql += quoted(table.name);
+    if (columns.empty()) return sql + " DEFAULT VALUES";
+    std::string names;
+    std::string values;
+    names.reserve(columns.size() * 16);
+    values.reserve(columns.size() * 3);
+    args.reserve(args.size() + columns.size());
+    for (auto& bound : columns) {
+        if (!names.empty()) {
+            names += ", ";
+            values += ", ";
+        }
+        names += quoted(bound.column);
+        values += placeholder(bound, args);
+    }
+    return sql + " (" + names + ") VALUES (" + values + ")";
+}
+
+}  // namespace
+
+std::int64_t insertColumns(Executor& executor, const TableInfo& table, const ColumnMap& columns,
+                           const RecordText& recordText, InsertMode mode) {
+    throwIfInvalid(validateIntegrity(table, columns, true), recordText);
+    SqlArgs args;
+    ColumnMap inserted = withClientDefaults(table, columns);
+    const std::string sql = insertSql(table, inserted, mode, args);
+    const std::int64_t rowId = executor.runInsert(sql, args);
+    executor.notifyUpdates({{std::string(table.name), UpdateKind::Insert}});
+    return rowId;
+}
+
+std::int64_t upsertColumns(Executor& executor, const TableInfo& table, const ColumnMap& columns,
+                           const RecordText& recordText, const std::vector<std::string_view>& target) {
+    throwIfInvalid(validateIntegrity(table, columns, true), recordText);
+    ColumnMap inserted = withClientDefaults(table, columns);
+    const bool defaultsAdded = inserted.size() != columns.size();
+    SqlArgs args;
+    std::string sql = insertSql(table, inserted, InsertMode::Insert, args);
+    std::string conflict;
+    for (const auto& key : target.empty() ? table.primaryKey : target) {
+        if (!conflict.empty()) conflict += ", ";
+        conflict += quoted(key);
+    }
+    sql += " ON CONFLICT(" + conflict + ")";
+    if (columns.empty()) {
+        sql += " DO NOTHING";
+    } else {
+        if (defaultsAdded) throwIfInvalid(validateIntegrity(table, columns, false), recordText);
+        ColumnMap update = columns;
+        std::string set;
+        for (auto& bound : update) {
+            if (!set.empty()) set += ", ";
+            set += quoted(bound.column) + " = " + placeholder(bound, args);
+        }
+        sql += " DO UPDATE SET " + set;
+    }
+    const std::int64_t rowId = executor.runInsert(sql, args);
+    executor.notifyUpdates({{std::string(table.name), UpdateKind::Insert}, {std::string(table.name), UpdateKind::Update}});
+    return rowId;
+}
+
+std::int64_t updateColumns(Executor& executor, const TableInfo& table, const ColumnMap& columns,
+                           const RecordText& recordText, const std::string& where, const SqlArgs& whereArgs) {
+    throwIfInvalid(validateIntegrity(table, columns, false), recordText);
+    if (columns.empty()) return 0;
+    SqlArgs args;
+    ColumnMap update = columns;
+    std::string set;
+    for (auto& bound : update) {
+        if (!set.empty()) set += ", ";
+        set += quoted(bound.column) + " = " + placeholder(bound, args);
+    }
+    std::string sql = "UPDATE " + quoted(table.name) + " SET " + set;
+    if (!where.empty()) sql += " WHERE " + where;
+    args.insert(args.end(), whereArgs.begin(), whereArgs.end());
+    const std::int64_t changed = executor.runUpdate(sql, args);
+    executor.notifyUpdates({{std::string(table.name), UpdateKind::Update}});
+    return changed;
+}
+
+std::int64_t deleteWhere(Executor& executor, const TableInfo& table, const std::string& where,
+                         const SqlArgs& whereArgs) {
+    std::string sql = "DELETE FROM " + quoted(table.name);
+    if (!where.empty()) sql += " WHERE " + where;
+    const std::int64_t deleted = executor.runDelete(sql, whereArgs);
+    executor.notifyUpdates({{std::string(table.name), UpdateKind::Delete}});
+    return deleted;
+}
+
+}  // namespace brelo::db
