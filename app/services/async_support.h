@@ -61,10 +61,11 @@ struct TimedState {
     std::coroutine_handle<> waiter;
 };
 
-inline void finish(const std::shared_ptr<TimedState>& state, TimedResult result) {
+inline void finish(const std::shared_ptr<TimedState>& state, Outcome outcome, std::exception_ptr error) {
     if (state->finished) return;
     state->finished = true;
-    state->result = std::move(result);
+    state->result.outcome = outcome;
+    state->result.error = std::move(error);
     if (auto waiter = std::exchange(state->waiter, {})) resumeSoon(waiter);
 }
 
@@ -75,7 +76,8 @@ inline Fire runCall(std::shared_ptr<TimedState> state, QCoro::Task<void> task) {
     } catch (...) {
         error = std::current_exception();
     }
-    finish(state, error ? TimedResult{Outcome::failed, error} : TimedResult{Outcome::completed, nullptr});
+    const Outcome outcome = error ? Outcome::failed : Outcome::completed;
+    finish(state, outcome, std::move(error));
 }
 
 inline Fire runTimer(std::shared_ptr<TimedState> state, Sleeper sleep, std::chrono::milliseconds timeout) {
@@ -83,7 +85,7 @@ inline Fire runTimer(std::shared_ptr<TimedState> state, Sleeper sleep, std::chro
         co_await sleep(timeout);
     } catch (...) {
     }
-    finish(state, {Outcome::timedOut, nullptr});
+    finish(state, Outcome::timedOut, nullptr);
 }
 
 struct WaitFor {
@@ -101,14 +103,21 @@ struct WaitFor {
 inline QCoro::Task<TimedResult> waitAtMost(std::function<QCoro::Task<void>()> call,
                                             std::chrono::milliseconds timeout, Sleeper sleep) {
     auto state = std::make_shared<detail::TimedState>();
+    std::exception_ptr thrownAtOnce;
     try {
         detail::runCall(state, call());
     } catch (...) {
-        co_return TimedResult{Outcome::failed, std::current_exception()};
+        thrownAtOnce = std::current_exception();
+    }
+    if (thrownAtOnce) {
+        TimedResult failed{Outcome::failed, thrownAtOnce};
+        co_return failed;
     }
     if (!state->finished) detail::runTimer(state, std::move(sleep), timeout);
-    co_await detail::WaitFor{state};
-    co_return state->result;
+    detail::WaitFor wait{state};
+    co_await wait;
+    TimedResult result = state->result;
+    co_return result;
 }
 
 // A lock taken in arrival order: `co_await mutex.lock()`, later `mutex.unlock()`.
