@@ -56,6 +56,7 @@ inline void resumeSoon(std::coroutine_handle<> handle) {
 }
 
 struct TimedState {
+    std::function<QCoro::Task<void>()> call;  // kept alive while its task runs
     bool finished = false;
     TimedResult result;
     std::coroutine_handle<> waiter;
@@ -103,9 +104,10 @@ struct WaitFor {
 inline QCoro::Task<TimedResult> waitAtMost(std::function<QCoro::Task<void>()> call,
                                             std::chrono::milliseconds timeout, Sleeper sleep) {
     auto state = std::make_shared<detail::TimedState>();
+    state->call = std::move(call);
     std::exception_ptr thrownAtOnce;
     try {
-        detail::runCall(state, call());
+        detail::runCall(state, state->call());
     } catch (...) {
         thrownAtOnce = std::current_exception();
     }

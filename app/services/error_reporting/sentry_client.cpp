@@ -88,7 +88,7 @@ namespace {
 double seconds(std::int64_t micros) { return static_cast<double>(micros) / 1e6; }
 
 std::string isoTime(std::int64_t micros) {
-    return QDateTime::fromMSecsSinceEpoch(micros / 1000, QTimeZone::utc())
+    return QDateTime::fromMSecsSinceEpoch(micros / 1000, Qt::UTC)
         .toString(Qt::ISODateWithMs)
         .toStdString();
 }
