@@ -217,7 +217,7 @@ TEST_F(SentryHelperTest, CaptureMessageSendsDeviceContextExtrasUserAndBreadcrumb
     bool done = false;
     spawn([&]() -> QCoro::Task<void> {
         json extras = {{"zeta", 1}, {"alpha", "two"}};
-        co_await SentryHelper::captureMessage("Windows Defender exclusions missing", std::move(extras), SentryLevel::warning);
+        co_await SentryHelper::captureMessage("Data folder is content-indexed", std::move(extras), SentryLevel::warning);
         done = true;
     });
     ASSERT_TRUE(done);
@@ -229,7 +229,7 @@ TEST_F(SentryHelperTest, CaptureMessageSendsDeviceContextExtrasUserAndBreadcrumb
     ASSERT_EQ(events.size(), 1u);
     const json& event = events[0];
     EXPECT_EQ(event["level"], "warning");
-    EXPECT_EQ(event["message"]["formatted"], "Windows Defender exclusions missing");
+    EXPECT_EQ(event["message"]["formatted"], "Data folder is content-indexed");
     EXPECT_EQ(event["release"], "brelo_pos@5.40.0");
     EXPECT_EQ(event["environment"], "staging");
     EXPECT_EQ(event["contexts"]["Device Context"], json::parse(R"({"role": "master", "device_id": "dev-01",

@@ -227,7 +227,7 @@ struct VisibleError : std::runtime_error {
     UserVisibleErrorInfo info;
 };
 struct HttpFailure : std::runtime_error {
-    HttpFailure(std::optional<std::string> decoded) : std::runtime_error("DioException"), decoded(std::move(decoded)) {}
+    HttpFailure(std::optional<std::string> decoded) : std::runtime_error("HTTP failure"), decoded(std::move(decoded)) {}
     std::optional<std::string> decoded;
 };
 struct Blacklisted : std::runtime_error {
