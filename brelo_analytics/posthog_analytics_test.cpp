@@ -184,7 +184,7 @@ TEST_F(PostHogTest, FailedBatchesAreKeptAndSentWithTheNext) {
         co_await analytics->track(std::move(first));
     });
     ASSERT_TRUE(spinUntil([&] { return server.http().requests().size() == 1; }));
-    spinUntil([] { return false; }, 100);  // the refusal arrives
+    ASSERT_TRUE(spinUntil([&] { return !adapter->client().isSending(); }));  // the refusal arrived
     EXPECT_TRUE(server.events().empty());
     EXPECT_EQ(adapter->client().queued(), 1u);
     run([&]() -> QCoro::Task<void> {

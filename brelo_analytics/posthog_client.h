@@ -61,6 +61,7 @@ public:
 
     const std::string& distinctId() const { return _distinctId; }
     std::size_t queued() const { return _queue.size(); }
+    bool isSending() const { return _inFlight != nullptr; }
     bool isOptedOut() const { return _config.optOut; }
 
 private:

@@ -268,7 +268,10 @@ TEST(PreferencesCrash, KillDuringWritesNeverLeavesATornFile) {
         child.start(QCoreApplication::applicationFilePath(),
                     {"--gtest_filter=PreferencesCrashChild.WriteForever"});
         ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(child.waitForReadyRead(20000)) << "the child never wrote";
+        // The child prints other lines first; wait for its own "ready" (the file exists).
+        QByteArray output;
+        while (!output.contains("ready\n") && child.waitForReadyRead(20000)) output += child.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("ready\n")) << "the child never wrote";
         QThread::msleep(20 + 37 * round);
         child.kill();
         child.waitForFinished();
