@@ -5,7 +5,7 @@
 // as "<queue name> <label> failed" and never stops the calls behind it. Callers never see a
 // failure.
 
-#include "app/services/async_support.h"
+#include "brelo_core/async_support.h"
 
 #include <chrono>
 #include <functional>

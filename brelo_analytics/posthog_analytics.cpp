@@ -1,6 +1,6 @@
 #include "brelo_analytics/posthog_analytics.h"
 
-#include "app/services/async_support.h"
+#include "brelo_core/async_support.h"
 
 namespace brelo {
 

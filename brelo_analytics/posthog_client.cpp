@@ -1,6 +1,6 @@
 #include "brelo_analytics/posthog_client.h"
 
-#include "app/services/async_support.h"
+#include "brelo_core/async_support.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>

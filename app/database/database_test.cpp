@@ -3,7 +3,7 @@
 #include "app/database/sync_stamp.h"
 #include "app/utils/clock.h"
 
-#include "app/database/test_support/wait.h"
+#include "testing/await_task.h"
 #include "testing/temp_dir.h"
 
 #include <qcoro/qcorotask.h>
@@ -19,7 +19,11 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using testing::wait;
+// Runs the event loop until the task ends; rethrows what it threw.
+template <typename T>
+T wait(QCoro::Task<T>&& task) {
+    return brelo::testing::awaitTask(std::move(task));
+}
 
 class DatabaseTest : public ::testing::Test {
 protected:

@@ -1,6 +1,6 @@
 #include "app/services/app_lifecycle_service.h"
 
-#include "app/services/async_support.h"
+#include "brelo_core/async_support.h"
 
 #include <QtCore/QDebug>
 #include <QtGui/QGuiApplication>

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
-#include "app/services/async_support.h"
+#include "brelo_core/async_support.h"
 
 #include <coroutine>
 #include <exception>

@@ -1,5 +1,7 @@
 #include "app/services/logging/brelo_log_observer.h"
 
+#include "app/utils/http_redaction.h"
+
 #include "app/services/error_reporting/sentry_helper.h"
 #include "app/utils/spawn.h"
 
@@ -19,6 +21,15 @@ LoggingConfigModel LoggingConfigModel::fromJson(const json& value) {
     return model;
 }
 
+LogRedaction LogRedaction::standard() {
+    LogRedaction redaction;
+    redaction.sanitizeUrl = [](const std::string& url) { return sanitizeHttpUrl(url); };
+    redaction.redactBody = [](const json& body) { return redactHttpBody(body); };
+    redaction.redactStatementArgs = [](const std::string&, const json& args) { return args; };
+    redaction.serialize = [](const json& payload) { return serializeHttpPayload(payload); };
+    return redaction;
+}
+
 LogRedaction LogRedaction::passThrough() {
     LogRedaction redaction;
     redaction.sanitizeUrl = [](const std::string& url) { return url; };
@@ -34,7 +45,7 @@ LogRedaction LogRedaction::passThrough() {
 
 BreloLogObserver::BreloLogObserver(ConfigSource config, LogRedaction redaction, ClientSource client)
     : _config(std::move(config)), _redaction(std::move(redaction)), _client(std::move(client)) {
-    const auto fallback = LogRedaction::passThrough();
+    const auto fallback = LogRedaction::standard();
     if (!_redaction.sanitizeUrl) _redaction.sanitizeUrl = fallback.sanitizeUrl;
     if (!_redaction.redactBody) _redaction.redactBody = fallback.redactBody;
     if (!_redaction.redactStatementArgs) _redaction.redactStatementArgs = fallback.redactStatementArgs;

@@ -24,9 +24,9 @@ struct LoggingConfigModel {
 };
 
 // Where request and response bodies, addresses and statement arguments are made safe before
-// they leave the till. The defaults pass everything through unchanged; start-up connects
-// them to the HTTP log redaction (sanitised addresses, secrets redacted by key, payloads
-// serialised to a bounded text).
+// they leave the till. `standard()` is the HTTP log redaction (sanitised addresses, secrets
+// redacted by key, payloads serialised to a bounded text); statement arguments arrive
+// already redacted by the statement log. `passThrough()` changes nothing (tests only).
 struct LogRedaction {
     std::function<std::string(const std::string& url)> sanitizeUrl;
     std::function<nlohmann::ordered_json(const nlohmann::ordered_json& body)> redactBody;
@@ -35,6 +35,7 @@ struct LogRedaction {
         redactStatementArgs;
     std::function<std::string(const nlohmann::ordered_json& payload)> serialize;
 
+    static LogRedaction standard();
     static LogRedaction passThrough();
 };
 
@@ -46,7 +47,7 @@ public:
     // The client to forward to (SentryHelper's by default); null sends nothing.
     using ClientSource = std::function<SentryClient*()>;
 
-    explicit BreloLogObserver(ConfigSource config = {}, LogRedaction redaction = LogRedaction::passThrough(),
+    explicit BreloLogObserver(ConfigSource config = {}, LogRedaction redaction = LogRedaction::standard(),
                               ClientSource client = {});
 
     void onLog(const LogRecord& record) override;
