@@ -58,3 +58,17 @@ function(brelo_add_gtest name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software"
                TIMEOUT 120)
 endfunction()
+
+# brelo_add_qml_tests(<name> LIB <library>): the Qt Quick Test runner of a module, built from
+# its qml_tests/main.cpp and running the tst_*.qml files beside it offscreen.
+function(brelo_add_qml_tests name)
+  cmake_parse_arguments(ARG "" "LIB" "" ${ARGN})
+  qt_add_executable(${name} qml_tests/main.cpp)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${ARG_LIB} Qt6::QuickTest)
+  target_compile_definitions(${name} PRIVATE
+    QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/qml_tests")
+  add_test(NAME ${name} COMMAND ${name} -platform offscreen)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software" TIMEOUT 120)
+endfunction()
