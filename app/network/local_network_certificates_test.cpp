@@ -122,7 +122,9 @@ TEST_F(CertificatePinTest, APublicHostIsRefusedAndNothingIsPinned) {
 }
 
 TEST_F(CertificatePinTest, AnUnreadablePinMatchesNothing) {
-    preferences->setString(std::string(CertificatePinStore::kKeyPrefix) + "10.0.0.9:443", "{torn");
+    const std::string key = "local_network_cert_pin.10.0.0.9:443";
+    ASSERT_EQ(key.rfind(CertificatePinStore::kKeyPrefix, 0), 0u);
+    preferences->setString(key, "{torn");
     EXPECT_FALSE(pins.acceptSelfSignedCertOnLocalNetwork(makeCertificate("x").der, "10.0.0.9", 443));
 }
 

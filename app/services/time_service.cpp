@@ -181,9 +181,8 @@ QCoro::Task<void> TimeService::init() {
     spawn(syncNow(), "TimeService sync");
     if (_lifecycle) {
         std::weak_ptr<TimeService> weak = weak_from_this();
-        _lifecycle->subscribeResumed([weak, this] {
+        _lifecycle->subscribeResumed([weak] {
             if (auto self = weak.lock()) spawn([self]() { return self->syncNow(); }, "TimeService sync");
-            (void)this;
         });
     }
     co_return;
