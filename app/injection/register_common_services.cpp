@@ -24,6 +24,7 @@ void registerCommonServices(RegistrationContext& context) {
     r.registerLazySingleton<ProcessSuspensionMonitor>([&r] { return std::make_shared<ProcessSuspensionMonitor>(*r.get<Clock>()); });
     r.registerLazySingleton<PeriodicJobScheduler>(
         [&r] { return std::make_shared<PeriodicJobScheduler>(commonServiceSeams().log, *r.get<Clock>()); });
+    r.registerFactory<LogInterceptor>([] { return std::make_shared<LogInterceptor>(commonServiceSeams().log); });
     r.registerLazySingleton<NetworkStatus>([&r] {
         return std::make_shared<ConnectivityNetworkStatus>(std::make_shared<InterfaceConnectivity>(*r.get<Clock>()));
     });

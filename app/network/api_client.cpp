@@ -84,30 +84,15 @@ bool isJsonContentType(const std::string& contentType) {
     return lower.find("json") != std::string::npos;
 }
 
-std::string renderBody(const nlohmann::ordered_json& body) {
-    const nlohmann::ordered_json redacted = redactHttpBody(body);
-    if (redacted.is_string()) return redacted.get<std::string>();
-    return redacted.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-std::string renderForm(const ApiFormData& form) {
-    std::string text;
-    for (const auto& [name, value] : form.fields) {
-        nlohmann::ordered_json field = nlohmann::ordered_json::object();
-        field[name] = value;
-        text += fmt::format("{}: {}\n", name, redactHttpBody(field)[name].get<std::string>());
-    }
+// The form as the log shows it: its fields and, per file, its name, type and length.
+HttpFormData formForLog(const ApiFormData& form) {
+    HttpFormData logged;
+    logged.fields = form.fields;
     for (const auto& file : form.files) {
         const std::int64_t length = file.filePath.isEmpty() ? file.bytes.size() : QFile(file.filePath).size();
-        text += fmt::format("{}: file {} ({}, {} bytes)\n", file.field, file.fileName, file.contentType, length);
+        logged.files.push_back(HttpFormFile{file.field, file.fileName, file.contentType, length});
     }
-    return text;
-}
-
-std::string renderHeaders(const HttpHeaders& headers) {
-    std::string text;
-    for (const auto& [name, value] : redactHttpHeaders(headers)) text += fmt::format("{}: {}\n", name, value);
-    return text;
+    return logged;
 }
 
 struct Outcome {
@@ -367,6 +352,7 @@ ApiClient::ApiClient(ApiClientSettings settings, std::shared_ptr<LogSink> log, s
     : _settings(std::move(settings)),
       _log(log ? std::move(log) : std::make_shared<NullLogSink>()),
       _reports(reports ? std::move(reports) : std::make_shared<NullErrorReportSink>()),
+      _logInterceptor(std::make_shared<LogInterceptor>(_log)),
       _landlordUrl(QString::fromStdString(_settings.scheme + "landlord." + _settings.domain)),
       _network(std::make_unique<QNetworkAccessManager>()) {
     _network->setProxy(_settings.proxy);
@@ -470,27 +456,24 @@ QCoro::Task<QByteArray> ApiClient::fetchExternalBytes(QUrl url) {
     Exchange exchange = exchangeFrom("GET", std::move(url), nullptr, RequestOptions{}, _settings);
     exchange.shared = false;
     exchange.rawBytes = true;
-    const std::string address = sanitizeHttpUrl(exchange.url);
-    _log->debug(fmt::format("[GET] {}", address));
+    // Its own log interceptor: status and status message only, and no error reports.
+    LogInterceptor log(_log, LogInterceptor::Options{false, false});
+    log.onRequest("GET", exchange.url, nlohmann::ordered_json(nullptr));
     QNetworkAccessManager network;
     network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     HttpRequestInfo info{"GET", exchange.url.toString().toStdString(), {}, nullptr};
     Outcome outcome = co_await perform(network, exchange, std::move(info));
     if (outcome.failure) {
-        const HttpFailure& failure = *outcome.failure;
-        _log->error(fmt::format("[GET] {} | {} | {}", address,
-                                failure.response && failure.response->statusCode ? std::to_string(*failure.response->statusCode) : "-",
-                                failure.message));
-        throw HttpFailureException(failure);
+        log.onFailure("GET", exchange.url, *outcome.failure, outcome.elapsedMs);
+        throw HttpFailureException(*outcome.failure);
     }
-    _log->debug(fmt::format("[GET] {} | {} {}", address, outcome.response.statusCode.value_or(0),
-                            outcome.response.statusMessage));
+    log.onResponse("GET", exchange.url, outcome.response, outcome.elapsedMs);
     co_return QByteArray(outcome.bytes);
 }
 
 std::string ApiClient::redactedResponseData(const nlohmann::ordered_json& body) {
     try {
-        return renderBody(body);
+        return LogInterceptor::renderBody(body);
     } catch (const std::exception&) {
         return body.is_string() ? body.get<std::string>() : std::string(body.type_name());
     }
@@ -506,46 +489,21 @@ QCoro::Task<nlohmann::ordered_json> ApiClient::send(Exchange exchange) {
     if (!exchange.body.is_null()) overlayHeader(exchange.headers, "Content-Type", "application/json");
 
     const std::string method = exchange.method.toStdString();
-    const std::string address = sanitizeHttpUrl(exchange.url);
-    {
-        std::string entry = fmt::format("[{}] {}", method, address);
-        try {
-            if (exchange.form) {
-                entry += "\nData:\n" + renderForm(*exchange.form);
-            } else if (!exchange.body.is_null()) {
-                entry += "\nData: " + renderBody(exchange.body);
-            }
-        } catch (const std::exception&) {
-        }
-        _log->debug(entry);
+    if (exchange.form) {
+        _logInterceptor->onRequest(method, exchange.url, formForLog(*exchange.form));
+    } else {
+        _logInterceptor->onRequest(method, exchange.url, exchange.body);
     }
 
     HttpRequestInfo info{method, exchange.url.toString().toStdString(), toHttpHeaders(exchange.headers), exchange.body};
     Outcome outcome = co_await perform(*_network, exchange, std::move(info));
 
     if (outcome.failure) {
-        const HttpFailure& failure = *outcome.failure;
-        std::string entry = fmt::format("[{}] {} | {} | {} ms | {}", method, address,
-                                        failure.response && failure.response->statusCode
-                                            ? std::to_string(*failure.response->statusCode)
-                                            : std::string("-"),
-                                        outcome.elapsedMs, failure.message);
-        if (failure.response) {
-            try {
-                if (!failure.response->body.is_null()) entry += "\nData: " + renderBody(failure.response->body);
-                entry += "\nHeaders:\n" + renderHeaders(failure.response->headers);
-            } catch (const std::exception&) {
-            }
-        }
-        _log->error(entry);
-        captureHttpError(failure);
-        throw HttpFailureException(failure);
+        _logInterceptor->onFailure(method, exchange.url, *outcome.failure, outcome.elapsedMs);
+        captureHttpError(*outcome.failure);
+        throw HttpFailureException(*outcome.failure);
     }
-    if (!exchange.sensitiveResponse) {
-        _log->debug(fmt::format("[{}] {} | {} | {} ms | {}\n{}", method, address, outcome.response.statusCode.value_or(0),
-                                outcome.elapsedMs, outcome.response.statusMessage,
-                                redactedResponseData(outcome.response.body)));
-    }
+    if (!exchange.sensitiveResponse) _logInterceptor->onResponse(method, exchange.url, outcome.response, outcome.elapsedMs);
     co_return nlohmann::ordered_json(outcome.response.body);
 }
 

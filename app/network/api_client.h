@@ -11,6 +11,7 @@
 
 #include "app/network/cancel_token.h"
 #include "app/network/error_report_sink.h"
+#include "app/network/log_interceptor.h"
 #include "app/utils/http_redaction.h"
 #include "app/utils/log_sink.h"
 #include "brelo_core/api_exception.h"
@@ -160,6 +161,7 @@ private:
     ApiClientSettings _settings;
     std::shared_ptr<LogSink> _log;
     std::shared_ptr<ErrorReportSink> _reports;
+    std::shared_ptr<LogInterceptor> _logInterceptor;
     std::shared_ptr<TenantSource> _tenant;
     std::shared_ptr<ActingUserSource> _user;
     QUrl _landlordUrl;

@@ -155,7 +155,9 @@ TEST_F(ApiClientTest, SecretsOfBodiesAreNotLoggedAndASensitiveResponseIsNotLogge
 }
 
 TEST_F(ApiClientTest, AStatus422CarriesItsStatusAndTheBodysMessage) {
-    server.reply("POST", "/api/pos/v1/orders", FakeReply::json(422, {{"message", "Order is closed"}}));
+    FakeReply refused = FakeReply::json(422, {{"message", "Order is closed"}, {"token", "t-secret"}});
+    refused.response.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=abc123")));
+    server.reply("POST", "/api/pos/v1/orders", refused);
     auto client = makeClient(settings());
     const auto e = failureOf(client->post("/api/pos/v1/orders", {{"id", "x"}}));
     EXPECT_EQ(e.kind(), HttpFailureKind::badResponse);
@@ -165,6 +167,13 @@ TEST_F(ApiClientTest, AStatus422CarriesItsStatusAndTheBodysMessage) {
     ASSERT_EQ(reports->reports.size(), 1u);
     EXPECT_THAT(reports->reports[0].tags, ::testing::Contains(std::pair<std::string, std::string>("http.status_code", "422")));
     EXPECT_EQ(reports->reports[0].contexts["HTTP Response"]["status_code"], 422);
+    // The failure entry carries the body and headers, their secrets redacted.
+    const std::string text = allLog();
+    EXPECT_THAT(text, HasSubstr("Order is closed"));
+    EXPECT_THAT(text, HasSubstr("Set-Cookie: [REDACTED]"));
+    EXPECT_THAT(text, Not(HasSubstr("abc123")));
+    EXPECT_THAT(text, Not(HasSubstr("t-secret")));
+    EXPECT_THAT(reports->reports[0].contexts.dump(), Not(HasSubstr("abc123")));
 }
 
 struct MalformedCase {
