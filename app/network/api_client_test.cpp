@@ -232,10 +232,12 @@ TEST_F(ApiClientTest, CancelReceiveTimeoutAndSendTimeoutAreThreeDistinctFailures
 
     // The server stops reading: the body cannot be sent in time.
     server.setReadingPaused(true);
-    RequestOptions quickSend;
-    quickSend.sendTimeout = 300ms;
-    const std::string big(24 * 1024 * 1024, 'x');
-    const auto sent = failureOf(client->post("/api/pos/v1/upload", {{"blob", big}}, quickSend));
+    ApiClientSettings quick = settings(300ms);
+    quick.uploadTimeout = 300ms;
+    auto uploader = makeClient(quick);
+    ApiFormData form;
+    form.files.push_back(ApiFormFile{"file", "snapshot.db", "application/x-sqlite3", QByteArray(24 * 1024 * 1024, 's'), {}});
+    const auto sent = failureOf(uploader->postFormData(form));
     EXPECT_EQ(sent.kind(), HttpFailureKind::sendTimeout);
     EXPECT_EQ(sent.errorResult().message, "Please check your internet connection.");
     EXPECT_EQ(reports->breadcrumbs.size(), 1u);
