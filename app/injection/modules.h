@@ -8,14 +8,19 @@
 // methods to its module as it lands; no provider keeps state in its module.
 
 #include <array>
+#include <memory>
 #include <string_view>
 
 namespace brelo {
 
 class ServiceRegistry;
+class ApiClient;
 
 struct LogModule {};
-struct AppModule {};
+struct AppModule {
+    // The one back-office client.
+    std::shared_ptr<ApiClient> apiClient(ServiceRegistry& registry) const;
+};
 struct UsbPrinterBridgeModule {};
 struct OrderDataProviderModule {};
 struct OrderableDataProviderModule {};

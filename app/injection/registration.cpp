@@ -10,6 +10,7 @@ QCoro::Task<void> registerServices(ServiceRegistry& registry) {
     registry.keepAlive(context);
     registerStartupServices(*context);
     co_await registerDatabaseServices(*context);
+    registerCommonServices(*context);
 }
 
 }  // namespace brelo

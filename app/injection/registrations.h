@@ -48,6 +48,10 @@ QCoro::Task<void> registerServices(ServiceRegistry& registry);
 // registration, in their fixed order, and the code base's own primitives (the clock).
 void registerStartupServices(RegistrationContext& context);
 
+// The common services: connectivity, the clock service, the job scheduler, the clock drift
+// check, the suspension monitor, the device role and the app-wide caches.
+void registerCommonServices(RegistrationContext& context);
+
 // The local database and what opening it needs; completes once the database is open.
 QCoro::Task<void> registerDatabaseServices(RegistrationContext& context);
 

@@ -1,0 +1,87 @@
+#pragma once
+
+// The shared catalogue look-ups by code: it adds the till's scope (location and till id from
+// the device role, the sale's pricing customer) to the priced variant queries and composes
+// the multi-code look-ups, keeping each variant once at the position of its first code.
+
+#include "app/data/device_role_state.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brelo {
+
+// The customer a price is asked for; empty means no customer.
+struct PricingCustomer {
+    std::optional<std::int64_t> userId;
+    std::optional<std::int64_t> companyId;
+    bool operator==(const PricingCustomer&) const = default;
+};
+
+// The location, till and customer a priced query applies.
+struct PriceScope {
+    std::int64_t locationId = 0;
+    std::int64_t posDeviceId = 0;
+    PricingCustomer customer;
+    bool operator==(const PriceScope&) const = default;
+};
+
+// A priced variant as the catalogue query maps it; `details` holds the read model's other
+// fields (title, price, VAT, stock flags, media, options).
+struct ProductVariantModel {
+    std::int64_t id = 0;
+    std::int64_t productId = 0;
+    nlohmann::ordered_json details;
+    bool operator==(const ProductVariantModel&) const = default;
+};
+
+// The named catalogue queries of the local database.
+class CatalogueQueries {
+public:
+    virtual ~CatalogueQueries() = default;
+    // Priced variants whose live SKU code equals `code` exactly (SKU type other than "SUPREF").
+    virtual QCoro::Task<std::vector<ProductVariantModel>> productVariantsBySku(std::string code, PriceScope scope) = 0;
+    // Distinct live SKU codes equal to `code` once leading zeros are removed from both,
+    // types "SUPREF", "CUSTOM_WEIGHT" and "CUSTOM_PRICE" left out.
+    virtual QCoro::Task<std::vector<std::string>> skuCodesIgnoringLeadingZeros(std::string code) = 0;
+    // Distinct live SKU codes with that normalised code, the same types left out.
+    virtual QCoro::Task<std::vector<std::string>> skuCodesByNormalizedCode(std::string normalizedCode) = 0;
+    virtual QCoro::Task<std::vector<nlohmann::ordered_json>> menuItemsByIds(std::vector<std::int64_t> ids) = 0;
+};
+
+// A scanned code in its comparable form: leading zeros removed, then, when the rest is all
+// digits and shorter than 15, left-padded with "0" to 14 digits; nullopt otherwise.
+std::optional<std::string> normalizedCodeOf(std::string_view code);
+
+class SharedDataProvider {
+public:
+    SharedDataProvider(std::shared_ptr<CatalogueQueries> queries, std::shared_ptr<DeviceRoleState> deviceRole);
+
+    // For location L and till D of the device role (failing without a location) and the
+    // customer's user and company.
+    QCoro::Task<std::vector<ProductVariantModel>> productVariantsBySKU(std::string code, PricingCustomer customer);
+    QCoro::Task<std::vector<ProductVariantModel>> productVariantsBySKUIgnoringLeadingZeros(std::string code,
+                                                                                          PricingCustomer customer);
+    // When the code as typed is one of the stored codes sharing its normalised form, only
+    // its variants; else those of all of them.
+    QCoro::Task<std::vector<ProductVariantModel>> productVariantsByNormalizedCode(std::string code,
+                                                                                 PricingCustomer customer);
+    // Answers an empty list at once for no ids.
+    QCoro::Task<std::vector<nlohmann::ordered_json>> findMenuItemsByIds(std::vector<std::int64_t> ids);
+
+private:
+    QCoro::Task<std::vector<ProductVariantModel>> variantsOfCodes(std::vector<std::string> codes, PricingCustomer customer);
+
+    std::shared_ptr<CatalogueQueries> _queries;
+    std::shared_ptr<DeviceRoleState> _deviceRole;
+};
+
+}  // namespace brelo
