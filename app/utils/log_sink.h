@@ -3,13 +3,13 @@
 // Where services write their log lines. The application's in-app logger implements it; the
 // services of the clock, the scheduler and the back-office client are handed one.
 
+#include "app/utils/log_level.h"
+
 #include <exception>
 #include <string>
 #include <vector>
 
 namespace brelo {
-
-enum class LogLevel { debug, info, warning, error };
 
 class LogSink {
 public:

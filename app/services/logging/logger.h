@@ -5,6 +5,7 @@
 // accepted record.
 
 #include "app/utils/clock.h"
+#include "app/utils/log_level.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,13 +20,6 @@
 #include <vector>
 
 namespace brelo {
-
-// Most severe first; a level's priority is its position (critical = 0).
-enum class LogLevel { critical, error, warning, info, debug, verbose };
-
-int logLevelPriority(std::optional<LogLevel> level);
-std::string toString(LogLevel level);
-std::optional<LogLevel> logLevelFromName(const std::string& name);
 
 enum class HttpRecordType { request, response, failure };
 
