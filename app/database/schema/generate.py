@@ -369,7 +369,32 @@ def gen_enums(enums, converters):
     return "\n".join(h)
 
 
-def gen_tables(current, tables):
+def sample_value(c, index, enums_by_converter):
+    """A C++ expression of a value column `c` can hold and read back unchanged."""
+    if c.conv:
+        enum = enums_by_converter.get(c.conv)
+        if enum:
+            return f"{enum.name}::{cpp_name(enum.members[0][0])}"
+        if c.conv == "DateTimeEpochMicrosConverter":
+            return f"std::int64_t{{{1_700_000_000_000_000 + index}}}"
+        return f"conv::{c.conv}::Value{{}}"
+    if c.sql_type == "TEXT":
+        if c.min_len > 0:
+            return cpp_string("s" * c.min_len)
+        text = f"{c.name}-sample"
+        if c.max_len > 0:
+            text = text[:c.max_len]
+        return f"std::string({cpp_string(text)})"
+    if c.sql_type == "INTEGER":
+        return f"std::int64_t{{{7 + index}}}"
+    if c.sql_type == "REAL":
+        return "2.5"
+    return "true"
+
+
+def gen_tables(current, tables, enums=(), converters=()):
+    enum_by_name = {e.name: e for e in enums}
+    enums_by_converter = {c.name: enum_by_name[c.enum] for c in converters if c.enum in enum_by_name}
     live = [t for t in tables if current in t.versions]
     seen = set()
     for t in live:
@@ -504,6 +529,16 @@ def gen_tables(current, tables):
         cpp.append("    return map;")
         cpp.append("}")
         cpp.append("")
+        cpp.append("namespace {")
+        cpp.append(f"ColumnMap sample{t.decl}() {{")
+        cpp.append(f"    {t.row} row;")
+        for i, c in enumerate(t.columns):
+            cpp.append(f"    row.{cpp_name(c.field)} = {sample_value(c, i, enums_by_converter)};")
+        cpp.append("    return row.toColumns(false);")
+        cpp.append("}")
+        cpp.append(f"ColumnMap reread{t.decl}(const RowView& row) {{ return {tbl}::map(row).toColumns(false); }}")
+        cpp.append("}  // namespace")
+        cpp.append("")
         cpp.append(f"std::string {comp}::toString() const {{")
         cpp.append(f"    std::string out = {cpp_string(comp + '(')};")
         for i, c in enumerate(t.columns):
@@ -517,6 +552,15 @@ def gen_tables(current, tables):
     # Registry of the current tables, and every shape of every version.
     h.append(f"// The tables of version {current}, in declaration order.")
     h.append("const std::vector<const TableInfo*>& currentTables();")
+    h.append("")
+    h.append("// Per current table: a record with every column set to a value the column can hold, and")
+    h.append("// the reading of a stored row back into its record's columns (for round-trip checks).")
+    h.append("struct TableSample {")
+    h.append("    const TableInfo* info;")
+    h.append("    ColumnMap (*sample)();")
+    h.append("    ColumnMap (*reread)(const RowView& row);")
+    h.append("};")
+    h.append("const std::vector<TableSample>& tableSamples();")
     h.append("")
     h.append("// One shape of a table and the schema versions it existed in.")
     h.append("struct TableShape {")
@@ -538,6 +582,14 @@ def gen_tables(current, tables):
         cpp.append(f"        &{t.decl}Table::info(),")
     cpp.append("    };")
     cpp.append("    return tables;")
+    cpp.append("}")
+    cpp.append("")
+    cpp.append("const std::vector<TableSample>& tableSamples() {")
+    cpp.append("    static const std::vector<TableSample> samples{")
+    for t in live:
+        cpp.append(f"        {{&{t.decl}Table::info(), &sample{t.decl}, &reread{t.decl}}},")
+    cpp.append("    };")
+    cpp.append("    return samples;")
     cpp.append("}")
     cpp.append("")
     cpp.append("const std::vector<TableShape>& tableShapes() {")
@@ -579,7 +631,7 @@ def main(argv):
     try:
         current, tables, enums, converters = parse(sorted(argv[2:]))
         enums_h = gen_enums(enums, converters)
-        tables_h, tables_cpp = gen_tables(current, tables)
+        tables_h, tables_cpp = gen_tables(current, tables, enums, converters)
     except DescriptionError as e:
         print(f"schema description: {e}", file=sys.stderr)
         return 1
