@@ -47,7 +47,12 @@ std::string_view enumCode(E value) {
 // "OrderStatusEnum.completed".
 template <typename E>
 std::string enumText(E value) {
-    return std::string(EnumTraits<E>::name) + "." + std::string(enumName(value));
+    // Appended step by step: GCC 12 at -O2 reports a false array-bounds error for the
+    // chained operator+ once this is inlined into the generated text forms.
+    std::string text(EnumTraits<E>::name);
+    text += '.';
+    text += enumName(value);
+    return text;
 }
 
 // How a stored text is compared with the codes.
