@@ -47,11 +47,13 @@ std::string_view enumCode(E value) {
 // "OrderStatusEnum.completed".
 template <typename E>
 std::string enumText(E value) {
-    // Appended step by step: GCC 12 at -O2 reports a false array-bounds error for the
-    // chained operator+ once this is inlined into the generated text forms.
-    std::string text(EnumTraits<E>::name);
-    text += '.';
-    text += enumName(value);
+    // Built by appending into a reserved string: GCC 12 reports a false -Warray-bounds on
+    // the chained operator+ form once it is inlined for many enumerations.
+    const std::string_view type = EnumTraits<E>::name;
+    const std::string_view member = enumName(value);
+    std::string text;
+    text.reserve(type.size() + 1 + member.size());
+    text.append(type).append(1, '.').append(member);
     return text;
 }
 
