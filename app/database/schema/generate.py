@@ -377,6 +377,8 @@ def sample_value(c, index, enums_by_converter):
             return f"{enum.name}::{cpp_name(enum.members[0][0])}"
         if c.conv == "DateTimeEpochMicrosConverter":
             return f"std::int64_t{{{1_700_000_000_000_000 + index}}}"
+        if c.conv == "JsonMapConverter":
+            return 'nlohmann::ordered_json{{"sample", 1}}'
         return f"conv::{c.conv}::Value{{}}"
     if c.sql_type == "TEXT":
         if c.min_len > 0:
