@@ -209,16 +209,6 @@ const std::vector<ViewDefinition>& views() {
     return list;
 }
 
-std::vector<std::string> splitColumns(std::string_view joined) {
-    std::vector<std::string> out;
-    while (!joined.empty()) {
-        const auto comma = joined.find(", ");
-        out.emplace_back(joined.substr(0, comma));
-        joined = comma == std::string_view::npos ? std::string_view{} : joined.substr(comma + 2);
-    }
-    return out;
-}
-
 SchemaEntity indexEntity(std::string_view table, std::string name, std::string_view columns) {
     SchemaEntity entity{SchemaEntityKind::Index, std::move(name), std::string(table), splitColumns(columns), {}, {}};
     entity.createStatement = "CREATE INDEX " + entity.name + " ON " + entity.table + " (" + std::string(columns) + ")";
@@ -277,6 +267,16 @@ const TableInfo* declaredTable(std::string_view name) {
     }();
     const auto found = byName.find(name);
     return found == byName.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> splitColumns(std::string_view joined) {
+    std::vector<std::string> out;
+    while (!joined.empty()) {
+        const auto comma = joined.find(", ");
+        out.emplace_back(joined.substr(0, comma));
+        joined = comma == std::string_view::npos ? std::string_view{} : joined.substr(comma + 2);
+    }
+    return out;
 }
 
 }  // namespace brelo::db

@@ -33,4 +33,7 @@ const std::vector<SchemaEntity>& allSchemaEntities();
 // The declaration of the current table named `name`, or null when none is declared.
 const TableInfo* declaredTable(std::string_view name);
 
+// The column names of a list written as "a, b, c".
+std::vector<std::string> splitColumns(std::string_view joined);
+
 }  // namespace brelo::db

@@ -1,5 +1,7 @@
 #include "app/database/migrations/indexes_setup.h"
 
+#include "app/database/schema_entities.h"
+
 #include <functional>
 #include <set>
 
@@ -171,20 +173,6 @@ std::string secondaryIndexStatement(const SecondaryIndex& index) {
     return "CREATE INDEX IF NOT EXISTS " + std::string(index.name) + " ON " + std::string(index.table) + " (" +
            std::string(index.columns) + ");";
 }
-
-namespace {
-
-std::vector<std::string> splitColumns(std::string_view joined) {
-    std::vector<std::string> out;
-    while (!joined.empty()) {
-        const auto comma = joined.find(", ");
-        out.emplace_back(joined.substr(0, comma));
-        joined = comma == std::string_view::npos ? std::string_view{} : joined.substr(comma + 2);
-    }
-    return out;
-}
-
-}  // namespace
 
 bool allColumnsExist(Executor& executor, std::string_view table, const std::vector<std::string>& columns) {
     const Rows rows = executor.runSelect("SELECT name FROM pragma_table_info(?)", {std::string(table)});
