@@ -64,6 +64,19 @@ struct DateTimeEpochMicrosConverter {
     static std::string text(const Value& value) { return std::to_string(value); }
 };
 
+// Text that is a secret (an access token): stored, read and written in the JSON form as it
+// is, but its text form, which error reports and log lines may carry, is "***".
+struct SecretTextConverter {
+    using Value = std::string;
+    static constexpr bool mapsNull = false;
+    static Value read(const SqlValue& stored) { return readText(stored); }
+    static SqlValue write(const Value& value) { return value; }
+    static Value fromSql(const SqlValue& stored) { return read(stored); }
+    static SqlValue toSql(const Value& value) { return write(value); }
+    static nlohmann::ordered_json json(const Value& value) { return value; }
+    static std::string text(const Value&) { return "***"; }
+};
+
 // A JSON object as compact text; anything else is an error.
 struct JsonMapConverter {
     using Value = nlohmann::ordered_json;
