@@ -1,0 +1,148 @@
+#include "app/database/daos/print_route_evaluation_dao.h"
+
+#include "app/database/daos/dao_support.h"
+
+namespace brelo::db::daos {
+
+namespace {
+
+// A NOT NULL column read as required: a NULL fails the whole lookup.
+std::int64_t requiredInteger(const RowView& row, std::string_view column) {
+    const SqlValue& value = row[column];
+    if (isNull(value)) throw std::invalid_argument("Null value for the required column " + std::string(column));
+    return readInteger(value);
+}
+
+std::string requiredText(const RowView& row, std::string_view column) {
+    const SqlValue& value = row[column];
+    if (isNull(value)) throw std::invalid_argument("Null value for the required column " + std::string(column));
+    return readText(value);
+}
+
+PrintRouteEvaluationDao::TaxonsByEntity taxonIdsByEntityIds(Executor& executor, const std::vector<std::int64_t>& ids,
+                                                            const std::string& entityType) {
+    PrintRouteEvaluationDao::TaxonsByEntity out;
+    if (ids.empty()) return out;
+    const std::string sql =
+        "SELECT tb.taxonable_id, tb.taxon_id FROM taxonable AS tb WHERE tb.taxonable_id IN (" +
+        placeholders(ids.size()) +
+        ") AND tb.taxonable_type = ? AND NOT EXISTS (  SELECT 1 FROM taxons AS g   JOIN taxonomies AS gr ON gr.id = "
+        "g.taxonomy_id   WHERE g.id = tb.taxon_id AND gr.slug = ?)";
+    SqlArgs args;
+    bindAll(args, ids);
+    args.emplace_back(entityType);
+    args.emplace_back(std::string("alternatives"));
+    const Rows rows = executor.runSelect(sql, args);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowView row(rows, i);
+        out[requiredInteger(row, "taxonable_id")].insert(requiredInteger(row, "taxon_id"));
+    }
+    return out;
+}
+
+}  // namespace
+
+PrintRouteEvaluationDao::PrintRouteEvaluationDao(Database& database, Clock& clock)
+    : _database(database), _clock(clock) {}
+
+PrintRouteEvaluationDao::TargetsByRoute PrintRouteEvaluationDao::getTargetsByRouteIds(
+    Executor& executor, std::int64_t nowMicros, const std::vector<std::string>& routeIds) {
+    TargetsByRoute out;
+    if (routeIds.empty()) return out;
+    SqlArgs args;
+    bindAll(args, routeIds);
+    const Rows rows = executor.runSelect(
+        "SELECT id, print_route_id, targetable_type, targetable_id, configuration, created_at, updated_at FROM "
+        "print_route_targets WHERE print_route_id IN (" +
+            placeholders(routeIds.size()) + ")",
+        args);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowView row(rows, i);
+        models::PrintRouteTarget target;
+        target.id = requiredText(row, "id");
+        target.printRouteId = requiredText(row, "print_route_id");
+        target.targetableType = requiredText(row, "targetable_type");
+        target.targetableId = requiredText(row, "targetable_id");
+        if (!isNull(row["configuration"])) target.configuration = readText(row["configuration"]);
+        target.createdAt = isNull(row["created_at"]) ? nowMicros : readInteger(row["created_at"]);
+        target.updatedAt = isNull(row["updated_at"]) ? nowMicros : readInteger(row["updated_at"]);
+        out[target.printRouteId].push_back(std::move(target));
+    }
+    return out;
+}
+
+PrintRouteEvaluationDao::TaxonsByEntity PrintRouteEvaluationDao::getTaxonIdsByMenuItemIds(
+    Executor& executor, const std::vector<std::int64_t>& menuItemIds) {
+    return taxonIdsByEntityIds(executor, menuItemIds, "restaurant_menu_item");
+}
+
+PrintRouteEvaluationDao::TaxonsByEntity PrintRouteEvaluationDao::getTaxonIdsByProductIds(
+    Executor& executor, const std::vector<std::int64_t>& productIds) {
+    return taxonIdsByEntityIds(executor, productIds, "product");
+}
+
+PrintRouteEvaluationDao::MenuTaxonsByMenuItem PrintRouteEvaluationDao::getMenuTaxonIdsByMenuItemIds(
+    Executor& executor, const std::vector<std::int64_t>& menuItemIds) {
+    MenuTaxonsByMenuItem out;
+    if (menuItemIds.empty()) return out;
+    SqlArgs args;
+    bindAll(args, menuItemIds);
+    const auto rows = select<MenuTaxonMenuItemsTable>(
+        executor, "\"menu_item_id\" IN (" + placeholders(menuItemIds.size()) + ") AND \"active\" = 1", args);
+    for (const auto& row : rows) {
+        if (row.menuItemId && row.menuTaxonId) out[*row.menuItemId].insert(*row.menuTaxonId);
+    }
+    return out;
+}
+
+PrintRouteEvaluationDao::TaxonsByEntity PrintRouteEvaluationDao::getDescendantTaxonIds(
+    Executor& executor, const std::vector<std::int64_t>& taxonIds) {
+    TaxonsByEntity out;
+    if (taxonIds.empty()) return out;
+    SqlArgs args;
+    bindAll(args, taxonIds);
+    const Rows rows = executor.runSelect(
+        "SELECT parent_tx.id AS target_id, child_tx.id AS descendant_id FROM taxons AS parent_tx JOIN taxons AS "
+        "child_tx   ON child_tx._lft BETWEEN parent_tx._lft AND parent_tx._rgt   AND child_tx.taxonomy_id = "
+        "parent_tx.taxonomy_id WHERE parent_tx.id IN (" +
+            placeholders(taxonIds.size()) + ")",
+        args);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowView row(rows, i);
+        out[requiredInteger(row, "target_id")].insert(requiredInteger(row, "descendant_id"));
+    }
+    return out;
+}
+
+QCoro::Task<PrintRouteEvaluationDao::TargetsByRoute> PrintRouteEvaluationDao::getTargetsByRouteIds(
+    std::vector<std::string> routeIds) {
+    const std::int64_t now = _clock.nowMicros();
+    return _database.read(
+        [now, ids = std::move(routeIds)](Executor& executor) { return getTargetsByRouteIds(executor, now, ids); });
+}
+
+QCoro::Task<PrintRouteEvaluationDao::TaxonsByEntity> PrintRouteEvaluationDao::getTaxonIdsByMenuItemIds(
+    std::vector<std::int64_t> menuItemIds) {
+    return _database.read(
+        [ids = std::move(menuItemIds)](Executor& executor) { return getTaxonIdsByMenuItemIds(executor, ids); });
+}
+
+QCoro::Task<PrintRouteEvaluationDao::TaxonsByEntity> PrintRouteEvaluationDao::getTaxonIdsByProductIds(
+    std::vector<std::int64_t> productIds) {
+    return _database.read(
+        [ids = std::move(productIds)](Executor& executor) { return getTaxonIdsByProductIds(executor, ids); });
+}
+
+QCoro::Task<PrintRouteEvaluationDao::MenuTaxonsByMenuItem> PrintRouteEvaluationDao::getMenuTaxonIdsByMenuItemIds(
+    std::vector<std::int64_t> menuItemIds) {
+    return _database.read(
+        [ids = std::move(menuItemIds)](Executor& executor) { return getMenuTaxonIdsByMenuItemIds(executor, ids); });
+}
+
+QCoro::Task<PrintRouteEvaluationDao::TaxonsByEntity> PrintRouteEvaluationDao::getDescendantTaxonIds(
+    std::vector<std::int64_t> taxonIds) {
+    return _database.read(
+        [ids = std::move(taxonIds)](Executor& executor) { return getDescendantTaxonIds(executor, ids); });
+}
+
+}  // namespace brelo::db::daos
