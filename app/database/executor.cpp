@@ -8,6 +8,24 @@ void customStatement(Executor& executor, const std::string& sql, const SqlArgs& 
     if (!updates.empty()) executor.notifyUpdates(updates);
 }
 
+std::int64_t Executor::runWrite(const TypedWrite& write) {
+    switch (write.kind) {
+    case WriteKind::Insert: return runInsert(write.sql, write.args);
+    case WriteKind::Update: return runUpdate(write.sql, write.args);
+    case WriteKind::Delete: return runDelete(write.sql, write.args);
+    }
+    return 0;
+}
+
+std::int64_t Interceptor::runWrite(Executor& next, const TypedWrite& write) {
+    switch (write.kind) {
+    case WriteKind::Insert: return runInsert(next, write.sql, write.args);
+    case WriteKind::Update: return runUpdate(next, write.sql, write.args);
+    case WriteKind::Delete: return runDelete(next, write.sql, write.args);
+    }
+    return 0;
+}
+
 namespace {
 
 // Statements common to both wrapper kinds: hand the operation to the interceptor together
@@ -34,6 +52,7 @@ public:
         _interceptor->runCustom(_inner, sql, args);
     }
     void runBatched(const Batch& batch) override { _interceptor->runBatched(_inner, batch); }
+    std::int64_t runWrite(const TypedWrite& write) override { return _interceptor->runWrite(_inner, write); }
     std::unique_ptr<TransactionExecutor> beginTransaction() override;
     bool supportsNestedTransactions() const override { return _inner.supportsNestedTransactions(); }
     const WriteContext& context() const override { return _inner.context(); }
@@ -52,11 +71,28 @@ public:
     InterceptedTransaction(std::shared_ptr<Interceptor> interceptor, std::unique_ptr<TransactionExecutor> inner)
         : InterceptedBase(std::move(interceptor), *inner), _owned(std::move(inner)) {}
 
-    void commit() override { _interceptor->commitTransaction(*_owned); }
-    void rollback() override { _interceptor->rollbackTransaction(*_owned); }
+    // A transaction dropped without commit or rollback is rolled back through the
+    // interceptor too, so that it forgets what it kept for the transaction.
+    ~InterceptedTransaction() override {
+        if (_ended) return;
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+
+    void commit() override {
+        _interceptor->commitTransaction(*_owned);
+        _ended = true;
+    }
+    void rollback() override {
+        _ended = true;
+        _interceptor->rollbackTransaction(*_owned);
+    }
 
 private:
     std::unique_ptr<TransactionExecutor> _owned;
+    bool _ended = false;
 };
 
 template <typename Base>

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,32 @@ struct Batch {
     std::vector<std::pair<std::size_t, SqlArgs>> arguments;
 };
 
+// A write issued by the typed table API, with what the API already knows about it, so that
+// a layer that needs the written table, row ids or values reads them here instead of
+// parsing the statement text. Views only: valid for the duration of the call.
+enum class WriteKind { Insert, Update, Delete };
+enum class WriteConflict { Abort, Replace, Ignore, Update };
+
+struct TypedWrite {
+    WriteKind kind;
+    std::string_view table;
+    const std::string& sql;
+    const SqlArgs& args;
+    // The column of each argument, in order (an insert's column list, an update's SET part).
+    // When `allBound` is false some columns are written as SQL expressions and have none.
+    std::vector<std::string_view> columns = {};
+    bool allBound = true;
+    // Insert: what a conflict does (OR REPLACE, OR IGNORE, or an upsert's DO UPDATE whose
+    // unique columns `conflictTarget` names; the update part's arguments follow the inserted
+    // ones).
+    WriteConflict conflict = WriteConflict::Abort;
+    std::vector<std::string_view> conflictTarget = {};
+    // Update and delete: the WHERE clause (empty for every row) and its own arguments, which
+    // are the last ones of `args`.
+    std::string_view where = {};
+    std::size_t whereArgCount = 0;
+};
+
 class TransactionExecutor;
 
 // Runs statements on the database thread. A job receives one and must issue every statement
@@ -51,6 +78,9 @@ public:
     virtual std::int64_t runDelete(const std::string& sql, const SqlArgs& args) = 0;
     virtual void runCustom(const std::string& sql, const SqlArgs& args = {}) = 0;
     virtual void runBatched(const Batch& batch) = 0;
+    // A typed write: runs `write.sql` as the insert, update or delete it is. Answers what that
+    // operation answers (the new row id, or the number of changed rows).
+    virtual std::int64_t runWrite(const TypedWrite& write);
 
     // Begins a transaction (a savepoint when one is already open). Prefer `transaction()`.
     virtual std::unique_ptr<TransactionExecutor> beginTransaction() = 0;
@@ -116,6 +146,9 @@ public:
         next.runCustom(sql, args);
     }
     virtual void runBatched(Executor& next, const Batch& batch) { next.runBatched(batch); }
+    // By default a typed write is handed to this interceptor's own insert, update or delete
+    // operation; an interceptor that reads the typed values overrides this.
+    virtual std::int64_t runWrite(Executor& next, const TypedWrite& write);
     virtual std::unique_ptr<TransactionExecutor> beginTransaction(Executor& next) {
         return next.beginTransaction();
     }

@@ -145,7 +145,14 @@ std::string placeholder(BoundColumn& bound, SqlArgs& args) {
     return std::get<SqlExpression>(bound.value).sql;
 }
 
-std::string insertSql(const TableInfo& table, ColumnMap& columns, InsertMode mode, SqlArgs& args) {
+// The columns of the bound arguments, in order, and whether every column was bound.
+struct BoundColumns {
+    std::vector<std::string_view> names;
+    bool all = true;
+};
+
+std::string insertSql(const TableInfo& table, ColumnMap& columns, InsertMode mode, SqlArgs& args,
+                      BoundColumns& bound) {
     std::string sql = mode == InsertMode::InsertOrReplace  ? "INSERT OR REPLACE INTO "
                       : mode == InsertMode::InsertOrIgnore ? "INSERT OR IGNORE INTO "
                                                            : "INSERT INTO ";
@@ -156,13 +163,19 @@ std::string insertSql(const TableInfo& table, ColumnMap& columns, InsertMode mod
     names.reserve(columns.size() * 16);
     values.reserve(columns.size() * 3);
     args.reserve(args.size() + columns.size());
-    for (auto& bound : columns) {
+    bound.names.reserve(columns.size());
+    for (auto& column : columns) {
         if (!names.empty()) {
             names += ", ";
             values += ", ";
         }
-        names += quoted(bound.column);
-        values += placeholder(bound, args);
+        names += quoted(column.column);
+        if (std::holds_alternative<SqlValue>(column.value)) {
+            bound.names.push_back(column.column);
+        } else {
+            bound.all = false;
+        }
+        values += placeholder(column, args);
     }
     return sql + " (" + names + ") VALUES (" + values + ")";
 }
@@ -174,8 +187,17 @@ std::int64_t insertColumns(Executor& executor, const TableInfo& table, const Col
     throwIfInvalid(validateIntegrity(table, columns, true), recordText);
     SqlArgs args;
     ColumnMap inserted = withClientDefaults(table, columns);
-    const std::string sql = insertSql(table, inserted, mode, args);
-    const std::int64_t rowId = executor.runInsert(sql, args);
+    BoundColumns bound;
+    const std::string sql = insertSql(table, inserted, mode, args, bound);
+    const std::int64_t rowId = executor.runWrite({.kind = WriteKind::Insert,
+                                                  .table = table.name,
+                                                  .sql = sql,
+                                                  .args = args,
+                                                  .columns = std::move(bound.names),
+                                                  .allBound = bound.all,
+                                                  .conflict = mode == InsertMode::InsertOrReplace  ? WriteConflict::Replace
+                                                              : mode == InsertMode::InsertOrIgnore ? WriteConflict::Ignore
+                                                                                                   : WriteConflict::Abort});
     executor.notifyUpdates({{std::string(table.name), UpdateKind::Insert}});
     return rowId;
 }
@@ -186,9 +208,11 @@ std::int64_t upsertColumns(Executor& executor, const TableInfo& table, const Col
     ColumnMap inserted = withClientDefaults(table, columns);
     const bool defaultsAdded = inserted.size() != columns.size();
     SqlArgs args;
-    std::string sql = insertSql(table, inserted, InsertMode::Insert, args);
+    BoundColumns bound;
+    std::string sql = insertSql(table, inserted, InsertMode::Insert, args, bound);
+    const auto& conflictTarget = target.empty() ? table.primaryKey : target;
     std::string conflict;
-    for (const auto& key : target.empty() ? table.primaryKey : target) {
+    for (const auto& key : conflictTarget) {
         if (!conflict.empty()) conflict += ", ";
         conflict += quoted(key);
     }
@@ -205,7 +229,15 @@ std::int64_t upsertColumns(Executor& executor, const TableInfo& table, const Col
         }
         sql += " DO UPDATE SET " + set;
     }
-    const std::int64_t rowId = executor.runInsert(sql, args);
+    // The arguments of the update part follow the inserted ones; only the latter have columns.
+    const std::int64_t rowId = executor.runWrite({.kind = WriteKind::Insert,
+                                                  .table = table.name,
+                                                  .sql = sql,
+                                                  .args = args,
+                                                  .columns = std::move(bound.names),
+                                                  .allBound = bound.all,
+                                                  .conflict = columns.empty() ? WriteConflict::Ignore : WriteConflict::Update,
+                                                  .conflictTarget = conflictTarget});
     executor.notifyUpdates({{std::string(table.name), UpdateKind::Insert}, {std::string(table.name), UpdateKind::Update}});
     return rowId;
 }
@@ -217,14 +249,27 @@ std::int64_t updateColumns(Executor& executor, const TableInfo& table, const Col
     SqlArgs args;
     ColumnMap update = columns;
     std::string set;
-    for (auto& bound : update) {
+    BoundColumns bound;
+    for (auto& column : update) {
         if (!set.empty()) set += ", ";
-        set += quoted(bound.column) + " = " + placeholder(bound, args);
+        if (std::holds_alternative<SqlValue>(column.value)) {
+            bound.names.push_back(column.column);
+        } else {
+            bound.all = false;
+        }
+        set += quoted(column.column) + " = " + placeholder(column, args);
     }
     std::string sql = "UPDATE " + quoted(table.name) + " SET " + set;
     if (!where.empty()) sql += " WHERE " + where;
     args.insert(args.end(), whereArgs.begin(), whereArgs.end());
-    const std::int64_t changed = executor.runUpdate(sql, args);
+    const std::int64_t changed = executor.runWrite({.kind = WriteKind::Update,
+                                                    .table = table.name,
+                                                    .sql = sql,
+                                                    .args = args,
+                                                    .columns = std::move(bound.names),
+                                                    .allBound = bound.all,
+                                                    .where = where,
+                                                    .whereArgCount = whereArgs.size()});
     executor.notifyUpdates({{std::string(table.name), UpdateKind::Update}});
     return changed;
 }
@@ -233,7 +278,12 @@ std::int64_t deleteWhere(Executor& executor, const TableInfo& table, const std::
                          const SqlArgs& whereArgs) {
     std::string sql = "DELETE FROM " + quoted(table.name);
     if (!where.empty()) sql += " WHERE " + where;
-    const std::int64_t deleted = executor.runDelete(sql, whereArgs);
+    const std::int64_t deleted = executor.runWrite({.kind = WriteKind::Delete,
+                                                    .table = table.name,
+                                                    .sql = sql,
+                                                    .args = whereArgs,
+                                                    .where = where,
+                                                    .whereArgCount = whereArgs.size()});
     executor.notifyUpdates({{std::string(table.name), UpdateKind::Delete}});
     return deleted;
 }

@@ -1,0 +1,483 @@
+#include "app/database/app_database.h"
+#include "app/database/daos/sync/local_queue_dao.h"
+#include "app/database/daos/sync/sync_failed_deltas_dao.h"
+#include "app/database/daos/sync/sync_meta_dao.h"
+#include "app/database/daos/sync/sync_outbox_dao.h"
+#include "app/database/daos/sync/sync_outbox_quarantine_dao.h"
+#include "app/database/outbox_interceptor.h"
+
+#include "testing/await_task.h"
+#include "testing/fake_clock.h"
+#include "testing/temp_dir.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace brelo::db {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+template <typename T>
+T wait(QCoro::Task<T>&& task) {
+    return brelo::testing::awaitTask(std::move(task));
+}
+
+class SyncDaoTest : public ::testing::Test {
+protected:
+    SyncDaoTest() {
+        outbox = std::make_shared<OutboxInterceptor>(nullptr, nullptr, nullptr, &clock);
+        auto options = appDatabaseOptions(dir.stdPath("app.db"));
+        options.interceptors = {outbox};
+        db = std::make_unique<Database>(std::move(options));
+    }
+
+    // Runs `fn` as a write job and waits for it.
+    template <typename F>
+    auto run(F fn, const WriteContext& context = {}) {
+        auto task = db->write(std::move(fn), context);
+        return wait(std::move(task));
+    }
+    // Lets queued watch runs deliver.
+    void settle() {
+        for (int i = 0; i < 3; ++i) wait(db->read([](Executor&) { return 0; }));
+    }
+
+    brelo::testing::TempDir dir;
+    brelo::testing::FakeClock clock;
+    std::shared_ptr<OutboxInterceptor> outbox;
+    std::unique_ptr<Database> db;
+};
+
+// ---- sync outbox ---------------------------------------------------------------------------
+
+class SyncOutboxDaoTest : public SyncDaoTest {
+protected:
+    void insertMenu(const std::string& id) {
+        run([id](Executor& ex) { ex.runInsert(R"(INSERT INTO "menus" ("id") VALUES (?))", {id}); });
+    }
+    std::vector<std::string> ids(const std::vector<SyncOutboxData>& rows) {
+        std::vector<std::string> out;
+        for (const auto& row : rows) out.push_back(row.rowId);
+        return out;
+    }
+    SyncOutboxDao dao{*db};
+};
+
+TEST_F(SyncOutboxDaoTest, CountsPendingRowsPerChangedRow) {
+    EXPECT_EQ(wait(dao.countPendingRows({})), 0);
+    insertMenu("m1");
+    for (int i = 0; i < 3; ++i) {
+        run([i](Executor& ex) { ex.runUpdate(R"(UPDATE "menus" SET "location_id" = ? WHERE "id" = ?)", {std::int64_t{i}, "m1"}); });
+    }
+    insertMenu("m2");
+    EXPECT_EQ(wait(dao.countPending()), 5);
+    EXPECT_EQ(wait(dao.countPendingRows({{"menus", {"m1"}}})), 4);
+    EXPECT_EQ(wait(dao.countPendingRows({{"menus", {"m1", "m2"}}, {"orders", {"m1"}}})), 5);
+    EXPECT_EQ(wait(dao.countPendingRows({{"orders", {"m1"}}})), 0);
+}
+
+TEST_F(SyncOutboxDaoTest, BatchesComeOldestFirstThenInInsertionOrder) {
+    // The fake clock stands still: every row has the same acted_at.
+    for (const char* id : {"c", "a", "b"}) insertMenu(id);
+    clock.setNow(clock.nowMicros() - 10);
+    insertMenu("older");
+    EXPECT_THAT(ids(wait(dao.getNextBatch(10))), ElementsAre("older", "c", "a", "b"));
+    EXPECT_THAT(ids(wait(dao.getNextBatch(2))), ElementsAre("older", "c"));
+}
+
+TEST_F(SyncOutboxDaoTest, EntriesAreLimitedAndFilteredByAttempts) {
+    run([](Executor& ex) {
+        transaction(ex, [](Executor& tx) {
+            for (int i = 0; i < 250; ++i) tx.runInsert(R"(INSERT INTO "menus" ("id") VALUES (?))", {fmt::format("m{:03}", i)});
+        });
+    });
+    const auto all = wait(dao.getEntries(std::nullopt));
+    ASSERT_EQ(all.size(), 100u);
+    EXPECT_EQ(all.front().rowId, "m000");
+    EXPECT_EQ(all.back().rowId, "m099");
+
+    std::vector<std::string> stuck = {all[5].id, all[7].id, "no-such-id"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(wait(dao.incrementAttempts(stuck)), 2);
+    const auto five = wait(dao.getEntries(5));
+    EXPECT_THAT(ids(five), ElementsAre("m005", "m007"));
+    EXPECT_THAT(wait(dao.getByIds({all[7].id, "missing"})).size(), 1u);
+    EXPECT_EQ(wait(dao.deleteBatch(stuck)), 2);
+    EXPECT_EQ(wait(dao.countPending()), 248);
+}
+
+TEST_F(SyncOutboxDaoTest, PendingOrderLinesAreThoseOfTheOrderStillStored) {
+    run(
+        [](Executor& ex) {
+            const std::pair<const char*, const char*> lines[] = {{"l1", "o1"}, {"l2", "o1"}, {"l3", "o2"}, {"l4", "o1"}};
+            for (auto [id, order] : lines) {
+                ex.runInsert(R"(INSERT INTO "orderables" ("id", "order_id") VALUES (?, ?))", {id, order});
+            }
+        },
+        OutboxInterceptor::applyingDelta());
+    run([](Executor& ex) {
+        ex.runUpdate(R"(UPDATE "orderables" SET "sales_channel" = 'a' WHERE "id" = ?)", {"l1"});
+        ex.runUpdate(R"(UPDATE "orderables" SET "sales_channel" = 'b' WHERE "id" = ?)", {"l1"});
+        ex.runUpdate(R"(UPDATE "orderables" SET "sales_channel" = 'c' WHERE "id" = ?)", {"l3"});
+        ex.runUpdate(R"(UPDATE "orderables" SET "sales_channel" = 'd' WHERE "id" = ?)", {"l4"});
+        ex.runDelete(R"(DELETE FROM "orderables" WHERE "id" = ?)", {"l4"});
+        ex.runInsert(R"(INSERT INTO "menus" ("id") VALUES (?))", {"l2"});  // another table, same row id
+    });
+    EXPECT_THAT(wait(dao.pendingOrderLineIds("o1")), ElementsAre("l1"));
+}
+
+TEST_F(SyncOutboxDaoTest, WatchesFollowTheOutbox) {
+    std::vector<std::optional<std::int64_t>> oldest;
+    std::vector<bool> pending;
+    std::vector<std::int64_t> stuck;
+    auto a = dao.watchOldestPendingActedAt([&](const auto& v) { oldest.push_back(v); });
+    auto b = dao.watchHasPendingForTable("menus", [&](const bool& v) { pending.push_back(v); });
+    auto c = dao.watchStuckCount(1, [&](const std::int64_t& v) { stuck.push_back(v); });
+    settle();
+    insertMenu("m1");
+    settle();
+    const auto rows = wait(dao.getNextBatch(1));
+    wait(dao.incrementAttempts({rows[0].id}));
+    settle();
+    wait(dao.deleteBatch({rows[0].id}));
+    settle();
+    EXPECT_THAT(oldest, ElementsAre(std::nullopt, clock.nowMicros(), std::nullopt));
+    EXPECT_THAT(pending, ElementsAre(false, true, false));
+    EXPECT_THAT(stuck, ElementsAre(0, 1, 0));
+}
+
+// ---- sync meta -----------------------------------------------------------------------------
+
+class SyncMetaDaoTest : public SyncDaoTest {
+protected:
+    std::shared_ptr<MemoryErrorReportSink> reports = std::make_shared<MemoryErrorReportSink>();
+    SyncMetaDao dao{*db, reports};
+};
+
+TEST_F(SyncMetaDaoTest, IntegersReadZeroOrNoneWhenAbsentAndReportDamage) {
+    EXPECT_EQ(wait(dao.getLastChangelogId()), 0);
+    EXPECT_EQ(wait(dao.getPendingChangelogId()), std::nullopt);
+    EXPECT_THAT(reports->reports, IsEmpty());
+    wait(dao.setValue("last_changelog_id", "abc"));
+    EXPECT_EQ(wait(dao.getLastChangelogId()), 0);
+    ASSERT_EQ(reports->reports.size(), 1u);
+    EXPECT_EQ(reports->reports[0].message, "Corrupt sync_meta int value");
+    EXPECT_EQ(reports->reports[0].contexts["sync_meta"]["value"], "abc");
+    wait(dao.setPendingChangelogId(77));
+    wait(dao.setLastAppliedChangelogId(12));
+    EXPECT_EQ(wait(dao.getPendingChangelogId()), 77);
+    EXPECT_EQ(wait(dao.getLastAppliedChangelogId()), 12);
+    wait(dao.clearPendingChangelogId());
+    EXPECT_EQ(wait(dao.getPendingChangelogId()), std::nullopt);
+}
+
+TEST_F(SyncMetaDaoTest, SetValueKeepsOneRowPerKeyAndIsNotCaptured) {
+    wait(dao.setValue("k", "1"));
+    wait(dao.setValue("k", "2"));
+    EXPECT_EQ(wait(dao.getValue("k")), "2");
+    EXPECT_EQ(wait(db->read([](Executor& ex) { return ex.runSelect("SELECT * FROM sync_meta", {}).size(); })), 1u);
+    EXPECT_EQ(wait(db->read([](Executor& ex) { return SyncOutboxDao::countPending(ex); })), 0);
+    wait(dao.deleteKey("k"));
+    wait(dao.deleteKey("k"));
+    EXPECT_EQ(wait(dao.getValue("k")), std::nullopt);
+}
+
+TEST_F(SyncMetaDaoTest, IncompleteTablesAreASortedSet) {
+    wait(dao.markTableDownloaded("menus"));
+    EXPECT_EQ(wait(dao.getValue("incomplete_tables")), std::nullopt);
+    wait(dao.markTablesIncomplete({"orders", "menus"}));
+    EXPECT_EQ(wait(dao.getValue("incomplete_tables")), R"(["menus","orders"])");
+    wait(dao.markTableDownloaded("menus"));
+    EXPECT_EQ(wait(dao.getValue("incomplete_tables")), R"(["orders"])");
+    wait(dao.markTableDownloaded("orders"));
+    EXPECT_EQ(wait(dao.getValue("incomplete_tables")), "[]");
+
+    wait(dao.setValue("incomplete_tables", "not json"));
+    const auto all = wait(dao.getIncompleteTables());
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->size(), 126u);
+    ASSERT_EQ(reports->reports.size(), 1u);
+    EXPECT_EQ(reports->reports[0].message, "Corrupt sync_meta incomplete_tables value");
+}
+
+TEST_F(SyncMetaDaoTest, PendingBootstrapTablesToleratesDamage) {
+    EXPECT_THAT(wait(dao.getPendingBootstrapTables()), IsEmpty());
+    wait(dao.setValue("pending_bootstrap_tables", R"(["orders","menus"])"));
+    EXPECT_THAT(wait(dao.getPendingBootstrapTables()), ElementsAre("orders", "menus"));
+    wait(dao.setValue("pending_bootstrap_tables", R"({"a":1})"));
+    EXPECT_THAT(wait(dao.getPendingBootstrapTables()), IsEmpty());
+    EXPECT_THAT(reports->reports, IsEmpty());
+}
+
+struct DownloadCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> stored;
+    bool expected;
+};
+void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
+
+class FullyDownloadedTest : public SyncMetaDaoTest, public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(FullyDownloadedTest, Answers) {
+    for (const auto& [key, value] : GetParam().stored) wait(dao.setValue(key, value));
+    EXPECT_EQ(wait(dao.isFullyDownloaded()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullyDownloadedTest,
+    ::testing::Values(
+        DownloadCase{"fresh", {}, false},
+        DownloadCase{"bootstrapped", {{"last_changelog_id", "5"}}, true},
+        DownloadCase{"bootstrapped_with_empty_incomplete_set", {{"last_changelog_id", "5"}, {"incomplete_tables", "[]"}}, true},
+        DownloadCase{"interrupted", {{"last_changelog_id", "5"}, {"pending_changelog_id", "9"}}, false},
+        DownloadCase{"running_with_numbering_done",
+                     {{"pending_changelog_id", "9"}, {"incomplete_tables", R"(["orders"])"}}, true},
+        DownloadCase{"numbering_incomplete",
+                     {{"last_changelog_id", "5"}, {"incomplete_tables", R"(["sequence_counters"])"}}, false},
+        DownloadCase{"nothing_pulled_yet", {{"incomplete_tables", "[]"}}, false},
+        DownloadCase{"numbering_queued_again",
+                     {{"last_changelog_id", "5"}, {"pending_bootstrap_tables", R"(["sequences"])"}}, false}),
+    [](const ::testing::TestParamInfo<DownloadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SyncMetaDaoTest, TimesAreStoredAsUtcText) {
+    wait(dao.setDeviceLastSyncedAt(1'714'550'400'250'000));
+    EXPECT_EQ(wait(dao.getValue("device_last_synced_at")), "2024-05-01T08:00:00.250Z");
+    EXPECT_EQ(wait(dao.getDeviceLastSyncedAt()), 1'714'550'400'250'000);
+    wait(dao.setServerSyncedAt(1'714'550'400'250'123));
+    EXPECT_EQ(wait(dao.getValue("server_synced_at")), "2024-05-01T08:00:00.250123Z");
+    EXPECT_EQ(wait(dao.getServerSyncedAt()), 1'714'550'400'250'123);
+    wait(dao.setValue("server_synced_at", "2024-05-01T10:00:00+02:00"));
+    EXPECT_EQ(wait(dao.getServerSyncedAt()), 1'714'550'400'000'000);
+    wait(dao.setValue("device_last_synced_at", "yesterday"));
+    EXPECT_EQ(wait(dao.getDeviceLastSyncedAt()), std::nullopt);
+}
+
+// ---- quarantine ----------------------------------------------------------------------------
+
+class QuarantineDaoTest : public SyncDaoTest {
+protected:
+    SyncOutboxData outboxRow(std::optional<std::int64_t> createdAt = 5) {
+        SyncOutboxData row;
+        row.id = "ob-1";
+        row.targetTable = "orders";
+        row.rowId = "o1";
+        row.operation = "update";
+        row.payload = "{}";
+        row.actorType = "user";
+        row.actorId = "u1";
+        row.deviceId = 3;
+        row.actedAt = 4;
+        row.attempts = 6;
+        row.createdAt = createdAt;
+        row.lockedUntil = "never";
+        return row;
+    }
+    std::vector<SyncOutboxQuarantineData> all() {
+        return wait(db->read([](Executor& ex) { return SyncOutboxQuarantineDao::listForTarget(ex, std::nullopt); }));
+    }
+    SyncOutboxQuarantineDao dao{*db, &clock};
+};
+
+TEST_F(QuarantineDaoTest, CopiesTheOutboxRowAndCutsTheBody) {
+    wait(dao.insertFromOutbox(outboxRow(), std::string(4096, 'x'), 200));
+    wait(dao.insertFromOutbox(outboxRow(std::nullopt), std::string(4097, 'y'), std::nullopt));
+    wait(dao.insertFromOutbox(outboxRow(), std::nullopt, std::nullopt));
+    // 4097 characters of which the last is a two-unit character: cut to 4095 units.
+    wait(dao.insertFromOutbox(outboxRow(), std::string(4095, 'z') + "\xF0\x9F\x98\x80", std::nullopt));
+    const auto rows = all();
+    ASSERT_EQ(rows.size(), 4u);
+    std::set<std::string> ids;
+    std::map<char, SyncOutboxQuarantineData> byBody;
+    for (const auto& row : rows) {
+        ids.insert(row.id);
+        EXPECT_EQ(row.sourceOutboxId, "ob-1");
+        EXPECT_EQ(row.quarantinedAt, clock.nowMicros());
+        EXPECT_EQ(row.attempts, 6);
+        EXPECT_EQ(row.deviceId, 3);
+        byBody[row.lastErrorBody ? row.lastErrorBody->front() : '-'] = row;
+    }
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(byBody['x'].lastErrorBody->size(), 4096u);
+    EXPECT_EQ(byBody['x'].lastErrorStatusCode, 200);
+    EXPECT_EQ(byBody['y'].lastErrorBody->size(), 4096u);
+    EXPECT_EQ(byBody['y'].createdAt, std::nullopt);
+    EXPECT_EQ(byBody['z'].lastErrorBody->size(), 4095u);
+    EXPECT_EQ(byBody['-'].lastErrorStatusCode, std::nullopt);
+    EXPECT_EQ(byBody['-'].createdAt, 5);
+}
+
+TEST_F(QuarantineDaoTest, WatchesListByTargetAndLookUpsAnswerNone) {
+    std::vector<std::size_t> forOrders, forNothing;
+    auto a = dao.watchForTarget("orders", [&](const auto& rows) { forOrders.push_back(rows.size()); });
+    auto b = dao.watchForTarget("no_such_table", [&](const auto& rows) { forNothing.push_back(rows.size()); });
+    settle();
+    wait(dao.insertFromOutbox(outboxRow(), std::nullopt, std::nullopt));
+    settle();
+    EXPECT_THAT(forOrders, ElementsAre(0u, 1u));
+    EXPECT_THAT(forNothing, ElementsAre(0u));
+    EXPECT_EQ(wait(dao.getById("absent")), std::nullopt);
+    EXPECT_EQ(wait(dao.deleteById("absent")), 0);
+    EXPECT_EQ(wait(dao.deleteById(all().at(0).id)), 1);
+}
+
+// ---- failed deltas -------------------------------------------------------------------------
+
+class FailedDeltasDaoTest : public SyncDaoTest {
+protected:
+    FailedChangelogEntry entry(std::int64_t id, std::optional<nlohmann::ordered_json> payload = std::nullopt) {
+        return {id, "orders", "o" + std::to_string(id), "update", std::move(payload)};
+    }
+    std::vector<SyncFailedDelta> all() {
+        return wait(db->read([](Executor& ex) { return SyncFailedDeltasDao::listAll(ex); }));
+    }
+    SyncFailedDeltasDao dao{*db, &clock};
+};
+
+TEST_F(FailedDeltasDaoTest, OneRecordPerChangelogIdKeepsItsRetryHistory) {
+    wait(dao.upsertFromEntry(entry(1), std::string(2049, 'e'), "pull"));
+    auto first = all().at(0);
+    EXPECT_EQ(first.error.size(), 2048u);
+    EXPECT_EQ(first.payload, std::nullopt);
+    clock.advance(std::chrono::seconds(1));
+    wait(dao.markRetryAttempt(first.id));
+    wait(dao.markRetryAttempt("absent"));
+    clock.advance(std::chrono::seconds(1));
+    wait(dao.upsertFromEntry(entry(1, nlohmann::ordered_json{{"a", 1}}), "again", "sse"));
+    auto second = all();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].id, first.id);
+    EXPECT_EQ(second[0].error, "again");
+    EXPECT_EQ(second[0].source, "sse");
+    EXPECT_EQ(second[0].payload, R"({"a":1})");
+    EXPECT_EQ(second[0].failedAt, clock.nowMicros());
+    EXPECT_EQ(second[0].retryCount, 1);
+    EXPECT_EQ(second[0].lastRetryAt, clock.nowMicros() - 1'000'000);
+    wait(dao.upsertFromEntry(entry(1), std::string(2048, 'f'), "pull"));
+    EXPECT_EQ(all().at(0).payload, std::nullopt);
+    EXPECT_EQ(all().at(0).error.size(), 2048u);
+    EXPECT_EQ(wait(dao.getById("absent")), std::nullopt);
+    EXPECT_EQ(wait(dao.deleteById("absent")), 0);
+    EXPECT_EQ(wait(dao.deleteById(first.id)), 1);
+}
+
+TEST_F(FailedDeltasDaoTest, KeepsTheLatest500) {
+    for (std::int64_t i = 1; i <= 501; ++i) {
+        clock.advance(std::chrono::microseconds(1));
+        wait(dao.upsertFromEntry(entry(i), "boom", "pull"));
+    }
+    const auto rows = all();
+    ASSERT_EQ(rows.size(), 500u);
+    EXPECT_EQ(rows.front().changelogId, 501);
+    EXPECT_EQ(rows.back().changelogId, 2);
+}
+
+// ---- local job queue -----------------------------------------------------------------------
+
+class LocalQueueDaoTest : public SyncDaoTest {
+protected:
+    QueueDto job(const std::string& id, JobTypeEnum queue = JobTypeEnum::print,
+                 std::optional<std::string> key = std::nullopt, bool block = false) {
+        QueueDto dto;
+        dto.id = id;
+        dto.queue = queue;
+        dto.payload = R"({"type":"t","data":{}})";
+        dto.deduplicationKey = std::move(key);
+        dto.shouldBlock = block;
+        return dto;
+    }
+    std::vector<std::string> ids(const LocalQueueDao::Rows& rows) {
+        std::vector<std::string> out;
+        for (const auto& row : rows) out.push_back(row.id);
+        return out;
+    }
+    LocalQueueDao dao{*db, &clock};
+};
+
+TEST_F(LocalQueueDaoTest, DeduplicatesOpenJobsAcrossQueues) {
+    const auto stored = wait(dao.insertIfNotExists(job("a", JobTypeEnum::print, "k")));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->createdAt, clock.nowMicros());
+    EXPECT_EQ(stored->updatedAt, clock.nowMicros());
+    EXPECT_FALSE(stored->mayHavePrinted);
+    EXPECT_EQ(wait(dao.insertIfNotExists(job("b", JobTypeEnum::print, "k"))), std::nullopt);
+    EXPECT_EQ(wait(dao.insertIfNotExists(job("c", JobTypeEnum::sync, "k"))), std::nullopt);
+    wait(dao.markCompleted("a"));
+    EXPECT_TRUE(wait(dao.insertIfNotExists(job("d", JobTypeEnum::sync, "k"))));
+    EXPECT_TRUE(wait(dao.insertIfNotExists(job("e"))));
+    EXPECT_TRUE(wait(dao.insertIfNotExists(job("f"))));
+    EXPECT_EQ(wait(db->read([](Executor& ex) { return SyncOutboxDao::countPending(ex); })), 0) << "never synchronised";
+}
+
+TEST_F(LocalQueueDaoTest, ReserveIsACompareAndSet) {
+    wait(dao.insert(job("a")));
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_THAT(wait(dao.reserve("a", 1)), IsEmpty()) << "wrong attempt count";
+    const auto claimed = wait(dao.reserve("a", 0));
+    ASSERT_EQ(claimed.size(), 1u);
+    EXPECT_EQ(claimed[0].reservedAt, clock.nowMicros());
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_THAT(wait(dao.reserve("a")), IsEmpty()) << "already claimed";
+    const auto row = wait(dao.getPendingJobByDeduplicationKey("none"));
+    EXPECT_EQ(row, std::nullopt);
+    const auto stored = wait(db->read([](Executor& ex) { return select<LocalQueueTable>(ex); }));
+    EXPECT_EQ(stored.at(0).updatedAt, clock.nowMicros() - 1'000'000) << "a failed claim changes nothing";
+}
+
+TEST_F(LocalQueueDaoTest, FailuresMoveTheJobBetweenStates) {
+    wait(dao.insert(job("a")));
+    wait(dao.reserve("a", 0));
+    auto failed = wait(dao.fail(std::chrono::seconds(3), "a"));
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].attempts, 1);
+    EXPECT_EQ(failed[0].reservedAt, std::nullopt);
+    EXPECT_EQ(failed[0].availableAt, clock.nowMicros() + 3'000'000);
+    EXPECT_FALSE(failed[0].mayHavePrinted);
+
+    auto givenUp = wait(dao.failWithoutRetry("a", true));
+    EXPECT_EQ(givenUp.at(0).attempts, 2);
+    EXPECT_EQ(givenUp.at(0).availableAt, std::nullopt);
+    EXPECT_TRUE(givenUp.at(0).mayHavePrinted);
+
+    EXPECT_EQ(wait(dao.setAvailableAt(clock.nowMicros(), "a")).at(0).availableAt, clock.nowMicros());
+    EXPECT_EQ(wait(dao.incrementAttempts("a")).at(0).availableAt, clock.nowMicros());
+    EXPECT_EQ(wait(dao.setAvailableAt(std::nullopt, "a")).at(0).availableAt, std::nullopt);
+    EXPECT_EQ(wait(dao.updatePayload("a", "{}")).at(0).payload, "{}");
+    EXPECT_THAT(wait(dao.clearReservationAndAvailability("gone")), IsEmpty());
+    EXPECT_EQ(wait(dao.destroy("gone")), 0);
+}
+
+TEST_F(LocalQueueDaoTest, WatchesShowOpenJobsOldestFirstAndTheBlockingFlag) {
+    std::vector<std::vector<std::string>> open;
+    std::vector<bool> blocking;
+    auto a = dao.watchAll({}, [&](const LocalQueueDao::Rows& rows) { open.push_back(ids(rows)); });
+    auto b = dao.watchShouldBlock([&](const bool& v) { blocking.push_back(v); });
+    settle();
+    wait(dao.insert(job("p1", JobTypeEnum::print)));
+    clock.advance(std::chrono::seconds(1));
+    wait(dao.insert(job("s1", JobTypeEnum::sync, std::nullopt, true)));
+    settle();
+    wait(dao.markCompleted("s1"));
+    settle();
+    EXPECT_EQ(open.back(), std::vector<std::string>{"p1"});
+    EXPECT_THAT(open, ::testing::Contains(std::vector<std::string>{"p1", "s1"}));
+    EXPECT_THAT(blocking, ElementsAre(false, true, false));
+    EXPECT_FALSE(wait(dao.shouldBlock()));
+}
+
+TEST_F(LocalQueueDaoTest, DeletesByQueueOrCompletion) {
+    wait(dao.insert(job("p1", JobTypeEnum::print)));
+    wait(dao.insert(job("p2", JobTypeEnum::print)));
+    wait(dao.insert(job("s1", JobTypeEnum::sync)));
+    EXPECT_EQ(wait(dao.cleanupCompletedJobs()), 0);
+    wait(dao.markCompleted("p2"));
+    EXPECT_EQ(wait(dao.cleanupCompletedJobs()), 1);
+    EXPECT_EQ(wait(dao.deleteAll({JobTypeEnum::sync})), 1);
+    wait(dao.insert(job("s2", JobTypeEnum::sync)));
+    wait(dao.markCompleted("s2"));
+    EXPECT_EQ(wait(dao.deleteAll({})), 2);
+}
+
+}  // namespace
+}  // namespace brelo::db
