@@ -21,6 +21,10 @@ KINDS = {"TEXT": "Text", "INTEGER": "Integer", "REAL": "Real", "BOOLEAN": "Boole
 CLIENT_DEFAULTS = {"ulid": "Ulid", "uuid": "UuidV4", "now": "Now"}
 
 
+# Column names the history quotes inside a key clause.
+SQL_KEYWORDS = {"key", "order", "group", "index", "table", "values", "default"}
+
+
 class DescriptionError(Exception):
     pass
 
@@ -98,6 +102,7 @@ class Column:
         self.conv = None
         self.constraint = None
         self.autoincrement = False
+        self.references = None
         self.min_len = -1
         self.max_len = -1
         for tok in rest:
@@ -114,6 +119,7 @@ class Column:
                 self.field = value
             elif key == "references":
                 self.constraint = f"REFERENCES {value} (id)"
+                self.references = value
             elif key == "unique":
                 self.constraint = "UNIQUE"
             elif key == "constraint":
@@ -148,6 +154,21 @@ class Column:
             text += f" {self.constraint}"
         return text
 
+    def history_constraint(self):
+        """The column's constraint text as the schema history writes it."""
+        text = "NULL" if self.nullable else "NOT NULL"
+        if self.default is not None:
+            text += f" DEFAULT {self.default}"
+        if self.sql_type == "BOOLEAN":
+            text += f" CHECK ({self.name} IN (0, 1))"
+        elif self.autoincrement:
+            text += " PRIMARY KEY AUTOINCREMENT"
+        elif self.references:
+            text += f" REFERENCES {self.references}(id)"
+        elif self.constraint:
+            text += f" {self.constraint}"
+        return text
+
     def traits(self):
         base = f"conv::{self.conv}" if self.conv else f"fields::PlainTraits<ColumnKind::{self.kind}>"
         return f"fields::Column<{base}, {'true' if self.nullable else 'false'}>"
@@ -160,19 +181,24 @@ class Table:
     def __init__(self, toks, where, current):
         if len(toks) < 3:
             raise DescriptionError(f"{where}: table <sql_name> <Declaration> row=<RowRecord> [versions=...]")
-        self.name, self.decl = toks[1], toks[2]
+        self.name = toks[1]
+        self.decl = None
         self.row = None
         self.versions = {current}
-        for tok in toks[3:]:
+        self.keyless = False
+        self.current = current
+        for tok in toks[2:]:
             key, _, value = tok.partition("=")
             if key == "row":
                 self.row = value
             elif key == "versions":
                 self.versions = parse_versions(value)
+            elif key == "nokey":
+                self.keyless = True
+            elif not value and self.decl is None and tok[:1].isupper():
+                self.decl = tok
             else:
                 raise DescriptionError(f"{where}: unknown table option {tok}")
-        if not self.row:
-            raise DescriptionError(f"{where}: the row record name (row=) is missing")
         self.columns = []
         self.key = []
         self.constraints = []
@@ -188,8 +214,12 @@ class Table:
         for k in self.key:
             if k not in names:
                 raise DescriptionError(f"{self.where}: key column {k} is not a column of {self.name}")
-        if not self.key:
+        if not self.key and not self.keyless:
             raise DescriptionError(f"{self.where}: {self.name} has no key")
+        if self.key and self.keyless:
+            raise DescriptionError(f"{self.where}: {self.name} has a key and nokey")
+        if self.current in self.versions and (not self.decl or not self.row):
+            raise DescriptionError(f"{self.where}: a current table needs <Declaration> row=<RowRecord>")
 
     @property
     def has_rowid(self):
@@ -197,6 +227,14 @@ class Table:
             return True
         col = next(c for c in self.columns if c.name == self.key[0])
         return col.sql_type != "INTEGER"
+
+    def history_constraints(self):
+        """The table constraints as the schema history writes them."""
+        out = []
+        if self.key and not any(c.autoincrement for c in self.columns):
+            out.append("PRIMARY KEY(" + ", ".join(f'"{k}"' if k in SQL_KEYWORDS else k for k in self.key) + ")")
+        # The history writes a clause with no blank before its parenthesis: "UNIQUE(a, b)".
+        return out + [re.sub(r"^(UNIQUE|PRIMARY KEY|FOREIGN KEY|CHECK) \(", r"\1(", c) for c in self.constraints]
 
     def ddl(self):
         parts = [c.ddl() for c in self.columns]
@@ -245,50 +283,205 @@ class Converter:
             self.maps_null = True
 
 
+class View:
+    def __init__(self, toks, where):
+        self.name = toks[1]
+        self.versions = set()
+        for tok in toks[2:]:
+            key, _, value = tok.partition("=")
+            if key == "versions":
+                self.versions = parse_versions(value)
+            else:
+                raise DescriptionError(f"{where}: unknown view option {tok}")
+        if not self.versions:
+            raise DescriptionError(f"{where}: a view needs versions=")
+        self.columns = []
+        self.sql = ""
+        self.where = where
+
+    def finish(self):
+        if not self.columns or not self.sql:
+            raise DescriptionError(f"{self.where}: view {self.name} needs columns and sql lines")
+
+
+class Index:
+    PATTERN = re.compile(r"^index (\S+) on (\S+) \((.+)\) since=(\d+)$")
+
+    def __init__(self, line, where):
+        m = self.PATTERN.match(line.strip())
+        if not m:
+            raise DescriptionError(f"{where}: index <name> on <table> (<columns>) since=<version>")
+        self.name, self.table, self.columns, self.since = m.group(1), m.group(2), m.group(3), int(m.group(4))
+        self.statement = f"CREATE INDEX {self.name} ON {self.table} ({self.columns})"
+
+
+class Order:
+    """The tables and views of one version, as the version before it changed (or in full)."""
+
+    def __init__(self, toks, where):
+        self.version = int(toks[1])
+        self.ops = []
+        self.where = where
+
+    def apply(self, previous):
+        items = list(previous or [])
+        for op, args, where in self.ops:
+            def at(name):
+                if name not in items:
+                    raise DescriptionError(f"{where}: {name} is not in the order of version {self.version}")
+                return items.index(name)
+            if op == "list":
+                items.extend(args)
+            elif op == "after":
+                pos = at(args[0]) + 1
+                items[pos:pos] = args[1:]
+            elif op == "remove":
+                for name in args:
+                    items.pop(at(name))
+            elif op == "move":
+                if len(args) != 3 or args[1] != "after":
+                    raise DescriptionError(f"{where}: move <name> after <anchor>")
+                items.pop(at(args[0]))
+                pos = at(args[2]) + 1
+                items.insert(pos, args[0])
+            elif op == "front":
+                rest = [i for i in items if i not in args]
+                items = list(args) + rest
+            else:
+                raise DescriptionError(f"{where}: unknown order operation {op}")
+        if len(set(items)) != len(items):
+            raise DescriptionError(f"{self.where}: the order of version {self.version} repeats an entry")
+        return items
+
+
 def parse(files):
     tables, enums, converters = [], [], []
+    views, indexes, orders = [], [], []
+    covered = set()
     current = None
     for path in files:
-        table = None
+        block = None
         with open(path, encoding="utf-8") as f:
             for number, raw in enumerate(f, 1):
                 where = f"{os.path.basename(path)}:{number}"
+                stripped = raw.strip()
+                if isinstance(block, View) and raw[0].isspace() and stripped.startswith("sql "):
+                    # A piece of the view's statement, kept verbatim after "sql ".
+                    block.sql += raw.rstrip("\n")[raw.index("sql ") + 4:]
+                    continue
                 line = raw.split("#", 1)[0].rstrip() if not raw.lstrip().startswith("constraint") else raw.rstrip()
                 if not line.strip():
                     continue
                 toks = tokens(line)
                 indented = raw[0].isspace()
                 if not indented:
-                    if table:
-                        table.finish()
-                        table = None
+                    if block is not None and hasattr(block, "finish"):
+                        block.finish()
+                    block = None
                     if toks[0] == "schema_version":
                         current = int(toks[1])
                     elif toks[0] == "table":
-                        table = Table(toks, where, current or 0)
-                        tables.append(table)
+                        block = Table(toks, where, current or 0)
+                        tables.append(block)
+                    elif toks[0] == "view":
+                        block = View(toks, where)
+                        views.append(block)
+                    elif toks[0] == "index":
+                        indexes.append(Index(line, where))
+                    elif toks[0] == "history_versions":
+                        covered.update(parse_versions(toks[1]))
+                    elif toks[0] == "order":
+                        block = Order(toks, where)
+                        orders.append(block)
                     elif toks[0] == "enum":
                         enums.append(Enum(toks, where))
                     elif toks[0] == "converter":
                         converters.append(Converter(toks, where))
                     else:
                         raise DescriptionError(f"{where}: unknown entry {toks[0]}")
-                elif table is None:
-                    raise DescriptionError(f"{where}: indented line outside a table")
+                elif block is None:
+                    raise DescriptionError(f"{where}: indented line outside a table, view or order")
+                elif isinstance(block, Order):
+                    block.ops.append((toks[0], toks[1:], where))
+                elif isinstance(block, View):
+                    if toks[0] != "column":
+                        raise DescriptionError(f"{where}: a view holds column and sql lines")
+                    block.columns.append(Column(toks[1:], where))
                 elif toks[0] == "key" and len(toks) > 1 and toks[1] not in KINDS:
-                    table.key = toks[1:]
+                    block.key = toks[1:]
                 elif toks[0] == "constraint":
-                    table.constraints.append(line.strip()[len("constraint"):].strip())
+                    block.constraints.append(line.strip()[len("constraint"):].strip())
                 else:
-                    table.columns.append(Column(toks, where))
-        if table:
-            table.finish()
+                    block.columns.append(Column(toks, where))
+        if block is not None and hasattr(block, "finish"):
+            block.finish()
     if current is None:
         raise DescriptionError("no schema_version line")
     for t in tables:
         if t.versions == {0}:
             t.versions = {current}
-    return current, tables, enums, converters
+        if current in t.versions and (not t.decl or not t.row):
+            raise DescriptionError(f"{t.where}: a current table needs <Declaration> row=<RowRecord>")
+    history = build_history(current, tables, views, indexes, orders, covered)
+    return current, tables, enums, converters, history
+
+
+def build_history(current, tables, views, indexes, orders, covered):
+    """Each version's entities in order: ("table"|"view"|"index", name, shape). Only the versions
+    the description covers (`history_versions`) are built; the others stay empty."""
+    if not orders:
+        return {}
+    orders = sorted(orders, key=lambda o: o.version)
+    first = orders[0].version
+    by_version = {o.version: o for o in orders}
+    index_names = [i.name for i in indexes]
+    if len(set(index_names)) != len(index_names):
+        raise DescriptionError("an index is declared twice")
+    history = {}
+    items = None
+    for version in range(first, current + 1):
+        if version in by_version:
+            items = by_version[version].apply(items)
+        if version not in covered:
+            history[version] = []
+            continue
+        shapes = {}
+        for t in tables:
+            if version in t.versions:
+                if t.name in shapes:
+                    raise DescriptionError(f"table {t.name} has two shapes at version {version}")
+                shapes[t.name] = t
+        view_shapes = {}
+        for v in views:
+            if version in v.versions:
+                if v.name in view_shapes:
+                    raise DescriptionError(f"view {v.name} has two shapes at version {version}")
+                view_shapes[v.name] = v
+        marked = {i[len("indexes:"):] for i in items if i.startswith("indexes:")}
+        entities = []
+        present = set()
+        for item in items:
+            if item.startswith("indexes:"):
+                table = item[len("indexes:"):]
+                entities += [("index", i.name, i) for i in indexes if i.table == table and i.since <= version]
+                continue
+            if item in view_shapes:
+                entities.append(("view", item, view_shapes[item]))
+            elif item in shapes:
+                entities.append(("table", item, shapes[item]))
+            else:
+                raise DescriptionError(f"{item} of version {version} has no shape at that version")
+            present.add(item)
+            if item not in marked:
+                entities += [("index", i.name, i) for i in indexes if i.table == item and i.since <= version]
+        for name in list(shapes) + list(view_shapes):
+            if name not in present:
+                raise DescriptionError(f"{name} has a shape at version {version} but no place in its order")
+        for i in indexes:
+            if i.since <= version and i.table not in present:
+                raise DescriptionError(f"index {i.name} of version {version} is on a missing table")
+        history[version] = entities
+    return history
 
 
 def cpp_string(text):
@@ -619,6 +812,97 @@ def gen_tables(current, tables, enums=(), converters=()):
     return "\n".join(h), "\n".join(cpp)
 
 
+def gen_history(current, tables, history):
+    """The shapes, views, indexes and entity lists of every version of the history."""
+    h = ["// The schema history: every shape a table or view had, the index catalogue, and each",
+         "// version's entities in creation order.",
+         "struct HistoryColumn {",
+         "    std::string_view name;",
+         "    ColumnKind kind;",
+         "    bool nullable;",
+         "    std::string_view constraint;    // empty for a view's column",
+         "    std::string_view defaultValue;  // empty when there is none",
+         "    bool autoIncrement;",
+         "};",
+         "struct HistoryShape {",
+         "    bool view;",
+         "    std::string_view name;",
+         "    std::vector<HistoryColumn> columns;",
+         "    std::vector<std::string_view> constraints;  // a table's constraints, in order",
+         "    std::string_view statement;                 // a view's statement",
+         "};",
+         "struct HistoryIndex {",
+         "    std::string_view name;",
+         "    std::string_view table;",
+         "    std::string_view statement;",
+         "    int since;",
+         "};",
+         "enum class HistoryEntityKind { Table, View, Index };",
+         "struct HistoryEntity {",
+         "    HistoryEntityKind kind;",
+         "    int item;  // a table or view: its shape in historyShapes(); an index: historyIndexes()",
+         "};",
+         "// The first version the history describes.",
+         f"inline constexpr int firstHistoryVersion = {min(history) if history else current};",
+         "const std::vector<HistoryShape>& historyShapes();",
+         "const std::vector<HistoryIndex>& historyIndexes();",
+         "// The entities of `version` in creation order; empty outside the history.",
+         "const std::vector<HistoryEntity>& historyEntities(int version);",
+         ""]
+    shapes, shape_ids = [], {}
+    index_ids, index_list = {}, []
+    for version in sorted(history):
+        for kind, name, obj in history[version]:
+            if kind == "index":
+                if id(obj) not in index_ids:
+                    index_ids[id(obj)] = len(index_list)
+                    index_list.append(obj)
+            elif id(obj) not in shape_ids:
+                shape_ids[id(obj)] = len(shapes)
+                shapes.append((kind, obj))
+    cpp = ["", "const std::vector<HistoryShape>& historyShapes() {",
+           "    static const std::vector<HistoryShape> shapes{"]
+    for kind, obj in shapes:
+        cols = []
+        for c in obj.columns:
+            kind_name = "Boolean" if c.sql_type == "BOOLEAN" and kind == "view" else KINDS["INTEGER" if c.sql_type == "BOOLEAN" else c.sql_type]
+            text = "" if kind == "view" else c.history_constraint()
+            default = c.default if c.default is not None else ""
+            cols.append(f"{{{cpp_string(c.name)}, ColumnKind::{kind_name}, {'true' if c.nullable else 'false'}, "
+                        f"{cpp_string(text)}, {cpp_string(default)}, {'true' if c.autoincrement else 'false'}}}")
+        if kind == "view":
+            cons, stmt = "", cpp_string(obj.sql)
+        else:
+            cons, stmt = ", ".join(cpp_string(x) for x in obj.history_constraints()), '""'
+        cpp.append(f"        {{{'true' if kind == 'view' else 'false'}, {cpp_string(obj.name)},")
+        cpp.append("         {" + ",\n          ".join(cols) + "},")
+        cpp.append(f"         {{{cons}}}, {stmt}}},")
+    cpp += ["    };", "    return shapes;", "}", ""]
+    cpp += ["const std::vector<HistoryIndex>& historyIndexes() {", "    static const std::vector<HistoryIndex> indexes{"]
+    for i in index_list:
+        cpp.append(f"        {{{cpp_string(i.name)}, {cpp_string(i.table)}, {cpp_string(i.statement)}, {i.since}}},")
+    cpp += ["    };", "    return indexes;", "}", ""]
+    cpp += ["const std::vector<HistoryEntity>& historyEntities(int version) {",
+            "    static const std::vector<std::vector<HistoryEntity>> versions{"]
+    for version in sorted(history):
+        parts = []
+        for kind, name, obj in history[version]:
+            if kind == "index":
+                parts.append(f"{{HistoryEntityKind::Index, {index_ids[id(obj)]}}}")
+            else:
+                k = "View" if kind == "view" else "Table"
+                parts.append(f"{{HistoryEntityKind::{k}, {shape_ids[id(obj)]}}}")
+        cpp.append(f"        {{  // version {version}")
+        for n in range(0, len(parts), 6):
+            cpp.append("            " + ", ".join(parts[n:n + 6]) + ",")
+        cpp.append("        },")
+    cpp += ["    };", "    static const std::vector<HistoryEntity> none;",
+            f"    const int at = version - {min(history) if history else current};",
+            "    if (at < 0 || at >= static_cast<int>(versions.size())) return none;",
+            "    return versions[static_cast<std::size_t>(at)];", "}", ""]
+    return "\n".join(h) + "\n", "\n".join(cpp) + "\n"
+
+
 def write_if_changed(path, text):
     # Always rewritten, so the build sees the outputs newer than the description.
     with open(path, "w", encoding="utf-8") as f:
@@ -631,9 +915,13 @@ def main(argv):
         return 2
     out = argv[1]
     try:
-        current, tables, enums, converters = parse(sorted(argv[2:]))
+        current, tables, enums, converters, history = parse(sorted(argv[2:]))
         enums_h = gen_enums(enums, converters)
         tables_h, tables_cpp = gen_tables(current, tables, enums, converters)
+        history_h, history_cpp = gen_history(current, tables, history)
+        tables_h = tables_h.replace("}  // namespace brelo::db\n", history_h + "}  // namespace brelo::db\n", 1)
+        tables_cpp = tables_cpp.rstrip("\n")
+        tables_cpp = tables_cpp[:tables_cpp.rindex("}  // namespace brelo::db")] + history_cpp + "}  // namespace brelo::db\n"
     except DescriptionError as e:
         print(f"schema description: {e}", file=sys.stderr)
         return 1
