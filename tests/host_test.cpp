@@ -69,8 +69,9 @@ QByteArray startProgram(QProcess& program, const QTemporaryDir& data) {
     QByteArray output;
     QElapsedTimer waited;
     waited.start();
-    while (!output.contains("Start-up :: first frame") && !output.contains("Start-up failed") &&
-           waited.elapsed() < 30000 && program.state() == QProcess::Running) {
+    // The app announces its first frame, then the host its shown window (same frame).
+    while (!(output.contains("Start-up :: first frame") && output.contains("brelo_pos: main window shown")) &&
+           !output.contains("Start-up failed") && waited.elapsed() < 30000 && program.state() == QProcess::Running) {
         program.waitForReadyRead(500);
         output += program.readAll();
     }
