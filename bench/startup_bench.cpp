@@ -50,6 +50,6 @@ void BM_StartToFirstRoutedFrame(benchmark::State& state) {
     startOnce(data);  // creates the database
     for (auto _ : state) state.SetIterationTime(startOnce(data));
 }
-BENCHMARK(BM_StartToFirstRoutedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7)->Repetitions(1);
+BENCHMARK(BM_StartToFirstRoutedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
