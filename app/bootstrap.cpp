@@ -58,8 +58,9 @@ QCoro::Task<void> startApp(StartupRunner& runner, AppBuilder builder, BootstrapO
     s.steps = options.preparation ? options.preparation()
                                   : std::make_unique<TillPreparation>(serviceRegistry(), options.flavor);
     auto usageSharing = std::make_shared<bool>(false);
-    std::function<QCoro::Task<void>()> preparation = [usageSharing, &s]() -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>()> preparation = [usageSharing, &s, hook = options.installUiErrorHook]() -> QCoro::Task<void> {
         *usageSharing = co_await initialiseBeforeFirstFrame(*s.steps);
+        if (hook) hook();
     };
     std::function<QCoro::Task<RootScreen>()> appBuilder = [usageSharing, builder]() -> QCoro::Task<RootScreen> {
         RootScreen root = co_await builder(*usageSharing);

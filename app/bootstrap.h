@@ -29,6 +29,8 @@ struct BootstrapOptions {
     std::function<std::unique_ptr<PreparationSteps>()> preparation;
     // Runs `callback` once the next frame has been drawn.
     std::function<void(std::function<void()> callback)> afterNextFrame;
+    // Installs the UI toolkit's own error hook; called once the preparation succeeded.
+    std::function<void()> installUiErrorHook;
     // Restarts the till (the failure screen's Restart button).
     std::function<void()> restart;
     Clock* clock = nullptr;

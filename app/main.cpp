@@ -6,6 +6,9 @@
 #include "app/platform/app_restarter.h"
 #include "app/platform/window_service.h"
 #include "app/services/app_lifecycle_service.h"
+#include "app/services/error_reporting/sentry_helper.h"
+#include "app/services/logging/logger.h"
+#include "app/startup/error_reporting_options.h"
 #include "app/utils/spawn.h"
 #include "brelo_ui/ui_kit.h"
 
@@ -14,6 +17,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <QtQml/QQmlEngine>
+#include <QtQml/QQmlError>
 #include <QtQuick/QQuickView>
 
 #include <memory>
@@ -77,6 +81,20 @@ int start(QQuickView* window, std::optional<Flavor> flavor) {
         });
     };
     options.restart = restart;
+    // Errors the QML engine reports itself go to the in-app log and error reporting; the
+    // engine prints them to the console in its own form.
+    options.installUiErrorHook = [window] {
+        QObject::connect(window->engine(), &QQmlEngine::warnings, window, [](const QList<QQmlError>& errors) {
+            for (const QQmlError& error : errors) {
+                const std::string context = error.line() > 0 ? "at line " + std::to_string(error.line()) : std::string();
+                const std::string message = error_reporting::uiErrorMessage(
+                    "Qt Quick", error.url().toString().toStdString(), context, error.description().toStdString());
+                ServiceRegistry& registry = serviceRegistry();
+                if (registry.isReady<AppLogger>()) registry.get<AppLogger>()->error(message);
+                if (SentryClient* client = SentryHelper::client()) client->captureException("QQmlError", message);
+            }
+        });
+    };
 
     // The first frame is drawn only once the preparation is done: the host shows the window
     // after this returns.

@@ -84,3 +84,13 @@ SentryClient::Options clientOptions(const std::string& dsn, const std::string& e
 }
 
 }  // namespace brelo::error_reporting
+
+namespace brelo::error_reporting {
+
+std::string uiErrorMessage(const std::string& toolkit, const std::string& library, const std::string& context,
+                           const std::string& error) {
+    if (context.empty()) return toolkit + " error [" + library + "]: " + error;
+    return toolkit + " error [" + library + "] thrown " + context + ": " + error;
+}
+
+}  // namespace brelo::error_reporting

@@ -31,3 +31,12 @@ std::optional<SentryBreadcrumb> beforeBreadcrumb(std::optional<SentryBreadcrumb>
 SentryClient::Options clientOptions(const std::string& dsn, const std::string& environment);
 
 }  // namespace brelo::error_reporting
+
+namespace brelo::error_reporting {
+
+// The line for an error the UI toolkit reports itself: "<toolkit> error [<library>] thrown
+// <context>: <error>", or "<toolkit> error [<library>]: <error>" without a context.
+std::string uiErrorMessage(const std::string& toolkit, const std::string& library, const std::string& context,
+                           const std::string& error);
+
+}  // namespace brelo::error_reporting

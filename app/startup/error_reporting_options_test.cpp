@@ -48,3 +48,15 @@ TEST(BeforeBreadcrumb, HttpBreadcrumbsLoseBodiesAndSecrets) {
 
 }  // namespace
 }  // namespace brelo::error_reporting
+
+namespace brelo::error_reporting {
+namespace {
+
+TEST(UiErrorMessage, NamesTheLibraryAndTheContextWhenThereIsOne) {
+    EXPECT_EQ(uiErrorMessage("Qt Quick", "qrc:/Brelo/App/qml/Main.qml", "at line 12", "Unable to assign"),
+              "Qt Quick error [qrc:/Brelo/App/qml/Main.qml] thrown at line 12: Unable to assign");
+    EXPECT_EQ(uiErrorMessage("Qt Quick", "qml", "", "Binding loop"), "Qt Quick error [qml]: Binding loop");
+}
+
+}  // namespace
+}  // namespace brelo::error_reporting
