@@ -1,11 +1,16 @@
-// The program and the app library as the till starts them: the window opens on the root
-// screen, renders, and closes cleanly.
+// The program and the app library as the till starts them: the window opens on the routed
+// screens, the local database is created in the per-user data folder, a database the build
+// cannot open ends on the start-up failure screen, and the program closes cleanly.
 
+#include "app/database/database.h"
+#include "app/database/schema_migration.h"
 #include "app/main.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
@@ -15,30 +20,93 @@
 
 namespace {
 
-TEST(HostTest, ProgramShowsTheRootAndClosesOnTerminate) {
-    QProcess program;
+using namespace brelo;
+
+QString databaseIn(const QTemporaryDir& data) {
+    return data.path() + QStringLiteral("/brelo_pos/brelo_pos.db");
+}
+
+int versionOf(const QString& path) {
+    db::Database database(db::DatabaseOptions{path.toStdString(), {}, {}, {}});
+    auto task = database.read([](db::Executor& executor) { return db::userVersion(executor); });
+    int version = -1;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        version = co_await std::move(task);
+        done = true;
+    };
+    auto waiting = run();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    return version;
+}
+
+void writeVersion(const QString& path, int version) {
+    QDir().mkpath(QFileInfo(path).path());
+    db::Database database(db::DatabaseOptions{path.toStdString(), {}, {}, {}});
+    auto task = database.write([version](db::Executor& executor) {
+        executor.runCustom("CREATE TABLE marker (id INTEGER)");
+        executor.runCustom("PRAGMA user_version = " + std::to_string(version));
+    });
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        co_await std::move(task);
+        done = true;
+    };
+    auto waiting = run();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+}
+
+// Starts brelo_pos with its data in `data`; returns its output up to the first routed frame.
+QByteArray startProgram(QProcess& program, const QTemporaryDir& data) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(BRELO_POS_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-
+    if (!program.waitForStarted(10000)) return {};
     QByteArray output;
     QElapsedTimer waited;
     waited.start();
-    while (!output.contains("brelo_pos: main window shown") && waited.elapsed() < 30000 &&
-           program.state() == QProcess::Running) {
+    // The app announces its first frame, then the host its shown window (same frame).
+    while (!(output.contains("Start-up :: first frame") && output.contains("brelo_pos: main window shown")) &&
+           !output.contains("Start-up failed") && waited.elapsed() < 30000 && program.state() == QProcess::Running) {
         program.waitForReadyRead(500);
         output += program.readAll();
     }
-    ASSERT_TRUE(output.contains("brelo_pos: main window shown")) << output.toStdString();
+    return output;
+}
 
+void stop(QProcess& program) {
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not close";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+}
+
+TEST(HostTest, ProgramCreatesItsDatabaseAndOpensItAgainOnTheNextStart) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    {
+        QProcess program;
+        const QByteArray output = startProgram(program, data);
+        ASSERT_TRUE(output.contains("Start-up :: first frame")) << output.toStdString();
+        EXPECT_TRUE(output.contains("brelo_pos: main window shown")) << output.toStdString();
+        stop(program);
+    }
+    ASSERT_TRUE(QFile::exists(databaseIn(data)));
+    EXPECT_EQ(versionOf(databaseIn(data)), 48);
+    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/brelo_pos/shared_preferences.json")) ||
+                QDir(data.path() + QStringLiteral("/brelo_pos")).exists());
+    {
+        QProcess program;
+        const QByteArray output = startProgram(program, data);
+        ASSERT_TRUE(output.contains("Start-up :: first frame")) << output.toStdString();
+        EXPECT_FALSE(output.contains("Start-up failed")) << output.toStdString();
+        stop(program);
+    }
+    EXPECT_EQ(versionOf(databaseIn(data)), 48);
 }
 
 TEST(HostTest, ProgramWithoutItsLibraryExitsWithOne) {
@@ -56,33 +124,77 @@ TEST(HostTest, ProgramWithoutItsLibraryExitsWithOne) {
     EXPECT_EQ(program.exitCode(), 1);
 }
 
-TEST(HostTest, RootScreenRendersIntoTheWindow) {
-    QQuickView view;
-    view.resize(1280, 720);
-    const QStringList arguments;
-    ASSERT_EQ(appMain(&view, &arguments), 0);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-
-    ASSERT_NE(view.rootObject(), nullptr);
-    EXPECT_EQ(view.rootObject()->objectName(), QStringLiteral("appRoot"));
-    EXPECT_EQ(view.rootObject()->width(), 1280);
-
-    const QImage frame = view.grabWindow();
-    ASSERT_FALSE(frame.isNull());
-    EXPECT_EQ(frame.size(), QSize(1280, 720));
-    // The title is drawn in dark text on the light background.
-    int dark = 0;
-    for (int y = 0; y < frame.height(); y += 2) {
-        for (int x = 0; x < frame.width(); x += 2) {
-            if (qGray(frame.pixel(x, y)) < 100) ++dark;
-        }
+// In this process: one start per test (every test case runs in a process of its own).
+class InProcessStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(_data.isValid());
+        qputenv("XDG_DATA_HOME", _data.path().toUtf8());
+        _view.resize(1280, 720);
     }
-    EXPECT_GT(dark, 50);
-    EXPECT_EQ(qGray(frame.pixel(5, 5)), qGray(qRgb(0xf5, 0xf5, 0xf7)));
 
-    QDir().mkpath(QStringLiteral(BRELO_SCREENS_DIR));
-    EXPECT_TRUE(frame.save(QStringLiteral(BRELO_SCREENS_DIR "/main.png")));
+    void start() {
+        const QStringList arguments;
+        ASSERT_EQ(appMain(&_view, &arguments), 0);
+        _view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&_view));
+        ASSERT_NE(_view.rootObject(), nullptr);
+    }
+
+    QString text(const char* objectName) const {
+        auto* item = _view.rootObject()->findChild<QObject*>(QString::fromLatin1(objectName));
+        return item ? item->property("text").toString() : QString();
+    }
+
+    void saveScreen(const QString& name) {
+        const QImage frame = _view.grabWindow();
+        ASSERT_FALSE(frame.isNull());
+        QDir().mkpath(QStringLiteral(BRELO_SCREENS_DIR));
+        EXPECT_TRUE(frame.save(QStringLiteral(BRELO_SCREENS_DIR "/") + name));
+    }
+
+    QTemporaryDir _data;
+    QQuickView _view;
+};
+
+TEST_F(InProcessStart, AnEmptyDataFolderReachesTheSignInScreen) {
+    start();
+    EXPECT_EQ(_view.rootObject()->objectName(), QStringLiteral("appRoot"));
+    QObject* router = _view.rootObject()->property("router").value<QObject*>();
+    ASSERT_NE(router, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return router->property("location").toString() == QStringLiteral("/pos/login"); },
+                                15000))
+        << router->property("location").toString().toStdString();
+    EXPECT_EQ(router->property("screen").toString(), QStringLiteral("LoginScreen"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text("placeholderTitle") == QStringLiteral("LoginScreen"); }, 5000));
+    EXPECT_EQ(versionOf(databaseIn(_data)), 48);
+    QTest::qWait(100);
+    saveScreen(QStringLiteral("main.png"));
 }
+
+class UnopenableDatabase : public InProcessStart, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UnopenableDatabase, EndsOnTheStartUpFailureScreen) {
+    writeVersion(databaseIn(_data), GetParam());
+    start();
+    EXPECT_EQ(_view.rootObject()->objectName(), QStringLiteral("startupFailure"));
+    QObject* failure = _view.rootObject()->property("failure").value<QObject*>();
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->property("title").toString(), QStringLiteral("Brelo POS couldn't start"));
+    EXPECT_EQ(failure->property("body").toString(),
+              QStringLiteral("Restart the app to try again. If it keeps happening, contact Brelo support."));
+    const QString details = failure->property("details").toString();
+    if (GetParam() == 1) {
+        EXPECT_EQ(details, QStringLiteral("Unknown migration from 1"));
+    } else {
+        EXPECT_TRUE(details.contains(QStringLiteral("49"))) << details.toStdString();
+    }
+    EXPECT_EQ(text("detailsText"), details);
+    EXPECT_EQ(versionOf(databaseIn(_data)), GetParam());
+    QTest::qWait(100);
+    saveScreen(QStringLiteral("startup_failure_v%1.png").arg(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, UnopenableDatabase, ::testing::Values(1, 49));
 
 }  // namespace

@@ -29,6 +29,7 @@ Database::~Database() {
 }
 
 void Database::enqueue(detail::Job job) {
+    if (_options.resolveContext) _options.resolveContext(job.context);
     {
         std::lock_guard lock(_mutex);
         _queue.push_back(std::move(job));

@@ -34,6 +34,10 @@ struct DatabaseOptions {
     // Runs on the database thread right after the connection opened and was set up (schema
     // creation or upgrade); a failure closes the connection and fails the triggering job.
     std::function<void(Connection&)> onOpen;
+    // Runs on the owner's thread as each job is sent: fills what the caller left out of the
+    // job's context (the acting user, the device id), so the database thread never reads
+    // state of the owner's thread.
+    std::function<void(WriteContext&)> resolveContext;
 };
 
 class Database;

@@ -7,6 +7,11 @@
 // the RegistrationContext for the life of the registry. A subsystem adds its provider
 // methods to its module as it lands; no provider keeps state in its module.
 
+// The log module is the in-app log's own (LogModule::provideLogger).
+#include "app/services/logging/logger.h"
+
+#include <qcoro/qcorotask.h>
+
 #include <array>
 #include <memory>
 #include <string_view>
@@ -15,11 +20,14 @@ namespace brelo {
 
 class ServiceRegistry;
 class ApiClient;
+class AppRouter;
+class AppDatabase;
 
-struct LogModule {};
 struct AppModule {
     // The one back-office client.
     std::shared_ptr<ApiClient> apiClient(ServiceRegistry& registry) const;
+    // The router with its gates.
+    std::shared_ptr<AppRouter> appRouter(ServiceRegistry& registry) const;
 };
 struct UsbPrinterBridgeModule {};
 struct OrderDataProviderModule {};
@@ -28,7 +36,11 @@ struct TablesDataProviderModule {};
 struct OrdersDaoModule {};
 struct GlobalPaymentsNetworkModule {};
 struct SumupModule {};
-struct DatabaseModule {};
+struct DatabaseModule {
+    // The one local database, opened (created at version 48 or upgraded) before it is handed
+    // out.
+    QCoro::Task<std::shared_ptr<AppDatabase>> provideLocalDb(ServiceRegistry& registry) const;
+};
 struct UseCaseModule {};
 struct UnifiedConfigurationModule {};
 struct CashmaticNetworkModule {};

@@ -2,22 +2,74 @@ import QtQuick
 import Brelo.Ui
 import Brelo.App
 
-// The root screen of the till.
+// The root screen of the till: the routed screen, scaled by the global UI scale, inside the
+// signed-in shell's chrome when the route belongs to the shell.
 Rectangle {
     id: root
     objectName: "appRoot"
-    color: "#f5f5f7"
+    color: Theme.applicationBackground
+
+    // The root application object (DovezADA).
+    property QtObject app: null
+    readonly property QtObject router: app ? app.router : null
+    readonly property real uiScale: app ? app.uiScale : 1.0
+    readonly property real textScale: app ? app.textScale : 1.0
 
     // The user's theme mode; it drives the kit's theme.
     readonly property ThemeModeViewModel themeMode: ThemeModeViewModel {}
 
-    Text {
-        objectName: "appTitle"
-        anchors.centerIn: parent
-        text: "Brelo POS"
-        color: Theme.colors.onSurface
-        font.family: Theme.fontFamily
-        font.pixelSize: 32
-        font.weight: Font.DemiBold
+    // The window caption follows the theme; the window service sends only changes.
+    function applyCaption() {
+        if (app) app.applyCaptionTheme(Theme.colors.surface, Theme.dark, Theme.colors.onSurface)
+    }
+    Component.onCompleted: applyCaption()
+    Connections {
+        target: Theme
+        function onDarkChanged() { root.applyCaption() }
+    }
+
+    Item {
+        id: scaled
+        width: root.width / root.uiScale
+        height: root.height / root.uiScale
+        scale: root.uiScale
+        transformOrigin: Item.TopLeft
+
+        ShellChrome {
+            id: shell
+            anchors.fill: parent
+            visible: root.router !== null && root.router.inShell
+            router: root.router
+            textScale: root.textScale
+        }
+
+        Loader {
+            id: page
+            objectName: "routedScreen"
+            x: root.router && root.router.inShell ? shell.contentX : 0
+            y: root.router && root.router.inShell ? shell.contentY : 0
+            width: root.router && root.router.inShell ? shell.contentWidth : scaled.width
+            height: root.router && root.router.inShell ? shell.contentHeight : scaled.height
+            sourceComponent: !root.router ? null
+                           : root.router.screen === "InitAppScreen" ? initAppScreen
+                           : placeholder
+        }
+    }
+
+    Component {
+        id: placeholder
+        RoutePlaceholder {
+            screenName: root.router ? root.router.screen : ""
+            location: root.router ? root.router.location : ""
+            saleGate: root.router ? root.router.saleGate : false
+            textScale: root.textScale
+        }
+    }
+    Component {
+        id: initAppScreen
+        InitAppScreen {
+            model: root.app ? root.app.initApp : null
+            textScale: root.textScale
+        }
     }
 }

@@ -108,13 +108,13 @@ std::map<std::string, std::string> LogModule::consolePens() {
             {"print-route-eval", "\x1b[38;5;214m"}};
 }
 
-std::shared_ptr<Logger> LogModule::provideLogger(std::shared_ptr<LogObserver> observer, Clock& clock) {
+std::shared_ptr<AppLogger> LogModule::provideLogger(std::shared_ptr<LogObserver> observer, Clock& clock) {
     LoggerSettings settings;
     settings.enabled = Environment::logEnabled();
     settings.useConsoleLogs = Environment::logConsoleLogs();
     settings.useHistory = Environment::logHistory();
     settings.pens = consolePens();
-    return std::make_shared<Logger>(std::move(settings), std::move(observer), clock);
+    return std::make_shared<AppLogger>(std::move(settings), std::move(observer), clock);
 }
 
 }  // namespace brelo

@@ -149,12 +149,18 @@ private:
     std::map<std::string, std::string> _kinds;
 };
 
+// The in-app logger of the process, as the service registry holds it.
+class AppLogger final : public Logger {
+public:
+    using Logger::Logger;
+};
+
 // The till's logger, configured from the environment settings.
 struct LogModule {
     // Console pens: "debug", "verbose", "database" black; "sync-master", "sync-slave" colour
     // 200; "print-route-eval" colour 214 (256-colour terminal).
     static std::map<std::string, std::string> consolePens();
-    static std::shared_ptr<Logger> provideLogger(std::shared_ptr<LogObserver> observer, Clock& clock = systemClock());
+    static std::shared_ptr<AppLogger> provideLogger(std::shared_ptr<LogObserver> observer, Clock& clock = systemClock());
 };
 
 }  // namespace brelo

@@ -1,0 +1,108 @@
+#pragma once
+
+// The till's root application object: what the root screen binds to (the router, the text and
+// UI scale, the upgrade alert's readiness) and the start-up status screen's runner of the
+// start-up tasks.
+
+#include "app/routing/app_router.h"
+#include "app/startup/init_app_use_case.h"
+#include "app/startup/root_screen.h"
+#include "app/utils/clock.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QVariantList>
+#include <QtGui/QColor>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace brelo {
+
+// The start-up status screen's checklist: the latest status per task, in first-seen order.
+class InitAppViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList tasks READ tasks NOTIFY tasksChanged)
+    Q_PROPERTY(bool done READ done NOTIFY doneChanged)
+public:
+    explicit InitAppViewModel(std::shared_ptr<InitAppRun> run, QObject* parent = nullptr);
+    QVariantList tasks() const;
+    bool done() const { return _done; }
+
+Q_SIGNALS:
+    void tasksChanged();
+    void doneChanged();
+
+private:
+    void onStatus(const InitTaskStatus& status);
+
+    std::shared_ptr<InitAppRun> _run;
+    std::vector<InitTaskStatus> _latest;
+    bool _done = false;
+};
+
+class DovezADA : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(brelo::AppRouter* router READ router CONSTANT)
+    Q_PROPERTY(brelo::InitAppViewModel* initApp READ initApp NOTIFY initAppChanged)
+    Q_PROPERTY(double textScale READ textScale NOTIFY textScaleChanged)
+    Q_PROPERTY(double uiScale READ uiScale NOTIFY uiScaleChanged)
+    Q_PROPERTY(bool upgradeAlertReady READ upgradeAlertReady NOTIFY upgradeAlertReadyChanged)
+    Q_PROPERTY(bool usageSharing READ usageSharing CONSTANT)
+public:
+    struct Dependencies {
+        std::shared_ptr<AppRouter> router;
+        // A new start-up task runner, with the context the status screen gives it.
+        std::function<std::shared_ptr<InitAppUseCase>()> initAppUseCase;
+        std::function<InitAppContext()> initAppContext;
+        // Whether the cloud sync has finished its first download (or its gate was dismissed);
+        // absent: no cloud sync in this build, the initial-sync screen moves on at once.
+        std::function<bool()> initialSyncComplete;
+        // The configuration's "pos.ui.text.scale_factor"; none when absent.
+        std::function<std::optional<double>()> textScaleSetting;
+        std::shared_ptr<LogSink> log;
+    };
+
+    static constexpr std::chrono::seconds kUpgradeAlertDelay{1};
+
+    DovezADA(bool usageSharing, Dependencies dependencies, Clock& clock = systemClock(), QObject* parent = nullptr);
+    ~DovezADA() override;
+
+    QString title() const { return QStringLiteral("Brelo POS"); }
+    AppRouter* router() const { return _deps.router.get(); }
+    InitAppViewModel* initApp() const { return _initApp.get(); }
+    double textScale() const;
+    double uiScale() const { return globalUiScale(); }
+    bool upgradeAlertReady() const { return _upgradeAlertReady; }
+    bool usageSharing() const { return _usageSharing; }
+
+    // The whole UI's scale factor (1.0 until the settings set one).
+    static double globalUiScale();
+    static void setGlobalUiScale(double factor);
+
+    // Colours the window's caption bar from the theme; the window service sends only changes.
+    Q_INVOKABLE void applyCaptionTheme(const QColor& surface, bool dark, const QColor& onSurface);
+
+    // The root screen of this object.
+    static RootScreen rootScreen(std::shared_ptr<DovezADA> app);
+
+Q_SIGNALS:
+    void initAppChanged();
+    void textScaleChanged();
+    void uiScaleChanged();
+    void upgradeAlertReadyChanged();
+
+private:
+    void onLocation(const std::string& location);
+    void goLater(std::string location);
+
+    bool _usageSharing;
+    Dependencies _deps;
+    Clock& _clock;
+    std::unique_ptr<TimerHandle> _upgradeTimer;
+    bool _upgradeAlertReady = false;
+    std::shared_ptr<InitAppViewModel> _initApp;
+};
+
+}  // namespace brelo

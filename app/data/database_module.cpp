@@ -1,0 +1,71 @@
+#include "app/data/database_module.h"
+
+#include "app/database/app_database.h"
+#include "app/data/shared_data_provider.h"
+#include "app/database/outbox_interceptor.h"
+#include "app/injection/service_registry.h"
+#include "app/platform/app_paths.h"
+
+namespace brelo {
+
+namespace DatabaseUtils {
+QCoro::Task<QString> getDatabasePath() {
+    co_return platform::applicationSupportFolder() + QStringLiteral("/") + QString::fromLatin1(kFileName);
+}
+}  // namespace DatabaseUtils
+
+namespace {
+
+template <typename T>
+std::optional<T> ask(const std::function<std::optional<T>()>& resolver) {
+    if (!resolver) return std::nullopt;
+    try {
+        return resolver();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void resolveWriteContext(const OutboxResolvers& resolvers, db::WriteContext& context) {
+    if (!context.actorId) {
+        if (auto user = ask(resolvers.currentPosUserId)) {
+            context.actorId = std::to_string(*user);
+            context.actorType = "user";
+        }
+    }
+    if (!context.deviceId) context.deviceId = ask(resolvers.posDeviceId);
+}
+
+QCoro::Task<std::shared_ptr<AppDatabase>> provideLocalDb(QString path, std::shared_ptr<LogSink> log,
+                                                         std::shared_ptr<db::Interceptor> logInterceptor,
+                                                         OutboxResolvers resolvers) {
+    log->info("DatabaseModule :: Creating database");
+    db::DatabaseOptions options = db::appDatabaseOptions(path.toStdString());
+    // The outbox capture wraps the statement log: every statement passes it first.
+    if (logInterceptor) options.interceptors.push_back(std::move(logInterceptor));
+    options.interceptors.push_back(std::make_shared<db::OutboxInterceptor>());
+    options.resolveContext = [resolvers = std::move(resolvers)](db::WriteContext& context) {
+        resolveWriteContext(resolvers, context);
+    };
+    auto database = std::make_shared<AppDatabase>(std::move(options));
+    log->info("DatabaseModule :: Configuring FTS");
+    // The first statement opens the file lazily on the database thread: the open creates or
+    // upgrades the schema and then sets up the full-text tables (schemaSetUp).
+    auto open = database->read([](db::Executor& executor) { return db::userVersion(executor); });
+    co_await std::move(open);
+    log->info("DatabaseModule :: Database ready");
+    co_return database;
+}
+
+DataManager& DataManager::instance() {
+    static DataManager manager;
+    return manager;
+}
+
+std::shared_ptr<SharedDataProvider> DataManager::connection() const {
+    return serviceRegistry().get<SharedDataProvider>();
+}
+
+}  // namespace brelo

@@ -1,0 +1,67 @@
+#pragma once
+
+// Opening the till's local database at start-up, and the process-wide entry through which
+// older code reaches the shared data provider.
+
+#include "app/database/database.h"
+#include "app/utils/log_sink.h"
+
+#include <QtCore/QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace brelo {
+
+// The one database of the process.
+class AppDatabase final : public db::Database {
+public:
+    using db::Database::Database;
+};
+
+namespace DatabaseUtils {
+inline constexpr const char* kFileName = "brelo_pos.db";
+// The database file in the application-support folder.
+QCoro::Task<QString> getDatabasePath();
+}  // namespace DatabaseUtils
+
+// Who a captured write is made by and on which till. Asked anew for every job on the GUI
+// thread; a resolver that fails counts as "none".
+struct OutboxResolvers {
+    std::function<std::optional<std::int64_t>()> currentPosUserId;
+    std::function<std::optional<std::int64_t>()> posDeviceId;
+};
+
+// Fills the acting user ("user" and the staff member's id) and the device id of a job's
+// context that the caller left empty.
+void resolveWriteContext(const OutboxResolvers& resolvers, db::WriteContext& context);
+
+// Creates the database at `path` with the statement log and the outbox capture, opens it
+// (creating version 48 or upgrading) and sets up full-text search. Fails when the file
+// cannot be opened or is of a version this build cannot open.
+QCoro::Task<std::shared_ptr<AppDatabase>> provideLocalDb(QString path, std::shared_ptr<LogSink> log,
+                                                         std::shared_ptr<db::Interceptor> logInterceptor,
+                                                         OutboxResolvers resolvers);
+
+enum class DataSourceEnum { primary };
+
+class SharedDataProvider;
+
+// The process-wide entry to the shared catalogue data provider.
+class DataManager {
+public:
+    static DataManager& instance();
+    DataSourceEnum dataSource() const { return DataSourceEnum::primary; }
+    // The shared data provider of the service registry.
+    std::shared_ptr<SharedDataProvider> connection() const;
+
+private:
+    DataManager() = default;
+};
+
+}  // namespace brelo

@@ -1,0 +1,134 @@
+#include "app/data/database_module.h"
+
+#include "app/database/schema_migration.h"
+#include "testing/await_task.h"
+#include "testing/temp_dir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace brelo {
+namespace {
+
+struct Lines final : LogSink {
+    std::vector<std::string> lines;
+    void log(LogLevel, const std::string& message, std::exception_ptr) override { lines.push_back(message); }
+};
+
+// A database file with only a user_version, as an older or newer build would leave it.
+void writeVersion(const std::string& path, int version) {
+    db::Database plain(db::DatabaseOptions{path, {}, {}, {}});
+    auto task = plain.write([version](db::Executor& executor) {
+        executor.runCustom("CREATE TABLE marker (id INTEGER)");
+        executor.runCustom("PRAGMA user_version = " + std::to_string(version));
+    });
+    testing::awaitTask(std::move(task));
+}
+
+int plainVersion(const std::string& path) {
+    db::Database plain(db::DatabaseOptions{path, {}, {}, {}});
+    auto task = plain.read([](db::Executor& executor) { return db::userVersion(executor); });
+    return testing::awaitTask(std::move(task));
+}
+
+int readVersion(AppDatabase& database) {
+    auto task = database.read([](db::Executor& executor) { return db::userVersion(executor); });
+    return testing::awaitTask(std::move(task));
+}
+
+TEST(ProvideLocalDb, CreatesVersion48AndLogsItsSteps) {
+    testing::TempDir dir;
+    auto log = std::make_shared<Lines>();
+    auto database = testing::awaitTask(provideLocalDb(dir.filePath("brelo_pos.db"), log, nullptr, {}));
+    EXPECT_EQ(readVersion(*database), 48);
+    EXPECT_THAT(log->lines, ::testing::ElementsAre("DatabaseModule :: Creating database", "DatabaseModule :: Configuring FTS",
+                                                   "DatabaseModule :: Database ready"));
+}
+
+TEST(ProvideLocalDb, OpensAnExistingFileAgain) {
+    testing::TempDir dir;
+    const QString path = dir.filePath("brelo_pos.db");
+    {
+        auto first = testing::awaitTask(provideLocalDb(path, std::make_shared<Lines>(), nullptr, {}));
+    }
+    auto again = testing::awaitTask(provideLocalDb(path, std::make_shared<Lines>(), nullptr, {}));
+    EXPECT_EQ(readVersion(*again), 48);
+}
+
+TEST(ProvideLocalDb, RefusesVersionOneAndNewerVersionsWithoutChangingThem) {
+    for (int version : {1, 49}) {
+        testing::TempDir dir;
+        const std::string path = dir.filePath("brelo_pos.db").toStdString();
+        writeVersion(path, version);
+        auto log = std::make_shared<Lines>();
+        try {
+            testing::awaitTask(provideLocalDb(QString::fromStdString(path), log, nullptr, {}));
+            ADD_FAILURE() << "version " << version << " opened";
+        } catch (const std::exception& e) {
+            if (version == 1) EXPECT_STREQ(e.what(), "Unknown migration from 1");
+            else EXPECT_THAT(e.what(), ::testing::HasSubstr("49"));
+        }
+        EXPECT_THAT(log->lines, ::testing::Not(::testing::Contains("DatabaseModule :: Database ready")));
+        EXPECT_EQ(plainVersion(path), version);
+    }
+}
+
+TEST(ResolveWriteContext, FillsTheActorAndDeviceTheCallerLeftOut) {
+    OutboxResolvers resolvers;
+    std::optional<std::int64_t> user;
+    std::optional<std::int64_t> device;
+    resolvers.currentPosUserId = [&user] { return user; };
+    resolvers.posDeviceId = [&device] { return device; };
+
+    db::WriteContext before;
+    resolveWriteContext(resolvers, before);
+    EXPECT_FALSE(before.actorId.has_value());  // nobody signed in yet
+    EXPECT_FALSE(before.actorType.has_value());
+    EXPECT_FALSE(before.deviceId.has_value());  // no device record yet
+
+    user = 42;
+    device = 7;
+    db::WriteContext after;
+    resolveWriteContext(resolvers, after);
+    EXPECT_EQ(after.actorId, "42");
+    EXPECT_EQ(after.actorType, "user");
+    EXPECT_EQ(after.deviceId, 7);
+
+    db::WriteContext given{false, "system", "sync", 3};
+    resolveWriteContext(resolvers, given);
+    EXPECT_EQ(given.actorId, "sync");
+    EXPECT_EQ(given.deviceId, 3);
+}
+
+TEST(ResolveWriteContext, FailingResolversYieldNothing) {
+    OutboxResolvers resolvers;
+    resolvers.currentPosUserId = []() -> std::optional<std::int64_t> { throw std::runtime_error("client gone"); };
+    resolvers.posDeviceId = []() -> std::optional<std::int64_t> { throw std::runtime_error("not ready"); };
+    db::WriteContext context;
+    resolveWriteContext(resolvers, context);
+    EXPECT_FALSE(context.actorId.has_value());
+    EXPECT_FALSE(context.deviceId.has_value());
+}
+
+TEST(ProvideLocalDb, EveryJobCarriesTheContextResolvedWhenItWasSent) {
+    testing::TempDir dir;
+    OutboxResolvers resolvers;
+    std::int64_t user = 5;
+    resolvers.currentPosUserId = [&user] { return std::optional<std::int64_t>(user); };
+    auto database = testing::awaitTask(provideLocalDb(dir.filePath("brelo_pos.db"), std::make_shared<Lines>(), nullptr, resolvers));
+    auto first = database->write([](db::Executor& executor) { return executor.context().actorId; });
+    EXPECT_EQ(testing::awaitTask(std::move(first)), "5");
+    user = 6;
+    auto second = database->write([](db::Executor& executor) { return executor.context().actorId; });
+    EXPECT_EQ(testing::awaitTask(std::move(second)), "6");
+}
+
+TEST(DataManager, IsOneInstance) {
+    EXPECT_EQ(&DataManager::instance(), &DataManager::instance());
+    EXPECT_EQ(DataManager::instance().dataSource(), DataSourceEnum::primary);
+}
+
+}  // namespace
+}  // namespace brelo

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QtCore/QString>
+
+namespace brelo::platform {
+
+// The till's application-support folder: "brelo_pos" in the per-user data location
+// ($XDG_DATA_HOME, else ~/.local/share). Created when missing.
+QString applicationSupportFolder();
+
+}  // namespace brelo::platform
