@@ -7,6 +7,8 @@
 // the RegistrationContext for the life of the registry. A subsystem adds its provider
 // methods to its module as it lands; no provider keeps state in its module.
 
+#include <qcoro/qcorotask.h>
+
 #include <array>
 #include <memory>
 #include <string_view>
@@ -15,6 +17,10 @@ namespace brelo {
 
 class ServiceRegistry;
 class ApiClient;
+namespace unified_config {
+struct UnifiedConfigUseCases;
+class UnifiedConfigurationState;
+}  // namespace unified_config
 
 struct LogModule {};
 struct AppModule {
@@ -29,8 +35,15 @@ struct OrdersDaoModule {};
 struct GlobalPaymentsNetworkModule {};
 struct SumupModule {};
 struct DatabaseModule {};
-struct UseCaseModule {};
-struct UnifiedConfigurationModule {};
+struct UseCaseModule {
+    // A new bundle of the configuration use cases, each taken from the registry.
+    std::shared_ptr<unified_config::UnifiedConfigUseCases> unifiedConfigUseCases(ServiceRegistry& registry) const;
+};
+struct UnifiedConfigurationModule {
+    // The configuration state holder once its first load from the store has finished.
+    QCoro::Task<std::shared_ptr<unified_config::UnifiedConfigurationState>> provideUnifiedConfiguration(
+        ServiceRegistry& registry) const;
+};
 struct CashmaticNetworkModule {};
 struct RevolutNetworkModule {};
 struct TrustPaymentsNetworkModule {};
