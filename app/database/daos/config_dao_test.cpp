@@ -162,6 +162,7 @@ TEST_F(ConfigDaoTest, ANamespaceThatFailsToReadIsLeftOutAndListedAlone) {
     upsert("fiscal", {{"jurisdiction", 5}});
     upsert("sumup", {{"timeout", 12}});
     const auto result = awaitTask(dao->getConfiguration());
+    EXPECT_TRUE(result.hasFailures());
     ASSERT_EQ(result.failures.size(), 1u);
     EXPECT_EQ(result.failures[0].namespaceName, "fiscal");
     EXPECT_THAT(result.failures[0].error, HasSubstr("jurisdiction"));
@@ -205,7 +206,7 @@ TEST_F(ConfigDaoTest, SingleRowOperationsOnAnUnknownNamespace) {
 
 TEST_F(ConfigDaoTest, AnEmptyStoreReadsAsAnEmptyDocument) {
     const auto result = awaitTask(dao->getConfiguration());
-    EXPECT_TRUE(result.failures.empty());
+    EXPECT_FALSE(result.hasFailures());
     EXPECT_EQ(result.model, unified_config::UnifiedConfigurationModel{});
 }
 
