@@ -3,6 +3,7 @@
 #include "app/database/app_database.h"
 #include "app/data/shared_data_provider.h"
 #include "app/database/outbox_interceptor.h"
+#include "app/injection/common_service_seams.h"
 #include "app/injection/service_registry.h"
 #include "app/platform/app_paths.h"
 
@@ -29,13 +30,11 @@ std::optional<T> ask(const std::function<std::optional<T>()>& resolver) {
 }  // namespace
 
 void resolveWriteContext(const OutboxResolvers& resolvers, db::WriteContext& context) {
-    if (!context.actorId) {
-        if (auto user = ask(resolvers.currentPosUserId)) {
-            context.actorId = std::to_string(*user);
-            context.actorType = "user";
-        }
+    if (auto user = ask(resolvers.currentPosUserId)) {
+        context.localActorId = std::to_string(*user);
+        context.localActorType = "user";
     }
-    if (!context.deviceId) context.deviceId = ask(resolvers.posDeviceId);
+    context.localDeviceId = ask(resolvers.posDeviceId);
 }
 
 QCoro::Task<std::shared_ptr<AppDatabase>> provideLocalDb(QString path, std::shared_ptr<LogSink> log,
@@ -45,7 +44,10 @@ QCoro::Task<std::shared_ptr<AppDatabase>> provideLocalDb(QString path, std::shar
     db::DatabaseOptions options = db::appDatabaseOptions(path.toStdString());
     // The outbox capture wraps the statement log: every statement passes it first.
     if (logInterceptor) options.interceptors.push_back(std::move(logInterceptor));
-    options.interceptors.push_back(std::make_shared<db::OutboxInterceptor>());
+    // Actor and device come with each job (resolveContext below), never from the database
+    // thread.
+    options.interceptors.push_back(
+        std::make_shared<db::OutboxInterceptor>(nullptr, nullptr, commonServiceSeams().errorReports));
     options.resolveContext = [resolvers = std::move(resolvers)](db::WriteContext& context) {
         resolveWriteContext(resolvers, context);
     };

@@ -37,8 +37,8 @@ struct OutboxResolvers {
     std::function<std::optional<std::int64_t>()> posDeviceId;
 };
 
-// Fills the acting user ("user" and the staff member's id) and the device id of a job's
-// context that the caller left empty.
+// Fills the signed-in staff member ("user" and their id) and the till's device id into a
+// job's context. A sync write's own actor and device (set by its caller) stay as given.
 void resolveWriteContext(const OutboxResolvers& resolvers, db::WriteContext& context);
 
 // Creates the database at `path` with the statement log and the outbox capture, opens it

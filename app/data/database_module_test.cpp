@@ -75,7 +75,7 @@ TEST(ProvideLocalDb, RefusesVersionOneAndNewerVersionsWithoutChangingThem) {
     }
 }
 
-TEST(ResolveWriteContext, FillsTheActorAndDeviceTheCallerLeftOut) {
+TEST(ResolveWriteContext, FillsTheSignedInActorAndTheDevice) {
     OutboxResolvers resolvers;
     std::optional<std::int64_t> user;
     std::optional<std::int64_t> device;
@@ -84,19 +84,25 @@ TEST(ResolveWriteContext, FillsTheActorAndDeviceTheCallerLeftOut) {
 
     db::WriteContext before;
     resolveWriteContext(resolvers, before);
-    EXPECT_FALSE(before.actorId.has_value());  // nobody signed in yet
-    EXPECT_FALSE(before.actorType.has_value());
-    EXPECT_FALSE(before.deviceId.has_value());  // no device record yet
+    EXPECT_FALSE(before.localActorId.has_value());  // nobody signed in yet
+    EXPECT_FALSE(before.localActorType.has_value());
+    EXPECT_FALSE(before.localDeviceId.has_value());  // no device record yet
 
     user = 42;
     device = 7;
     db::WriteContext after;
     resolveWriteContext(resolvers, after);
-    EXPECT_EQ(after.actorId, "42");
-    EXPECT_EQ(after.actorType, "user");
-    EXPECT_EQ(after.deviceId, 7);
+    EXPECT_EQ(after.localActorId, "42");
+    EXPECT_EQ(after.localActorType, "user");
+    EXPECT_EQ(after.localDeviceId, 7);
+    // An ordinary write is not a sync write.
+    EXPECT_FALSE(after.actorId.has_value());
+    EXPECT_FALSE(after.deviceId.has_value());
 
-    db::WriteContext given{false, "system", "sync", 3};
+    db::WriteContext given;
+    given.actorType = "system";
+    given.actorId = "sync";
+    given.deviceId = 3;
     resolveWriteContext(resolvers, given);
     EXPECT_EQ(given.actorId, "sync");
     EXPECT_EQ(given.deviceId, 3);
@@ -108,8 +114,8 @@ TEST(ResolveWriteContext, FailingResolversYieldNothing) {
     resolvers.posDeviceId = []() -> std::optional<std::int64_t> { throw std::runtime_error("not ready"); };
     db::WriteContext context;
     resolveWriteContext(resolvers, context);
-    EXPECT_FALSE(context.actorId.has_value());
-    EXPECT_FALSE(context.deviceId.has_value());
+    EXPECT_FALSE(context.localActorId.has_value());
+    EXPECT_FALSE(context.localDeviceId.has_value());
 }
 
 TEST(ProvideLocalDb, EveryJobCarriesTheContextResolvedWhenItWasSent) {
@@ -118,11 +124,56 @@ TEST(ProvideLocalDb, EveryJobCarriesTheContextResolvedWhenItWasSent) {
     std::int64_t user = 5;
     resolvers.currentPosUserId = [&user] { return std::optional<std::int64_t>(user); };
     auto database = testing::awaitTask(provideLocalDb(dir.filePath("brelo_pos.db"), std::make_shared<Lines>(), nullptr, resolvers));
-    auto first = database->write([](db::Executor& executor) { return executor.context().actorId; });
+    auto first = database->write([](db::Executor& executor) { return executor.context().localActorId; });
     EXPECT_EQ(testing::awaitTask(std::move(first)), "5");
     user = 6;
-    auto second = database->write([](db::Executor& executor) { return executor.context().actorId; });
+    auto second = database->write([](db::Executor& executor) { return executor.context().localActorId; });
     EXPECT_EQ(testing::awaitTask(std::move(second)), "6");
+}
+
+// A local write to a synchronised table leaves its outbox row naming the signed-in staff
+// member and the till, acted now; a sync write keeps the actor it was sent with.
+TEST(ProvideLocalDb, CapturesLocalWritesWithTheSignedInActorAndTheDevice) {
+    testing::TempDir dir;
+    OutboxResolvers resolvers;
+    resolvers.currentPosUserId = [] { return std::optional<std::int64_t>(5); };
+    resolvers.posDeviceId = [] { return std::optional<std::int64_t>(7); };
+    auto database = testing::awaitTask(provideLocalDb(dir.filePath("brelo_pos.db"), std::make_shared<Lines>(), nullptr, resolvers));
+
+    auto local = database->write([](db::Executor& executor) {
+        executor.runInsert("INSERT INTO permissions (id, name, updated_at) VALUES (?, ?, ?)",
+                           {std::string("p1"), std::string("refund"), std::int64_t{1000}});
+    });
+    testing::awaitTask(std::move(local));
+    db::WriteContext sync;
+    sync.actorType = "user";
+    sync.actorId = "99";
+    sync.deviceId = 3;
+    auto remote = database->write(
+        [](db::Executor& executor) {
+            executor.runInsert("INSERT INTO permissions (id, name, updated_at) VALUES (?, ?, ?)",
+                               {std::string("p2"), std::string("void"), std::int64_t{2000}});
+        },
+        sync);
+    testing::awaitTask(std::move(remote));
+
+    auto read = database->read([](db::Executor& executor) {
+        return executor.runSelect(
+            "SELECT actor_type, actor_id, device_id, acted_at FROM sync_outbox WHERE target_table = 'permissions' "
+            "ORDER BY row_id",
+            {});
+    });
+    const db::Rows rows = testing::awaitTask(std::move(read));
+    ASSERT_EQ(rows.size(), 2u);
+    const db::RowView first(rows, 0);
+    const db::RowView second(rows, 1);
+    EXPECT_EQ(db::readText(first["actor_type"]), "user");
+    EXPECT_EQ(db::readText(first["actor_id"]), "5");
+    EXPECT_EQ(db::readInteger(first["device_id"]), 7);
+    EXPECT_NE(db::readInteger(first["acted_at"]), 1000);  // acted now, not at the row's time
+    EXPECT_EQ(db::readText(second["actor_id"]), "99");
+    EXPECT_EQ(db::readInteger(second["device_id"]), 3);
+    EXPECT_EQ(db::readInteger(second["acted_at"]), 2000);
 }
 
 TEST(DataManager, IsOneInstance) {

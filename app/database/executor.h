@@ -25,9 +25,17 @@ struct TableUpdate {
 // the job applies changes pulled from the back office, and who acts for a sync write.
 struct WriteContext {
     bool applyingDelta = false;
+    // Set by the caller only for a sync write (a change posted by a satellite till): the
+    // actor and device it was made by.
     std::optional<std::string> actorType;
     std::optional<std::string> actorId;
     std::optional<std::int64_t> deviceId;
+    // Who is signed in on this till and the till's own device id, looked up on the sending
+    // thread as the job is sent (`DatabaseOptions::resolveContext`). They name the actor of
+    // an ordinary local write.
+    std::optional<std::string> localActorType;
+    std::optional<std::string> localActorId;
+    std::optional<std::int64_t> localDeviceId;
 };
 
 // Statements run together: each argument set names the statement it belongs to.

@@ -198,11 +198,14 @@ public:
             entry.deviceId = context.deviceId;
             entry.actedAt = actedAtFromPayload(payload).value_or(now);
         } else {
-            if (auto actor = resolveActor()) {
+            if (context.localActorId) {
+                entry.actorId = context.localActorId;
+                entry.actorType = context.localActorType;
+            } else if (auto actor = resolveActor()) {
                 entry.actorId = std::move(actor->id);
                 entry.actorType = std::move(actor->type);
             }
-            entry.deviceId = resolveDeviceId();
+            entry.deviceId = context.localDeviceId ? context.localDeviceId : resolveDeviceId();
             entry.actedAt = now;
         }
         entry.id = _ulids.next();

@@ -22,6 +22,10 @@ class ServiceRegistry;
 class ApiClient;
 class AppRouter;
 class AppDatabase;
+namespace unified_config {
+struct UnifiedConfigUseCases;
+class UnifiedConfigurationState;
+}  // namespace unified_config
 
 struct AppModule {
     // The one back-office client.
@@ -41,8 +45,15 @@ struct DatabaseModule {
     // out.
     QCoro::Task<std::shared_ptr<AppDatabase>> provideLocalDb(ServiceRegistry& registry) const;
 };
-struct UseCaseModule {};
-struct UnifiedConfigurationModule {};
+struct UseCaseModule {
+    // A new bundle of the configuration use cases, each taken from the registry.
+    std::shared_ptr<unified_config::UnifiedConfigUseCases> unifiedConfigUseCases(ServiceRegistry& registry) const;
+};
+struct UnifiedConfigurationModule {
+    // The configuration state holder once its first load from the store has finished.
+    QCoro::Task<std::shared_ptr<unified_config::UnifiedConfigurationState>> provideUnifiedConfiguration(
+        ServiceRegistry& registry) const;
+};
 struct CashmaticNetworkModule {};
 struct RevolutNetworkModule {};
 struct TrustPaymentsNetworkModule {};

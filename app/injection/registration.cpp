@@ -11,6 +11,7 @@ QCoro::Task<void> registerServices(ServiceRegistry& registry) {
     registerStartupServices(*context);
     co_await registerDatabaseServices(*context);
     registerCommonServices(*context);
+    registerUnifiedConfigurationServices(*context);
 }
 
 }  // namespace brelo

@@ -52,6 +52,10 @@ void registerStartupServices(RegistrationContext& context);
 // check, the suspension monitor, the device role and the app-wide caches.
 void registerCommonServices(RegistrationContext& context);
 
+// The unified device configuration: its store access object, repository, use cases and
+// the state holder (created on the first asynchronous lookup).
+void registerUnifiedConfigurationServices(RegistrationContext& context);
+
 // The local database and what opening it needs; completes once the database is open.
 QCoro::Task<void> registerDatabaseServices(RegistrationContext& context);
 

@@ -12,9 +12,6 @@
 namespace brelo {
 
 struct StartupHooks {
-    // Completes once the unified configuration had its first load from the local database.
-    // Default: ready at once (no configuration state yet).
-    std::function<QCoro::Task<void>()> waitForUnifiedConfiguration;
     // Reads the stored device record, creates the device-identity state holder, registers it
     // and hands it to the back-office client. Default: no identity stored.
     std::function<QCoro::Task<void>()> restoreDeviceIdentity;

@@ -3,6 +3,7 @@
 #include "app/analytics/till_analytics.h"
 #include "app/analytics/usage_sharing.h"
 #include "app/environment/build_settings.h"
+#include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection.h"
 #include "app/injection/common_service_seams.h"
 #include "app/injection/service_registry.h"
@@ -164,7 +165,9 @@ QCoro::Task<void> TillPreparation::configureDependencies() {
 }
 
 QCoro::Task<void> TillPreparation::waitForUnifiedConfiguration() {
-    if (auto& hook = startupHooks().waitForUnifiedConfiguration) co_await hook();
+    // The first load from the local store; the download it starts is not awaited.
+    auto wait = unified_config::UnifiedConfigurationState::waitUntilLoaded(_registry);
+    co_await std::move(wait);
 }
 
 QCoro::Task<void> TillPreparation::restoreDeviceIdentity() {

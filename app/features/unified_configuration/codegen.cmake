@@ -19,3 +19,10 @@ add_custom_command(
 
 target_sources(app PRIVATE "${_ucfg_header}" "${_ucfg_source}")
 target_include_directories(app PUBLIC "${CMAKE_BINARY_DIR}/generated")
+
+# The configuration failure notice's QML, served as
+# qrc:/Brelo/App/UnifiedConfiguration/UnifiedConfigFailureWrapper.qml.
+qt_add_resources(app "unified_configuration_qml"
+  PREFIX "/Brelo/App/UnifiedConfiguration"
+  BASE "${CMAKE_CURRENT_LIST_DIR}/presentation/qml"
+  FILES "${CMAKE_CURRENT_LIST_DIR}/presentation/qml/UnifiedConfigFailureWrapper.qml")

@@ -9,18 +9,18 @@ namespace brelo::unified_config {
 
 // What went wrong in the last configuration load: the namespaces that failed to read, in
 // the order the load reported them (empty when the load failed as a whole), and whether
-// the till holds no configuration at all.
+// the whole load failed while the till held no configuration at all.
 struct UnifiedConfigLoadError {
-    std::vector<std::string> failedNamespaces;
-    bool nothingLoaded = false;
+    std::vector<std::string> namespaces;
+    bool isTotal = false;
 
     bool operator==(const UnifiedConfigLoadError& other) const {
-        return nothingLoaded == other.nothingLoaded && failedNamespaces == other.failedNamespaces;
+        return isTotal == other.isTotal && namespaces == other.namespaces;
     }
 
     std::size_t hash() const {
-        std::size_t seed = std::hash<bool>{}(nothingLoaded);
-        for (const auto& name : failedNamespaces) {
+        std::size_t seed = std::hash<bool>{}(isTotal);
+        for (const auto& name : namespaces) {
             seed ^= std::hash<std::string>{}(name) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
         }
         return seed;

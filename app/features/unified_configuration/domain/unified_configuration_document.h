@@ -37,6 +37,8 @@ struct ConfigNamespaceFailure {
 struct ConfigLoadResult {
     UnifiedConfigurationModel model;
     std::vector<ConfigNamespaceFailure> failures;
+
+    bool hasFailures() const { return !failures.empty(); }
 };
 
 // Reads the object of namespaces. When the whole object fails to read, each namespace is

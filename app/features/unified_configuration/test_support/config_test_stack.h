@@ -1,0 +1,74 @@
+#pragma once
+
+// The real configuration stack over loopback: a database file with the two store tables, the
+// store access object, the back-office client pointed at the fake back office, and the
+// repository with a set-up switch.
+
+#include "app/database/daos/config_dao.h"
+#include "app/features/unified_configuration/data/config_repository_impl.h"
+#include "app/network/api_client.h"
+#include "testing/await_task.h"
+#include "testing/fake_back_office.h"
+#include "testing/temp_dir.h"
+
+#include <QtNetwork/QNetworkProxy>
+
+#include <memory>
+#include <string>
+
+namespace brelo::unified_config::testing {
+
+class FixedTenantHost final : public TenantSource {
+public:
+    std::optional<std::string> tenantHost() const override { return "acme"; }
+};
+
+struct ConfigTestStack {
+    ConfigTestStack() {
+        db::DatabaseOptions options;
+        options.path = dir.stdPath("config.db");
+        database = std::make_shared<db::Database>(std::move(options));
+        auto create = database->write([](db::Executor& ex) {
+            ex.runCustom(std::string(db::ConfigNamespacesTable::info().createStatement));
+            ex.runCustom(std::string(db::ConfigItemsTable::info().createStatement));
+        });
+        brelo::testing::awaitTask(std::move(create));
+        dao = std::make_shared<db::ConfigDao>(database);
+
+        ApiClientSettings settings;
+        settings.scheme = "http://";
+        settings.domain = "brelo.test";
+        settings.receiveTimeout = std::chrono::milliseconds(5000);
+        settings.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", server.port());
+        api = std::make_shared<ApiClient>(settings, log, reports);
+        api->setTenantSource(std::make_shared<FixedTenantHost>());
+        repository = std::make_shared<ConfigRepositoryImpl>(dao, api, [this] { return setUp; });
+    }
+
+    // The store as {namespace: {key: value}}.
+    Json stored() {
+        auto job = database->read([](db::Executor& ex) { return db::ConfigDao::readNamespaceMap(ex); });
+        return brelo::testing::awaitTask(std::move(job));
+    }
+    void scriptDocument(const Json& data) {
+        server.reply("GET", kDeviceConfigPath, brelo::testing::FakeReply::json(200, Json{{"data", data}}));
+    }
+    // The GETs of the configuration so far.
+    std::size_t downloads() const {
+        std::size_t count = 0;
+        for (const auto& request : server.requestsTo(kDeviceConfigPath)) count += request.method == "GET" ? 1 : 0;
+        return count;
+    }
+
+    brelo::testing::TempDir dir;
+    brelo::testing::FakeBackOffice server;
+    std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
+    std::shared_ptr<MemoryErrorReportSink> reports = std::make_shared<MemoryErrorReportSink>();
+    std::shared_ptr<db::Database> database;
+    std::shared_ptr<db::ConfigDao> dao;
+    std::shared_ptr<ApiClient> api;
+    std::shared_ptr<ConfigRepositoryImpl> repository;
+    bool setUp = true;
+};
+
+}  // namespace brelo::unified_config::testing
