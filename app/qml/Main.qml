@@ -72,4 +72,13 @@ Rectangle {
             textScale: root.textScale
         }
     }
+
+    // The configuration failure notice lies over everything once the till has started.
+    Loader {
+        objectName: "unifiedConfigFailure"
+        anchors.fill: parent
+        z: 1000
+        active: root.app !== null
+        source: "qrc:/Brelo/App/UnifiedConfiguration/UnifiedConfigFailureWrapper.qml"
+    }
 }

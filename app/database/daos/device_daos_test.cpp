@@ -4,6 +4,7 @@
 #include "app/database/daos/pos_devices_dao.h"
 #include "app/database/daos/printers_dao.h"
 #include "app/database/daos/test_support/dao_test.h"
+#include "testing/process_events_until.h"
 
 #include <gmock/gmock.h>
 
@@ -143,9 +144,7 @@ TEST_F(DeviceDaosTest, WatchedDeviceFollowsDeviceAndPrinterChanges) {
                           : std::nullopt);
     });
     auto waitFor = [&](std::size_t count) {
-        for (int i = 0; i < 200 && names.size() < count; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
+        brelo::testing::processEventsUntil([&] { return names.size() >= count; });
     };
     waitFor(1);
     run([&](Executor& ex) {
@@ -287,9 +286,7 @@ TEST_F(DeviceDaosTest, PosConfigurationByIdAndItsWatch) {
     std::vector<bool> seen;
     auto handle = configurations.watchPosConfigurationById(
         "c1", [&](const std::optional<PosConfiguration>& v) { seen.push_back(v.has_value()); });
-    auto pump = [&](std::size_t count) {
-        for (int i = 0; i < 200 && seen.size() < count; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
+    auto pump = [&](std::size_t count) { brelo::testing::processEventsUntil([&] { return seen.size() >= count; }); };
     pump(1);
     run([](Executor& ex) {
         PosConfigurationsCompanion gone;
@@ -298,6 +295,41 @@ TEST_F(DeviceDaosTest, PosConfigurationByIdAndItsWatch) {
     });
     pump(2);
     EXPECT_THAT(seen, ::testing::ElementsAre(true, false));
+}
+
+// The writes of these access objects reach the back office: each leaves its outbox row, in
+// the same job, with the row as stored (the topology's token included: the peer expects the
+// whole row).
+TEST_F(DeviceDaosTest, WritesLeaveTheirOutboxRows) {
+    seed(printer(id26("a"), "A"), device(1, 5), topology("t1", 1, true));
+    const auto seeded = [&](const std::string& table) { return outbox(table).size(); };
+    const std::size_t printersBefore = seeded("printers");
+    const std::size_t devicesBefore = seeded("pos_devices");
+    const std::size_t topologiesBefore = seeded("device_topologies");
+
+    EXPECT_EQ(wait(printers.setUsbConnection("04B8:0E15", id26("a"))), 1);
+    EXPECT_EQ(wait(devices.setPrinters(1, std::nullopt, id26("a"))), 1);
+    EXPECT_EQ(wait(topologies.updateConfiguration(R"({"x":1})", "t1")), 1);
+    // An update of a missing row still names it, with an empty payload.
+    EXPECT_EQ(wait(printers.setUsbConnection("x", "missing")), 0);
+
+    const auto printerRows = outbox("printers");
+    ASSERT_EQ(printerRows.size(), printersBefore + 2);
+    const auto& usb = printerRows[printersBefore];
+    EXPECT_EQ(std::get<0>(usb), "update");
+    EXPECT_EQ(std::get<1>(usb), id26("a"));
+    EXPECT_THAT(std::get<2>(usb), HasSubstr("04B8:0E15"));
+    EXPECT_EQ(printerRows.back(), std::make_tuple(std::string("update"), std::string("missing"), std::string("{}")));
+
+    const auto deviceRows = outbox("pos_devices");
+    ASSERT_EQ(deviceRows.size(), devicesBefore + 1);
+    EXPECT_EQ(std::get<1>(deviceRows.back()), "1");
+    EXPECT_THAT(std::get<2>(deviceRows.back()), HasSubstr(id26("a")));
+
+    const auto topologyRows = outbox("device_topologies");
+    ASSERT_EQ(topologyRows.size(), topologiesBefore + 1);
+    EXPECT_EQ(std::get<1>(topologyRows.back()), "t1");
+    EXPECT_THAT(std::get<2>(topologyRows.back()), HasSubstr("tok-secret-123"));
 }
 
 }  // namespace
