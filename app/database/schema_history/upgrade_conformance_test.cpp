@@ -10,6 +10,7 @@
 #include "app/database/connection.h"
 #include "app/database/database.h"
 #include "app/database/generated/tables.h"
+#include "app/database/migrations/indexes_setup.h"
 #include "app/database/schema_migration.h"
 #include "app/database/sql_value.h"
 
@@ -23,7 +24,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <map>
+#include <variant>
 #include <ostream>
 #include <set>
 #include <string>
@@ -45,7 +48,7 @@ std::string normalized(const std::string& sql) {
             space = true;
             continue;
         }
-        if (space && !out.empty() && c != ',' && c != ')' && out.back() != '(') out += ' ';
+        if (space && !out.empty() && c != ',' && c != ')' && c != '(' && out.back() != '(') out += ' ';
         space = false;
         out += c;
     }
@@ -117,7 +120,9 @@ void expectSameStructure(const Structure& actual, const Structure& expected, con
     EXPECT_EQ(keys(actual.tables), keys(expected.tables)) << where;
     for (const auto& [name, parts] : expected.tables) {
         const auto found = actual.tables.find(name);
-        if (found != actual.tables.end()) EXPECT_EQ(found->second, parts) << where << ": table " << name;
+        if (found != actual.tables.end()) {
+            EXPECT_EQ(found->second, parts) << where << ": table " << name;
+        }
     }
     EXPECT_EQ(actual.indexes, expected.indexes) << where;
     EXPECT_EQ(actual.views, expected.views) << where;
@@ -126,10 +131,11 @@ void expectSameStructure(const Structure& actual, const Structure& expected, con
 
 // Writes every entity of `version` into the file (version 2: those of version 3 without the
 // outbox quarantine, which step 2 adds) and stores the version.
-void writeVersion(Connection& connection, int version) {
+void writeVersion(Connection& connection, int version, bool secondaryIndexes = false) {
     BaseExecutor executor(connection);
     SchemaSnapshot snapshot(std::max(version, 3), executor);
     SchemaMigrator(executor, snapshot).createAll();
+    if (secondaryIndexes) configureIndexes(executor);
     if (version == 2) executor.runCustom("DROP TABLE sync_outbox_quarantine", {});
     executor.runCustom("PRAGMA user_version = " + std::to_string(version), {});
 }
@@ -320,7 +326,9 @@ TEST_P(UpgradeConformanceTest, OpensAtTheCurrentVersionWithTheStructureOfANewFil
     {
         Connection connection(path);
         connection.open();
-        writeVersion(connection, from);
+        // Every file of version 41 or later carries the secondary indexes: it was created
+        // with them or went through step 40, which adds them.
+        writeVersion(connection, from, from >= 41);
         before = insertOneRowEach(connection);
     }
     openThroughTheTill(path);
@@ -360,6 +368,145 @@ std::vector<StartVersion> startVersions() {
 
 INSTANTIATE_TEST_SUITE_P(Versions, UpgradeConformanceTest, ::testing::ValuesIn(startVersions()),
                          [](const auto& info) { return "v" + std::to_string(info.param.version); });
+
+
+// ---- Each step alone ----
+
+class SingleStepTest : public ::testing::TestWithParam<StartVersion> {
+protected:
+    brelo::testing::TempDir dir;
+};
+
+// The structure each step reaches equals the history's description of the next version.
+TEST_P(SingleStepTest, ReachesTheStructureOfTheNextVersion) {
+    const int from = GetParam().version;
+    Connection upgraded(dir.stdPath("step.db"));
+    upgraded.open();
+    writeVersion(upgraded, from);
+    {
+        BaseExecutor executor(upgraded);
+        upgrade(executor, from, from + 1, upgradeSteps());
+        EXPECT_EQ(userVersion(executor), from + 1);
+    }
+    Connection described(dir.stdPath("described.db"));
+    described.open();
+    writeVersion(described, from + 1);
+    Structure actual = readStructure(upgraded);
+    Structure expected = readStructure(described);
+    if (from == 5) {
+        // Version 6 describes these three already in the form step 6 gives them (it drops and
+        // creates the voucher tables and rebuilds the other); step 5 leaves them alone.
+        for (const char* table : {"vouchers", "voucher_payments", "transaction_orderables"}) {
+            actual.tables.erase(table);
+            expected.tables.erase(table);
+        }
+    }
+    // The secondary indexes that some steps add are not part of the history's versions.
+    for (auto it = actual.indexes.begin(); it != actual.indexes.end();) {
+        it = expected.indexes.count(it->first) ? std::next(it) : actual.indexes.erase(it);
+    }
+    expectSameStructure(actual, expected, "step " + std::to_string(from));
+}
+
+// A step whose work was done but whose version was never stored (the till stopped in
+// between) runs again on the next open, and the file ends as any other.
+TEST_P(SingleStepTest, RunsAgainAfterStoppingBeforeItsVersionWasStored) {
+    const int from = GetParam().version;
+    const std::string path = dir.stdPath("stopped.db");
+    {
+        Connection connection(path);
+        connection.open();
+        writeVersion(connection, from);
+        BaseExecutor executor(connection);
+        EXPECT_EQ(migrationSteps(from, executor, upgradeSteps()), from + 1);
+        EXPECT_EQ(userVersion(executor), from);
+    }
+    Database database(appDatabaseOptions(path));
+    auto task = database.read([](Executor& ex) { return userVersion(ex); });
+    EXPECT_EQ(brelo::testing::awaitTask(std::move(task)), schemaVersion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SingleStepTest, ::testing::ValuesIn(startVersions()),
+                         [](const auto& info) { return "v" + std::to_string(info.param.version); });
+
+// ---- The steps that change rows ----
+
+struct DataCase {
+    const char* name;
+    int from;
+    std::vector<std::string> before;  // run on the filled file of version `from`
+    std::string query;                // one value, read after the upgrade
+    std::string expected;
+};
+
+void PrintTo(const DataCase& c, std::ostream* os) { *os << c.name; }
+
+std::string asText(const SqlValue& value) {
+    if (isNull(value)) return "NULL";
+    if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
+    if (const auto* real = std::get_if<double>(&value)) return std::to_string(*real);
+    return std::get<std::string>(value);
+}
+
+class DataStepTest : public ::testing::TestWithParam<DataCase> {
+protected:
+    brelo::testing::TempDir dir;
+};
+
+TEST_P(DataStepTest, UpgradingKeepsOrChangesTheRowsAsTheStepsSay) {
+    const DataCase& c = GetParam();
+    const std::string path = dir.stdPath("data.db");
+    {
+        Connection connection(path);
+        connection.open();
+        writeVersion(connection, c.from);
+        insertOneRowEach(connection);
+        for (const auto& statement : c.before) connection.execute(statement, {});
+    }
+    {
+        Database database(appDatabaseOptions(path));
+        auto task = database.read([](Executor& ex) { return userVersion(ex); });
+        ASSERT_EQ(brelo::testing::awaitTask(std::move(task)), schemaVersion);
+    }
+    Connection connection(path);
+    connection.open();
+    const Rows rows = connection.select(c.query, {});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(asText(rows.values[0][0]), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataStepTest,
+    ::testing::Values(
+        DataCase{"OutboxTableNameBecomesTargetTable", 6,
+                 {"ALTER TABLE sync_outbox RENAME COLUMN target_table TO table_name",
+                  "UPDATE sync_outbox SET table_name = 'orders'"},
+                 "SELECT target_table FROM sync_outbox", "orders"},
+        DataCase{"QuarantineTableNameBecomesTargetTable", 6,
+                 {"ALTER TABLE sync_outbox_quarantine RENAME COLUMN target_table TO table_name",
+                  "UPDATE sync_outbox_quarantine SET table_name = 'tabs'"},
+                 "SELECT target_table FROM sync_outbox_quarantine", "tabs"},
+        DataCase{"MarketingConsentKeepsItsValue", 17,
+                 {"ALTER TABLE users ADD COLUMN accepts_marketing INTEGER", "UPDATE users SET accepts_marketing = 0"},
+                 "SELECT has_promotional_consent FROM users", "0"},
+        DataCase{"PercentageEachInAnyCaseAwaitsThePull", 44, {"UPDATE discount_bxgy_rules SET reward_type = 'Percentage_each'"},
+                 "SELECT count_by FROM discount_bxgy_rules", "awaiting_pull"},
+        DataCase{"UpperCasePercentageEachAwaitsThePull", 44, {"UPDATE discount_bxgy_rules SET reward_type = 'PERCENTAGE_EACH'"},
+                 "SELECT count_by FROM discount_bxgy_rules", "awaiting_pull"},
+        DataCase{"OtherRewardsCountByUnit", 44, {"UPDATE discount_bxgy_rules SET reward_type = 'percentage'"},
+                 "SELECT count_by FROM discount_bxgy_rules", "unit"},
+        DataCase{"SoftDeletedCheckoutFieldsStayDeleted", 8,
+                 {"UPDATE orderables_checkout_fields SET deleted_at = 5"}, "SELECT COUNT(*) FROM orderables_checkout_fields",
+                 "0"},
+        DataCase{"LiveCheckoutFieldsStay", 8, {}, "SELECT COUNT(*) FROM orderables_checkout_fields", "1"},
+        DataCase{"TransactionOrderablesRebuildKeepsRows", 6, {}, "SELECT COUNT(*) FROM transaction_orderables", "1"},
+        DataCase{"PosLayoutPagesRebuildKeepsRows", 32, {}, "SELECT COUNT(*) FROM pos_layout_pages", "1"},
+        DataCase{"FailedDeltasOfTheRebuiltTableAreCleared", 32,
+                 {"UPDATE sync_failed_deltas SET target_table = 'pos_layout_pages'"},
+                 "SELECT COUNT(*) FROM sync_failed_deltas", "0"},
+        DataCase{"OtherFailedDeltasStay", 32, {"UPDATE sync_failed_deltas SET target_table = 'orders'"},
+                 "SELECT COUNT(*) FROM sync_failed_deltas", "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace brelo::db::history
