@@ -22,8 +22,8 @@ int userVersion(Executor& executor);
 
 // Brings a file of version `from` (2 up to the version before the current one) to the
 // current version, recording each version it reaches: `history::stepByStep` over the upgrade
-// steps (app/database/schema_history/). None is passed by default until every step is
-// written, so such a file fails to open rather than being marked upgraded.
+// steps (app/database/schema_history/), which `appDatabaseOptions` passes. Without one, such
+// a file fails to open rather than being marked upgraded.
 using SchemaUpgrade = std::function<void(Executor& executor, int from)>;
 
 // Creates every entity of the current version in creation order, skipping tables without a

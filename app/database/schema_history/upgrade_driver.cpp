@@ -1,6 +1,7 @@
 #include "app/database/schema_history/upgrade_driver.h"
 
 #include "app/database/generated/tables.h"
+#include "app/database/sql_value.h"
 
 #include <fmt/format.h>
 
@@ -19,20 +20,40 @@ int migrationSteps(int from, Executor& database, const UpgradeSteps& steps) {
     return from + 1;
 }
 
+namespace {
+
+bool foreignKeysOn(Executor& database) {
+    const Rows rows = database.runSelect("PRAGMA foreign_keys", {});
+    return !rows.empty() && readInteger(rows.values[0][0]) != 0;
+}
+
+}  // namespace
+
 void upgrade(Executor& database, int from, int to, const UpgradeSteps& steps) {
     if (to < from) {
         throw std::logic_error(fmt::format(
             "The schema steps only upgrade: the target version {} is lower than the stored version {}", to, from));
     }
-    int current = from;
-    while (current < to) {
-        current = migrationSteps(current, database, steps);
-        try {
-            database.runCustom(fmt::format("pragma user_version = {}", current), {});
-        } catch (const std::exception&) {
-            // The version is written again after the next step and once the upgrade is done.
+    // Tables are dropped, recreated and rebuilt with rows in them; foreign keys are checked
+    // again by the till's own writes. The switch only works outside a transaction.
+    const bool foreignKeys = foreignKeysOn(database);
+    if (foreignKeys) database.runCustom("PRAGMA foreign_keys = OFF", {});
+    try {
+        int current = from;
+        while (current < to) {
+            // A step and the version it reaches are stored together: an interrupted step
+            // leaves the file at the version before it, and the step runs again in full.
+            transaction(database, [&](Executor& tx) {
+                const int reached = migrationSteps(current, tx, steps);
+                tx.runCustom(fmt::format("pragma user_version = {}", reached), {});
+                current = reached;
+            });
         }
+    } catch (...) {
+        if (foreignKeys) database.runCustom("PRAGMA foreign_keys = ON", {});
+        throw;
     }
+    if (foreignKeys) database.runCustom("PRAGMA foreign_keys = ON", {});
 }
 
 SchemaUpgrade stepByStep(UpgradeSteps steps) {

@@ -24,9 +24,10 @@ using UpgradeSteps = std::map<int, UpgradeStep>;
 // std::invalid_argument "Unknown migration from <from>" for a version without a step.
 int migrationSteps(int from, Executor& database, const UpgradeSteps& steps);
 
-// Runs the steps from `from` up to `to`, writing "pragma user_version = <v>" after each one
-// (an error of that statement is ignored). Throws std::logic_error when `to` is below `from`;
-// a failing step's error ends the upgrade, the file keeping the last version reached.
+// Runs the steps from `from` up to `to`, each in one transaction with the "pragma
+// user_version = <v>" it reaches, with foreign keys off for the whole run. Throws
+// std::logic_error when `to` is below `from`; a failing step's error ends the upgrade, the
+// file keeping the last version reached and none of the failed step's changes.
 void upgrade(Executor& database, int from, int to, const UpgradeSteps& steps);
 
 // The upgrade function of the database, over `steps`, for `migrateSchema`.
