@@ -2,6 +2,7 @@
 // from the GUI thread, at most 50 µs (median); 100,000 row inserts in one transaction at
 // least 300,000 rows/s, reported beside raw SQLite doing the same inserts in the same run.
 
+#include "bench/bench_support.h"
 #include "app/database/database.h"
 #include "app/database/generated/tables.h"
 #include "app/utils/ulid.h"
@@ -19,28 +20,8 @@ namespace {
 
 using namespace brelo::db;
 
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "database_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    return application;
-}
-
-template <typename T>
-T await(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    bool done = false;
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<void> {
-        result.emplace(co_await std::move(task));
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done) loop.exec();
-    return std::move(*result);
-}
+using brelo::bench::app;
+using brelo::bench::await;
 
 std::unique_ptr<Database> openDatabase(const QTemporaryDir& dir) {
     auto db = std::make_unique<Database>(DatabaseOptions{.path = dir.filePath("bench.db").toStdString()});

@@ -2,6 +2,7 @@
 // transaction, costs at most twice the same insert into a table that is not synchronised
 // (medians, same run). Measured on the database thread, per transaction.
 
+#include "bench/bench_support.h"
 #include "app/database/app_database.h"
 #include "app/database/database.h"
 #include "app/database/generated/tables.h"
@@ -22,28 +23,8 @@ namespace {
 
 using namespace brelo::db;
 
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "outbox_capture_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    return application;
-}
-
-template <typename T>
-T await(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    bool done = false;
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<void> {
-        result.emplace(co_await std::move(task));
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done) loop.exec();
-    return std::move(*result);
-}
+using brelo::bench::app;
+using brelo::bench::await;
 
 constexpr int transactionsPerJob = 200;
 

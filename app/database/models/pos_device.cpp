@@ -1,5 +1,6 @@
 #include "app/database/models/pos_device.h"
 
+#include "app/database/models/json_write.h"
 #include "app/database/models/iso_time.h"
 
 namespace brelo::db::models {
@@ -7,11 +8,7 @@ namespace brelo::db::models {
 namespace {
 using Json = nlohmann::ordered_json;
 
-template <typename T>
-Json orNull(const std::optional<T>& value) {
-    if (!value) return nullptr;
-    return *value;
-}
+using json_write::orNull;
 }  // namespace
 
 PosDevice PosDevice::map(const RowView& row, std::string_view prefix) {

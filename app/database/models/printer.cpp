@@ -1,5 +1,6 @@
 #include "app/database/models/printer.h"
 
+#include "app/database/models/json_write.h"
 #include "app/database/models/iso_time.h"
 #include "app/database/models/json_read.h"
 
@@ -11,11 +12,7 @@ using Json = nlohmann::ordered_json;
 
 Json oneOrZero(bool value) { return value ? 1 : 0; }
 
-template <typename T>
-Json orNull(const std::optional<T>& value) {
-    if (!value) return nullptr;
-    return *value;
-}
+using json_write::orNull;
 
 template <typename E>
 Json codeOrNull(const std::optional<E>& value) {
