@@ -8,6 +8,7 @@
 // The holder keeps itself alive while one of its handlers is suspended when it is owned by a
 // std::shared_ptr.
 
+#include "app/utils/listener_list.h"
 #include "app/utils/spawn.h"
 
 #include <qcoro/qcorotask.h>
@@ -88,31 +89,7 @@ public:
     };
 
     // Removes its listener when destroyed.
-    class Subscription {
-    public:
-        Subscription() = default;
-        Subscription(Subscription&&) noexcept = default;
-        Subscription& operator=(Subscription&& other) noexcept {
-            reset();
-            _listeners = std::move(other._listeners);
-            _id = other._id;
-            return *this;
-        }
-        ~Subscription() { reset(); }
-        void reset() {
-            if (auto listeners = _listeners.lock()) {
-                std::erase_if(*listeners, [id = _id](const auto& entry) { return entry.first == id; });
-            }
-            _listeners.reset();
-        }
-
-    private:
-        friend class Bloc;
-        using Listeners = std::vector<std::pair<int, std::function<void(const State&)>>>;
-        Subscription(std::weak_ptr<Listeners> listeners, int id) : _listeners(std::move(listeners)), _id(id) {}
-        std::weak_ptr<Listeners> _listeners;
-        int _id = 0;
-    };
+    using Subscription = typename ListenerList<State>::Subscription;
 
     explicit Bloc(State initial) : _state(std::move(initial)) {}
     virtual ~Bloc() = default;
@@ -127,9 +104,7 @@ public:
     // Calls `listener` with every published state until the subscription ends or the holder
     // closes.
     [[nodiscard]] Subscription listen(std::function<void(const State&)> listener) {
-        const int id = ++_nextListenerId;
-        _listeners->emplace_back(id, std::move(listener));
-        return Subscription(_listeners, id);
+        return _listeners.add(std::move(listener));
     }
 
     // Takes an event. Throws BlocClosedError after close() and std::logic_error for an event
@@ -173,7 +148,7 @@ public:
             slot.queue.clear();
             for (auto& emitter : slot.active) emitter->_done = true;
         }
-        _listeners->clear();
+        _listeners.clear();
         if (_observer.onClose) _observer.onClose();
     }
 
@@ -250,11 +225,7 @@ private:
         if (_observer.onChange) _observer.onChange(_state, next);
         _state = std::move(next);
         // Listeners may subscribe, unsubscribe or add events while being called.
-        const auto listeners = *_listeners;
-        for (const auto& [id, listener] : listeners) {
-            if (_closed) break;
-            listener(_state);
-        }
+        _listeners.notify(_state, [this] { return !_closed; });
     }
 
     State _state;
@@ -262,9 +233,7 @@ private:
     bool _publishEqualStates = false;
     Observer _observer;
     std::vector<Slot> _slots;
-    std::shared_ptr<typename Subscription::Listeners> _listeners =
-        std::make_shared<typename Subscription::Listeners>();
-    int _nextListenerId = 0;
+    ListenerList<State> _listeners;
 };
 
 }  // namespace brelo
