@@ -102,38 +102,32 @@ struct ListStringConverter {
 };
 
 // Lenient JSON lists: invalid JSON or a non-array reads as an empty list and malformed
-// elements are skipped.
-struct BxgyMovedAllocationListConverter {
-    using Value = std::vector<BxgyMovedAllocation>;
+// elements are skipped. `Derived` gives `read` (stored text to list) and `json`.
+template <typename Derived, typename Element>
+struct LenientJsonListConverter {
+    using Value = std::vector<Element>;
     static constexpr bool mapsNull = false;
-    static Value read(const SqlValue& stored);
-    static SqlValue write(const Value& value) { return json(value).dump(); }
-    static Value fromSql(const SqlValue& stored) { return read(stored); }
+    static SqlValue write(const Value& value) { return Derived::json(value).dump(); }
+    static Value fromSql(const SqlValue& stored) { return Derived::read(stored); }
     static SqlValue toSql(const Value& value) { return write(value); }
-    static nlohmann::ordered_json json(const Value& value);
-    static std::string text(const Value& value) { return json(value).dump(); }
+    static std::string text(const Value& value) { return Derived::json(value).dump(); }
 };
 
-struct BxgyMovedChildListConverter {
-    using Value = std::vector<BxgyMovedChild>;
-    static constexpr bool mapsNull = false;
+struct BxgyMovedAllocationListConverter
+    : LenientJsonListConverter<BxgyMovedAllocationListConverter, BxgyMovedAllocation> {
     static Value read(const SqlValue& stored);
-    static SqlValue write(const Value& value) { return json(value).dump(); }
-    static Value fromSql(const SqlValue& stored) { return read(stored); }
-    static SqlValue toSql(const Value& value) { return write(value); }
     static nlohmann::ordered_json json(const Value& value);
-    static std::string text(const Value& value) { return json(value).dump(); }
 };
 
-struct DefaultAddonSnapshotListConverter {
-    using Value = std::vector<DefaultAddonSnapshot>;
-    static constexpr bool mapsNull = false;
+struct BxgyMovedChildListConverter : LenientJsonListConverter<BxgyMovedChildListConverter, BxgyMovedChild> {
     static Value read(const SqlValue& stored);
-    static SqlValue write(const Value& value) { return json(value).dump(); }
-    static Value fromSql(const SqlValue& stored) { return read(stored); }
-    static SqlValue toSql(const Value& value) { return write(value); }
     static nlohmann::ordered_json json(const Value& value);
-    static std::string text(const Value& value) { return json(value).dump(); }
+};
+
+struct DefaultAddonSnapshotListConverter
+    : LenientJsonListConverter<DefaultAddonSnapshotListConverter, DefaultAddonSnapshot> {
+    static Value read(const SqlValue& stored);
+    static nlohmann::ordered_json json(const Value& value);
 };
 
 // Any failure at all reads as the empty configuration.
