@@ -4,7 +4,7 @@
 
 #include "bench/bench_support.h"
 #include "app/database/database.h"
-#include "app/database/generated/tables.h"
+#include "app/database/generated/tables_core.h"
 #include "app/utils/ulid.h"
 
 #include <QtCore/QCoreApplication>

@@ -5,7 +5,7 @@
 #include "bench/bench_support.h"
 #include "app/database/app_database.h"
 #include "app/database/database.h"
-#include "app/database/generated/tables.h"
+#include "app/database/generated/tables_menus.h"
 #include "app/database/outbox_interceptor.h"
 #include "app/database/schema_entities.h"
 

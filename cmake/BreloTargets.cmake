@@ -17,8 +17,17 @@ function(brelo_target_defaults target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
+# One precompiled header serves every library, and one every test binary: each is built once
+# by a target of its own and reused (GCC refuses a header built with other flags, and
+# -Winvalid-pch with -Werror turns that into an error, so a mismatch cannot pass unseen).
+add_library(brelo_pch OBJECT "${CMAKE_CURRENT_LIST_DIR}/pch_host.cpp")
+set_target_properties(brelo_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+brelo_target_defaults(brelo_pch)
+target_link_libraries(brelo_pch PRIVATE Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json fmt::fmt)
+target_precompile_headers(brelo_pch PRIVATE ${BRELO_PCH_HEADERS})
+
 function(brelo_use_pch target)
-  target_precompile_headers(${target} PRIVATE ${BRELO_PCH_HEADERS})
+  target_precompile_headers(${target} REUSE_FROM brelo_pch)
 endfunction()
 
 # brelo_glob_sources(<out-sources> <out-tests> <dir>)
@@ -39,24 +48,63 @@ function(brelo_glob_sources out_src out_tests dir)
   set(${out_tests} "${tests}" PARENT_SCOPE)
 endfunction()
 
-# brelo_add_gtest(<name> SOURCES ... LIBS ...): one GoogleTest binary, each test case a
-# ctest entry run offscreen with the software Qt Quick renderer.
+# Test code is compiled for speed of compilation: the till's own code under test keeps the
+# build type's optimisation (it lives in the libraries).
+set(BRELO_TEST_COMPILE_OPTIONS -Og)
+
+# The test binaries' precompiled header adds the test framework. The project header is named
+# by its path from the top of the tree, so the header is the same text in every checkout.
+add_library(brelo_test_pch OBJECT "${CMAKE_CURRENT_LIST_DIR}/pch_host.cpp")
+set_target_properties(brelo_test_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+brelo_target_defaults(brelo_test_pch)
+target_compile_options(brelo_test_pch PRIVATE ${BRELO_TEST_COMPILE_OPTIONS})
+target_link_libraries(brelo_test_pch PRIVATE Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json fmt::fmt
+                                             GTest::gtest GTest::gmock)
+target_precompile_headers(brelo_test_pch PRIVATE ${BRELO_PCH_HEADERS}
+  <gtest/gtest.h> <gmock/gmock.h> [["testing/qt_printers.h"]])
+
+function(brelo_use_test_pch target)
+  target_precompile_headers(${target} REUSE_FROM brelo_test_pch)
+endfunction()
+
+# Shards of the big test binaries: each a process of its own running a part of the cases.
+cmake_host_system_information(RESULT _brelo_cores QUERY NUMBER_OF_LOGICAL_CORES)
+set(BRELO_TEST_SHARDS ${_brelo_cores} CACHE STRING "Processes the largest test binary is split into")
+
+# brelo_add_gtest(<name> SOURCES ... LIBS ... [SHARDS n] [PER_CASE]): one GoogleTest binary,
+# run offscreen with the software Qt Quick renderer. Its cases run as `n` ctest entries
+# "<name>/shard-<i>" (GoogleTest's sharding; default 1), or, with PER_CASE, each case as an
+# entry of its own (for cases that need a fresh process each). GTEST_FILTER in the
+# environment narrows every shard (scripts/test -R sets it).
 function(brelo_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "SHARDS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
   brelo_target_defaults(${name})
-  brelo_use_pch(${name})
-  target_precompile_headers(${name} PRIVATE "${CMAKE_SOURCE_DIR}/testing/qt_printers.h")
+  brelo_use_test_pch(${name})
+  target_compile_options(${name} PRIVATE ${BRELO_TEST_COMPILE_OPTIONS})
   target_link_libraries(${name} PRIVATE brelo_testing ${ARG_LIBS} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software"
-               TIMEOUT 120)
+  set(env "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+  if(ARG_PER_CASE)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+    return()
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(i RANGE 0 ${last})
+    add_test(NAME "${name}/shard-${i}" COMMAND ${name})
+    set_tests_properties("${name}/shard-${i}" PROPERTIES
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i};GTEST_BRIEF=1"
+      TIMEOUT 900)
+  endforeach()
 endfunction()
 
 # brelo_add_qml_tests(<name> LIB <library>): the Qt Quick Test runner of a module, built from

@@ -23,4 +23,9 @@ bool processEventsUntil(Done&& done, std::chrono::milliseconds timeout = std::ch
     return true;
 }
 
+// Runs the event loop for `duration` of real time (to show that something does not happen).
+inline void processEventsFor(std::chrono::milliseconds duration) {
+    processEventsUntil([] { return false; }, duration);
+}
+
 }  // namespace brelo::testing

@@ -5,7 +5,9 @@
 #include "app/database/database.h"
 #include "app/database/schema_migration.h"
 #include "app/main.h"
+#include "testing/process_events_until.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -14,13 +16,20 @@
 #include <QtGui/QImage>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
-#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace brelo;
+
+// The build puts the test binaries in <build>/tests, the program in <build>/bin and the
+// screenshots in <build>/screens.
+QString buildPath(const QString& relative) {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../") + relative;
+}
+QString programPath() { return buildPath(QStringLiteral("bin/brelo_pos")); }
+QString screensDir() { return buildPath(QStringLiteral("screens")); }
 
 QString databaseIn(const QTemporaryDir& data) {
     return data.path() + QStringLiteral("/brelo_pos/brelo_pos.db");
@@ -36,7 +45,7 @@ int versionOf(const QString& path) {
         done = true;
     };
     auto waiting = run();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    EXPECT_TRUE(brelo::testing::processEventsUntil([&] { return done; }, std::chrono::milliseconds(10000)));
     return version;
 }
 
@@ -53,7 +62,7 @@ void writeVersion(const QString& path, int version) {
         done = true;
     };
     auto waiting = run();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    EXPECT_TRUE(brelo::testing::processEventsUntil([&] { return done; }, std::chrono::milliseconds(10000)));
 }
 
 // Starts brelo_pos with its data in `data`; returns its output up to the first routed frame.
@@ -64,7 +73,7 @@ QByteArray startProgram(QProcess& program, const QTemporaryDir& data) {
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(BRELO_POS_PROGRAM), {});
+    program.start(programPath(), {});
     if (!program.waitForStarted(10000)) return {};
     QByteArray output;
     QElapsedTimer waited;
@@ -114,7 +123,7 @@ TEST(HostTest, ProgramWithoutItsLibraryExitsWithOne) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString copy = dir.filePath(QStringLiteral("brelo_pos"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BRELO_POS_PROGRAM), copy));
+    ASSERT_TRUE(QFile::copy(programPath(), copy));
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -137,7 +146,7 @@ protected:
         const QStringList arguments;
         ASSERT_EQ(appMain(&_view, &arguments), 0);
         _view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&_view));
+        ASSERT_TRUE(brelo::testing::processEventsUntil([&] { return _view.isExposed(); }));
         ASSERT_NE(_view.rootObject(), nullptr);
     }
 
@@ -149,8 +158,8 @@ protected:
     void saveScreen(const QString& name) {
         const QImage frame = _view.grabWindow();
         ASSERT_FALSE(frame.isNull());
-        QDir().mkpath(QStringLiteral(BRELO_SCREENS_DIR));
-        EXPECT_TRUE(frame.save(QStringLiteral(BRELO_SCREENS_DIR "/") + name));
+        QDir().mkpath(screensDir());
+        EXPECT_TRUE(frame.save(screensDir() + QStringLiteral("/") + name));
     }
 
     QTemporaryDir _data;
@@ -162,13 +171,15 @@ TEST_F(InProcessStart, AnEmptyDataFolderReachesTheSignInScreen) {
     EXPECT_EQ(_view.rootObject()->objectName(), QStringLiteral("appRoot"));
     QObject* router = _view.rootObject()->property("router").value<QObject*>();
     ASSERT_NE(router, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return router->property("location").toString() == QStringLiteral("/pos/login"); },
-                                15000))
+    EXPECT_TRUE(brelo::testing::processEventsUntil(
+        [&] { return router->property("location").toString() == QStringLiteral("/pos/login"); },
+        std::chrono::milliseconds(15000)))
         << router->property("location").toString().toStdString();
     EXPECT_EQ(router->property("screen").toString(), QStringLiteral("LoginScreen"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return text("placeholderTitle") == QStringLiteral("LoginScreen"); }, 5000));
+    EXPECT_TRUE(brelo::testing::processEventsUntil(
+        [&] { return text("placeholderTitle") == QStringLiteral("LoginScreen"); }, std::chrono::milliseconds(5000)));
     EXPECT_EQ(versionOf(databaseIn(_data)), 48);
-    QTest::qWait(100);
+    brelo::testing::processEventsFor(std::chrono::milliseconds(100));
     saveScreen(QStringLiteral("main.png"));
 }
 
@@ -191,7 +202,7 @@ TEST_P(UnopenableDatabase, EndsOnTheStartUpFailureScreen) {
     }
     EXPECT_EQ(text("detailsText"), details);
     EXPECT_EQ(versionOf(databaseIn(_data)), GetParam());
-    QTest::qWait(100);
+    brelo::testing::processEventsFor(std::chrono::milliseconds(100));
     saveScreen(QStringLiteral("startup_failure_v%1.png").arg(GetParam()));
 }
 

@@ -2,7 +2,8 @@
 
 #include "app/database/app_database.h"
 #include "app/database/database.h"
-#include "app/database/generated/tables.h"
+#include "app/database/generated/tables_core.h"
+#include "app/database/generated/tables_menus.h"
 #include "app/database/synchronised_tables.h"
 
 #include "testing/await_task.h"

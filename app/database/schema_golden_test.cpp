@@ -8,9 +8,10 @@
 // from the declarations, so a typing slip in either shows up here.
 
 #include "app/database/connection.h"
-#include "app/database/generated/tables.h"
+#include "app/database/generated/schema_catalog.h"
 
 #include "testing/temp_dir.h"
+#include "testing/source_tree.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -29,7 +30,7 @@ using ColumnLines = std::vector<std::string>;
 
 std::map<std::string, ColumnLines> readGoldenLists(std::vector<std::string>& files) {
     std::map<std::string, ColumnLines> tables;
-    const QDir dir(QStringLiteral(BRELO_SOURCE_DIR "/app/database/schema/golden"));
+    const QDir dir(QString::fromStdString(brelo::testing::sourcePath("app/database/schema/golden").string()));
     for (const QString& name : dir.entryList({QStringLiteral("*.golden")}, QDir::Files, QDir::Name)) {
         files.push_back(name.toStdString());
         QFile file(dir.filePath(name));

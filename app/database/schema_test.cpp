@@ -2,7 +2,7 @@
 // are opened.
 
 #include "app/database/app_database.h"
-#include "app/database/generated/tables.h"
+#include "app/database/generated/schema_catalog.h"
 #include "app/database/migrations/fts_setup.h"
 #include "app/database/migrations/indexes_setup.h"
 #include "app/database/schema_entities.h"

@@ -2,7 +2,7 @@
 // gives it back unchanged through its row record, updates and deletes it; its validation
 // refuses a missing required column and a text over its length limit.
 
-#include "app/database/generated/tables.h"
+#include "app/database/generated/schema_catalog.h"
 #include "app/database/schema_migration.h"
 
 #include "testing/temp_dir.h"

@@ -1,4 +1,6 @@
-#include "app/database/generated/tables.h"
+#include "app/database/generated/schema_catalog.h"
+#include "app/database/generated/tables_core.h"
+#include "app/database/generated/tables_device.h"
 #include "app/database/connection.h"
 #include "app/database/log_interceptor.h"
 

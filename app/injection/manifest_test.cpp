@@ -6,6 +6,7 @@
 #include "app/injection/service_registry.h"
 #include "testing/await_task.h"
 #include "app/injection/test_support/manifest_check.h"
+#include "testing/source_tree.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ namespace {
 
 const testing::Manifest& manifest() {
     static const testing::Manifest loaded =
-        testing::loadManifest(std::filesystem::path(__FILE__).parent_path() / "manifest.txt");
+        testing::loadManifest(testing::sourcePath("app/injection/manifest.txt"));
     return loaded;
 }
 

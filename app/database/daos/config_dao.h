@@ -9,7 +9,7 @@
 // caller can combine them inside its own job) and an awaitable wrapper for the GUI thread.
 
 #include "app/database/database.h"
-#include "app/database/generated/tables.h"
+#include "app/database/generated/tables_device.h"
 #include "app/features/unified_configuration/domain/unified_configuration_document.h"
 
 #include <qcoro/qcorotask.h>

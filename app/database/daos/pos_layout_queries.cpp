@@ -1,7 +1,7 @@
 #include "app/database/daos/pos_layout_queries.h"
 
 #include "app/database/daos/dao_support.h"
-#include "app/database/generated/tables.h"
+#include "app/database/table.h"
 
 namespace brelo::db::daos {
 

@@ -1,5 +1,6 @@
 #include "app/database/daos/pos_layout_queries.h"
 #include "app/database/daos/test_support/dao_test.h"
+#include "app/database/generated/tables_device.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,7 @@
 #include "app/database/daos/print_route_evaluation_dao.h"
 
 #include "app/database/daos/dao_support.h"
+#include "app/database/generated/tables_menus.h"
 
 namespace brelo::db::daos {
 

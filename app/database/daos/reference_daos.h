@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/database/database.h"
-#include "app/database/generated/tables.h"
+#include "app/database/generated/tables_device.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/database/generated/tables.h"
+#include "app/database/generated/tables_device.h"
 #include "app/database/models/printer.h"
 
 #include <nlohmann/json.hpp>

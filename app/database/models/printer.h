@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/database/generated/tables.h"
+#include "app/database/generated/tables_device.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,9 @@
 description (*.schema in this folder; the format is in README.md).
 
 Usage: generate.py <output-folder> <description files...>
-Writes tables.h, tables.cpp and enums.h into the output folder.
+Writes into the output folder enums.h, schema_catalog.{h,cpp} (the version, the list of the
+current tables, the shapes of every version) and, per description file that declares current
+tables, tables_<area>.{h,cpp} with their records and table types.
 """
 
 import os
@@ -382,6 +384,7 @@ def parse(files):
                         current = int(toks[1])
                     elif toks[0] == "table":
                         block = Table(toks, where, current or 0)
+                        block.area = os.path.splitext(os.path.basename(path))[0]
                         tables.append(block)
                     elif toks[0] == "view":
                         block = View(toks, where)
@@ -596,13 +599,24 @@ def gen_tables(current, tables, enums=(), converters=()):
         if t.name in seen:
             raise DescriptionError(f"table {t.name} has two shapes at version {current}")
         seen.add(t.name)
-    h = ["// Generated from app/database/schema/*.schema by generate.py. Do not edit.", "#pragma once", "",
-         '#include "app/database/converters.h"', '#include "app/database/table.h"', "",
-         "#include <vector>", "", "namespace brelo::db {", "",
-         f"inline constexpr int schemaVersion = {current};", ""]
-    cpp = ["// Generated from app/database/schema/*.schema by generate.py. Do not edit.",
-           '#include "app/database/generated/tables.h"', "", "namespace brelo::db {", ""]
+    # Every description file that declares a table gets its pair of files (the build names
+    # them before running the generator), even when all its tables are of earlier versions.
+    areas = []
+    for t in tables:
+        if t.area not in areas:
+            areas.append(t.area)
+    files = {}
+    for area in areas:
+        files[area] = (
+            [f"// Generated from app/database/schema/{area}.schema by generate.py. Do not edit.",
+             f"// The records and table types of the {area} tables.", "#pragma once", "",
+             '#include "app/database/converters.h"', '#include "app/database/table.h"', "",
+             "namespace brelo::db {", ""],
+            [f"// Generated from app/database/schema/{area}.schema by generate.py. Do not edit.",
+             f'#include "app/database/generated/tables_{area}.h"',
+             '#include "app/database/generated/schema_catalog.h"', "", "namespace brelo::db {", ""])
     for t in live:
+        h, cpp = files[t.area]
         tbl, comp = t.decl + "Table", t.decl + "Companion"
         h.append(f"struct {tbl};")
         h.append("")
@@ -744,7 +758,34 @@ def gen_tables(current, tables, enums=(), converters=()):
         cpp.append('    return out + ")";')
         cpp.append("}")
         cpp.append("")
-    # Registry of the current tables, and every shape of every version.
+    # Each area ends with the function that hands its tables to the catalogue.
+    for area in areas:
+        h, cpp = files[area]
+        h.append("}  // namespace brelo::db")
+        h.append("")
+        cpp.append("namespace detail {")
+        cpp.append(f"void addTables_{area}(std::vector<TableSample>& out) {{")
+        for t in live:
+            if t.area == area:
+                cpp.append(f"    out.push_back({{&{t.decl}Table::info(), &sample{t.decl}, &reread{t.decl}}});")
+        cpp.append("}")
+        cpp.append("}  // namespace detail")
+        cpp.append("")
+        cpp.append("}  // namespace brelo::db")
+        cpp.append("")
+    # The catalogue: the current tables, and every shape of every version.
+    h = ["// Generated from app/database/schema/*.schema by generate.py. Do not edit.",
+         "// The catalogue of the schema: its version, its tables and every shape of its history.",
+         "// The records of the tables are in tables_<area>.h, one header per description file.",
+         "#pragma once", "", '#include "app/database/table.h"', "",
+         "#include <string_view>", "#include <vector>", "", "namespace brelo::db {", "",
+         f"inline constexpr int schemaVersion = {current};", ""]
+    cpp = ["// Generated from app/database/schema/*.schema by generate.py. Do not edit.",
+           '#include "app/database/generated/schema_catalog.h"', "", "namespace brelo::db {", "",
+           "namespace detail {"]
+    for area in areas:
+        cpp.append(f"void addTables_{area}(std::vector<TableSample>& out);")
+    cpp += ["}  // namespace detail", ""]
     h.append(f"// The tables of version {current}, in declaration order.")
     h.append("const std::vector<const TableInfo*>& currentTables();")
     h.append("")
@@ -771,20 +812,24 @@ def gen_tables(current, tables, enums=(), converters=()):
     h.append("")
     h.append("}  // namespace brelo::db")
     h.append("")
-    cpp.append("const std::vector<const TableInfo*>& currentTables() {")
-    cpp.append("    static const std::vector<const TableInfo*> tables{")
-    for t in live:
-        cpp.append(f"        &{t.decl}Table::info(),")
-    cpp.append("    };")
-    cpp.append("    return tables;")
+    cpp.append("const std::vector<TableSample>& tableSamples() {")
+    cpp.append("    static const std::vector<TableSample> samples = [] {")
+    cpp.append("        std::vector<TableSample> out;")
+    cpp.append(f"        out.reserve({len(live)});")
+    for area in areas:
+        cpp.append(f"        detail::addTables_{area}(out);")
+    cpp.append("        return out;")
+    cpp.append("    }();")
+    cpp.append("    return samples;")
     cpp.append("}")
     cpp.append("")
-    cpp.append("const std::vector<TableSample>& tableSamples() {")
-    cpp.append("    static const std::vector<TableSample> samples{")
-    for t in live:
-        cpp.append(f"        {{&{t.decl}Table::info(), &sample{t.decl}, &reread{t.decl}}},")
-    cpp.append("    };")
-    cpp.append("    return samples;")
+    cpp.append("const std::vector<const TableInfo*>& currentTables() {")
+    cpp.append("    static const std::vector<const TableInfo*> tables = [] {")
+    cpp.append("        std::vector<const TableInfo*> out;")
+    cpp.append("        for (const auto& sample : tableSamples()) out.push_back(sample.info);")
+    cpp.append("        return out;")
+    cpp.append("    }();")
+    cpp.append("    return tables;")
     cpp.append("}")
     cpp.append("")
     cpp.append("const std::vector<TableShape>& tableShapes() {")
@@ -809,7 +854,8 @@ def gen_tables(current, tables, enums=(), converters=()):
     cpp.append("")
     cpp.append("}  // namespace brelo::db")
     cpp.append("")
-    return "\n".join(h), "\n".join(cpp)
+    areas_out = {area: ("\n".join(fh), "\n".join(fc)) for area, (fh, fc) in files.items()}
+    return "\n".join(h), "\n".join(cpp), areas_out
 
 
 def gen_history(current, tables, history):
@@ -917,7 +963,7 @@ def main(argv):
     try:
         current, tables, enums, converters, history = parse(sorted(argv[2:]))
         enums_h = gen_enums(enums, converters)
-        tables_h, tables_cpp = gen_tables(current, tables, enums, converters)
+        tables_h, tables_cpp, areas = gen_tables(current, tables, enums, converters)
         history_h, history_cpp = gen_history(current, tables, history)
         tables_h = tables_h.replace("}  // namespace brelo::db\n", history_h + "}  // namespace brelo::db\n", 1)
         tables_cpp = tables_cpp.rstrip("\n")
@@ -927,8 +973,11 @@ def main(argv):
         return 1
     os.makedirs(out, exist_ok=True)
     write_if_changed(os.path.join(out, "enums.h"), enums_h)
-    write_if_changed(os.path.join(out, "tables.h"), tables_h)
-    write_if_changed(os.path.join(out, "tables.cpp"), tables_cpp)
+    write_if_changed(os.path.join(out, "schema_catalog.h"), tables_h)
+    write_if_changed(os.path.join(out, "schema_catalog.cpp"), tables_cpp)
+    for area, (area_h, area_cpp) in areas.items():
+        write_if_changed(os.path.join(out, f"tables_{area}.h"), area_h)
+        write_if_changed(os.path.join(out, f"tables_{area}.cpp"), area_cpp)
     return 0
 
 

@@ -1,6 +1,6 @@
 #include "app/database/schema_history/snapshot.h"
 
-#include "app/database/generated/tables.h"
+#include "app/database/generated/schema_catalog.h"
 
 #include <fmt/format.h>
 

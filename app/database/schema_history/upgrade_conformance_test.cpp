@@ -9,7 +9,7 @@
 #include "app/database/app_database.h"
 #include "app/database/connection.h"
 #include "app/database/database.h"
-#include "app/database/generated/tables.h"
+#include "app/database/generated/schema_catalog.h"
 #include "app/database/migrations/indexes_setup.h"
 #include "app/database/schema_migration.h"
 #include "app/database/sql_value.h"

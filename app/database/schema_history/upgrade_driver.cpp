@@ -1,6 +1,6 @@
 #include "app/database/schema_history/upgrade_driver.h"
 
-#include "app/database/generated/tables.h"
+#include "app/database/generated/schema_catalog.h"
 #include "app/database/sql_value.h"
 
 #include <fmt/format.h>

@@ -3,7 +3,7 @@
 #include "app/database/schema_history/upgrade_driver.h"
 
 #include "app/database/connection.h"
-#include "app/database/generated/tables.h"
+#include "app/database/generated/schema_catalog.h"
 #include "app/database/schema_migration.h"
 #include "app/database/sql_value.h"
 

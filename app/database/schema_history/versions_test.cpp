@@ -5,7 +5,7 @@
 
 #include "app/database/connection.h"
 #include "app/database/executor.h"
-#include "app/database/generated/tables.h"
+#include "app/database/generated/schema_catalog.h"
 #include "app/database/schema_entities.h"
 #include "app/database/sql_value.h"
 

@@ -1,6 +1,6 @@
 #include "app/database/daos/sync/sync_meta_dao.h"
 
-#include "app/database/generated/tables.h"
+#include "app/database/generated/tables_core.h"
 #include "app/database/synchronised_tables.h"
 
 #include <QtCore/QDateTime>

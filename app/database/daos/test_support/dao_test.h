@@ -2,7 +2,7 @@
 
 #include "app/database/app_database.h"
 #include "app/database/database.h"
-#include "app/database/generated/tables.h"
+#include "app/database/table.h"
 #include "app/database/outbox_interceptor.h"
 
 #include "testing/await_task.h"

@@ -3,6 +3,7 @@
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/features/unified_configuration/test_support/config_test_stack.h"
 #include "app/main.h"
+#include "testing/source_tree.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -216,7 +217,7 @@ TEST_F(FailureNoticeTest, RendersWithTheUiKit) {
     EXPECT_TRUE(continueAction->isVisible());
 
     const QImage image = view.grabWindow();
-    const QString dir = QStringLiteral(BRELO_SOURCE_DIR "/build/screens");
+    const QString dir = QString::fromStdString(brelo::testing::sourcePath("build/screens").string());
     QDir().mkpath(dir);
     EXPECT_TRUE(image.save(dir + "/unified_config_failure_notice.png"));
 
