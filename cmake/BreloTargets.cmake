@@ -17,6 +17,19 @@ function(brelo_target_defaults target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
+# Unity builds: a target's units are compiled eight to a batch, so the shared headers are read
+# and their templates instantiated once per batch instead of once per file. Two files of one
+# target therefore never define the same name in an anonymous namespace. A developer who
+# rebuilds one file often may switch it off (-DBRELO_UNITY_BUILD=OFF); CI and scripts keep it.
+option(BRELO_UNITY_BUILD "Compile each target's units in batches" ON)
+function(brelo_unity target)
+  if(BRELO_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # Types of a unit's anonymous namespace look like a header's to the compiler here.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # One precompiled header serves every library, and one every test binary: each is built once
 # by a target of its own and reused (GCC refuses a header built with other flags, and
 # -Winvalid-pch with -Werror turns that into an error, so a mismatch cannot pass unseen).
@@ -84,6 +97,7 @@ function(brelo_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   brelo_target_defaults(${name})
   brelo_use_test_pch(${name})
+  brelo_unity(${name})
   target_compile_options(${name} PRIVATE ${BRELO_TEST_COMPILE_OPTIONS})
   target_link_libraries(${name} PRIVATE brelo_testing ${ARG_LIBS} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")

@@ -57,4 +57,10 @@ T awaitTask(QCoro::Task<T> task) {
     if constexpr (!std::is_void_v<T>) return std::move(*outcome.value);
 }
 
+// The tests' short name for awaitTask.
+template <typename T>
+T wait(QCoro::Task<T>&& task) {
+    return awaitTask(std::move(task));
+}
+
 }  // namespace brelo::testing

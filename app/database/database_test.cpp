@@ -19,11 +19,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-// Runs the event loop until the task ends; rethrows what it threw.
-template <typename T>
-T wait(QCoro::Task<T>&& task) {
-    return brelo::testing::awaitTask(std::move(task));
-}
+using brelo::testing::wait;
 
 class DatabaseTest : public ::testing::Test {
 protected:

@@ -21,10 +21,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-template <typename T>
-T wait(QCoro::Task<T>&& task) {
-    return brelo::testing::awaitTask(std::move(task));
-}
+using brelo::testing::wait;
 
 // Sits below the capture and records the statements that reach the connection.
 class Recorder final : public Interceptor {

@@ -10,7 +10,7 @@
 namespace brelo {
 namespace {
 
-struct RecordingLog final : LogSink {
+struct PreparationLog final : LogSink {
     std::vector<std::pair<LogLevel, std::string>> lines;
     void log(LogLevel level, const std::string& message, std::exception_ptr) override { lines.emplace_back(level, message); }
     bool has(LogLevel level, const std::string& message) const {
@@ -37,7 +37,7 @@ struct RecordingFeed final : UpdateFeed {
 // Records every step in the order the preparation calls it.
 struct RecordingSteps final : PreparationSteps {
     std::vector<std::string> steps;
-    std::shared_ptr<RecordingLog> log = std::make_shared<RecordingLog>();
+    std::shared_ptr<PreparationLog> log = std::make_shared<PreparationLog>();
     RecordingFeed feed{steps};
     bool keepAwakeFails = false;
     std::string s3 = "brelo-updates";

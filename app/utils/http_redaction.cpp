@@ -1,4 +1,5 @@
 #include "app/utils/http_redaction.h"
+#include "app/utils/ascii.h"
 
 #include <algorithm>
 
@@ -9,7 +10,6 @@ namespace {
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 // Bytes of multi-byte UTF-8 characters count as lower-case letters: they never split a word.
 bool isLower(char c) { return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 char toLower(char c) { return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // "X-Api-Key" -> x, api, key; "accessToken" -> access, token; "APIKey2" -> api, key, 2.
@@ -22,17 +22,17 @@ std::vector<std::string> splitWords(std::string_view name) {
     };
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        if (!isUpper(c) && !isLower(c) && !isDigit(c)) {
+        if (!isUpper(c) && !isLower(c) && !isAsciiDigit(c)) {
             flush();
             continue;
         }
         if (!current.empty()) {
             const char previous = name[i - 1];
-            if (isUpper(c) && (isLower(previous) || isDigit(previous))) {
+            if (isUpper(c) && (isLower(previous) || isAsciiDigit(previous))) {
                 flush();
             } else if (isUpper(c) && isUpper(previous) && i + 1 < name.size() && isLower(name[i + 1])) {
                 flush();  // the last capital of an acronym starts the next word
-            } else if (isDigit(c) != isDigit(previous)) {
+            } else if (isAsciiDigit(c) != isAsciiDigit(previous)) {
                 flush();
             }
         }
@@ -45,7 +45,7 @@ std::vector<std::string> splitWords(std::string_view name) {
 std::string compactForm(std::string_view name) {
     std::string out;
     for (char c : name) {
-        if (isUpper(c) || isLower(c) || isDigit(c)) out.push_back(toLower(c));
+        if (isUpper(c) || isLower(c) || isAsciiDigit(c)) out.push_back(toLower(c));
     }
     return out;
 }
@@ -101,7 +101,7 @@ std::string encodeQueryComponent(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (isUpper(c) || (c >= 'a' && c <= 'z') || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+        if (isUpper(c) || (c >= 'a' && c <= 'z') || isAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~') {
             out.push_back(c);
         } else if (c == ' ') {
             out.push_back('+');

@@ -1,4 +1,5 @@
 #include "app/utils/money.h"
+#include "app/utils/ascii.h"
 
 #include "app/utils/currency_model.h"
 #include "app/utils/price_util.h"
@@ -61,7 +62,6 @@ Uint128 magnitude(Int128 value) {
     return value < 0 ? Uint128(0) - static_cast<Uint128>(value) : static_cast<Uint128>(value);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -99,10 +99,10 @@ Int128 parseDecimalCents(std::string_view text, bool truncate) {
 
     std::string digits;  // whole part followed by the fraction
     std::int64_t exponent = 0;
-    while (at < text.size() && isDigit(text[at])) digits.push_back(text[at++]);
+    while (at < text.size() && isAsciiDigit(text[at])) digits.push_back(text[at++]);
     if (at < text.size() && text[at] == '.') {
         ++at;
-        while (at < text.size() && isDigit(text[at])) {
+        while (at < text.size() && isAsciiDigit(text[at])) {
             digits.push_back(text[at++]);
             --exponent;
         }
@@ -112,9 +112,9 @@ Int128 parseDecimalCents(std::string_view text, bool truncate) {
         ++at;
         bool negativeExponent = false;
         if (at < text.size() && (text[at] == '+' || text[at] == '-')) negativeExponent = text[at++] == '-';
-        if (at == text.size() || !isDigit(text[at])) return fail();
+        if (at == text.size() || !isAsciiDigit(text[at])) return fail();
         std::int64_t written = 0;
-        while (at < text.size() && isDigit(text[at])) {
+        while (at < text.size() && isAsciiDigit(text[at])) {
             // Saturate: anything this far out is zero or too large either way.
             written = std::min<std::int64_t>(written * 10 + (text[at++] - '0'), 1'000'000'000);
         }

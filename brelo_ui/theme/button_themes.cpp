@@ -4,7 +4,7 @@ namespace brelo::ui {
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kOnSeedWhite = 0xFFFFFFFF;
 
 ButtonStyle colours(std::optional<QRgb> background, QRgb foreground) {
     ButtonStyle s;
@@ -14,7 +14,7 @@ ButtonStyle colours(std::optional<QRgb> background, QRgb foreground) {
 }
 
 ButtonTheme fixedTheme(ButtonThemeKind kind, QRgb seed) {
-    return {kind, colours(seed, kWhite), colours(seed, kWhite), colours(std::nullopt, seed),
+    return {kind, colours(seed, kOnSeedWhite), colours(seed, kOnSeedWhite), colours(std::nullopt, seed),
             colours(std::nullopt, seed)};
 }
 

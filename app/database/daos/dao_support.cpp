@@ -2,6 +2,18 @@
 
 namespace brelo::db::daos {
 
+std::string requiredText(const RowView& row, std::string_view column) {
+    const SqlValue& value = row[column];
+    if (isNull(value)) throw std::invalid_argument("Null value for the required column " + std::string(column));
+    return readText(value);
+}
+
+std::int64_t requiredInteger(const RowView& row, std::string_view column) {
+    const SqlValue& value = row[column];
+    if (isNull(value)) throw std::invalid_argument("Null value for the required column " + std::string(column));
+    return readInteger(value);
+}
+
 std::string placeholders(std::size_t count) {
     std::string out;
     out.reserve(count * 3);

@@ -49,6 +49,10 @@ auto mapRows(const Rows& rows, F&& map) -> std::vector<decltype(map(std::declval
     return out;
 }
 
+// A NOT NULL column read as required: a NULL fails the whole lookup.
+std::string requiredText(const RowView& row, std::string_view column);
+std::int64_t requiredInteger(const RowView& row, std::string_view column);
+
 // A single optional text column of each row (the first column).
 std::vector<std::optional<std::string>> optionalTexts(const Rows& rows);
 

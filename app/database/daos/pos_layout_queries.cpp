@@ -19,11 +19,6 @@ std::optional<bool> optionalBoolean(const SqlValue& value) {
     if (isNull(value)) return std::nullopt;
     return readBoolean(value);
 }
-std::string requiredText(const RowView& row, std::string_view column) {
-    const SqlValue& value = row[column];
-    if (isNull(value)) throw std::invalid_argument("Null value for the required column " + std::string(column));
-    return readText(value);
-}
 
 }  // namespace
 

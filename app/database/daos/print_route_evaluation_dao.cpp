@@ -7,19 +7,6 @@ namespace brelo::db::daos {
 
 namespace {
 
-// A NOT NULL column read as required: a NULL fails the whole lookup.
-std::int64_t requiredInteger(const RowView& row, std::string_view column) {
-    const SqlValue& value = row[column];
-    if (isNull(value)) throw std::invalid_argument("Null value for the required column " + std::string(column));
-    return readInteger(value);
-}
-
-std::string requiredText(const RowView& row, std::string_view column) {
-    const SqlValue& value = row[column];
-    if (isNull(value)) throw std::invalid_argument("Null value for the required column " + std::string(column));
-    return readText(value);
-}
-
 PrintRouteEvaluationDao::TaxonsByEntity taxonIdsByEntityIds(Executor& executor, const std::vector<std::int64_t>& ids,
                                                             const std::string& entityType) {
     PrintRouteEvaluationDao::TaxonsByEntity out;

@@ -781,7 +781,8 @@ def gen_tables(current, tables, enums=(), converters=()):
          "#include <string_view>", "#include <vector>", "", "namespace brelo::db {", "",
          f"inline constexpr int schemaVersion = {current};", ""]
     cpp = ["// Generated from app/database/schema/*.schema by generate.py. Do not edit.",
-           '#include "app/database/generated/schema_catalog.h"', "", "namespace brelo::db {", "",
+           '#include "app/database/generated/schema_catalog.h"', "", "#include <initializer_list>",
+           "#include <iterator>", "", "namespace brelo::db {", "",
            "namespace detail {"]
     for area in areas:
         cpp.append(f"void addTables_{area}(std::vector<TableSample>& out);")
@@ -832,13 +833,40 @@ def gen_tables(current, tables, enums=(), converters=()):
     cpp.append("    return tables;")
     cpp.append("}")
     cpp.append("")
-    cpp.append("const std::vector<TableShape>& tableShapes() {")
-    cpp.append("    static const std::vector<TableShape> shapes{")
-    for t in tables:
+    # Constant arrays, turned into the vectors of the interface by one loop: a brace list of
+    # vectors this size would be slow to compile.
+    cpp.append("namespace {")
+    cpp.append("struct TableShapeSource {")
+    cpp.append("    std::string_view table;")
+    cpp.append("    std::string_view createStatement;")
+    cpp.append("    const std::string_view* columns;")
+    cpp.append("    std::size_t columnCount;")
+    cpp.append("    const int* versions;")
+    cpp.append("    std::size_t versionCount;")
+    cpp.append("};")
+    sources = []
+    for n, t in enumerate(tables):
         cols = ", ".join(cpp_string(c.name) for c in t.columns)
         vers = ", ".join(str(v) for v in sorted(t.versions))
-        cpp.append(f"        {{{cpp_string(t.name)}, {cpp_string(t.ddl())}, {{{cols}}}, {{{vers}}}}},")
-    cpp.append("    };")
+        cpp.append(f"constexpr std::string_view tableShape{n}Columns[] = {{{cols}}};")
+        cpp.append(f"constexpr int tableShape{n}Versions[] = {{{vers}}};")
+        sources.append(f"    {{{cpp_string(t.name)}, {cpp_string(t.ddl())}, tableShape{n}Columns, "
+                       f"{len(t.columns)}, tableShape{n}Versions, {len(t.versions)}}},")
+    cpp.append("constexpr TableShapeSource tableShapeSources[] = {")
+    cpp += sources
+    cpp.append("};")
+    cpp.append("}  // namespace")
+    cpp.append("")
+    cpp.append("const std::vector<TableShape>& tableShapes() {")
+    cpp.append("    static const std::vector<TableShape> shapes = [] {")
+    cpp.append("        std::vector<TableShape> out;")
+    cpp.append("        out.reserve(std::size(tableShapeSources));")
+    cpp.append("        for (const auto& s : tableShapeSources) {")
+    cpp.append("            out.push_back({s.table, s.createStatement, {s.columns, s.columns + s.columnCount},")
+    cpp.append("                           {s.versions, s.versions + s.versionCount}});")
+    cpp.append("        }")
+    cpp.append("        return out;")
+    cpp.append("    }();")
     cpp.append("    return shapes;")
     cpp.append("}")
     cpp.append("")
@@ -906,9 +934,12 @@ def gen_history(current, tables, history):
             elif id(obj) not in shape_ids:
                 shape_ids[id(obj)] = len(shapes)
                 shapes.append((kind, obj))
-    cpp = ["", "const std::vector<HistoryShape>& historyShapes() {",
-           "    static const std::vector<HistoryShape> shapes{"]
-    for kind, obj in shapes:
+    cpp = ["", "namespace {", "struct HistoryShapeSource {", "    bool view;", "    std::string_view name;",
+           "    const HistoryColumn* columns;", "    std::size_t columnCount;",
+           "    const std::string_view* constraints;", "    std::size_t constraintCount;",
+           "    std::string_view statement;", "};"]
+    sources = []
+    for n, (kind, obj) in enumerate(shapes):
         cols = []
         for c in obj.columns:
             kind_name = "Boolean" if c.sql_type == "BOOLEAN" and kind == "view" else KINDS["INTEGER" if c.sql_type == "BOOLEAN" else c.sql_type]
@@ -917,19 +948,36 @@ def gen_history(current, tables, history):
             cols.append(f"{{{cpp_string(c.name)}, ColumnKind::{kind_name}, {'true' if c.nullable else 'false'}, "
                         f"{cpp_string(text)}, {cpp_string(default)}, {'true' if c.autoincrement else 'false'}}}")
         if kind == "view":
-            cons, stmt = "", cpp_string(obj.sql)
+            cons, stmt = [], cpp_string(obj.sql)
         else:
-            cons, stmt = ", ".join(cpp_string(x) for x in obj.history_constraints()), '""'
-        cpp.append(f"        {{{'true' if kind == 'view' else 'false'}, {cpp_string(obj.name)},")
-        cpp.append("         {" + ",\n          ".join(cols) + "},")
-        cpp.append(f"         {{{cons}}}, {stmt}}},")
-    cpp += ["    };", "    return shapes;", "}", ""]
+            cons, stmt = [cpp_string(x) for x in obj.history_constraints()], '""'
+        cpp.append(f"constexpr HistoryColumn historyShape{n}Columns[] = {{")
+        cpp.append("    " + ",\n    ".join(cols) + "};")
+        if cons:
+            cpp.append(f"constexpr std::string_view historyShape{n}Constraints[] = {{{', '.join(cons)}}};")
+            cons_ref = f"historyShape{n}Constraints, {len(cons)}"
+        else:
+            cons_ref = "nullptr, 0"
+        sources.append(f"    {{{'true' if kind == 'view' else 'false'}, {cpp_string(obj.name)}, historyShape{n}Columns, "
+                       f"{len(cols)}, {cons_ref}, {stmt}}},")
+    cpp.append("constexpr HistoryShapeSource historyShapeSources[] = {")
+    cpp += sources
+    cpp += ["};", "}  // namespace", "",
+            "const std::vector<HistoryShape>& historyShapes() {",
+            "    static const std::vector<HistoryShape> shapes = [] {",
+            "        std::vector<HistoryShape> out;",
+            "        out.reserve(std::size(historyShapeSources));",
+            "        for (const auto& s : historyShapeSources) {",
+            "            out.push_back({s.view, s.name, {s.columns, s.columns + s.columnCount},",
+            "                           {s.constraints, s.constraints + s.constraintCount}, s.statement});",
+            "        }",
+            "        return out;", "    }();", "    return shapes;", "}", ""]
     cpp += ["const std::vector<HistoryIndex>& historyIndexes() {", "    static const std::vector<HistoryIndex> indexes{"]
     for i in index_list:
         cpp.append(f"        {{{cpp_string(i.name)}, {cpp_string(i.table)}, {cpp_string(i.statement)}, {i.since}}},")
     cpp += ["    };", "    return indexes;", "}", ""]
-    cpp += ["const std::vector<HistoryEntity>& historyEntities(int version) {",
-            "    static const std::vector<std::vector<HistoryEntity>> versions{"]
+    cpp += ["namespace {"]
+    refs = []
     for version in sorted(history):
         parts = []
         for kind, name, obj in history[version]:
@@ -938,11 +986,22 @@ def gen_history(current, tables, history):
             else:
                 k = "View" if kind == "view" else "Table"
                 parts.append(f"{{HistoryEntityKind::{k}, {shape_ids[id(obj)]}}}")
-        cpp.append(f"        {{  // version {version}")
-        for n in range(0, len(parts), 6):
-            cpp.append("            " + ", ".join(parts[n:n + 6]) + ",")
-        cpp.append("        },")
-    cpp += ["    };", "    static const std::vector<HistoryEntity> none;",
+        if parts:
+            cpp.append(f"constexpr HistoryEntity version{version}Entities[] = {{")
+            for n in range(0, len(parts), 6):
+                cpp.append("    " + ", ".join(parts[n:n + 6]) + ",")
+            cpp.append("};")
+            refs.append(f"    {{version{version}Entities, {len(parts)}}},")
+        else:
+            refs.append("    {nullptr, 0},")
+    cpp += ["struct EntityList {", "    const HistoryEntity* entities;", "    std::size_t count;", "};",
+            "constexpr EntityList versionEntityLists[] = {"] + refs + ["};", "}  // namespace", ""]
+    cpp += ["const std::vector<HistoryEntity>& historyEntities(int version) {",
+            "    static const std::vector<std::vector<HistoryEntity>> versions = [] {",
+            "        std::vector<std::vector<HistoryEntity>> out;",
+            "        for (const auto& l : versionEntityLists) out.emplace_back(l.entities, l.entities + l.count);",
+            "        return out;", "    }();",
+            "    static const std::vector<HistoryEntity> none;",
             f"    const int at = version - {min(history) if history else current};",
             "    if (at < 0 || at >= static_cast<int>(versions.size())) return none;",
             "    return versions[static_cast<std::size_t>(at)];", "}", ""]

@@ -8,11 +8,8 @@
 #include <algorithm>
 
 namespace brelo::db::history {
-namespace {
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
-
-}  // namespace
 
 bool addColumnIfMissing(SchemaMigrator& migrator, const TableShape& table, const ColumnDefinition& column,
                         std::string_view name) {

@@ -13,6 +13,9 @@
 
 namespace brelo::db::history {
 
+// `name` in double quotes, as an identifier in a statement.
+std::string quoted(std::string_view name);
+
 // Adds `column` (its definition as `table` holds it) to the table unless the file already has
 // a column named `name`. True when it added the column.
 bool addColumnIfMissing(SchemaMigrator& migrator, const TableShape& table, const ColumnDefinition& column,

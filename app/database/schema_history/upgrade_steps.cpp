@@ -21,7 +21,6 @@ using Names = std::vector<std::string>;
 
 Executor& db(SchemaMigrator& m) { return m.database(); }
 
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 // CREATE TABLE IF NOT EXISTS with the target version's shape.
 void create(SchemaMigrator& m, std::string_view table) { m.createTable(m.snapshot().table(table)); }

@@ -18,6 +18,7 @@ add_custom_command(
   VERBATIM)
 
 target_sources(app PRIVATE "${_ucfg_header}" "${_ucfg_source}")
+set_source_files_properties("${_ucfg_source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_include_directories(app PUBLIC "${CMAKE_BINARY_DIR}/generated")
 
 # The configuration failure notice's QML, served as

@@ -20,10 +20,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-template <typename T>
-T wait(QCoro::Task<T>&& task) {
-    return brelo::testing::awaitTask(std::move(task));
-}
+using brelo::testing::wait;
 
 class SyncDaoTest : public ::testing::Test {
 protected:

@@ -37,7 +37,7 @@ TEST_P(ReadingRuleTest, ReadsAsTheRuleSays) {
     EXPECT_EQ(UnifiedConfigurationModel::fromJson(written), result.model);
 }
 
-const ReadCase kCases[] = {
+const ReadCase kReadCases[] = {
     // Whole numbers: any number, reals truncated toward zero; never a string.
     {"IntTruncatesReal", R"({"revolut": {"timeout": 45.9}})", "/revolut/timeout", "45"},
     {"IntTruncatesNegativeReal", R"({"pos": {"order": {"line_item": {"quantity": {"max": -2.5}}}}})",
@@ -214,7 +214,7 @@ const ReadCase kCases[] = {
     {"NavigationTabsEntryNotObjectFails", R"({"navigation_tabs": {"register": true}})", "", "FAIL"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rules, ReadingRuleTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Rules, ReadingRuleTest, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The sign-in flag of a navigation tab, read from pos.navigation.tab.auth.is_required.

@@ -24,7 +24,7 @@ TEST_P(CouponDecisionTest, DecidesByEnabledTriggerFieldsAndThreshold) {
 }
 
 #define ON R"("is_enabled": true, "trigger": "threshold", "fields": ["Name"])"
-const CouponCase kCases[] = {
+const CouponCase kCouponCases[] = {
     {"AtThreshold", "{" ON R"(, "threshold_amount": 500})", 500, true},
     {"BelowThreshold", "{" ON R"(, "threshold_amount": 500})", 499, false},
     {"NoThresholdZero", "{" ON "}", 0, true},
@@ -39,7 +39,7 @@ const CouponCase kCases[] = {
 };
 #undef ON
 
-INSTANTIATE_TEST_SUITE_P(Coupons, CouponDecisionTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Coupons, CouponDecisionTest, ::testing::ValuesIn(kCouponCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CouponDecisionTest, NothingHeldOrNoSectionMeansNoCoupon) {
