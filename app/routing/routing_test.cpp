@@ -98,7 +98,8 @@ TEST_P(RouteGates, SendTheRequestWhereTheGatesSay) {
     };
     sources.fetchNavigationSetup = [](std::string) -> QCoro::Task<std::optional<std::vector<NavigationTabEntry>>> {
         co_return std::vector<NavigationTabEntry>{{"tab-customers", NavigationTabType::customers},
-                                                  {"tab-pickup", NavigationTabType::pickupBoard}};
+                                                  {"tab-pickup", NavigationTabType::pickupBoard},
+                                                  {"tab-invoices", NavigationTabType::invoices}};
     };
     sources.hasUnifiedConfiguration = [] { return true; };
     sources.isTabAuthRequired = [open = c.customersTabOpenBeforeSignIn](const std::string& id) {
@@ -120,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"OfflineBlockKeepsItsScreen", false, true, false, false, "/offline-blocked", "/offline-blocked"},
         GateCase{"SignedOutTabGoesToSignIn", false, false, false, false, "/pos/customers", "/pos/login"},
         GateCase{"SignedOutTabOpenBeforeSignIn", false, false, false, true, "/pos/customers", "/pos/customers"},
+        GateCase{"SignedOutTabNeedsSignInWhileAnotherTabIsOpen", false, false, false, true, "/pos/invoices", "/pos/login"},
         GateCase{"SignedInTabOpens", false, false, true, false, "/pos/customers", "/pos/customers"},
         GateCase{"SignedOutPickupBoardAlwaysNeedsSignIn", false, false, false, true, "/pos/pickup-board", "/pos/login"},
         GateCase{"SignedOutReservationsOpen", false, false, false, false, "/pos/reservations", "/pos/reservations"},

@@ -19,6 +19,10 @@ QDateTime at(int hour, int minute, int second = 0) {
     return QDateTime(QDate(2026, 3, 10), QTime(hour, minute, second), QTimeZone::utc());
 }
 
+QDateTime onDate(QDate date, int hour, int minute) {
+    return QDateTime(date, QTime(hour, minute), QTimeZone::utc());
+}
+
 std::int64_t micros(const QDateTime& t) {
     return t.toMSecsSinceEpoch() * 1000;
 }
@@ -240,7 +244,12 @@ INSTANTIATE_TEST_SUITE_P(Patterns, CronPatternTest,
                                            CronCase{"0 4 * * *", at(4, 0), true}, CronCase{"0 4 * * *", at(16, 0), false},
                                            CronCase{"10 4 * * *", at(4, 10), true}, CronCase{"*/15 * * * *", at(9, 45), true},
                                            CronCase{"*/15 * * * *", at(9, 46), false}, CronCase{"0 9 * * 1-5", at(9, 0), true},
-                                           CronCase{"0 9 * * 0,6", at(9, 0), false}));
+                                           CronCase{"0 9 * * 0,6", at(9, 0), false},
+                                           // Day of month and day of week both restricted: either one matching is enough.
+                                           CronCase{"0 9 1 * 2", at(9, 0), true},  // Tuesday the 10th
+                                           CronCase{"0 9 1 * 2", onDate(QDate(2026, 4, 1), 9, 0), true},  // Wednesday the 1st
+                                           CronCase{"0 9 1 * 2", onDate(QDate(2026, 3, 11), 9, 0), false},  // Wednesday the 11th
+                                           CronCase{"0 9 1 * *", at(9, 0), false}));
 
 TEST(CronPatternErrors, MalformedPatternsAreRefused) {
     for (const char* text : {"", "* * * *", "60 * * * *", "a * * * *", "5-1 * * * *", "*/0 * * * *"}) {
