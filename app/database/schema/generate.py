@@ -20,6 +20,8 @@ CPP_KEYWORDS = {"static", "register", "explicit", "delete", "default", "new", "c
                 "not", "xor", "const", "true", "false", "friend", "mutable"}
 
 KINDS = {"TEXT": "Text", "INTEGER": "Integer", "REAL": "Real", "BOOLEAN": "Boolean"}
+# The program type of a column of each kind without a converter (fields::Plain<Kind>::Value).
+PLAIN_TYPES = {"TEXT": "std::string", "INTEGER": "std::int64_t", "REAL": "double", "BOOLEAN": "bool"}
 CLIENT_DEFAULTS = {"ulid": "Ulid", "uuid": "UuidV4", "now": "Now"}
 
 
@@ -175,6 +177,15 @@ class Column:
         base = f"conv::{self.conv}" if self.conv else f"fields::PlainTraits<ColumnKind::{self.kind}>"
         return f"fields::Column<{base}, {'true' if self.nullable else 'false'}>"
 
+    def value_type(self, null_mapping_converters):
+        """The C++ type of the column's field, spelled out: what `traits()::type` names. A
+        nullable column is a std::optional unless its converter maps null itself (only a
+        converter of the description can; the hand-written ones never do)."""
+        base = f"conv::{self.conv}::Value" if self.conv else PLAIN_TYPES[self.sql_type]
+        if self.nullable and self.conv not in null_mapping_converters:
+            return f"std::optional<{base}>"
+        return base
+
     def required_on_insert(self):
         return not self.nullable and self.default is None and not self.client and not self.autoincrement
 
@@ -189,10 +200,15 @@ class Table:
         self.versions = {current}
         self.keyless = False
         self.current = current
+        self.sync = None
         for tok in toks[2:]:
             key, _, value = tok.partition("=")
             if key == "row":
                 self.row = value
+            elif key == "sync":
+                if not value.isdigit() or int(value) < 1:
+                    raise DescriptionError(f"{where}: sync= takes the table's position, a number from 1")
+                self.sync = int(value)
             elif key == "versions":
                 self.versions = parse_versions(value)
             elif key == "nokey":
@@ -425,8 +441,29 @@ def parse(files):
             t.versions = {current}
         if current in t.versions and (not t.decl or not t.row):
             raise DescriptionError(f"{t.where}: a current table needs <Declaration> row=<RowRecord>")
+    synchronised_tables(current, tables)
     history = build_history(current, tables, views, indexes, orders, covered)
     return current, tables, enums, converters, history
+
+
+def synchronised_tables(current, tables):
+    """The tables flagged `sync=<position>`, in the order of their positions. Only a shape of
+    the current version may carry the flag, and the positions run 1, 2, … without a repeat
+    or a gap."""
+    flagged = [t for t in tables if t.sync is not None]
+    for t in flagged:
+        if current not in t.versions:
+            raise DescriptionError(f"{t.where}: sync= on {t.name}, which is not a table of version {current}")
+    by_position = {}
+    for t in flagged:
+        if t.sync in by_position:
+            raise DescriptionError(f"{t.where}: {t.name} and {by_position[t.sync].name} share sync position {t.sync}")
+        by_position[t.sync] = t
+    for position in range(1, len(flagged) + 1):
+        if position not in by_position:
+            raise DescriptionError(f"no table has sync position {position}; the positions run from 1 "
+                                   f"to the number of synchronised tables ({len(flagged)}) without a gap")
+    return [by_position[p] for p in range(1, len(flagged) + 1)]
 
 
 def build_history(current, tables, views, indexes, orders, covered):
@@ -590,9 +627,49 @@ def sample_value(c, index, enums_by_converter):
     return "true"
 
 
+def parameter_lines(opening, params, closing, indent):
+    """A parameter list with one parameter per line: `opening` ends with its parenthesis."""
+    if not params:
+        return [opening + closing.lstrip()]
+    return [opening] + [f"{indent}{p}," for p in params[:-1]] + [f"{indent}{params[-1]}{closing}"]
+
+
+def synchronised_list(synced):
+    """The list of the synchronised tables: their names in order, matched to the catalogue."""
+    cpp = ["namespace {", "// By name, in the order of their sync= positions.",
+           "constexpr std::string_view synchronisedTableNamesInOrder[] = {"]
+    line = "   "
+    for t in synced:
+        item = " " + cpp_string(t.name) + ","
+        if len(line) + len(item) > 100:
+            cpp.append(line)
+            line = "   "
+        line += item
+    cpp.append(line)
+    return cpp + [
+        "};", "}  // namespace", "",
+        "const std::vector<const TableInfo*>& synchronisedTables() {",
+        "    static const std::vector<const TableInfo*> tables = [] {",
+        "        std::vector<const TableInfo*> out;",
+        "        out.reserve(std::size(synchronisedTableNamesInOrder));",
+        "        for (std::string_view name : synchronisedTableNamesInOrder) {",
+        "            for (const TableInfo* info : currentTables()) {",
+        "                if (info->name == name) out.push_back(info);",
+        "            }",
+        "        }",
+        "        return out;",
+        "    }();",
+        "    return tables;",
+        "}", ""]
+
+
 def gen_tables(current, tables, enums=(), converters=()):
     enum_by_name = {e.name: e for e in enums}
     enums_by_converter = {c.name: enum_by_name[c.enum] for c in converters if c.enum in enum_by_name}
+    null_mapping = {c.name for c in converters if c.maps_null}
+
+    def spelled(c):
+        return c.value_type(null_mapping)
     live = [t for t in tables if current in t.versions]
     seen = set()
     for t in live:
@@ -614,7 +691,8 @@ def gen_tables(current, tables, enums=(), converters=()):
              "namespace brelo::db {", ""],
             [f"// Generated from app/database/schema/{area}.schema by generate.py. Do not edit.",
              f'#include "app/database/generated/tables_{area}.h"',
-             '#include "app/database/generated/schema_catalog.h"', "", "namespace brelo::db {", ""])
+             '#include "app/database/generated/schema_catalog.h"', "", "#include <type_traits>", "",
+             "namespace brelo::db {", ""])
     for t in live:
         h, cpp = files[t.area]
         tbl, comp = t.decl + "Table", t.decl + "Companion"
@@ -625,7 +703,7 @@ def gen_tables(current, tables, enums=(), converters=()):
         h.append(f"struct {t.row} {{")
         h.append(f"    using Table = {tbl};")
         for c in t.columns:
-            h.append(f"    {c.traits()}::type {cpp_name(c.field)}{{}};")
+            h.append(f"    {spelled(c)} {cpp_name(c.field)}{{}};")
         h.append("")
         h.append("    // Every non-null column; a null one too when `nullToAbsent` is false.")
         h.append("    ColumnMap toColumns(bool nullToAbsent = true) const;")
@@ -639,16 +717,16 @@ def gen_tables(current, tables, enums=(), converters=()):
         h.append(f"struct {comp} {{")
         h.append(f"    using Table = {tbl};")
         for c in t.columns:
-            h.append(f"    Value<{c.traits()}::type> {cpp_name(c.field)};")
+            h.append(f"    Value<{spelled(c)}> {cpp_name(c.field)};")
         if t.has_rowid:
             h.append("    Value<std::int64_t> rowid;")
         req = [c for c in t.columns if c.required_on_insert()]
         opt = [c for c in t.columns if not c.required_on_insert()]
-        params = [f"{c.traits()}::type {cpp_name(c.field)}" for c in req]
-        params += [f"Value<{c.traits()}::type> {cpp_name(c.field)} = {{}}" for c in opt]
+        params = [f"{spelled(c)} {cpp_name(c.field)}" for c in req]
+        params += [f"Value<{spelled(c)}> {cpp_name(c.field)} = {{}}" for c in opt]
         h.append("")
         h.append("    // The columns required on insert as plain values, the others as optional slots.")
-        h.append(f"    static {comp} insert({', '.join(params)});")
+        h += parameter_lines(f"    static {comp} insert(", params, ");", "        ")
         h.append("    ColumnMap toColumns(bool nullToAbsent = true) const;")
         h.append("    std::string toString() const;")
         h.append(f"    bool operator==(const {comp}&) const = default;")
@@ -675,6 +753,10 @@ def gen_tables(current, tables, enums=(), converters=()):
                        f"{'true' if c.conv else 'false'}, {c.min_len}, {c.max_len}}},")
         cpp.append("};")
         cpp.append("}  // namespace")
+        cpp.append("")
+        # The spelled field types are the ones the traits read, write and show.
+        for c in t.columns:
+            cpp.append(f"static_assert(std::is_same_v<decltype({t.row}::{cpp_name(c.field)}), {c.traits()}::type>);")
         cpp.append("")
         cpp.append(f"const TableInfo& {tbl}::info() {{")
         cpp.append(f"    static const TableInfo table{{{cpp_string(t.name)}, {cpp_string(t.row)}, {cpp_string(comp)}, "
@@ -717,9 +799,9 @@ def gen_tables(current, tables, enums=(), converters=()):
         cpp.append("}")
         cpp.append("")
         args = [cpp_name(c.field) for c in req] + [cpp_name(c.field) for c in opt]
-        params_def = [f"{c.traits()}::type {cpp_name(c.field)}" for c in req]
-        params_def += [f"Value<{c.traits()}::type> {cpp_name(c.field)}" for c in opt]
-        cpp.append(f"{comp} {comp}::insert({', '.join(params_def)}) {{")
+        params_def = [f"{spelled(c)} {cpp_name(c.field)}" for c in req]
+        params_def += [f"Value<{spelled(c)}> {cpp_name(c.field)}" for c in opt]
+        cpp += parameter_lines(f"{comp} {comp}::insert(", params_def, ") {", "    ")
         cpp.append(f"    {comp} out;")
         for c in req:
             cpp.append(f"    out.{cpp_name(c.field)} = std::move({cpp_name(c.field)});")
@@ -799,6 +881,10 @@ def gen_tables(current, tables, enums=(), converters=()):
     h.append("};")
     h.append("const std::vector<TableSample>& tableSamples();")
     h.append("")
+    h.append("// The tables whose local writes reach the back office (`sync=` in the description), in")
+    h.append("// their fixed order: the order the sync engine downloads, wipes and audits them in.")
+    h.append("const std::vector<const TableInfo*>& synchronisedTables();")
+    h.append("")
     h.append("// One shape of a table and the schema versions it existed in.")
     h.append("struct TableShape {")
     h.append("    std::string_view table;")
@@ -833,6 +919,12 @@ def gen_tables(current, tables, enums=(), converters=()):
     cpp.append("    return tables;")
     cpp.append("}")
     cpp.append("")
+    synced = synchronised_tables(current, tables)
+    if not synced:
+        cpp += ["const std::vector<const TableInfo*>& synchronisedTables() {",
+                "    static const std::vector<const TableInfo*> none;", "    return none;", "}", ""]
+    else:
+        cpp += synchronised_list(synced)
     # Constant arrays, turned into the vectors of the interface by one loop: a brace list of
     # vectors this size would be slow to compile.
     cpp.append("namespace {")
