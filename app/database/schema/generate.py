@@ -3,9 +3,9 @@
 description (*.schema in this folder; the format is in README.md).
 
 Usage: generate.py <output-folder> <description files...>
-Writes into the output folder enums.h, schema_catalog.{h,cpp} (the version, the list of the
-current tables, the shapes of every version) and, per description file that declares current
-tables, tables_<area>.{h,cpp} with their records and table types.
+Writes into the output folder enums.h, schema_catalog.{h,cpp} (the version, the lists of the
+current and of the synchronised tables, the shapes of every version) and, per description
+file that declares current tables, tables_<area>.{h,cpp} with their records and table types.
 """
 
 import os
