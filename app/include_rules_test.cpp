@@ -50,8 +50,8 @@ const std::vector<IncludeRule>& rules() {
     return table;
 }
 
-// Whether `path` is `folder` or lies below it ("app/data" holds "app/data/x.h", not
-// "app/database/x.h").
+// Whether `path` is `folder` or lies below it ("app/database" holds "app/database/x.h", not
+// "app/database_tools/x.h").
 bool inFolder(std::string_view path, std::string_view folder) {
     return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
 }
@@ -167,6 +167,8 @@ TEST(IncludeRules, EachRuleForbidsItsIncludesAndAllowsTheOthers) {
         {"app/features/x/data/config_dao.h", "app/database/database.h", std::nullopt},
         {"app/features/x/presentation/state.cpp", "app/network/error_report_sink.h", std::nullopt},
         {"app/data/database_module.cpp", "app/features/x/domain/y.h", std::nullopt},
+        {"app/database_tools/dump.cpp", "app/network/api_client.h", std::nullopt},
+        {"brelo_ui/ui_kit.cpp", "application_assets/icons.h", std::nullopt},
         {"app/injection/register_x.cpp", "app/features/x/data/y.h", std::nullopt},
         {"app/features/x/domain/y.cpp", "./z.h", std::nullopt},
         {"app/database/outbox_interceptor.h", "app/network/error_report_sink.h", database},
