@@ -72,7 +72,14 @@ QCoro::Task<void> startApp(StartupRunner& runner, AppBuilder builder, BootstrapO
 
     if (serviceRegistry().isReady<AppLogger>()) {
         auto log = std::make_shared<LoggerLogSink>(serviceRegistry().get<AppLogger>());
-        spawn([log]() { return WindowsStartupHealthCheck::run(*log); }, "start-up health check");
+        auto probes = WindowsStartupHealthCheck::systemProbes(
+            [](const std::string& message, const std::string& key, const std::string& value) {
+                if (SentryClient* client = SentryHelper::client()) {
+                    client->captureMessage(message, SentryLevel::warning, nlohmann::ordered_json{{key, value}});
+                }
+            });
+        spawn([log, probes = std::move(probes)]() { return WindowsStartupHealthCheck::run(*log, probes); },
+              "start-up health check");
     }
     if (options.afterNextFrame) {
         options.afterNextFrame([] {

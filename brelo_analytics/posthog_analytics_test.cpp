@@ -1,6 +1,5 @@
 #include "brelo_analytics/posthog_analytics.h"
 
-#include "app/utils/spawn.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_posthog_server.h"
 
@@ -11,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <coroutine>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +22,23 @@ using json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 
 const std::string kKey = "phc_" + std::string(44, 'a');
+
+// A coroutine that runs by itself to its end; what it throws fails the test.
+struct DetachedRun {
+    struct promise_type {
+        DetachedRun get_return_object() noexcept { return {}; }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_never final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { ADD_FAILURE() << "detached test work threw"; }
+    };
+};
+
+// Starts `body` at once; the callable (and so a lambda's captures) lives until its task ends.
+template <typename F>
+DetachedRun startDetached(F body) {
+    co_await body();
+}
 
 // Runs the event loop until `done` holds or `timeoutMs` passed.
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
@@ -47,7 +64,7 @@ TEST_F(CallQueueTest, AHangingCallIsAbandonedAfterItsTimeoutAndTheQueueMovesOn) 
     AnalyticsCallQueue queue("PostHog", sleeper(), [this](const std::string& l) { log.push_back(l); });
     std::vector<std::string> ran;
     int finished = 0;
-    spawn([&]() -> QCoro::Task<void> {
+    startDetached([&]() -> QCoro::Task<void> {
         AnalyticsCallQueue::Call call = [&]() -> QCoro::Task<void> {
             ran.push_back("hang");
             co_await clock.sleep(1h);
@@ -55,7 +72,7 @@ TEST_F(CallQueueTest, AHangingCallIsAbandonedAfterItsTimeoutAndTheQueueMovesOn) 
         co_await queue.run("close", std::move(call));
         ++finished;
     });
-    spawn([&]() -> QCoro::Task<void> {
+    startDetached([&]() -> QCoro::Task<void> {
         AnalyticsCallQueue::Call call = [&]() -> QCoro::Task<void> {
             ran.push_back("throws");
             throw std::runtime_error("client not ready");
@@ -64,7 +81,7 @@ TEST_F(CallQueueTest, AHangingCallIsAbandonedAfterItsTimeoutAndTheQueueMovesOn) 
         co_await queue.run("track order_paid", std::move(call));
         ++finished;
     });
-    spawn([&]() -> QCoro::Task<void> {
+    startDetached([&]() -> QCoro::Task<void> {
         AnalyticsCallQueue::Call call = [&]() -> QCoro::Task<void> {
             ran.push_back("screen");
             co_return;
@@ -92,7 +109,7 @@ protected:
     }
     void run(std::function<QCoro::Task<void>()> body) {
         bool done = false;
-        spawn([&]() -> QCoro::Task<void> {
+        startDetached([&]() -> QCoro::Task<void> {
             co_await body();
             done = true;
         });
@@ -201,13 +218,13 @@ TEST_F(PostHogTest, CloseAgainstAHangingServiceIsAbandonedAndLaterCallsRun) {
     auto analytics = PostHogAnalytics::start(true, true, kKey, deps(silent.host()));
     bool closed = false;
     bool tracked = false;
-    spawn([&]() -> QCoro::Task<void> {
+    startDetached([&]() -> QCoro::Task<void> {
         AnalyticsEvent event{"till_session_closed", AnalyticsProperties::object()};
         co_await analytics->track(std::move(event));
         co_await analytics->close();
         closed = true;
     });
-    spawn([&]() -> QCoro::Task<void> {
+    startDetached([&]() -> QCoro::Task<void> {
         co_await analytics->setEnabled(false);
         tracked = true;
     });

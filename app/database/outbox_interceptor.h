@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/database/executor.h"
-#include "app/network/error_report_sink.h"
+#include "app/utils/error_report_sink.h"
 
 #include <cstdint>
 #include <functional>

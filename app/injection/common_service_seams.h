@@ -8,7 +8,7 @@
 // memory, no error reports, an empty address, no resume events).
 
 #include "app/network/api_client.h"
-#include "app/network/error_report_sink.h"
+#include "app/utils/error_report_sink.h"
 #include "app/services/time_service.h"
 #include "app/utils/key_value_store.h"
 #include "app/utils/log_sink.h"

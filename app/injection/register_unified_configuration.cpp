@@ -1,5 +1,5 @@
 #include "app/data/database_module.h"
-#include "app/database/daos/config_dao.h"
+#include "app/features/unified_configuration/data/config_dao.h"
 #include "app/features/unified_configuration/data/config_repository_impl.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection/common_service_seams.h"
@@ -48,15 +48,15 @@ void registerUnifiedConfigurationServices(RegistrationContext& context) {
 
     // The store access object over the one database (registered as AppDatabase by the
     // database registration).
-    r.registerFactory<db::ConfigDaoContract>([&r] {
+    r.registerFactory<ConfigDaoContract>([&r] {
         auto clock = r.get<Clock>();
-        return std::make_shared<db::ConfigDao>(r.get<AppDatabase>(), [clock] { return clock->nowMicros(); });
+        return std::make_shared<ConfigDao>(r.get<AppDatabase>(), [clock] { return clock->nowMicros(); });
     });
     r.registerLazySingleton<ConfigRepository>([&r] {
         auto api = r.get<ApiClient>();
         // The till is set up once its device identity holds a tenant.
         std::weak_ptr<ApiClient> weakApi = api;
-        return std::make_shared<ConfigRepositoryImpl>(r.get<db::ConfigDaoContract>(), api, [weakApi] {
+        return std::make_shared<ConfigRepositoryImpl>(r.get<ConfigDaoContract>(), api, [weakApi] {
             const auto client = weakApi.lock();
             return client && client->tenantBaseUrl().has_value();
         });

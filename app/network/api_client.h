@@ -10,7 +10,7 @@
 // every exchange is written to the log with its secrets redacted.
 
 #include "app/network/cancel_token.h"
-#include "app/network/error_report_sink.h"
+#include "app/utils/error_report_sink.h"
 #include "app/network/log_interceptor.h"
 #include "app/utils/http_redaction.h"
 #include "app/utils/log_sink.h"

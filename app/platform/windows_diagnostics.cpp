@@ -1,7 +1,6 @@
 #include "app/platform/windows_diagnostics.h"
 
 #include "app/data/database_module.h"
-#include "app/services/error_reporting/sentry_helper.h"
 
 #include <nlohmann/json.hpp>
 
@@ -112,7 +111,7 @@ QCoro::Task<void> WindowsStorageUtils::markDataFolderNotContentIndexed() {
     co_return;
 }
 
-WindowsStartupHealthCheck::Probes WindowsStartupHealthCheck::systemProbes() {
+WindowsStartupHealthCheck::Probes WindowsStartupHealthCheck::systemProbes(WarningReporter captureWarning) {
     Probes probes;
     probes.databasePath = []() -> QCoro::Task<std::string> {
         const QString path = co_await DatabaseUtils::getDatabasePath();
@@ -124,11 +123,7 @@ WindowsStartupHealthCheck::Probes WindowsStartupHealthCheck::systemProbes() {
     };
     probes.powerPlan = [] { return WindowsDiagnostics::probePowerPlan(); };
     probes.disk = [](std::string path) { return WindowsDiagnostics::probeDisk(std::move(path)); };
-    probes.captureWarning = [](const std::string& message, const std::string& key, const std::string& value) {
-        if (SentryClient* client = SentryHelper::client()) {
-            client->captureMessage(message, SentryLevel::warning, nlohmann::ordered_json{{key, value}});
-        }
-    };
+    probes.captureWarning = std::move(captureWarning);
     return probes;
 }
 

@@ -66,20 +66,23 @@ public:
 
 class WindowsStartupHealthCheck {
 public:
+    // Sends a warning message with one extra to the error-reporting service.
+    using WarningReporter =
+        std::function<void(const std::string& message, const std::string& extraKey, const std::string& extraValue)>;
+
     struct Probes {
         std::function<QCoro::Task<std::string>()> databasePath;
         std::function<StorageLocationKind(const std::string&)> classify;
         std::function<QCoro::Task<std::optional<PowerPlanInfo>>()> powerPlan;
         std::function<QCoro::Task<std::optional<DiskInfo>>(std::string)> disk;
-        // Sends a warning message with one extra to the error-reporting service.
-        std::function<void(const std::string& message, const std::string& extraKey, const std::string& extraValue)>
-            captureWarning;
+        WarningReporter captureWarning;
     };
-    // This machine's probes.
-    static Probes systemProbes();
+    // This machine's probes; the warnings go to `captureWarning` (start-up hands in the
+    // error-reporting service's).
+    static Probes systemProbes(WarningReporter captureWarning);
 
     // Logs the warnings; never fails.
-    static QCoro::Task<void> run(LogSink& log, Probes probes = systemProbes());
+    static QCoro::Task<void> run(LogSink& log, Probes probes);
 };
 
 }  // namespace brelo

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/database/database.h"
-#include "app/network/error_report_sink.h"
+#include "app/utils/error_report_sink.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -16,7 +16,7 @@ void SharedCompletion::finish(std::exception_ptr error) {
     for (auto handle : waiters) handle.resume();
 }
 
-ConfigRepositoryImpl::ConfigRepositoryImpl(std::shared_ptr<db::ConfigDaoContract> dao, std::shared_ptr<ApiClient> api,
+ConfigRepositoryImpl::ConfigRepositoryImpl(std::shared_ptr<ConfigDaoContract> dao, std::shared_ptr<ApiClient> api,
                                            std::function<bool()> isSetUp)
     : _dao(std::move(dao)), _api(std::move(api)), _isSetUp(std::move(isSetUp)) {}
 
@@ -49,14 +49,14 @@ QCoro::Task<void> ConfigRepositoryImpl::runDownload(std::shared_ptr<ConfigReposi
     completion->finish(error);
 }
 
-db::ConfigItemMap ConfigRepositoryImpl::itemMapOf(const std::string& namespaceName, const Json& value) {
+ConfigItemMap ConfigRepositoryImpl::itemMapOf(const std::string& namespaceName, const Json& value) {
     if (!value.is_object()) {
         const JsonPath root{nullptr, "data"};
         throwTypeError(&root, namespaceName, "an object of keys", value);
     }
-    db::ConfigItemMap items;
+    ConfigItemMap items;
     items.reserve(value.size());
-    for (const auto& item : value.items()) items.emplace_back(item.key(), db::ConfigItemValue{item.value().dump()});
+    for (const auto& item : value.items()) items.emplace_back(item.key(), ConfigItemValue{item.value().dump()});
     return items;
 }
 
@@ -76,7 +76,7 @@ QCoro::Task<void> ConfigRepositoryImpl::download() {
     if (data->empty()) co_return;
     std::set<std::string> names;
     for (const auto& ns : data->items()) {
-        db::ConfigItemMap items = itemMapOf(ns.key(), ns.value());
+        ConfigItemMap items = itemMapOf(ns.key(), ns.value());
         auto write = _dao->upsertConfiguration(std::move(items), ns.key());
         co_await std::move(write);
         names.insert(ns.key());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/database/daos/config_dao.h"
+#include "app/features/unified_configuration/data/config_dao.h"
 #include "app/features/unified_configuration/domain/config_repository.h"
 
 #include <coroutine>
@@ -51,7 +51,7 @@ class ConfigRepositoryImpl final : public ConfigRepository, public std::enable_s
 public:
     // `isSetUp` tells whether the till is set up (its device identity is stored); nothing is
     // downloaded before it says yes.
-    ConfigRepositoryImpl(std::shared_ptr<db::ConfigDaoContract> dao, std::shared_ptr<ApiClient> api,
+    ConfigRepositoryImpl(std::shared_ptr<ConfigDaoContract> dao, std::shared_ptr<ApiClient> api,
                          std::function<bool()> isSetUp);
 
     QCoro::Task<ConfigLoadResult> getConfiguration() override;
@@ -62,13 +62,13 @@ public:
     // The store form of one namespace of a download: each top-level key with the compact
     // JSON text of its value, in the document's order. Throws ConfigTypeError when the
     // namespace is not an object.
-    static db::ConfigItemMap itemMapOf(const std::string& namespaceName, const Json& value);
+    static ConfigItemMap itemMapOf(const std::string& namespaceName, const Json& value);
 
 private:
     QCoro::Task<void> runDownload(std::shared_ptr<ConfigRepositoryImpl> self, std::shared_ptr<SharedCompletion> completion);
     QCoro::Task<void> download();
 
-    std::shared_ptr<db::ConfigDaoContract> _dao;
+    std::shared_ptr<ConfigDaoContract> _dao;
     std::shared_ptr<ApiClient> _api;
     std::function<bool()> _isSetUp;
     std::shared_ptr<SharedCompletion> _inFlightSync;

@@ -2,7 +2,7 @@
 
 #include "app/features/unified_configuration/domain/config_path.h"
 #include "app/injection/service_registry.h"
-#include "app/network/error_report_sink.h"
+#include "app/utils/error_report_sink.h"
 #include "app/utils/log_sink.h"
 #include "app/utils/spawn.h"
 

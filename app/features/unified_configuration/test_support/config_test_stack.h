@@ -4,7 +4,7 @@
 // store access object, the back-office client pointed at the fake back office, and the
 // repository with a set-up switch.
 
-#include "app/database/daos/config_dao.h"
+#include "app/features/unified_configuration/data/config_dao.h"
 #include "app/features/unified_configuration/data/config_repository_impl.h"
 #include "app/network/api_client.h"
 #include "testing/await_task.h"
@@ -33,7 +33,7 @@ struct ConfigTestStack {
             ex.runCustom(std::string(db::ConfigItemsTable::info().createStatement));
         });
         brelo::testing::awaitTask(std::move(create));
-        dao = std::make_shared<db::ConfigDao>(database);
+        dao = std::make_shared<ConfigDao>(database);
 
         ApiClientSettings settings;
         settings.scheme = "http://";
@@ -47,7 +47,7 @@ struct ConfigTestStack {
 
     // The store as {namespace: {key: value}}.
     Json stored() {
-        auto job = database->read([](db::Executor& ex) { return db::ConfigDao::readNamespaceMap(ex); });
+        auto job = database->read([](db::Executor& ex) { return ConfigDao::readNamespaceMap(ex); });
         return brelo::testing::awaitTask(std::move(job));
     }
     void scriptDocument(const Json& data) {
@@ -65,7 +65,7 @@ struct ConfigTestStack {
     std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
     std::shared_ptr<MemoryErrorReportSink> reports = std::make_shared<MemoryErrorReportSink>();
     std::shared_ptr<db::Database> database;
-    std::shared_ptr<db::ConfigDao> dao;
+    std::shared_ptr<ConfigDao> dao;
     std::shared_ptr<ApiClient> api;
     std::shared_ptr<ConfigRepositoryImpl> repository;
     bool setUp = true;

@@ -1,4 +1,4 @@
-#include "app/database/daos/config_dao.h"
+#include "app/features/unified_configuration/data/config_dao.h"
 
 #include "app/database/table.h"
 #include "testing/await_task.h"
@@ -9,23 +9,22 @@
 
 #include <atomic>
 
-namespace brelo::db {
+namespace brelo::unified_config {
 namespace {
 
 using brelo::testing::awaitTask;
-using Json = nlohmann::ordered_json;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 // Fails the insert of any config item whose key is "boom", as a database error would.
-class FailingItemInsert final : public Interceptor {
+class FailingItemInsert final : public db::Interceptor {
 public:
-    std::int64_t runInsert(Executor& next, const std::string& sql, const SqlArgs& args) override {
+    std::int64_t runInsert(db::Executor& next, const std::string& sql, const db::SqlArgs& args) override {
         if (sql.find("config_items") != std::string::npos) {
             for (const auto& arg : args) {
                 if (std::holds_alternative<std::string>(arg) && std::get<std::string>(arg) == "boom") {
-                    throw SqliteException(1, "disk I/O error");
+                    throw db::SqliteException(1, "disk I/O error");
                 }
             }
         }
@@ -36,17 +35,17 @@ public:
 class ConfigDaoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DatabaseOptions options;
+        db::DatabaseOptions options;
         options.path = dir.stdPath("config.db");
         options.interceptors = {std::make_shared<FailingItemInsert>()};
-        options.onOpen = [](Connection&) {};
-        db = std::make_shared<Database>(std::move(options));
-        auto create = db->write([](Executor& ex) {
-            ex.runCustom(std::string(ConfigNamespacesTable::info().createStatement));
-            ex.runCustom(std::string(ConfigItemsTable::info().createStatement));
+        options.onOpen = [](db::Connection&) {};
+        database = std::make_shared<db::Database>(std::move(options));
+        auto create = database->write([](db::Executor& ex) {
+            ex.runCustom(std::string(db::ConfigNamespacesTable::info().createStatement));
+            ex.runCustom(std::string(db::ConfigItemsTable::info().createStatement));
         });
         awaitTask(std::move(create));
-        dao = std::make_shared<ConfigDao>(db, [this] { return now.load(); });
+        dao = std::make_shared<ConfigDao>(database, [this] { return now.load(); });
     }
 
     void upsert(const std::string& ns, const Json& object) {
@@ -54,18 +53,18 @@ protected:
         for (const auto& item : object.items()) items.emplace_back(item.key(), ConfigItemValue{item.value().dump()});
         awaitTask(dao->upsertConfiguration(std::move(items), ns));
     }
-    std::vector<ConfigNamespace> namespaces() {
-        auto job = db->read([](Executor& ex) { return select<ConfigNamespacesTable>(ex, {}, {}, "\"id\""); });
+    std::vector<db::ConfigNamespace> namespaces() {
+        auto job = database->read([](db::Executor& ex) { return db::select<db::ConfigNamespacesTable>(ex, {}, {}, "\"id\""); });
         return awaitTask(std::move(job));
     }
-    std::vector<ConfigItem> items(const std::string& ns) { return awaitTask(dao->getConfigItems(ns)); }
+    std::vector<db::ConfigItem> items(const std::string& ns) { return awaitTask(dao->getConfigItems(ns)); }
     Json storedMap() {
-        auto job = db->read([](Executor& ex) { return ConfigDao::readNamespaceMap(ex); });
+        auto job = database->read([](db::Executor& ex) { return ConfigDao::readNamespaceMap(ex); });
         return awaitTask(std::move(job));
     }
 
     brelo::testing::TempDir dir;
-    std::shared_ptr<Database> db;
+    std::shared_ptr<db::Database> database;
     std::shared_ptr<ConfigDao> dao;
     std::atomic<std::int64_t> now = 1'700'000'000'000'000;
 };
@@ -96,7 +95,7 @@ TEST_F(ConfigDaoTest, ReUpsertDeletesMissingKeysKeepsCreationTimesAndTouchesEver
     upsert("sumup", {{"timeout", 30}, {"api_key", "k2"}, {"new", 1}});
 
     const auto stored = items("sumup");
-    std::map<std::string, ConfigItem> byKey;
+    std::map<std::string, db::ConfigItem> byKey;
     for (const auto& item : stored) byKey.emplace(item.key, item);
     EXPECT_EQ(byKey.size(), 3u);
     EXPECT_FALSE(byKey.count("old"));
@@ -144,16 +143,16 @@ TEST_F(ConfigDaoTest, DeleteNamespacesNotInRemovesOnlyUnnamedNamespacesWithTheir
     const auto rows = namespaces();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name, "pos");
-    auto orphans = db->read([](Executor& ex) { return select<ConfigItemsTable>(ex).size(); });
+    auto orphans = database->read([](db::Executor& ex) { return db::select<db::ConfigItemsTable>(ex).size(); });
     EXPECT_EQ(awaitTask(std::move(orphans)), 1u);
 }
 
 TEST_F(ConfigDaoTest, AFailedUpsertRollsTheWholeNamespaceBack) {
     upsert("pos", {{"a", 1}, {"b", 2}});
-    EXPECT_THROW(upsert("pos", {{"a", 9}, {"boom", 1}}), SqliteException);
+    EXPECT_THROW(upsert("pos", {{"a", 9}, {"boom", 1}}), db::SqliteException);
     const Json map = storedMap();
     EXPECT_EQ(map["pos"], (Json{{"a", 1}, {"b", 2}}));
-    EXPECT_THROW(upsert("sumup", {{"boom", 1}}), SqliteException);
+    EXPECT_THROW(upsert("sumup", {{"boom", 1}}), db::SqliteException);
     EXPECT_FALSE(storedMap().contains("sumup"));  // not even the namespace row stays
 }
 
@@ -207,8 +206,8 @@ TEST_F(ConfigDaoTest, SingleRowOperationsOnAnUnknownNamespace) {
 TEST_F(ConfigDaoTest, AnEmptyStoreReadsAsAnEmptyDocument) {
     const auto result = awaitTask(dao->getConfiguration());
     EXPECT_FALSE(result.hasFailures());
-    EXPECT_EQ(result.model, unified_config::UnifiedConfigurationModel{});
+    EXPECT_EQ(result.model, UnifiedConfigurationModel{});
 }
 
 }  // namespace
-}  // namespace brelo::db
+}  // namespace brelo::unified_config

@@ -23,10 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace brelo::db {
-
-using unified_config::ConfigLoadResult;
-using unified_config::ConfigNamespaceFailure;
+namespace brelo::unified_config {
 
 // The value of one key as the store keeps it: its compact JSON text.
 struct ConfigItemValue {
@@ -38,7 +35,7 @@ struct ConfigItemValue {
 using ConfigItemMap = std::vector<std::pair<std::string, ConfigItemValue>>;
 
 // {namespace name: {key: decoded value}} in the order the store returned the rows.
-using ConfigNamespaceMap = unified_config::Json;
+using ConfigNamespaceMap = Json;
 
 // A stored value that is not valid JSON. The message names the namespace, the key and the
 // position, never the stored text (it may hold a credential).
@@ -60,10 +57,10 @@ public:
     // does nothing at all.
     virtual QCoro::Task<void> deleteNamespacesNotIn(std::set<std::string> names) = 0;
 
-    virtual QCoro::Task<std::optional<ConfigNamespace>> getConfigNamespace(std::string name) = 0;
+    virtual QCoro::Task<std::optional<db::ConfigNamespace>> getConfigNamespace(std::string name) = 0;
     virtual QCoro::Task<std::int64_t> createConfigNamespace(std::string name) = 0;
-    virtual QCoro::Task<std::vector<ConfigItem>> getConfigItems(std::string namespaceName) = 0;
-    virtual QCoro::Task<std::optional<ConfigItem>> getConfigItemsByKey(std::string namespaceName, std::string key) = 0;
+    virtual QCoro::Task<std::vector<db::ConfigItem>> getConfigItems(std::string namespaceName) = 0;
+    virtual QCoro::Task<std::optional<db::ConfigItem>> getConfigItemsByKey(std::string namespaceName, std::string key) = 0;
     virtual QCoro::Task<std::int64_t> createConfigItem(std::string namespaceName, std::string key,
                                                        std::string valueJson) = 0;
     virtual QCoro::Task<std::int64_t> editConfigItem(std::string namespaceName, std::string key,
@@ -75,15 +72,15 @@ class ConfigDao final : public ConfigDaoContract {
 public:
     // `nowMicros` gives the current UTC time for `updated_at`; it is read on the calling
     // thread before a job is sent.
-    explicit ConfigDao(std::shared_ptr<Database> database, std::function<std::int64_t()> nowMicros = {});
+    explicit ConfigDao(std::shared_ptr<db::Database> database, std::function<std::int64_t()> nowMicros = {});
 
     QCoro::Task<ConfigLoadResult> getConfiguration() override;
     QCoro::Task<void> upsertConfiguration(ConfigItemMap items, std::string namespaceName) override;
     QCoro::Task<void> deleteNamespacesNotIn(std::set<std::string> names) override;
-    QCoro::Task<std::optional<ConfigNamespace>> getConfigNamespace(std::string name) override;
+    QCoro::Task<std::optional<db::ConfigNamespace>> getConfigNamespace(std::string name) override;
     QCoro::Task<std::int64_t> createConfigNamespace(std::string name) override;
-    QCoro::Task<std::vector<ConfigItem>> getConfigItems(std::string namespaceName) override;
-    QCoro::Task<std::optional<ConfigItem>> getConfigItemsByKey(std::string namespaceName, std::string key) override;
+    QCoro::Task<std::vector<db::ConfigItem>> getConfigItems(std::string namespaceName) override;
+    QCoro::Task<std::optional<db::ConfigItem>> getConfigItemsByKey(std::string namespaceName, std::string key) override;
     QCoro::Task<std::int64_t> createConfigItem(std::string namespaceName, std::string key, std::string valueJson) override;
     QCoro::Task<std::int64_t> editConfigItem(std::string namespaceName, std::string key, std::string valueJson) override;
     QCoro::Task<std::int64_t> deleteConfigItem(std::string namespaceName, std::string key) override;
@@ -93,27 +90,27 @@ public:
     // One LEFT OUTER JOIN of namespaces and items folded into the namespace map; a
     // namespace without items is an empty object. Throws ConfigStoreFormatError for a
     // stored value that is not JSON.
-    static ConfigNamespaceMap readNamespaceMap(Executor& executor);
+    static ConfigNamespaceMap readNamespaceMap(db::Executor& executor);
     // The namespace map parsed, each namespace failing on its own.
-    static ConfigLoadResult readConfiguration(Executor& executor);
-    static void upsertNamespace(Executor& executor, const ConfigItemMap& items, const std::string& namespaceName,
+    static ConfigLoadResult readConfiguration(db::Executor& executor);
+    static void upsertNamespace(db::Executor& executor, const ConfigItemMap& items, const std::string& namespaceName,
                                 std::int64_t nowMicros);
-    static void deleteNamespacesNotIn(Executor& executor, const std::set<std::string>& names);
+    static void deleteNamespacesNotIn(db::Executor& executor, const std::set<std::string>& names);
 
-    static std::optional<std::int64_t> namespaceId(Executor& executor, const std::string& name);
-    static std::optional<ConfigNamespace> findNamespace(Executor& executor, const std::string& name);
-    static std::int64_t insertNamespace(Executor& executor, const std::string& name);
-    static std::vector<ConfigItem> itemsOf(Executor& executor, const std::string& namespaceName);
-    static std::optional<ConfigItem> itemOf(Executor& executor, const std::string& namespaceName, const std::string& key);
-    static std::int64_t insertItem(Executor& executor, const std::string& namespaceName, const std::string& key,
+    static std::optional<std::int64_t> namespaceId(db::Executor& executor, const std::string& name);
+    static std::optional<db::ConfigNamespace> findNamespace(db::Executor& executor, const std::string& name);
+    static std::int64_t insertNamespace(db::Executor& executor, const std::string& name);
+    static std::vector<db::ConfigItem> itemsOf(db::Executor& executor, const std::string& namespaceName);
+    static std::optional<db::ConfigItem> itemOf(db::Executor& executor, const std::string& namespaceName, const std::string& key);
+    static std::int64_t insertItem(db::Executor& executor, const std::string& namespaceName, const std::string& key,
                                    const std::string& valueJson);
-    static std::int64_t updateItem(Executor& executor, const std::string& namespaceName, const std::string& key,
+    static std::int64_t updateItem(db::Executor& executor, const std::string& namespaceName, const std::string& key,
                                    const std::string& valueJson, std::int64_t nowMicros);
-    static std::int64_t removeItem(Executor& executor, const std::string& namespaceName, const std::string& key);
+    static std::int64_t removeItem(db::Executor& executor, const std::string& namespaceName, const std::string& key);
 
 private:
-    std::shared_ptr<Database> _db;
+    std::shared_ptr<db::Database> _db;
     std::function<std::int64_t()> _now;
 };
 
-}  // namespace brelo::db
+}  // namespace brelo::unified_config

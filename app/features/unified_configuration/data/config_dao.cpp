@@ -1,4 +1,4 @@
-#include "app/database/daos/config_dao.h"
+#include "app/features/unified_configuration/data/config_dao.h"
 
 #include "app/database/table.h"
 #include "app/utils/clock.h"
@@ -7,29 +7,29 @@
 
 #include <algorithm>
 
-namespace brelo::db {
+namespace brelo::unified_config {
 
-ConfigDao::ConfigDao(std::shared_ptr<Database> database, std::function<std::int64_t()> nowMicros)
+ConfigDao::ConfigDao(std::shared_ptr<db::Database> database, std::function<std::int64_t()> nowMicros)
     : _db(std::move(database)), _now(std::move(nowMicros)) {
     if (!_now) _now = [] { return systemClock().nowMicros(); };
 }
 
 // ---- synchronous cores ---------------------------------------------------------------------
 
-ConfigNamespaceMap ConfigDao::readNamespaceMap(Executor& executor) {
-    const Rows rows = executor.runSelect(
+ConfigNamespaceMap ConfigDao::readNamespaceMap(db::Executor& executor) {
+    const db::Rows rows = executor.runSelect(
         "SELECT n.\"name\" AS ns_name, i.\"key\" AS item_key, i.\"value_json\" AS item_value "
         "FROM \"config_namespaces\" n LEFT OUTER JOIN \"config_items\" i ON i.\"namespace_id\" = n.\"id\"",
         {});
     ConfigNamespaceMap map = ConfigNamespaceMap::object();
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const RowView row(rows, r);
-        const std::string name = readText(row["ns_name"]);
+        const db::RowView row(rows, r);
+        const std::string name = db::readText(row["ns_name"]);
         auto& keys = map[name];
         if (keys.is_null()) keys = ConfigNamespaceMap::object();
-        if (isNull(row["item_key"])) continue;  // a namespace without items
-        const std::string key = readText(row["item_key"]);
-        const std::string text = readText(row["item_value"]);
+        if (db::isNull(row["item_key"])) continue;  // a namespace without items
+        const std::string key = db::readText(row["item_key"]);
+        const std::string text = db::readText(row["item_value"]);
         try {
             keys[key] = ConfigNamespaceMap::parse(text);
         } catch (const nlohmann::json::parse_error& e) {
@@ -41,12 +41,12 @@ ConfigNamespaceMap ConfigDao::readNamespaceMap(Executor& executor) {
     return map;
 }
 
-ConfigLoadResult ConfigDao::readConfiguration(Executor& executor) {
-    return unified_config::readConfigurationDocument(readNamespaceMap(executor));
+ConfigLoadResult ConfigDao::readConfiguration(db::Executor& executor) {
+    return readConfigurationDocument(readNamespaceMap(executor));
 }
 
-std::optional<ConfigNamespace> ConfigDao::findNamespace(Executor& executor, const std::string& name) {
-    auto rows = select<ConfigNamespacesTable>(executor, "\"name\" = ?", {name});
+std::optional<db::ConfigNamespace> ConfigDao::findNamespace(db::Executor& executor, const std::string& name) {
+    auto rows = db::select<db::ConfigNamespacesTable>(executor, "\"name\" = ?", {name});
     if (rows.size() > 1) {
         throw std::runtime_error(fmt::format("Expected at most one configuration namespace named \"{}\", found {}",
                                              name, rows.size()));
@@ -55,31 +55,31 @@ std::optional<ConfigNamespace> ConfigDao::findNamespace(Executor& executor, cons
     return std::move(rows.front());
 }
 
-std::optional<std::int64_t> ConfigDao::namespaceId(Executor& executor, const std::string& name) {
+std::optional<std::int64_t> ConfigDao::namespaceId(db::Executor& executor, const std::string& name) {
     const auto found = findNamespace(executor, name);
     if (!found) return std::nullopt;
     return found->id;
 }
 
-std::int64_t ConfigDao::insertNamespace(Executor& executor, const std::string& name) {
-    return insert(executor, ConfigNamespacesCompanion::insert(name));
+std::int64_t ConfigDao::insertNamespace(db::Executor& executor, const std::string& name) {
+    return db::insert(executor, db::ConfigNamespacesCompanion::insert(name));
 }
 
-std::vector<ConfigItem> ConfigDao::itemsOf(Executor& executor, const std::string& namespaceName) {
+std::vector<db::ConfigItem> ConfigDao::itemsOf(db::Executor& executor, const std::string& namespaceName) {
     const auto id = namespaceId(executor, namespaceName);
     if (!id) return {};
-    return select<ConfigItemsTable>(executor, "\"namespace_id\" = ?", {*id});
+    return db::select<db::ConfigItemsTable>(executor, "\"namespace_id\" = ?", {*id});
 }
 
-std::optional<ConfigItem> ConfigDao::itemOf(Executor& executor, const std::string& namespaceName, const std::string& key) {
+std::optional<db::ConfigItem> ConfigDao::itemOf(db::Executor& executor, const std::string& namespaceName, const std::string& key) {
     const auto id = namespaceId(executor, namespaceName);
     if (!id) return std::nullopt;
-    auto rows = select<ConfigItemsTable>(executor, "\"namespace_id\" = ? AND \"key\" = ?", {*id, key});
+    auto rows = db::select<db::ConfigItemsTable>(executor, "\"namespace_id\" = ? AND \"key\" = ?", {*id, key});
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
 }
 
-std::int64_t ConfigDao::insertItem(Executor& executor, const std::string& namespaceName, const std::string& key,
+std::int64_t ConfigDao::insertItem(db::Executor& executor, const std::string& namespaceName, const std::string& key,
                                    const std::string& valueJson) {
     auto id = namespaceId(executor, namespaceName);
     if (!id) {
@@ -87,32 +87,32 @@ std::int64_t ConfigDao::insertItem(Executor& executor, const std::string& namesp
         id = namespaceId(executor, namespaceName);
         if (!id) id = inserted;
     }
-    return insert(executor, ConfigItemsCompanion::insert(*id, key, valueJson));
+    return db::insert(executor, db::ConfigItemsCompanion::insert(*id, key, valueJson));
 }
 
-std::int64_t ConfigDao::updateItem(Executor& executor, const std::string& namespaceName, const std::string& key,
+std::int64_t ConfigDao::updateItem(db::Executor& executor, const std::string& namespaceName, const std::string& key,
                                    const std::string& valueJson, std::int64_t nowMicros) {
     const auto id = namespaceId(executor, namespaceName);
     if (!id) return 0;
-    ConfigItemsCompanion change;
+    db::ConfigItemsCompanion change;
     change.valueJson = valueJson;
     change.updatedAt = nowMicros;
-    return update(executor, change, "\"namespace_id\" = ? AND \"key\" = ?", {*id, key});
+    return db::update(executor, change, "\"namespace_id\" = ? AND \"key\" = ?", {*id, key});
 }
 
-std::int64_t ConfigDao::removeItem(Executor& executor, const std::string& namespaceName, const std::string& key) {
+std::int64_t ConfigDao::removeItem(db::Executor& executor, const std::string& namespaceName, const std::string& key) {
     const auto id = namespaceId(executor, namespaceName);
     if (!id) return 0;
-    return remove<ConfigItemsTable>(executor, "\"namespace_id\" = ? AND \"key\" = ?", {*id, key});
+    return db::remove<db::ConfigItemsTable>(executor, "\"namespace_id\" = ? AND \"key\" = ?", {*id, key});
 }
 
-void ConfigDao::upsertNamespace(Executor& executor, const ConfigItemMap& items, const std::string& namespaceName,
+void ConfigDao::upsertNamespace(db::Executor& executor, const ConfigItemMap& items, const std::string& namespaceName,
                                 std::int64_t nowMicros) {
-    transaction(executor, [&](Executor& tx) {
+    db::transaction(executor, [&](db::Executor& tx) {
         if (const auto id = namespaceId(tx, namespaceName)) {
-            ConfigNamespacesCompanion touch;
+            db::ConfigNamespacesCompanion touch;
             touch.updatedAt = nowMicros;
-            update(tx, touch, "\"id\" = ?", {*id});
+            db::update(tx, touch, "\"id\" = ?", {*id});
         } else {
             insertNamespace(tx, namespaceName);
         }
@@ -131,27 +131,27 @@ void ConfigDao::upsertNamespace(Executor& executor, const ConfigItemMap& items, 
     });
 }
 
-void ConfigDao::deleteNamespacesNotIn(Executor& executor, const std::set<std::string>& names) {
+void ConfigDao::deleteNamespacesNotIn(db::Executor& executor, const std::set<std::string>& names) {
     if (names.empty()) return;
-    transaction(executor, [&](Executor& tx) {
+    db::transaction(executor, [&](db::Executor& tx) {
         std::string placeholders;
-        SqlArgs args;
+        db::SqlArgs args;
         for (const auto& name : names) {
             if (!placeholders.empty()) placeholders += ", ";
             placeholders += "?";
             args.emplace_back(name);
         }
-        const auto doomed = select<ConfigNamespacesTable>(tx, "\"name\" NOT IN (" + placeholders + ")", args);
+        const auto doomed = db::select<db::ConfigNamespacesTable>(tx, "\"name\" NOT IN (" + placeholders + ")", args);
         if (doomed.empty()) return;
         std::string idPlaceholders;
-        SqlArgs ids;
+        db::SqlArgs ids;
         for (const auto& row : doomed) {
             if (!idPlaceholders.empty()) idPlaceholders += ", ";
             idPlaceholders += "?";
             ids.emplace_back(row.id);
         }
-        remove<ConfigItemsTable>(tx, "\"namespace_id\" IN (" + idPlaceholders + ")", ids);
-        remove<ConfigNamespacesTable>(tx, "\"id\" IN (" + idPlaceholders + ")", ids);
+        db::remove<db::ConfigItemsTable>(tx, "\"namespace_id\" IN (" + idPlaceholders + ")", ids);
+        db::remove<db::ConfigNamespacesTable>(tx, "\"id\" IN (" + idPlaceholders + ")", ids);
     });
 }
 
@@ -160,13 +160,13 @@ void ConfigDao::deleteNamespacesNotIn(Executor& executor, const std::set<std::st
 // must not live across the co_await (a g++ 12 fault).
 
 QCoro::Task<ConfigLoadResult> ConfigDao::getConfiguration() {
-    auto job = _db->read([](Executor& ex) { return readConfiguration(ex); });
+    auto job = _db->read([](db::Executor& ex) { return readConfiguration(ex); });
     co_return co_await std::move(job);
 }
 
 QCoro::Task<void> ConfigDao::upsertConfiguration(ConfigItemMap items, std::string namespaceName) {
     const std::int64_t now = _now();
-    auto job = _db->write([items = std::move(items), name = std::move(namespaceName), now](Executor& ex) {
+    auto job = _db->write([items = std::move(items), name = std::move(namespaceName), now](db::Executor& ex) {
         upsertNamespace(ex, items, name, now);
     });
     co_await std::move(job);
@@ -174,34 +174,34 @@ QCoro::Task<void> ConfigDao::upsertConfiguration(ConfigItemMap items, std::strin
 
 QCoro::Task<void> ConfigDao::deleteNamespacesNotIn(std::set<std::string> names) {
     if (names.empty()) co_return;
-    auto job = _db->write([names = std::move(names)](Executor& ex) { deleteNamespacesNotIn(ex, names); });
+    auto job = _db->write([names = std::move(names)](db::Executor& ex) { deleteNamespacesNotIn(ex, names); });
     co_await std::move(job);
 }
 
-QCoro::Task<std::optional<ConfigNamespace>> ConfigDao::getConfigNamespace(std::string name) {
-    auto job = _db->read([name = std::move(name)](Executor& ex) { return findNamespace(ex, name); });
+QCoro::Task<std::optional<db::ConfigNamespace>> ConfigDao::getConfigNamespace(std::string name) {
+    auto job = _db->read([name = std::move(name)](db::Executor& ex) { return findNamespace(ex, name); });
     co_return co_await std::move(job);
 }
 
 QCoro::Task<std::int64_t> ConfigDao::createConfigNamespace(std::string name) {
-    auto job = _db->write([name = std::move(name)](Executor& ex) { return insertNamespace(ex, name); });
+    auto job = _db->write([name = std::move(name)](db::Executor& ex) { return insertNamespace(ex, name); });
     co_return co_await std::move(job);
 }
 
-QCoro::Task<std::vector<ConfigItem>> ConfigDao::getConfigItems(std::string namespaceName) {
-    auto job = _db->read([name = std::move(namespaceName)](Executor& ex) { return itemsOf(ex, name); });
+QCoro::Task<std::vector<db::ConfigItem>> ConfigDao::getConfigItems(std::string namespaceName) {
+    auto job = _db->read([name = std::move(namespaceName)](db::Executor& ex) { return itemsOf(ex, name); });
     co_return co_await std::move(job);
 }
 
-QCoro::Task<std::optional<ConfigItem>> ConfigDao::getConfigItemsByKey(std::string namespaceName, std::string key) {
-    auto job = _db->read([name = std::move(namespaceName), key = std::move(key)](Executor& ex) {
+QCoro::Task<std::optional<db::ConfigItem>> ConfigDao::getConfigItemsByKey(std::string namespaceName, std::string key) {
+    auto job = _db->read([name = std::move(namespaceName), key = std::move(key)](db::Executor& ex) {
         return itemOf(ex, name, key);
     });
     co_return co_await std::move(job);
 }
 
 QCoro::Task<std::int64_t> ConfigDao::createConfigItem(std::string namespaceName, std::string key, std::string valueJson) {
-    auto job = _db->write([name = std::move(namespaceName), key = std::move(key), value = std::move(valueJson)](Executor& ex) {
+    auto job = _db->write([name = std::move(namespaceName), key = std::move(key), value = std::move(valueJson)](db::Executor& ex) {
         return insertItem(ex, name, key, value);
     });
     co_return co_await std::move(job);
@@ -210,15 +210,15 @@ QCoro::Task<std::int64_t> ConfigDao::createConfigItem(std::string namespaceName,
 QCoro::Task<std::int64_t> ConfigDao::editConfigItem(std::string namespaceName, std::string key, std::string valueJson) {
     const std::int64_t now = _now();
     auto job = _db->write([name = std::move(namespaceName), key = std::move(key), value = std::move(valueJson),
-                           now](Executor& ex) { return updateItem(ex, name, key, value, now); });
+                           now](db::Executor& ex) { return updateItem(ex, name, key, value, now); });
     co_return co_await std::move(job);
 }
 
 QCoro::Task<std::int64_t> ConfigDao::deleteConfigItem(std::string namespaceName, std::string key) {
-    auto job = _db->write([name = std::move(namespaceName), key = std::move(key)](Executor& ex) {
+    auto job = _db->write([name = std::move(namespaceName), key = std::move(key)](db::Executor& ex) {
         return removeItem(ex, name, key);
     });
     co_return co_await std::move(job);
 }
 
-}  // namespace brelo::db
+}  // namespace brelo::unified_config

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the back-office client hands the error-reporting service: breadcrumbs for time-outs
-// and exception reports with tags and contexts for every other failure.
+// What the back-office client and the database hand the error-reporting service:
+// breadcrumbs for time-outs and exception reports with tags and contexts for every other
+// failure.
 
 #include <QtCore/QDateTime>
 
