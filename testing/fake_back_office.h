@@ -15,13 +15,8 @@
 
 #include <chrono>
 #include <deque>
-#include <functional>
 #include <map>
-#include <string>
 #include <vector>
-
-class QTcpServer;
-class QTcpSocket;
 
 namespace brelo::testing {
 
@@ -42,13 +37,14 @@ struct RecordedRequest : HttpRequest {
     QByteArray host;  // from the absolute target or the Host header
 };
 
+// Stands on LoopbackHttpServer: the scripted replies are its handler.
 class FakeBackOffice : public QObject {
 public:
     explicit FakeBackOffice(QObject* parent = nullptr);
     ~FakeBackOffice() override;
 
-    quint16 port() const;
-    QUrl baseUrl() const;
+    quint16 port() const { return _http.port(); }
+    QUrl baseUrl() const { return _http.baseUrl(); }
 
     // Replies for "METHOD /path" are taken in order; the last one repeats. Unscripted
     // requests get 404.
@@ -56,25 +52,22 @@ public:
     void reply(const QByteArray& method, const QByteArray& path, FakeReply reply) { script(method, path, {std::move(reply)}); }
 
     // While paused, nothing is read from new or open connections.
-    void setReadingPaused(bool paused);
+    void setReadingPaused(bool paused) { _http.setReadingPaused(paused); }
 
     const std::vector<RecordedRequest>& requests() const { return _requests; }
     // The requests whose path is `path`.
     std::vector<RecordedRequest> requestsTo(const QByteArray& path) const;
-    // Bytes of request bodies received so far (counted while they arrive).
-    qint64 bytesReceived() const { return _bytesReceived; }
+    // Bytes received so far (counted while they arrive).
+    qint64 bytesReceived() const { return _http.bytesReceived(); }
+
+    LoopbackHttpServer& http() { return _http; }
 
 private:
-    void onConnection();
-    void onReadable(QTcpSocket* socket);
-    void answer(QTcpSocket* socket, const RecordedRequest& request);
+    HttpResponse answer(const HttpRequest& request);
 
-    QTcpServer* _server;
-    bool _paused = false;
-    qint64 _bytesReceived = 0;
+    LoopbackHttpServer _http;
     std::map<QByteArray, std::deque<FakeReply>> _scripts;
     std::vector<RecordedRequest> _requests;
-    std::map<QTcpSocket*, QByteArray> _buffers;
 };
 
 }  // namespace brelo::testing

@@ -2,9 +2,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
-#include <QtNetwork/QHostAddress>
-#include <QtNetwork/QTcpServer>
-#include <QtNetwork/QTcpSocket>
 
 namespace brelo::testing {
 
@@ -38,18 +35,14 @@ bool FakePostHogServer::waitForEvents(std::size_t count, int timeoutMs) {
     return _events.size() >= count;
 }
 
-SilentHttpServer::SilentHttpServer() : _server(new QTcpServer(this)) {
-    _server->listen(QHostAddress::LocalHost, 0);
-    connect(_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = _server->nextPendingConnection()) {
-            ++_connections;
-            connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-        }
+SilentHttpServer::SilentHttpServer() {
+    _http.setHandler([](const HttpRequest&) {
+        HttpResponse never;
+        never.hold = true;
+        return never;
     });
 }
 
-std::string SilentHttpServer::host() const {
-    return "http://127.0.0.1:" + std::to_string(_server->serverPort());
-}
+std::string SilentHttpServer::host() const { return _http.baseUrl().toString().toStdString(); }
 
 }  // namespace brelo::testing

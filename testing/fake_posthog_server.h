@@ -5,14 +5,10 @@
 
 #include "testing/loopback_http_server.h"
 
-#include <QtCore/QObject>
-
 #include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
-
-class QTcpServer;
 
 namespace brelo::testing {
 
@@ -41,15 +37,16 @@ private:
 };
 
 // Accepts connections on 127.0.0.1, reads what comes and never answers.
-class SilentHttpServer : public QObject {
+class SilentHttpServer {
 public:
     SilentHttpServer();
     std::string host() const;
-    int connections() const { return _connections; }
+    int connections() const { return _http.connections(); }
+
+    LoopbackHttpServer& http() { return _http; }
 
 private:
-    QTcpServer* _server;
-    int _connections = 0;
+    LoopbackHttpServer _http;
 };
 
 }  // namespace brelo::testing

@@ -37,20 +37,27 @@ void resolveWriteContext(const OutboxResolvers& resolvers, db::WriteContext& con
     context.localDeviceId = ask(resolvers.posDeviceId);
 }
 
-QCoro::Task<std::shared_ptr<AppDatabase>> provideLocalDb(QString path, std::shared_ptr<LogSink> log,
-                                                         std::shared_ptr<db::Interceptor> logInterceptor,
-                                                         OutboxResolvers resolvers) {
-    log->info("DatabaseModule :: Creating database");
-    db::DatabaseOptions options = db::appDatabaseOptions(path.toStdString());
+db::DatabaseOptions localDbOptions(std::string path, std::shared_ptr<db::Interceptor> logInterceptor,
+                                   OutboxResolvers resolvers, std::shared_ptr<ErrorReportSink> reports,
+                                   const Clock* clock) {
+    db::DatabaseOptions options = db::appDatabaseOptions(std::move(path));
     // The outbox capture wraps the statement log: every statement passes it first.
     if (logInterceptor) options.interceptors.push_back(std::move(logInterceptor));
     // Actor and device come with each job (resolveContext below), never from the database
     // thread.
-    options.interceptors.push_back(
-        std::make_shared<db::OutboxInterceptor>(nullptr, nullptr, commonServiceSeams().errorReports));
+    options.interceptors.push_back(std::make_shared<db::OutboxInterceptor>(nullptr, nullptr, std::move(reports), clock));
     options.resolveContext = [resolvers = std::move(resolvers)](db::WriteContext& context) {
         resolveWriteContext(resolvers, context);
     };
+    return options;
+}
+
+QCoro::Task<std::shared_ptr<AppDatabase>> provideLocalDb(QString path, std::shared_ptr<LogSink> log,
+                                                         std::shared_ptr<db::Interceptor> logInterceptor,
+                                                         OutboxResolvers resolvers) {
+    log->info("DatabaseModule :: Creating database");
+    db::DatabaseOptions options = localDbOptions(path.toStdString(), std::move(logInterceptor), std::move(resolvers),
+                                                 commonServiceSeams().errorReports);
     auto database = std::make_shared<AppDatabase>(std::move(options));
     log->info("DatabaseModule :: Configuring FTS");
     // The first statement opens the file lazily on the database thread: the open creates or

@@ -18,6 +18,9 @@
 
 namespace brelo {
 
+class Clock;
+class ErrorReportSink;
+
 // The one database of the process.
 class AppDatabase final : public db::Database {
 public:
@@ -40,6 +43,13 @@ struct OutboxResolvers {
 // Fills the signed-in staff member ("user" and their id) and the till's device id into a
 // job's context. A sync write's own actor and device (set by its caller) stay as given.
 void resolveWriteContext(const OutboxResolvers& resolvers, db::WriteContext& context);
+
+// The options of the till's database at `path`: `appDatabaseOptions`, the statement log under
+// the outbox capture (which reports to `reports` and stamps with `clock`, the system clock
+// when null), and each job's write context filled by `resolvers`.
+db::DatabaseOptions localDbOptions(std::string path, std::shared_ptr<db::Interceptor> logInterceptor,
+                                   OutboxResolvers resolvers, std::shared_ptr<ErrorReportSink> reports,
+                                   const Clock* clock = nullptr);
 
 // Creates the database at `path` with the statement log and the outbox capture, opens it
 // (creating version 48 or upgrading) and sets up full-text search. Fails when the file

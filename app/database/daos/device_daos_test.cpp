@@ -14,6 +14,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::UnorderedElementsAre;
+using brelo::testing::wait;
 using testing::id26;
 
 PrintersCompanion printer(const std::string& id, const std::string& name, bool active = true) {

@@ -10,6 +10,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::UnorderedElementsAre;
+using brelo::testing::wait;
 using testing::id26;
 
 ProductionMessagesCompanion message(const std::string& id, std::optional<std::int64_t> active,

@@ -9,6 +9,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
+using brelo::testing::wait;
 using testing::id26;
 
 class NavigationReferenceTest : public testing::DaoTest {

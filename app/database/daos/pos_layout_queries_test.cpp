@@ -7,6 +7,8 @@
 namespace brelo::db::daos {
 namespace {
 
+using brelo::testing::wait;
+
 using ::testing::ElementsAre;
 
 class PosLayoutQueriesTest : public testing::DaoTest {

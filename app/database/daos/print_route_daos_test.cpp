@@ -10,6 +10,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
+using brelo::testing::wait;
 using testing::id26;
 
 PrintRoutesCompanion route(const std::string& id, std::int64_t priority, bool active = true) {

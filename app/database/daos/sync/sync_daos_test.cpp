@@ -1,4 +1,3 @@
-#include "app/database/app_database.h"
 #include "app/database/daos/sync/local_queue_dao.h"
 #include "app/database/daos/sync/sync_failed_deltas_dao.h"
 #include "app/database/daos/sync/sync_meta_dao.h"
@@ -8,7 +7,7 @@
 
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
-#include "testing/temp_dir.h"
+#include "testing/test_database.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -24,13 +23,6 @@ using brelo::testing::wait;
 
 class SyncDaoTest : public ::testing::Test {
 protected:
-    SyncDaoTest() {
-        outbox = std::make_shared<OutboxInterceptor>(nullptr, nullptr, nullptr, &clock);
-        auto options = appDatabaseOptions(dir.stdPath("app.db"));
-        options.interceptors = {outbox};
-        db = std::make_unique<Database>(std::move(options));
-    }
-
     // Runs `fn` as a write job and waits for it.
     template <typename F>
     auto run(F fn, const WriteContext& context = {}) {
@@ -42,10 +34,9 @@ protected:
         for (int i = 0; i < 3; ++i) wait(db->read([](Executor&) { return 0; }));
     }
 
-    brelo::testing::TempDir dir;
     brelo::testing::FakeClock clock;
-    std::shared_ptr<OutboxInterceptor> outbox;
-    std::unique_ptr<Database> db;
+    brelo::testing::TestDatabase testDatabase{{.clock = &clock}};
+    const std::shared_ptr<AppDatabase>& db = testDatabase.shared();
 };
 
 // ---- sync outbox ---------------------------------------------------------------------------

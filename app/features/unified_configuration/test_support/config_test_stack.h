@@ -1,6 +1,6 @@
 #pragma once
 
-// The real configuration stack over loopback: a database file with the two store tables, the
+// The real configuration stack over loopback: a test database with the two store tables, the
 // store access object, the back-office client pointed at the fake back office, and the
 // repository with a set-up switch.
 
@@ -9,7 +9,7 @@
 #include "app/network/api_client.h"
 #include "testing/await_task.h"
 #include "testing/fake_back_office.h"
-#include "testing/temp_dir.h"
+#include "testing/test_database.h"
 
 #include <QtNetwork/QNetworkProxy>
 
@@ -25,14 +25,6 @@ public:
 
 struct ConfigTestStack {
     ConfigTestStack() {
-        db::DatabaseOptions options;
-        options.path = dir.stdPath("config.db");
-        database = std::make_shared<db::Database>(std::move(options));
-        auto create = database->write([](db::Executor& ex) {
-            ex.runCustom(std::string(db::ConfigNamespacesTable::info().createStatement));
-            ex.runCustom(std::string(db::ConfigItemsTable::info().createStatement));
-        });
-        brelo::testing::awaitTask(std::move(create));
         dao = std::make_shared<ConfigDao>(database);
 
         ApiClientSettings settings;
@@ -60,11 +52,13 @@ struct ConfigTestStack {
         return count;
     }
 
-    brelo::testing::TempDir dir;
     brelo::testing::FakeBackOffice server;
     std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
     std::shared_ptr<MemoryErrorReportSink> reports = std::make_shared<MemoryErrorReportSink>();
-    std::shared_ptr<db::Database> database;
+    brelo::testing::TestDatabase testDatabase{{.tables = {std::string(db::ConfigNamespacesTable::info().name),
+                                                          std::string(db::ConfigItemsTable::info().name)},
+                                               .fileName = "config.db"}};
+    std::shared_ptr<db::Database> database = testDatabase.shared();
     std::shared_ptr<ConfigDao> dao;
     std::shared_ptr<ApiClient> api;
     std::shared_ptr<ConfigRepositoryImpl> repository;
