@@ -9,7 +9,7 @@
 // back office.
 
 #include "app/data/database_module.h"
-#include "app/network/error_report_sink.h"
+#include "app/utils/error_report_sink.h"
 #include "testing/temp_dir.h"
 
 #include <memory>
