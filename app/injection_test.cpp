@@ -119,6 +119,17 @@ TEST_F(ConfigureDependencies, CreatorsReceiveTheServicesTheStartUpRegistered) {
     EXPECT_EQ(client->landlordBaseUrl(), QUrl(QStringLiteral("http://landlord.brelo.invalid")));
     EXPECT_ANY_THROW(testing::awaitTask(client->get("/ping")));
     EXPECT_EQ(reports->breadcrumbs.size() + reports->reports.size(), 1u);
+
+    // The database's outbox capture reports a change it cannot sync.
+    const std::size_t before = reports->breadcrumbs.size();
+    auto database = registry.get<AppDatabase>();
+    auto write = database->write([](db::Executor& ex) {
+        ex.runInsert("INSERT INTO menu_taxons (id, menu_id, priority) VALUES (?, ?, ?)", {"t1", "m1", 1});
+        ex.runUpdate(R"(UPDATE "menu_taxons" SET "priority" = 0)", {});
+    });
+    testing::awaitTask(std::move(write));
+    ASSERT_EQ(reports->breadcrumbs.size(), before + 1);
+    EXPECT_THAT(reports->breadcrumbs.back().message, ::testing::HasSubstr("OutboxInterceptor"));
 }
 
 }  // namespace
