@@ -3,7 +3,6 @@
 #include "app/database/app_database.h"
 #include "app/data/shared_data_provider.h"
 #include "app/database/outbox_interceptor.h"
-#include "app/injection/common_service_seams.h"
 #include "app/injection/service_registry.h"
 #include "app/platform/app_paths.h"
 
@@ -54,10 +53,11 @@ db::DatabaseOptions localDbOptions(std::string path, std::shared_ptr<db::Interce
 
 QCoro::Task<std::shared_ptr<AppDatabase>> provideLocalDb(QString path, std::shared_ptr<LogSink> log,
                                                          std::shared_ptr<db::Interceptor> logInterceptor,
-                                                         OutboxResolvers resolvers) {
+                                                         OutboxResolvers resolvers,
+                                                         std::shared_ptr<ErrorReportSink> reports) {
     log->info("DatabaseModule :: Creating database");
-    db::DatabaseOptions options = localDbOptions(path.toStdString(), std::move(logInterceptor), std::move(resolvers),
-                                                 commonServiceSeams().errorReports);
+    db::DatabaseOptions options =
+        localDbOptions(path.toStdString(), std::move(logInterceptor), std::move(resolvers), std::move(reports));
     auto database = std::make_shared<AppDatabase>(std::move(options));
     log->info("DatabaseModule :: Configuring FTS");
     // The first statement opens the file lazily on the database thread: the open creates or

@@ -51,12 +51,13 @@ db::DatabaseOptions localDbOptions(std::string path, std::shared_ptr<db::Interce
                                    OutboxResolvers resolvers, std::shared_ptr<ErrorReportSink> reports,
                                    const Clock* clock = nullptr);
 
-// Creates the database at `path` with the statement log and the outbox capture, opens it
-// (creating version 48 or upgrading) and sets up full-text search. Fails when the file
-// cannot be opened or is of a version this build cannot open.
+// Creates the database at `path` with the statement log and the outbox capture (which
+// reports to `reports`), opens it (creating version 48 or upgrading) and sets up full-text
+// search. Fails when the file cannot be opened or is of a version this build cannot open.
 QCoro::Task<std::shared_ptr<AppDatabase>> provideLocalDb(QString path, std::shared_ptr<LogSink> log,
                                                          std::shared_ptr<db::Interceptor> logInterceptor,
-                                                         OutboxResolvers resolvers);
+                                                         OutboxResolvers resolvers,
+                                                         std::shared_ptr<ErrorReportSink> reports);
 
 enum class DataSourceEnum { primary };
 

@@ -1,6 +1,7 @@
 #include "app/data/database_module.h"
 
 #include "app/database/schema_migration.h"
+#include "app/utils/error_report_sink.h"
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
 
@@ -41,7 +42,7 @@ int readVersion(AppDatabase& database) {
 TEST(ProvideLocalDb, CreatesVersion48AndLogsItsSteps) {
     testing::TempDir dir;
     auto log = std::make_shared<Lines>();
-    auto database = testing::awaitTask(provideLocalDb(dir.filePath("brelo_pos.db"), log, nullptr, {}));
+    auto database = testing::awaitTask(provideLocalDb(dir.filePath("brelo_pos.db"), log, nullptr, {}, std::make_shared<NullErrorReportSink>()));
     EXPECT_EQ(readVersion(*database), 48);
     EXPECT_THAT(log->lines, ::testing::ElementsAre("DatabaseModule :: Creating database", "DatabaseModule :: Configuring FTS",
                                                    "DatabaseModule :: Database ready"));
@@ -51,9 +52,9 @@ TEST(ProvideLocalDb, OpensAnExistingFileAgain) {
     testing::TempDir dir;
     const QString path = dir.filePath("brelo_pos.db");
     {
-        auto first = testing::awaitTask(provideLocalDb(path, std::make_shared<Lines>(), nullptr, {}));
+        auto first = testing::awaitTask(provideLocalDb(path, std::make_shared<Lines>(), nullptr, {}, std::make_shared<NullErrorReportSink>()));
     }
-    auto again = testing::awaitTask(provideLocalDb(path, std::make_shared<Lines>(), nullptr, {}));
+    auto again = testing::awaitTask(provideLocalDb(path, std::make_shared<Lines>(), nullptr, {}, std::make_shared<NullErrorReportSink>()));
     EXPECT_EQ(readVersion(*again), 48);
 }
 
@@ -64,7 +65,7 @@ TEST(ProvideLocalDb, RefusesVersionOneAndNewerVersionsWithoutChangingThem) {
         writeVersion(path, version);
         auto log = std::make_shared<Lines>();
         try {
-            testing::awaitTask(provideLocalDb(QString::fromStdString(path), log, nullptr, {}));
+            testing::awaitTask(provideLocalDb(QString::fromStdString(path), log, nullptr, {}, std::make_shared<NullErrorReportSink>()));
             ADD_FAILURE() << "version " << version << " opened";
         } catch (const std::exception& e) {
             if (version == 1) EXPECT_STREQ(e.what(), "Unknown migration from 1");
@@ -123,7 +124,7 @@ TEST(ProvideLocalDb, EveryJobCarriesTheContextResolvedWhenItWasSent) {
     OutboxResolvers resolvers;
     std::int64_t user = 5;
     resolvers.currentPosUserId = [&user] { return std::optional<std::int64_t>(user); };
-    auto database = testing::awaitTask(provideLocalDb(dir.filePath("brelo_pos.db"), std::make_shared<Lines>(), nullptr, resolvers));
+    auto database = testing::awaitTask(provideLocalDb(dir.filePath("brelo_pos.db"), std::make_shared<Lines>(), nullptr, resolvers, std::make_shared<NullErrorReportSink>()));
     auto first = database->write([](db::Executor& executor) { return executor.context().localActorId; });
     EXPECT_EQ(testing::awaitTask(std::move(first)), "5");
     user = 6;
@@ -138,7 +139,7 @@ TEST(ProvideLocalDb, CapturesLocalWritesWithTheSignedInActorAndTheDevice) {
     OutboxResolvers resolvers;
     resolvers.currentPosUserId = [] { return std::optional<std::int64_t>(5); };
     resolvers.posDeviceId = [] { return std::optional<std::int64_t>(7); };
-    auto database = testing::awaitTask(provideLocalDb(dir.filePath("brelo_pos.db"), std::make_shared<Lines>(), nullptr, resolvers));
+    auto database = testing::awaitTask(provideLocalDb(dir.filePath("brelo_pos.db"), std::make_shared<Lines>(), nullptr, resolvers, std::make_shared<NullErrorReportSink>()));
 
     auto local = database->write([](db::Executor& executor) {
         executor.runInsert("INSERT INTO permissions (id, name, updated_at) VALUES (?, ?, ?)",

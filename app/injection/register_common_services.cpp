@@ -1,54 +1,77 @@
 #include "app/data/device_role_state.h"
-#include "app/injection/common_service_seams.h"
 #include "app/injection/registrations.h"
 #include "app/injection/service_registry.h"
 #include "app/network/api_client.h"
 #include "app/network/network_status.h"
 #include "app/platform/connectivity.h"
 #include "app/services/clock_drift.h"
+#include "app/services/error_reporting/sentry_helper.h"
 #include "app/services/periodic_job_scheduler.h"
 #include "app/services/time_service.h"
+#include "app/utils/error_report_sink.h"
+#include "app/utils/log_sink.h"
 
 #include <algorithm>
 
 namespace brelo {
 
-std::shared_ptr<ApiClient> AppModule::apiClient(ServiceRegistry&) const {
-    const CommonServiceSeams& seams = commonServiceSeams();
-    return std::make_shared<ApiClient>(seams.backOffice, seams.log, seams.errorReports);
+namespace {
+
+// The clock check's health metrics, recorded by the error-reporting service (nothing is
+// sent while it does not run).
+class SentryClockHealthRecorder final : public ClockHealthRecorder {
+public:
+    void recordClockDrift(std::int64_t driftMs) override { SentryHelper::recordClockDrift(driftMs); }
+    void recordNtpHealth(std::int64_t offsetMs, bool synced, std::optional<std::int64_t> ntpDriftMs) override {
+        SentryHelper::recordNtpHealth(offsetMs, synced, ntpDriftMs);
+    }
+};
+
+// Stands in for the master's server and the satellite's sync client, which are not part of
+// this build: starting the topology does nothing beyond recording the role.
+class TopologyServicesNotBuilt final : public TopologyServices {
+public:
+    void startMasterServer() override {}
+    QCoro::Task<void> resetLocalTables() override { co_return; }
+    void connectToMaster(const std::string&) override {}
+};
+
+}  // namespace
+
+std::shared_ptr<ApiClient> AppModule::apiClient(ServiceRegistry& registry) const {
+    return std::make_shared<ApiClient>(*registry.get<ApiClientSettings>(), registry.get<LogSink>(),
+                                       registry.get<ErrorReportSink>());
 }
 
 void registerCommonServices(RegistrationContext& context) {
     auto& r = context.registry;
 
-    r.registerLazySingleton<ProcessSuspensionMonitor>([&r] { return std::make_shared<ProcessSuspensionMonitor>(*r.get<Clock>()); });
-    r.registerLazySingleton<PeriodicJobScheduler>(
-        [&r] { return std::make_shared<PeriodicJobScheduler>(commonServiceSeams().log, *r.get<Clock>()); });
-    r.registerFactory<LogInterceptor>([] { return std::make_shared<LogInterceptor>(commonServiceSeams().log); });
+    r.lazy<ProcessSuspensionMonitor, Clock>();
+    r.lazy<PeriodicJobScheduler, LogSink, Clock>();
+    r.factory<LogInterceptor, LogSink>();
     r.registerLazySingleton<NetworkStatus>([&r] {
         return std::make_shared<ConnectivityNetworkStatus>(std::make_shared<InterfaceConnectivity>(*r.get<Clock>()));
     });
-    r.registerLazySingleton<TimeService>([&r] {
-        const CommonServiceSeams& seams = commonServiceSeams();
-        return std::make_shared<TimeService>(seams.lifecycle, seams.log, seams.preferences, *r.get<Clock>(), seams.timeServer);
-    });
+    r.lazy<TimeService, AppResumeSource, LogSink, KeyValueStore, Clock, TimeServiceSettings>();
     r.registerFactory<CheckClockDriftUseCase>([&r] {
         return std::make_shared<CheckClockDriftUseCase>(std::make_shared<ApiServerTimeSource>(r.get<ApiClient>()),
-                                                        r.get<TimeService>(), nullptr, commonServiceSeams().log,
-                                                        *r.get<Clock>());
+                                                        r.get<TimeService>(),
+                                                        std::make_shared<SentryClockHealthRecorder>(),
+                                                        r.get<LogSink>(), *r.get<Clock>());
     });
-    r.registerLazySingleton<ClockDriftBloc>([&r] { return std::make_shared<ClockDriftBloc>(r.get<CheckClockDriftUseCase>()); });
-    r.registerFactory<GetDeviceRoleUseCase>([] {
+    r.lazy<ClockDriftBloc, CheckClockDriftUseCase>();
+    r.registerFactory<GetDeviceRoleUseCase>([&r] {
         DeviceRoleInputs inputs;
         inputs.isCurrentDevice = [](std::string address) -> QCoro::Task<bool> {
             const auto addresses = machineIPv4Addresses();
             co_return std::find(addresses.begin(), addresses.end(), address) != addresses.end();
         };
-        return std::make_shared<GetDeviceRoleUseCase>(std::move(inputs), commonServiceSeams().log);
+        return std::make_shared<GetDeviceRoleUseCase>(std::move(inputs), r.get<LogSink>());
     });
-    r.registerLazySingleton<DeviceRoleState>([&r] { return std::make_shared<DeviceRoleState>(r.get<GetDeviceRoleUseCase>()); });
+    r.lazy<DeviceRoleState, GetDeviceRoleUseCase>();
     r.registerFactory<InitTopologyUseCase>([&r] {
-        return std::make_shared<InitTopologyUseCase>(r.get<DeviceRoleState>(), nullptr, commonServiceSeams().log);
+        return std::make_shared<InitTopologyUseCase>(r.get<DeviceRoleState>(), std::make_shared<TopologyServicesNotBuilt>(),
+                                                     r.get<LogSink>());
     });
     r.registerLazySingleton<AppSchedule>([&r] {
         auto schedule = std::make_shared<AppSchedule>();

@@ -5,6 +5,7 @@
 #include "app/injection/service_registry.h"
 #include "app/network/api_client.h"
 #include "app/services/logging/logger_log_sink.h"
+#include "app/utils/error_report_sink.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -36,7 +37,8 @@ QCoro::Task<std::shared_ptr<AppDatabase>> DatabaseModule::provideLocalDb(Service
         return registry.get<DeviceRoleState>()->posDeviceId();
     };
     const QString path = co_await DatabaseUtils::getDatabasePath();
-    std::shared_ptr<AppDatabase> database = co_await brelo::provideLocalDb(path, log, statementLog, std::move(resolvers));
+    std::shared_ptr<AppDatabase> database = co_await brelo::provideLocalDb(path, log, statementLog, std::move(resolvers),
+                                                                                 registry.get<ErrorReportSink>());
     co_return database;
 }
 

@@ -25,8 +25,7 @@ void registerStartupServices(RegistrationContext& context) {
     });
     registry.registerSingleton<AppRouter>([&context] { return context.appModule.appRouter(context.registry); });
     registry.registerSingleton<ApiClient>([&context] { return context.appModule.apiClient(context.registry); });
-    registry.registerLazySingleton<AppLifecycleService>(
-        [&registry] { return std::make_shared<AppLifecycleService>(*registry.get<Clock>()); });
+    registry.lazy<AppLifecycleService, Clock>();
     // The tasks of subsystems that are not part of this build stay empty (they complete at
     // once); each subsystem fills its own as it lands.
     registry.registerFactory<InitAppUseCase>([&registry] {

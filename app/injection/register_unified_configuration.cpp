@@ -2,11 +2,12 @@
 #include "app/features/unified_configuration/data/config_dao.h"
 #include "app/features/unified_configuration/data/config_repository_impl.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
-#include "app/injection/common_service_seams.h"
 #include "app/injection/registrations.h"
 #include "app/injection/service_registry.h"
 #include "app/network/api_client.h"
 #include "app/utils/clock.h"
+#include "app/utils/error_report_sink.h"
+#include "app/utils/log_sink.h"
 
 namespace brelo {
 
@@ -37,9 +38,8 @@ std::shared_ptr<UnifiedConfigUseCases> UseCaseModule::unifiedConfigUseCases(Serv
 
 QCoro::Task<std::shared_ptr<UnifiedConfigurationState>> UnifiedConfigurationModule::provideUnifiedConfiguration(
     ServiceRegistry& r) const {
-    const CommonServiceSeams& seams = commonServiceSeams();
-    auto provide = UnifiedConfigurationProvider::provideUnifiedConfiguration(r.get<UnifiedConfigUseCases>(), seams.log,
-                                                                             seams.errorReports);
+    auto provide = UnifiedConfigurationProvider::provideUnifiedConfiguration(r.get<UnifiedConfigUseCases>(),
+                                                                             r.get<LogSink>(), r.get<ErrorReportSink>());
     co_return co_await std::move(provide);
 }
 
@@ -61,26 +61,26 @@ void registerUnifiedConfigurationServices(RegistrationContext& context) {
             return client && client->tenantBaseUrl().has_value();
         });
     });
-    r.registerLazySingleton<GetUnifiedConfigUseCase>([&r] { return std::make_shared<GetUnifiedConfigUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<SyncUnifiedConfigUseCase>([&r] { return std::make_shared<SyncUnifiedConfigUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateAddonColumnsUseCase>([&r] { return std::make_shared<UpdateAddonColumnsUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateAddonLayoutUseCase>([&r] { return std::make_shared<UpdateAddonLayoutUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateAddonPriceVisibilityUseCase>([&r] { return std::make_shared<UpdateAddonPriceVisibilityUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateAddonSelectionControlVisibilityUseCase>([&r] { return std::make_shared<UpdateAddonSelectionControlVisibilityUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateConfigUseCase>([&r] { return std::make_shared<UpdateConfigUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateKeyboardVisibilityUseCase>([&r] { return std::make_shared<UpdateKeyboardVisibilityUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateLogoutDurationUseCase>([&r] { return std::make_shared<UpdateLogoutDurationUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateLogoutModeUseCase>([&r] { return std::make_shared<UpdateLogoutModeUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateMaintenanceModeUseCase>([&r] { return std::make_shared<UpdateMaintenanceModeUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateReceiptAutoPrintUseCase>([&r] { return std::make_shared<UpdateReceiptAutoPrintUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateReceiptCardSlipUseCase>([&r] { return std::make_shared<UpdateReceiptCardSlipUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateScalingEnabledUseCase>([&r] { return std::make_shared<UpdateScalingEnabledUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateScalingFactorUseCase>([&r] { return std::make_shared<UpdateScalingFactorUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateScalingThresholdUseCase>([&r] { return std::make_shared<UpdateScalingThresholdUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateSumupCloudReaderUseCase>([&r] { return std::make_shared<UpdateSumupCloudReaderUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateThemeModeUseCase>([&r] { return std::make_shared<UpdateThemeModeUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateTileImageVisibilityUseCase>([&r] { return std::make_shared<UpdateTileImageVisibilityUseCase>(r.get<ConfigRepository>()); });
-    r.registerLazySingleton<UpdateTrackUseCase>([&r] { return std::make_shared<UpdateTrackUseCase>(r.get<ConfigRepository>()); });
+    r.lazy<GetUnifiedConfigUseCase, ConfigRepository>();
+    r.lazy<SyncUnifiedConfigUseCase, ConfigRepository>();
+    r.lazy<UpdateAddonColumnsUseCase, ConfigRepository>();
+    r.lazy<UpdateAddonLayoutUseCase, ConfigRepository>();
+    r.lazy<UpdateAddonPriceVisibilityUseCase, ConfigRepository>();
+    r.lazy<UpdateAddonSelectionControlVisibilityUseCase, ConfigRepository>();
+    r.lazy<UpdateConfigUseCase, ConfigRepository>();
+    r.lazy<UpdateKeyboardVisibilityUseCase, ConfigRepository>();
+    r.lazy<UpdateLogoutDurationUseCase, ConfigRepository>();
+    r.lazy<UpdateLogoutModeUseCase, ConfigRepository>();
+    r.lazy<UpdateMaintenanceModeUseCase, ConfigRepository>();
+    r.lazy<UpdateReceiptAutoPrintUseCase, ConfigRepository>();
+    r.lazy<UpdateReceiptCardSlipUseCase, ConfigRepository>();
+    r.lazy<UpdateScalingEnabledUseCase, ConfigRepository>();
+    r.lazy<UpdateScalingFactorUseCase, ConfigRepository>();
+    r.lazy<UpdateScalingThresholdUseCase, ConfigRepository>();
+    r.lazy<UpdateSumupCloudReaderUseCase, ConfigRepository>();
+    r.lazy<UpdateThemeModeUseCase, ConfigRepository>();
+    r.lazy<UpdateTileImageVisibilityUseCase, ConfigRepository>();
+    r.lazy<UpdateTrackUseCase, ConfigRepository>();
     r.registerFactory<UnifiedConfigUseCases>([&context] { return context.useCaseModule.unifiedConfigUseCases(context.registry); });
     r.registerLazySingletonAsync<UnifiedConfigurationState>([&context]() -> QCoro::Task<std::shared_ptr<UnifiedConfigurationState>> {
         auto provide = context.unifiedConfigurationModule.provideUnifiedConfiguration(context.registry);

@@ -10,13 +10,23 @@
 //  2. Register every entry with the kind, type and name that app/injection/manifest.txt
 //     gives it:
 //        auto& r = context.registry;
-//        r.registerLazySingleton<TimeService>([&r] {
-//            return std::make_shared<TimeService>(r.get<AppLifecycleService>(), r.get<AppLogger>());
-//        });
+//        r.lazy<PeriodicJobScheduler, LogSink, Clock>();
+//        r.factory<LogInterceptor, LogSink>();
+//        r.lazy<OrderDataProvider, ...>(kPrimaryProvider);
+//     An entry that is a plain constructor call names its type and the constructor's
+//     collaborators in order (ServiceRegistry::eager / lazy / factory); each is looked up
+//     by type and passed as the shared pointer or the reference the constructor takes.
+//     Anything more (an implementation registered under its interface, objects that are
+//     not entries, inputs) is a creator:
 //        r.registerFactory<OrderRepository>([&r] { return std::make_shared<OrderRepositoryImp>(...); });
-//        r.registerLazySingleton<OrderDataProvider>(..., kPrimaryProvider);
 //     A creator looks its collaborators up through the registry in constructor order and
 //     captures nothing but the registry or the context (both live as long as the registry).
+//     No collaborator is passed as null: what belongs to a subsystem that is not built yet
+//     is a named stand-in object.
+//     The log, the preferences, the error-reporting service, the settings and the resume
+//     events are entries too (LogSink, KeyValueStore, ErrorReportSink, ApiClientSettings,
+//     TimeServiceSettings, AppResumeSource), registered by the start-up before this
+//     function runs (registerStartupProvidedServices, startup_services.h).
 //     A creator that needs an asynchronous entry is itself asynchronous and awaits it:
 //        r.registerLazySingletonAsync<WalletHttpConfig>([&context]() -> QCoro::Task<...> {...}, "sumup");
 //     Entries built by a provider module call its method (add the method to the module in

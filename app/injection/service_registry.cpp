@@ -209,6 +209,15 @@ std::shared_ptr<void> ServiceRegistry::resolve(const Key& key) {
     throw ServiceKindError(describe(key) + " has an unknown kind");
 }
 
+std::shared_ptr<void> ServiceRegistry::resolveShared(const Key& key) {
+    const Entry& entry = lookupEntry(key);
+    if (entry.kind == ServiceKind::Factory) {
+        throw ServiceKindError(describe(key) +
+                               " is made anew at every lookup; a constructor can take it only as a shared pointer");
+    }
+    return resolve(key);
+}
+
 ServiceRegistry::Entry& ServiceRegistry::findForParams(const Key& key) {
     Entry& entry = lookupEntry(key);
     if (entry.kind != ServiceKind::FactoryWithParams) {

@@ -42,6 +42,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -200,6 +201,45 @@ public:
         entry.paramCreator = std::make_shared<ParamCreatorHolder<T, P1, P2>>(std::move(creator));
     }
 
+    // ---- Registration by constructor ----------------------------------------------------
+    //
+    // For entries that are a plain constructor call: `lazy<PeriodicJobScheduler, LogSink,
+    // Clock>()` registers a lazy singleton created as
+    // `std::make_shared<PeriodicJobScheduler>(<LogSink>, <Clock>)`, each argument the unnamed
+    // entry of its type, looked up when the instance is created. A constructor parameter
+    // that is a `std::shared_ptr<A>` receives the entry; one that is an `A&` (or an `A` taken
+    // by value) receives the object the entry holds, which must then be a shared entry (a
+    // factory's object would not outlive the call). A missing collaborator fails the creation
+    // with ServiceNotRegisteredError naming its type.
+
+    // What a constructor parameter of a typed registration receives: converts to the entry
+    // of type A as a shared pointer or as a reference, whichever the parameter takes.
+    template <typename A>
+    class Collaborator {
+    public:
+        explicit Collaborator(ServiceRegistry& registry) : _registry(registry) {}
+        operator std::shared_ptr<A>() const { return _registry.get<A>(); }
+        operator A&() const { return *std::static_pointer_cast<A>(_registry.resolveShared(keyOf<A>({}))); }
+
+    private:
+        ServiceRegistry& _registry;
+    };
+
+    template <typename T, typename... Args>
+    void eager(std::string_view name = {}) {
+        registerSingleton<T>(constructorOf<T, Args...>(), name);
+    }
+
+    template <typename T, typename... Args>
+    void lazy(std::string_view name = {}) {
+        registerLazySingleton<T>(constructorOf<T, Args...>(), name);
+    }
+
+    template <typename T, typename... Args>
+    void factory(std::string_view name = {}) {
+        registerFactory<T>(constructorOf<T, Args...>(), name);
+    }
+
     // ---- Lookup -------------------------------------------------------------------------
 
     // Eager and lazy singletons, factories, and asynchronous singletons once ready.
@@ -302,6 +342,13 @@ private:
         return addEntry(keyOf<T>(name), serviceTypeName<T>(), kind);
     }
 
+    template <typename T, typename... Args>
+    Creator<T> constructorOf() {
+        static_assert(std::is_constructible_v<T, Collaborator<Args>...>,
+                      "the constructor does not take these collaborators, in this order");
+        return [this] { return std::make_shared<T>(Collaborator<Args>(*this)...); };
+    }
+
     template <typename T>
     static std::shared_ptr<void> checkCreated(std::shared_ptr<T> object, std::string_view name) {
         if (!object) throwNullCreation(serviceTypeName<T>(), name);
@@ -333,6 +380,9 @@ private:
     Entry& lookupEntry(const Key& key);
     const Entry* findEntry(const Key& key) const;
     std::shared_ptr<void> resolve(const Key& key);
+    // The instance of a shared entry (eager or lazy singleton, or an asynchronous one once
+    // ready); throws ServiceKindError for a factory.
+    std::shared_ptr<void> resolveShared(const Key& key);
     QCoro::Task<std::shared_ptr<void>> resolveAsync(const Key& key);
     static QCoro::Task<std::shared_ptr<void>> awaitCreation(std::shared_ptr<PendingCreation> pending);
     Entry& findForParams(const Key& key);

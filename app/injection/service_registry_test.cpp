@@ -493,6 +493,135 @@ TEST_F(ServiceRegistryTest, AsynchronousCreationCycleIsReportedToEveryLookup) {
     EXPECT_EQ(other.error, outcome.error);
 }
 
+// ---- Registration by constructor ------------------------------------------------------
+
+struct TypedSettings {
+    std::string host;
+};
+// Counts the objects made from it, so a test sees when a typed entry creates one.
+struct TypedCounter {
+    int made = 0;
+};
+struct TypedProduct {
+    explicit TypedProduct(TypedCounter& counter) : number(++counter.made) {}
+    int number;
+};
+// Takes one collaborator of each form a constructor may ask for.
+struct TypedWorker {
+    TypedWorker(std::shared_ptr<Service> s, Clock& c, TypedSettings settings, const TypedCounter& counter)
+        : service(std::move(s)), clock(c), host(std::move(settings.host)), counted(&counter) {}
+    std::shared_ptr<Service> service;
+    Clock& clock;
+    std::string host;
+    const TypedCounter* counted;
+};
+
+class TypedRegistrationTest : public ServiceRegistryTest {
+protected:
+    void SetUp() override {
+        registry.registerInstance<Clock>(std::shared_ptr<Clock>(&clock, [](Clock*) {}));
+        registry.registerInstance<TypedCounter>(counter);
+    }
+    void registerWorkerCollaborators() {
+        registry.registerSingleton<Service>([] { return std::make_shared<Service>(7); });
+        registry.registerInstance<TypedSettings>(std::make_shared<TypedSettings>(TypedSettings{"ntp.example"}));
+    }
+    std::shared_ptr<TypedCounter> counter = std::make_shared<TypedCounter>();
+};
+
+TEST_F(TypedRegistrationTest, ArgumentsArePassedAsSharedPointerOrAsReferenceAsTheConstructorTakesThem) {
+    registerWorkerCollaborators();
+    registry.lazy<TypedWorker, Service, Clock, TypedSettings, TypedCounter>();
+    auto worker = registry.get<TypedWorker>();
+    EXPECT_EQ(worker->service, registry.get<Service>());
+    EXPECT_EQ(&worker->clock, &clock);
+    EXPECT_EQ(worker->host, "ntp.example");
+    EXPECT_EQ(worker->counted, counter.get());
+}
+
+TEST_F(TypedRegistrationTest, EachKindCreatesWhenItsLifetimeSays) {
+    registry.eager<TypedProduct, TypedCounter>("eager");
+    EXPECT_EQ(counter->made, 1);
+    registry.lazy<TypedProduct, TypedCounter>("lazy");
+    registry.factory<TypedProduct, TypedCounter>("factory");
+    EXPECT_EQ(counter->made, 1);
+
+    auto eager = registry.get<TypedProduct>("eager");
+    EXPECT_EQ(eager->number, 1);
+    EXPECT_EQ(registry.get<TypedProduct>("eager"), eager);
+
+    auto lazy = registry.get<TypedProduct>("lazy");
+    EXPECT_EQ(lazy->number, 2);
+    EXPECT_EQ(registry.get<TypedProduct>("lazy"), lazy);
+
+    auto first = registry.get<TypedProduct>("factory");
+    auto second = registry.get<TypedProduct>("factory");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(counter->made, 4);
+    EXPECT_FALSE(registry.isReady<TypedProduct>("factory"));
+}
+
+TEST_F(TypedRegistrationTest, EntriesAreRecordedWithTheirKindAndName) {
+    registry.eager<TypedProduct, TypedCounter>();
+    registry.lazy<TypedProduct, TypedCounter>("lazy");
+    registry.factory<TypedProduct, TypedCounter>("factory");
+    const auto& recorded = registry.registrations();
+    ASSERT_EQ(recorded.size(), 5u);
+    const std::string type = "brelo::(anonymous namespace)::TypedProduct";
+    EXPECT_EQ(recorded[2].typeName, type);
+    EXPECT_EQ(recorded[2].name, "");
+    EXPECT_EQ(recorded[2].kind, ServiceKind::EagerSingleton);
+    EXPECT_EQ(recorded[3].name, "lazy");
+    EXPECT_EQ(recorded[3].kind, ServiceKind::LazySingleton);
+    EXPECT_EQ(recorded[4].name, "factory");
+    EXPECT_EQ(recorded[4].kind, ServiceKind::Factory);
+    EXPECT_NE(registry.get<TypedProduct>(), registry.get<TypedProduct>("lazy"));
+}
+
+TEST_F(TypedRegistrationTest, CollaboratorsAreLookedUpWhenTheObjectIsCreated) {
+    registry.lazy<TypedWorker, Service, Clock, TypedSettings, TypedCounter>();
+    registerWorkerCollaborators();
+    EXPECT_EQ(registry.get<TypedWorker>()->service->number, 7);
+}
+
+TEST_F(TypedRegistrationTest, MissingCollaboratorFailsNamingItsTypeAndTheLazyEntryIsRetried) {
+    registry.registerInstance<TypedSettings>(std::make_shared<TypedSettings>());
+    registry.lazy<TypedWorker, Service, Clock, TypedSettings, TypedCounter>();
+    const std::string error = errorOf<ServiceNotRegisteredError>([&] { registry.get<TypedWorker>(); });
+    EXPECT_THAT(error, ::testing::HasSubstr("No service is registered for brelo::(anonymous namespace)::Service"));
+    EXPECT_FALSE(registry.isReady<TypedWorker>());
+
+    registry.registerSingleton<Service>([] { return std::make_shared<Service>(3); });
+    EXPECT_EQ(registry.get<TypedWorker>()->service->number, 3);
+}
+
+TEST_F(TypedRegistrationTest, EagerEntryWithAMissingCollaboratorFailsItsRegistrationAndRegistersNothing) {
+    registry.registerInstance<TypedSettings>(std::make_shared<TypedSettings>());
+    const std::string error =
+        errorOf<ServiceNotRegisteredError>([&] { registry.eager<TypedWorker, Service, Clock, TypedSettings, TypedCounter>(); });
+    EXPECT_THAT(error, ::testing::HasSubstr("No service is registered for brelo::(anonymous namespace)::Service"));
+    EXPECT_FALSE(registry.isRegistered<TypedWorker>());
+    EXPECT_EQ(registry.registrations().size(), 3u);
+}
+
+TEST_F(TypedRegistrationTest, AFactorysObjectCannotBeTakenByReference) {
+    registry.registerFactory<TypedSettings>([] { return std::make_shared<TypedSettings>(); });
+    registry.registerSingleton<Service>([] { return std::make_shared<Service>(); });
+    registry.lazy<TypedWorker, Service, Clock, TypedSettings, TypedCounter>();
+    const std::string error = errorOf<ServiceKindError>([&] { registry.get<TypedWorker>(); });
+    EXPECT_THAT(error, ::testing::HasSubstr("TypedSettings is made anew at every lookup"));
+}
+
+TEST_F(TypedRegistrationTest, PlanningRecordsTypedEntriesWithoutCreatingThem) {
+    ServiceRegistry plan(ServiceRegistry::Mode::Planning);
+    plan.eager<TypedProduct, TypedCounter>();
+    plan.lazy<TypedWorker, Service, Clock, TypedSettings, TypedCounter>();
+    ASSERT_EQ(plan.registrations().size(), 2u);
+    EXPECT_EQ(plan.registrations()[0].kind, ServiceKind::EagerSingleton);
+    EXPECT_EQ(plan.registrations()[1].kind, ServiceKind::LazySingleton);
+    EXPECT_EQ(counter->made, 0);
+}
+
 // ---- Thread ---------------------------------------------------------------------------
 
 TEST(ServiceRegistryDeathTest, UseOutsideTheGuiThreadAborts) {

@@ -5,8 +5,8 @@
 #include "app/environment/build_settings.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection.h"
-#include "app/injection/common_service_seams.h"
 #include "app/injection/service_registry.h"
+#include "app/injection/startup_services.h"
 #include "app/platform/app_paths.h"
 #include "app/platform/legacy_state_storage.h"
 #include "app/platform/windows_diagnostics.h"
@@ -94,19 +94,6 @@ public:
     }
 };
 
-// The lifecycle service's resume events for the clock service.
-class LifecycleResumeSource final : public AppResumeSource {
-public:
-    explicit LifecycleResumeSource(std::shared_ptr<AppLifecycleService> lifecycle) : _lifecycle(std::move(lifecycle)) {}
-    void subscribeResumed(std::function<void()> onResumed) override {
-        _lifecycle->resumedAfterBackground(_lifecycle.get(),
-                                           [onResumed = std::move(onResumed)](std::chrono::microseconds) { onResumed(); });
-    }
-
-private:
-    std::shared_ptr<AppLifecycleService> _lifecycle;
-};
-
 }  // namespace
 
 TillPreparation::TillPreparation(ServiceRegistry& registry, std::optional<Flavor> flavor, Clock& clock)
@@ -141,13 +128,13 @@ QCoro::Task<void> TillPreparation::installPreferences(QString folder) {
                                                               std::move(reporter));
     _preferences = co_await Preferences::open(store);
 
-    CommonServiceSeams seams = commonServiceSeams();
-    seams.log = _log;
-    seams.preferences = std::make_shared<PreferencesKeyValueStore>(_preferences);
-    seams.errorReports = std::make_shared<SentryErrorReportSink>();
-    seams.backOffice.scheme = Environment::scheme();
-    seams.backOffice.domain = Environment::domain();
-    installCommonServiceSeams(std::move(seams));
+    StartupServices services;
+    services.log = _log;
+    services.preferences = std::make_shared<PreferencesKeyValueStore>(_preferences);
+    services.errorReports = std::make_shared<SentryErrorReportSink>();
+    services.backOffice.scheme = Environment::scheme();
+    services.backOffice.domain = Environment::domain();
+    registerStartupProvidedServices(_registry, std::move(services));
 }
 
 QCoro::Task<void> TillPreparation::migrateLegacyState(QString folder) {
@@ -177,9 +164,6 @@ QCoro::Task<void> TillPreparation::restoreDeviceIdentity() {
 void TillPreparation::startLifecycle() {
     auto lifecycle = _registry.get<AppLifecycleService>();
     lifecycle->observeApplication();
-    CommonServiceSeams seams = commonServiceSeams();
-    seams.lifecycle = std::make_shared<LifecycleResumeSource>(lifecycle);
-    installCommonServiceSeams(std::move(seams));
 }
 
 QCoro::Task<bool> TillPreparation::startAnalytics() {
