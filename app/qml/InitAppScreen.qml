@@ -7,7 +7,7 @@ Rectangle {
     id: root
     objectName: "initAppScreen"
     property DovezADA app: null
-    readonly property InitAppViewModel model: app ? app.initApp : null
+    property InitAppViewModel model: app ? app.initApp : null
     color: Theme.applicationBackground
 
     Column {
