@@ -2,8 +2,7 @@
 
 #include "app/platform/window_service.h"
 #include "app/utils/spawn.h"
-
-#include <QtCore/QVariantMap>
+#include "brelo_ui/theme/theme.h"
 
 namespace brelo {
 
@@ -27,7 +26,7 @@ QString stateText(InitTaskState state) {
 }  // namespace
 
 InitAppViewModel::InitAppViewModel(std::shared_ptr<InitAppRun> run, QObject* parent)
-    : QObject(parent), _run(std::move(run)) {
+    : QObject(parent), _run(std::move(run)), _tasks({"label", "taskState", "detail"}) {
     _run->setClosedListener([this] {
         _done = true;
         Q_EMIT doneChanged();
@@ -36,30 +35,20 @@ InitAppViewModel::InitAppViewModel(std::shared_ptr<InitAppRun> run, QObject* par
 }
 
 void InitAppViewModel::onStatus(const InitTaskStatus& status) {
-    for (auto& latest : _latest) {
-        if (latest.id == status.id) {
-            latest = status;
-            Q_EMIT tasksChanged();
-            return;
-        }
-    }
-    _latest.push_back(status);
-    Q_EMIT tasksChanged();
-}
-
-QVariantList InitAppViewModel::tasks() const {
-    QVariantList list;
-    for (const auto& status : _latest) {
-        list.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(status.id)},
-                                {QStringLiteral("label"), QString::fromStdString(status.label)},
-                                {QStringLiteral("state"), stateText(status.state)},
-                                {QStringLiteral("detail"), QString::fromStdString(status.detail.value_or(""))}});
-    }
-    return list;
+    // A task seen before keeps its row; a new one goes to the end.
+    _tasks.upsert({{QStringLiteral("id"), QString::fromStdString(status.id)},
+                   {QStringLiteral("label"), QString::fromStdString(status.label)},
+                   {QStringLiteral("taskState"), stateText(status.state)},
+                   {QStringLiteral("detail"), QString::fromStdString(status.detail.value_or(""))}});
 }
 
 DovezADA::DovezADA(bool usageSharing, Dependencies dependencies, Clock& clock, QObject* parent)
-    : QObject(parent), _usageSharing(usageSharing), _deps(std::move(dependencies)), _clock(clock) {
+    : QObject(parent),
+      _usageSharing(usageSharing),
+      _deps(std::move(dependencies)),
+      _clock(clock),
+      _configurationNotice(std::make_unique<unified_config::UnifiedConfigFailureNotice>(_deps.configurationState)) {
+    ui::Theme::instance()->setTextScale(textScale());
     _upgradeTimer = _clock.startSingleShot(std::chrono::duration_cast<std::chrono::milliseconds>(kUpgradeAlertDelay), [this] {
         _upgradeAlertReady = true;
         Q_EMIT upgradeAlertReadyChanged();

@@ -1,17 +1,20 @@
 #pragma once
 
-// The till's root application object: what the root screen binds to (the router, the text and
-// UI scale, the upgrade alert's readiness) and the start-up status screen's runner of the
-// start-up tasks.
+// The till's root application object: what the root screen binds to (the router, the UI
+// scale, the configuration failure notice, the upgrade alert's readiness) and the start-up
+// status screen's runner of the start-up tasks. The configuration's text scale goes to the UI
+// kit's theme (Theme.textScale).
 
+#include "app/components/id_list_model/id_list_model.h"
+#include "app/features/unified_configuration/presentation/unified_config_failure_notice.h"
 #include "app/routing/app_router.h"
 #include "app/startup/init_app_use_case.h"
 #include "app/startup/root_screen.h"
 #include "app/utils/clock.h"
 
 #include <QtCore/QObject>
-#include <QtCore/QVariantList>
 #include <QtGui/QColor>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -19,34 +22,38 @@
 
 namespace brelo {
 
-// The start-up status screen's checklist: the latest status per task, in first-seen order.
+// The start-up status screen's checklist: the latest status per task, in first-seen order,
+// as a list keyed by the task's id (roles "id", "label", "taskState", "detail").
 class InitAppViewModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantList tasks READ tasks NOTIFY tasksChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("The root application object makes it when the start-up tasks run.")
+    Q_PROPERTY(brelo::IdListModel* tasks READ tasks CONSTANT)
     Q_PROPERTY(bool done READ done NOTIFY doneChanged)
 public:
     explicit InitAppViewModel(std::shared_ptr<InitAppRun> run, QObject* parent = nullptr);
-    QVariantList tasks() const;
+    IdListModel* tasks() { return &_tasks; }
     bool done() const { return _done; }
 
 Q_SIGNALS:
-    void tasksChanged();
     void doneChanged();
 
 private:
     void onStatus(const InitTaskStatus& status);
 
     std::shared_ptr<InitAppRun> _run;
-    std::vector<InitTaskStatus> _latest;
+    IdListModel _tasks;
     bool _done = false;
 };
 
 class DovezADA : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The till's entry point makes the root application object.")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(brelo::AppRouter* router READ router CONSTANT)
     Q_PROPERTY(brelo::InitAppViewModel* initApp READ initApp NOTIFY initAppChanged)
-    Q_PROPERTY(double textScale READ textScale NOTIFY textScaleChanged)
+    Q_PROPERTY(brelo::unified_config::UnifiedConfigFailureNotice* configurationNotice READ configurationNotice CONSTANT)
     Q_PROPERTY(double uiScale READ uiScale NOTIFY uiScaleChanged)
     Q_PROPERTY(bool upgradeAlertReady READ upgradeAlertReady NOTIFY upgradeAlertReadyChanged)
     Q_PROPERTY(bool usageSharing READ usageSharing CONSTANT)
@@ -61,6 +68,8 @@ public:
         std::function<bool()> initialSyncComplete;
         // The configuration's "pos.ui.text.scale_factor"; none when absent.
         std::function<std::optional<double>()> textScaleSetting;
+        // The configuration state the failure notice watches; none: the notice never shows.
+        std::shared_ptr<unified_config::UnifiedConfigurationState> configurationState;
         std::shared_ptr<LogSink> log;
     };
 
@@ -72,6 +81,8 @@ public:
     QString title() const { return QStringLiteral("Brelo POS"); }
     AppRouter* router() const { return _deps.router.get(); }
     InitAppViewModel* initApp() const { return _initApp.get(); }
+    unified_config::UnifiedConfigFailureNotice* configurationNotice() const { return _configurationNotice.get(); }
+    // The text scale the configuration sets (1.0 when it sets none); the theme shows it.
     double textScale() const;
     double uiScale() const { return globalUiScale(); }
     bool upgradeAlertReady() const { return _upgradeAlertReady; }
@@ -89,7 +100,6 @@ public:
 
 Q_SIGNALS:
     void initAppChanged();
-    void textScaleChanged();
     void uiScaleChanged();
     void upgradeAlertReadyChanged();
 
@@ -103,6 +113,7 @@ private:
     std::unique_ptr<TimerHandle> _upgradeTimer;
     bool _upgradeAlertReady = false;
     std::shared_ptr<InitAppViewModel> _initApp;
+    std::unique_ptr<unified_config::UnifiedConfigFailureNotice> _configurationNotice;
 };
 
 }  // namespace brelo

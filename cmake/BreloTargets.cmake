@@ -134,3 +134,4 @@ function(brelo_add_qml_tests name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software" TIMEOUT 120)
 endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/BreloFeatureQml.cmake")

@@ -1,12 +1,13 @@
 import QtQuick
 import Brelo.Ui
+import Brelo.App
 
 // The start-up status screen: the checklist of the start-up tasks.
 Rectangle {
     id: root
     objectName: "initAppScreen"
-    property QtObject model: null
-    property real textScale: 1.0
+    property DovezADA app: null
+    property InitAppViewModel model: app ? app.initApp : null
     color: Theme.applicationBackground
 
     Column {
@@ -16,27 +17,30 @@ Rectangle {
         Text {
             text: "Getting the till ready"
             font.family: Theme.fontFamily
-            font.pixelSize: 22 * root.textScale
+            font.pixelSize: 22 * Theme.textScale
             font.weight: Font.DemiBold
             color: Theme.colors.onSurface
         }
         Repeater {
-            model: root.model ? root.model.tasks : []
+            model: root.model ? root.model.tasks : null
             delegate: Row {
-                required property var modelData
+                id: task
+                required property string label
+                required property string taskState
+                required property string detail
                 spacing: 10
                 Text {
-                    text: modelData.state === "completed" ? String.fromCodePoint(0xE86C)
-                        : modelData.state === "error" ? String.fromCodePoint(0xE000)
+                    text: task.taskState === "completed" ? String.fromCodePoint(0xE86C)
+                        : task.taskState === "error" ? String.fromCodePoint(0xE000)
                         : String.fromCodePoint(0xE88B)
                     font.family: Theme.iconFontFamily
                     font.pixelSize: 18
-                    color: modelData.state === "error" ? Theme.colors.error : Theme.colors.primary
+                    color: task.taskState === "error" ? Theme.colors.error : Theme.colors.primary
                 }
                 Text {
-                    text: modelData.label + (modelData.detail !== "" ? " — " + modelData.detail : "")
+                    text: task.label + (task.detail !== "" ? " — " + task.detail : "")
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14 * root.textScale
+                    font.pixelSize: 14 * Theme.textScale
                     color: Theme.colors.onSurface
                 }
             }

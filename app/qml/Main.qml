@@ -1,19 +1,20 @@
 import QtQuick
 import Brelo.Ui
 import Brelo.App
+import Brelo.App.UnifiedConfiguration
 
 // The root screen of the till: the routed screen, scaled by the global UI scale, inside the
-// signed-in shell's chrome when the route belongs to the shell.
+// signed-in shell's chrome when the route belongs to the shell. The routed screen is the QML
+// type the route table names; it gets the root application object as its `app`.
 Rectangle {
     id: root
     objectName: "appRoot"
     color: Theme.applicationBackground
 
-    // The root application object (DovezADA).
-    property QtObject app: null
-    readonly property QtObject router: app ? app.router : null
+    // The root application object; none in tests of the bare screen.
+    property DovezADA app: null
+    readonly property AppRouter router: app ? app.router : null
     readonly property real uiScale: app ? app.uiScale : 1.0
-    readonly property real textScale: app ? app.textScale : 1.0
 
     // The user's theme mode; it drives the kit's theme.
     readonly property ThemeModeViewModel themeMode: ThemeModeViewModel {}
@@ -40,8 +41,9 @@ Rectangle {
             anchors.fill: parent
             visible: root.router !== null && root.router.inShell
             router: root.router
-            textScale: root.textScale
         }
+
+        ScreenComponents { id: screens }
 
         Loader {
             id: page
@@ -50,26 +52,9 @@ Rectangle {
             y: root.router && root.router.inShell ? shell.contentY : 0
             width: root.router && root.router.inShell ? shell.contentWidth : scaled.width
             height: root.router && root.router.inShell ? shell.contentHeight : scaled.height
-            sourceComponent: !root.router ? null
-                           : root.router.screen === "InitAppScreen" ? initAppScreen
-                           : placeholder
-        }
-    }
-
-    Component {
-        id: placeholder
-        RoutePlaceholder {
-            screenName: root.router ? root.router.screen : ""
-            location: root.router ? root.router.location : ""
-            saleGate: root.router ? root.router.saleGate : false
-            textScale: root.textScale
-        }
-    }
-    Component {
-        id: initAppScreen
-        InitAppScreen {
-            model: root.app ? root.app.initApp : null
-            textScale: root.textScale
+            sourceComponent: root.router && root.router.screenType !== ""
+                             ? screens.component(root.router.screenModule, root.router.screenType) : null
+            onLoaded: item.app = root.app
         }
     }
 
@@ -79,6 +64,8 @@ Rectangle {
         anchors.fill: parent
         z: 1000
         active: root.app !== null
-        source: "qrc:/Brelo/App/UnifiedConfiguration/UnifiedConfigFailureWrapper.qml"
+        sourceComponent: UnifiedConfigFailureWrapper {
+            notice: root.app.configurationNotice
+        }
     }
 }

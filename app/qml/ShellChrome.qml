@@ -1,11 +1,11 @@
 import QtQuick
 import Brelo.Ui
+import Brelo.App
 
 // The signed-in shell around the active branch: a rail with the three branches.
 Item {
     id: root
-    property QtObject router: null
-    property real textScale: 1.0
+    property AppRouter router: null
     readonly property real contentX: rail.width
     readonly property real contentY: 0
     readonly property real contentWidth: width - rail.width
@@ -44,7 +44,7 @@ Item {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: modelData.label
                             font.family: Theme.fontFamily
-                            font.pixelSize: 11 * root.textScale
+                            font.pixelSize: 11 * Theme.textScale
                             color: Theme.colors.onSurface
                         }
                     }

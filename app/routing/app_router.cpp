@@ -31,6 +31,16 @@ QString AppRouter::screen() const {
     return route ? QString::fromStdString(route->screen) : QString();
 }
 
+QString AppRouter::screenModule() const {
+    const RouteDefinition* route = findRoute(currentLocation());
+    return route ? QString::fromStdString(route->qmlType.module) : QString();
+}
+
+QString AppRouter::screenType() const {
+    const RouteDefinition* route = findRoute(currentLocation());
+    return route ? QString::fromStdString(route->qmlType.name) : QString();
+}
+
 int AppRouter::branch() const {
     return _activeBranch;
 }

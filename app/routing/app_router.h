@@ -10,6 +10,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -46,8 +47,13 @@ private:
 
 class AppRouter : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The service registry makes the router.")
     Q_PROPERTY(QString location READ location NOTIFY locationChanged)
     Q_PROPERTY(QString screen READ screen NOTIFY locationChanged)
+    // The QML type of the screen: its module and its name (empty without a route).
+    Q_PROPERTY(QString screenModule READ screenModule NOTIFY locationChanged)
+    Q_PROPERTY(QString screenType READ screenType NOTIFY locationChanged)
     Q_PROPERTY(int branch READ branch NOTIFY locationChanged)
     Q_PROPERTY(bool inShell READ inShell NOTIFY locationChanged)
     Q_PROPERTY(bool saleGate READ saleGate NOTIFY locationChanged)
@@ -66,6 +72,8 @@ public:
 
     QString location() const { return QString::fromStdString(currentLocation()); }
     QString screen() const;
+    QString screenModule() const;
+    QString screenType() const;
     int branch() const;
     bool inShell() const { return branch() >= 0; }
     bool saleGate() const;

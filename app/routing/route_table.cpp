@@ -38,7 +38,8 @@ const std::vector<RouteDefinition>& appRoutes() {
         RouteDefinition{"/pos/login", "", "LoginScreen", PageKind::noTransition, ShellBranch::login},
         RouteDefinition{"/", "pos-initial-sync", "InitialSyncScreen"},
         RouteDefinition{"/offline-blocked", "pos-offline-blocked", "OfflineHardBlockScreen"},
-        RouteDefinition{"/init-app", "pos-app-init", "InitAppScreen"},
+        RouteDefinition{"/init-app", "pos-app-init", "InitAppScreen", PageKind::noTransition, ShellBranch::none, false,
+                        false, QmlTypeName{"Brelo.App", "InitAppScreen"}},
         RouteDefinition{"/kiosk/pickup-board", "pickup-board-kiosk", "PickupBoardKioskScreen"},
     };
     return routes;

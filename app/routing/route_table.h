@@ -19,6 +19,16 @@ enum class PageKind {
 // The shell's branches; `none` for the routes outside the shell.
 enum class ShellBranch { none = -1, shop = 0, settings = 1, login = 2 };
 
+// A QML type by its module and name: the screen a route shows is instantiated by it.
+struct QmlTypeName {
+    std::string module;
+    std::string name;
+    bool operator==(const QmlTypeName&) const = default;
+};
+
+// The stand-in of a screen not built yet; it shows the route's screen name.
+inline const QmlTypeName kPlaceholderScreenType{"Brelo.App", "RoutePlaceholder"};
+
 struct RouteDefinition {
     std::string path;
     std::string name;    // only the four top-level routes outside the shell have one
@@ -28,6 +38,8 @@ struct RouteDefinition {
     bool saleGate = false;  // wrapped in the till-session sale gate
     // Opened on top of the current screen (push) rather than gone to.
     bool pushed = false;
+    // The QML type of the screen.
+    QmlTypeName qmlType = kPlaceholderScreenType;
 };
 
 inline constexpr const char* kLogViewerPath = "/debug/logs";

@@ -9,6 +9,7 @@ TestCase {
         Theme.reducedMotion = true
         Theme.targetDark = false
         Theme.reducedMotion = false
+        Theme.textScale = 1.0
     }
 
     function test_fonts_are_bundled() {
@@ -55,6 +56,22 @@ TestCase {
         compare(dialog.maxHeight, 560)
         compare(Theme.sheetLayout(760, 700).width, 712)
         verify(Theme.sheetLayout(599, 700).bottomSheet)
+    }
+
+    SignalSpy { id: textScaleSpy; target: Theme; signalName: "textScaleChanged" }
+
+    function test_text_scale_defaults_to_one_and_refuses_values_that_are_not_positive() {
+        compare(Theme.textScale, 1.0)
+        textScaleSpy.clear()
+        Theme.textScale = 1.25
+        compare(Theme.textScale, 1.25)
+        Theme.textScale = 1.25
+        compare(textScaleSpy.count, 1)
+        Theme.textScale = 0
+        compare(Theme.textScale, 1.0)
+        Theme.textScale = -3
+        compare(Theme.textScale, 1.0)
+        compare(textScaleSpy.count, 2)
     }
 
     function test_unknown_names_throw() {

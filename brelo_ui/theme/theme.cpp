@@ -97,6 +97,13 @@ void Theme::setReducedMotion(bool reduced) {
     Q_EMIT reducedMotionChanged();
 }
 
+void Theme::setTextScale(double factor) {
+    const double next = factor > 0 ? factor : 1.0;
+    if (next == _textScale) return;
+    _textScale = next;
+    Q_EMIT textScaleChanged();
+}
+
 void Theme::applyProgress(double t) {
     _progress = t;
     const ColorScheme target = colorSchemeFor(_target);

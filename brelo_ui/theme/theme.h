@@ -122,6 +122,9 @@ class Theme : public QObject {
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
     Q_PROPERTY(double switchProgress READ switchProgress NOTIFY colorsChanged)
     Q_PROPERTY(bool reducedMotion READ reducedMotion WRITE setReducedMotion NOTIFY reducedMotionChanged)
+    // The factor every text size of the screens is multiplied by (1.0 by default; the
+    // configuration may set another). Not positive values fall back to 1.0.
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
     Q_PROPERTY(QColor modalScrim READ modalScrim NOTIFY darkChanged)
     Q_PROPERTY(QColor nestedModalScrim READ nestedModalScrim NOTIFY darkChanged)
     Q_PROPERTY(QColor blockingErrorScrim READ blockingErrorScrim NOTIFY darkChanged)
@@ -152,6 +155,8 @@ public:
     double switchProgress() const { return _progress; }
     bool reducedMotion() const { return _reducedMotion; }
     void setReducedMotion(bool reduced);
+    double textScale() const { return _textScale; }
+    void setTextScale(double factor);
 
     QColor modalScrim() const { return QColor::fromRgba(modalScrimColor(_brightness)); }
     QColor nestedModalScrim() const { return QColor::fromRgba(nestedModalScrimColor(_brightness)); }
@@ -222,6 +227,7 @@ Q_SIGNALS:
     void targetDarkChanged();
     void darkChanged();
     void reducedMotionChanged();
+    void textScaleChanged();
 
 private:
     explicit Theme(QObject* parent = nullptr);
@@ -234,6 +240,7 @@ private:
     ColorScheme _fromScheme = lightColorScheme();
     double _progress = 1.0;
     bool _reducedMotion = false;
+    double _textScale = 1.0;
     QVariantAnimation _switch;
 };
 

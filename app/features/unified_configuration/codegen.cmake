@@ -21,9 +21,11 @@ target_sources(app PRIVATE "${_ucfg_header}" "${_ucfg_source}")
 set_source_files_properties("${_ucfg_source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_include_directories(app PUBLIC "${CMAKE_BINARY_DIR}/generated")
 
-# The configuration failure notice's QML, served as
-# qrc:/Brelo/App/UnifiedConfiguration/UnifiedConfigFailureWrapper.qml.
-qt_add_resources(app "unified_configuration_qml"
-  PREFIX "/Brelo/App/UnifiedConfiguration"
-  BASE "${CMAKE_CURRENT_LIST_DIR}/presentation/qml"
-  FILES "${CMAKE_CURRENT_LIST_DIR}/presentation/qml/UnifiedConfigFailureWrapper.qml")
+list(APPEND app_generated_outputs "${_ucfg_header}" "${_ucfg_source}")
+
+# The feature's screens and their view models: the QML module Brelo.App.UnifiedConfiguration
+# (qrc:/Brelo/App/UnifiedConfiguration/UnifiedConfigFailureWrapper.qml).
+brelo_add_feature_qml(unified_configuration
+  URI Brelo.App.UnifiedConfiguration
+  QML_FILES presentation/qml/UnifiedConfigFailureWrapper.qml
+  SOURCES presentation/unified_config_failure_notice.h presentation/unified_config_failure_notice.cpp)

@@ -19,7 +19,7 @@ Installed& installed() {
     return value;
 }
 
-std::int64_t wholeMillis(std::chrono::microseconds duration) { return duration.count() / 1000; }
+std::int64_t durationMillis(std::chrono::microseconds duration) { return duration.count() / 1000; }
 double majorUnits(std::int64_t minor) { return static_cast<double>(minor) / 100.0; }
 
 void record(SentryMetricKind kind, const std::string& name, double value, const std::optional<std::string>& unit,
@@ -125,7 +125,7 @@ bool SentryHelper::_syncReasonKey(const std::string& reason) {
 }
 
 void SentryHelper::recordAppStartup(std::chrono::microseconds duration) {
-    record(SentryMetricKind::distribution, "pos.app.startup.duration_ms", static_cast<double>(wholeMillis(duration)),
+    record(SentryMetricKind::distribution, "pos.app.startup.duration_ms", static_cast<double>(durationMillis(duration)),
            kMillisecond, getLogAttributes());
 }
 
@@ -180,7 +180,7 @@ void SentryHelper::recordCashMachineDispense(std::int64_t amountMinor, std::chro
     auto attributes = getLogAttributes();
     attributes.set("currency", TypedAttribute::string("EUR"));
     record(SentryMetricKind::distribution, "pos.cash_machine.dispense.duration_ms",
-           static_cast<double>(wholeMillis(duration)), kMillisecond, attributes);
+           static_cast<double>(durationMillis(duration)), kMillisecond, attributes);
     record(SentryMetricKind::distribution, "pos.cash_machine.dispense.amount", majorUnits(amountMinor), kEur,
            attributes);
 }
@@ -191,7 +191,7 @@ void SentryHelper::recordPrintJobCompleted(std::chrono::microseconds duration, c
     attributes.set("job_type", TypedAttribute::string(jobType));
     if (printerType) attributes.set("printer_type", TypedAttribute::string(*printerType));
     record(SentryMetricKind::count, "pos.print.job.completed", 1, kNoUnit, attributes);
-    record(SentryMetricKind::distribution, "pos.print.job.duration_ms", static_cast<double>(wholeMillis(duration)),
+    record(SentryMetricKind::distribution, "pos.print.job.duration_ms", static_cast<double>(durationMillis(duration)),
            kMillisecond, attributes);
 }
 
@@ -239,7 +239,7 @@ void SentryHelper::recordSyncDeltaApply(std::chrono::microseconds duration, std:
     attributes.set("entry_count", TypedAttribute::integer(entryCount));
     attributes.set("mode", TypedAttribute::string(mode));
     record(SentryMetricKind::distribution, "pos.sync.delta.apply.duration_ms",
-           static_cast<double>(wholeMillis(duration)), kMillisecond, attributes);
+           static_cast<double>(durationMillis(duration)), kMillisecond, attributes);
 }
 
 void SentryHelper::recordClockDrift(std::int64_t driftMs) {

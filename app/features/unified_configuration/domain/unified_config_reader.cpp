@@ -43,7 +43,7 @@ const T* entryOf(const std::optional<std::map<std::string, std::shared_ptr<const
     return it == map->end() ? nullptr : it->second.get();
 }
 
-bool filled(const std::optional<std::string>& text) { return text && !text->empty(); }
+bool readerHasText(const std::optional<std::string>& text) { return text && !text->empty(); }
 
 template <typename E>
 void addOnce(std::vector<E>& out, E value) {
@@ -390,15 +390,15 @@ std::optional<std::string> UnifiedConfigReader::fiscalAddress() const {
     if (!address) return std::nullopt;
     std::string locality;
     for (const auto* part : {&address->city, &address->subDivision, &address->postalCode}) {
-        if (!filled(*part)) continue;
+        if (!readerHasText(*part)) continue;
         if (!locality.empty()) locality += ' ';
         locality += **part;
     }
     std::vector<std::string> lines;
-    if (filled(address->line1)) lines.push_back(*address->line1);
-    if (filled(address->line2)) lines.push_back(*address->line2);
+    if (readerHasText(address->line1)) lines.push_back(*address->line1);
+    if (readerHasText(address->line2)) lines.push_back(*address->line2);
     if (!locality.empty()) lines.push_back(locality);
-    if (auto country = fiscalAddressCountry(); filled(country)) lines.push_back(*country);
+    if (auto country = fiscalAddressCountry(); readerHasText(country)) lines.push_back(*country);
     if (lines.empty()) return std::nullopt;
     std::string out;
     for (const auto& line : lines) {
@@ -415,7 +415,7 @@ std::optional<std::string> UnifiedConfigReader::vatRegNo() const {
 std::optional<std::string> UnifiedConfigReader::bcrsNo() const {
     auto fiscalValue =
         maybe(walk(fiscalOf(root()), &FiscalConfigModel::mt, &MaltaFiscalConfigModel::bcrs, &BcrsConfigModel::number));
-    if (filled(fiscalValue)) return fiscalValue;
+    if (readerHasText(fiscalValue)) return fiscalValue;
     return maybe(walk(posOf(root()), &Pos::business, &BusinessConfigModel::bcrsNo));
 }
 
@@ -483,7 +483,7 @@ std::optional<std::string> UnifiedConfigReader::digiReceiptBarcodePrefix() const
 
 bool UnifiedConfigReader::isDigiReceiptScanEnabled() const {
     const auto* scales = walk(root(), &U::digiScales);
-    return scales && scales->enabled && scales->receiptsEnabled && filled(scales->receiptBarcodePrefix);
+    return scales && scales->enabled && scales->receiptsEnabled && readerHasText(scales->receiptBarcodePrefix);
 }
 
 bool UnifiedConfigReader::isCardSlipPrintEnabled() const {
@@ -512,7 +512,7 @@ PrintedCodeFormatConfig UnifiedConfigReader::voucherCodeFormat() const {
 }
 
 bool UnifiedConfigReader::hasLoyalty() const {
-    return filled(maybe(walk(root(), &U::loyalty, &LoyaltyConfigModel::platformId)));
+    return readerHasText(maybe(walk(root(), &U::loyalty, &LoyaltyConfigModel::platformId)));
 }
 bool UnifiedConfigReader::isLoyaltyConversionEnabled() const {
     return orElse(walk(root(), &U::loyaltyConversion, &LoyaltyConversionConfigModel::isEnabled), false);

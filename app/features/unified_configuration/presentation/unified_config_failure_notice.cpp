@@ -63,9 +63,6 @@ std::string enumText(UnifiedConfigFailureSheetResult result) {
                : "UnifiedConfigFailureSheetResult.refreshed";
 }
 
-UnifiedConfigFailureNotice::UnifiedConfigFailureNotice(QObject* parent)
-    : UnifiedConfigFailureNotice(UnifiedConfigurationState::getInstance(), parent) {}
-
 UnifiedConfigFailureNotice::UnifiedConfigFailureNotice(std::shared_ptr<UnifiedConfigurationState> state,
                                                        QObject* parent)
     : QObject(parent), _state(std::move(state)) {

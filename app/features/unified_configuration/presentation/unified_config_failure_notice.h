@@ -6,8 +6,8 @@
 // show the sheet, which names the failed areas and offers "Refresh" and, while some
 // configuration is usable, "Continue anyway".
 //
-// QML: UnifiedConfigFailureWrapper.qml (qrc:/Brelo/App/UnifiedConfiguration/) shows the sheet;
-// put it over the root content.
+// QML module Brelo.App.UnifiedConfiguration: UnifiedConfigFailureWrapper shows the sheet; put it
+// over the root content and give it the notice (its required property `notice`).
 
 #include "app/features/unified_configuration/domain/unified_config_load_error.h"
 #include "app/features/unified_configuration/presentation/value_notifier.h"
@@ -40,6 +40,7 @@ std::string enumText(UnifiedConfigFailureSheetResult result);
 class UnifiedConfigFailureNotice : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("The root application object makes the notice over its configuration state.")
     Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
     Q_PROPERTY(bool isTotal READ isTotal NOTIFY errorChanged)
@@ -50,10 +51,8 @@ class UnifiedConfigFailureNotice : public QObject {
     Q_PROPERTY(bool stillFailing READ stillFailing NOTIFY stillFailingChanged)
 
 public:
-    // Watches the state the registry holds (none: the notice never shows).
-    explicit UnifiedConfigFailureNotice(QObject* parent = nullptr);
-    // Watches `state`.
-    UnifiedConfigFailureNotice(std::shared_ptr<UnifiedConfigurationState> state, QObject* parent = nullptr);
+    // Watches `state` (none: the notice never shows).
+    explicit UnifiedConfigFailureNotice(std::shared_ptr<UnifiedConfigurationState> state, QObject* parent = nullptr);
     ~UnifiedConfigFailureNotice() override;
 
     bool showing() const { return _showing; }

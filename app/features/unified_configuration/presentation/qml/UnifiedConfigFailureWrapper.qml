@@ -1,6 +1,6 @@
 import QtQuick
 import Brelo.Ui
-import Brelo.App
+import Brelo.App.UnifiedConfiguration
 
 // Lies over the application's content and opens the configuration failure notice when the
 // configuration state publishes a new load error. Place it last in the root, filling it.
@@ -8,8 +8,8 @@ Item {
     id: wrapper
     objectName: "unifiedConfigFailureWrapper"
 
-    // The view model; by default it watches the configuration state of the registry.
-    property UnifiedConfigFailureNotice notice: UnifiedConfigFailureNotice {}
+    // The view model, given by whoever places the wrapper.
+    required property UnifiedConfigFailureNotice notice
 
     Connections {
         target: wrapper.notice
