@@ -78,8 +78,8 @@ struct BoundCall {
     Fn fn;
     std::tuple<Args...> args;
     decltype(auto) operator()(Executor& executor) {
-        return std::apply([&](Args&... stored) -> decltype(auto) { return std::invoke(fn, executor, std::move(stored)...); },
-                          args);
+        return std::apply(
+            [&](Args&... stored) -> decltype(auto) { return std::invoke(fn, executor, std::move(stored)...); }, args);
     }
 };
 
@@ -153,8 +153,8 @@ public:
     template <typename Fn, typename Arg, typename... Args>
         requires std::is_invocable_v<std::decay_t<Fn>&, Executor&, std::decay_t<Arg>&&, std::decay_t<Args>&&...>
     QCoro::Task<CallReturn<Fn, Arg, Args...>> read(Fn&& fn, Arg&& arg, Args&&... args) {
-        return runJob<CallReturn<Fn, Arg, Args...>>(WriteContext{}, bindCall(std::forward<Fn>(fn), std::forward<Arg>(arg),
-                                                                         std::forward<Args>(args)...));
+        return runJob<CallReturn<Fn, Arg, Args...>>(
+            WriteContext{}, bindCall(std::forward<Fn>(fn), std::forward<Arg>(arg), std::forward<Args>(args)...));
     }
 
     // A job that writes outside a transaction (each statement commits on its own).
@@ -167,8 +167,8 @@ public:
     template <typename Fn, typename Arg, typename... Args>
         requires std::is_invocable_v<std::decay_t<Fn>&, Executor&, std::decay_t<Arg>&&, std::decay_t<Args>&&...>
     QCoro::Task<CallReturn<Fn, Arg, Args...>> write(Fn&& fn, Arg&& arg, Args&&... args) {
-        return runJob<CallReturn<Fn, Arg, Args...>>(WriteContext{}, bindCall(std::forward<Fn>(fn), std::forward<Arg>(arg),
-                                                                         std::forward<Args>(args)...));
+        return runJob<CallReturn<Fn, Arg, Args...>>(
+            WriteContext{}, bindCall(std::forward<Fn>(fn), std::forward<Arg>(arg), std::forward<Args>(args)...));
     }
     template <typename Fn, typename... Args>
         requires std::is_invocable_v<std::decay_t<Fn>&, Executor&, std::decay_t<Args>&&...>
@@ -190,10 +190,10 @@ public:
         requires std::is_invocable_v<std::decay_t<Fn>&, Executor&, std::decay_t<Arg>&&, std::decay_t<Args>&&...>
     QCoro::Task<CallReturn<Fn, Arg, Args...>> transaction(const WriteContext& context, Fn&& fn, Arg&& arg,
                                                           Args&&... args) {
-        using Call = decltype(bindCall(std::forward<Fn>(fn), std::forward<Arg>(arg), std::forward<Args>(args)...));
+        using Call = detail::BoundCall<std::decay_t<Fn>, std::decay_t<Arg>, std::decay_t<Args>...>;
         return runJob<CallReturn<Fn, Arg, Args...>>(
-            context, detail::InTransaction<Call>{bindCall(std::forward<Fn>(fn), std::forward<Arg>(arg),
-                                                      std::forward<Args>(args)...)});
+            context, detail::InTransaction<Call>{
+                         bindCall(std::forward<Fn>(fn), std::forward<Arg>(arg), std::forward<Args>(args)...)});
     }
 
     // Runs `query` now and whenever a committed job changed one of `tables`; `onResult` gets
