@@ -21,9 +21,9 @@ using ::testing::IsEmpty;
 
 using brelo::testing::wait;
 
-using Ids = std::vector<std::string>;
-using RowsByTable = std::map<std::string, Ids>;
-using Queues = std::vector<JobTypeEnum>;
+using SyncIds = std::vector<std::string>;
+using OutboxRowsByTable = std::map<std::string, SyncIds>;
+using QueueList = std::vector<JobTypeEnum>;
 
 class SyncDaoTest : public ::testing::Test {
 protected:
@@ -58,17 +58,18 @@ protected:
 };
 
 TEST_F(SyncOutboxDaoTest, CountsPendingRowsPerChangedRow) {
-    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows, RowsByTable{})), 0);
+    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows, OutboxRowsByTable{})), 0);
     insertMenu("m1");
     for (int i = 0; i < 3; ++i) {
         run([i](Executor& ex) { ex.runUpdate(R"(UPDATE "menus" SET "location_id" = ? WHERE "id" = ?)", {std::int64_t{i}, "m1"}); });
     }
     insertMenu("m2");
     EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPending)), 5);
-    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows, RowsByTable{{"menus", {"m1"}}})), 4);
-    EXPECT_EQ(
-        wait(db->read(&SyncOutboxDao::countPendingRows, RowsByTable{{"menus", {"m1", "m2"}}, {"orders", {"m1"}}})), 5);
-    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows, RowsByTable{{"orders", {"m1"}}})), 0);
+    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows, OutboxRowsByTable{{"menus", {"m1"}}})), 4);
+    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows,
+                            OutboxRowsByTable{{"menus", {"m1", "m2"}}, {"orders", {"m1"}}})),
+              5);
+    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows, OutboxRowsByTable{{"orders", {"m1"}}})), 0);
 }
 
 TEST_F(SyncOutboxDaoTest, BatchesComeOldestFirstThenInInsertionOrder) {
@@ -95,7 +96,7 @@ TEST_F(SyncOutboxDaoTest, EntriesAreLimitedAndFilteredByAttempts) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(wait(db->write(&SyncOutboxDao::incrementAttempts, stuck)), 2);
     const auto five = wait(db->read(&SyncOutboxDao::getEntries, 5));
     EXPECT_THAT(ids(five), ElementsAre("m005", "m007"));
-    EXPECT_THAT(wait(db->read(&SyncOutboxDao::getByIds, Ids{all[7].id, "missing"})).size(), 1u);
+    EXPECT_THAT(wait(db->read(&SyncOutboxDao::getByIds, SyncIds{all[7].id, "missing"})).size(), 1u);
     EXPECT_EQ(wait(db->write(&SyncOutboxDao::deleteBatch, stuck)), 2);
     EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPending)), 248);
 }
@@ -131,9 +132,9 @@ TEST_F(SyncOutboxDaoTest, WatchesFollowTheOutbox) {
     insertMenu("m1");
     settle();
     const auto rows = wait(db->read(&SyncOutboxDao::getNextBatch, 1));
-    wait(db->write(&SyncOutboxDao::incrementAttempts, Ids{rows[0].id}));
+    wait(db->write(&SyncOutboxDao::incrementAttempts, SyncIds{rows[0].id}));
     settle();
-    wait(db->write(&SyncOutboxDao::deleteBatch, Ids{rows[0].id}));
+    wait(db->write(&SyncOutboxDao::deleteBatch, SyncIds{rows[0].id}));
     settle();
     EXPECT_THAT(oldest, ElementsAre(std::nullopt, clock.nowMicros(), std::nullopt));
     EXPECT_THAT(pending, ElementsAre(false, true, false));
@@ -178,7 +179,7 @@ TEST_F(SyncMetaDaoTest, SetValueKeepsOneRowPerKeyAndIsNotCaptured) {
 TEST_F(SyncMetaDaoTest, IncompleteTablesAreASortedSet) {
     wait(db->write(&SyncMetaDao::markTableDownloaded, std::ref(*reports), "menus"));
     EXPECT_EQ(wait(db->read(&SyncMetaDao::getValue, "incomplete_tables")), std::nullopt);
-    wait(db->write(&SyncMetaDao::markTablesIncomplete, std::ref(*reports), Ids{"orders", "menus"}));
+    wait(db->write(&SyncMetaDao::markTablesIncomplete, std::ref(*reports), SyncIds{"orders", "menus"}));
     EXPECT_EQ(wait(db->read(&SyncMetaDao::getValue, "incomplete_tables")), R"(["menus","orders"])");
     wait(db->write(&SyncMetaDao::markTableDownloaded, std::ref(*reports), "menus"));
     EXPECT_EQ(wait(db->read(&SyncMetaDao::getValue, "incomplete_tables")), R"(["orders"])");
@@ -477,10 +478,10 @@ TEST_F(LocalQueueDaoTest, DeletesByQueueOrCompletion) {
     EXPECT_EQ(wait(db->write(&LocalQueueDao::cleanupCompletedJobs)), 0);
     wait(db->write(&LocalQueueDao::markCompleted, std::cref(clock), "p2"));
     EXPECT_EQ(wait(db->write(&LocalQueueDao::cleanupCompletedJobs)), 1);
-    EXPECT_EQ(wait(db->write(&LocalQueueDao::deleteAll, Queues{JobTypeEnum::sync})), 1);
+    EXPECT_EQ(wait(db->write(&LocalQueueDao::deleteAll, QueueList{JobTypeEnum::sync})), 1);
     wait(db->write(&LocalQueueDao::insert, std::cref(clock), job("s2", JobTypeEnum::sync)));
     wait(db->write(&LocalQueueDao::markCompleted, std::cref(clock), "s2"));
-    EXPECT_EQ(wait(db->write(&LocalQueueDao::deleteAll, Queues{})), 2);
+    EXPECT_EQ(wait(db->write(&LocalQueueDao::deleteAll, QueueList{})), 2);
 }
 
 }  // namespace
