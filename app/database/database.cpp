@@ -47,6 +47,7 @@ Database::~Database() {
     _wake.notify_all();
     _thread.join();
     // Completions not yet delivered are dropped: their awaiters are never resumed.
+    *_alive = false;
     delete _receiver;
     for (auto* job = std::exchange(_doneHead, nullptr); job;) {
         auto* next = job->next;
@@ -107,10 +108,10 @@ void Database::threadMain() {
         bool post = false;
         {
             std::lock_guard lock(_mutex);
-            post = _doneHead == nullptr;
             if (_doneTail) _doneTail->next = job;
             else _doneHead = job;
             _doneTail = job;
+            post = !std::exchange(_completionPosted, true);
         }
         if (post) QCoreApplication::postEvent(_receiver, new QEvent(CompletionReceiver::eventType()));
     }
@@ -118,17 +119,28 @@ void Database::threadMain() {
 }
 
 void Database::deliverCompleted() {
-    detail::JobNode* job = nullptr;
+    const auto alive = _alive;
     {
         std::lock_guard lock(_mutex);
-        job = std::exchange(_doneHead, nullptr);
-        _doneTail = nullptr;
+        _completionPosted = false;
     }
-    while (job) {
-        // Completing resumes the awaiter, which may free the node: read the link first.
-        auto* next = job->next;
-        job->complete();
-        job = next;
+    for (;;) {
+        detail::JobNode* job = nullptr;
+        bool post = false;
+        {
+            std::lock_guard lock(_mutex);
+            job = _doneHead;
+            if (!job) return;
+            _doneHead = job->next;
+            if (!_doneHead) _doneTail = nullptr;
+            // A completion may run a nested event loop that waits for a later one: keep an
+            // event queued while more wait.
+            else post = !std::exchange(_completionPosted, true);
+        }
+        if (post) QCoreApplication::postEvent(_receiver, new QEvent(CompletionReceiver::eventType()));
+        job->next = nullptr;
+        job->complete();  // may free the node, or even the database
+        if (!*alive) return;
     }
 }
 

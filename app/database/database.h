@@ -330,7 +330,7 @@ private:
     std::vector<std::unique_ptr<Executor>> _layers;
     Executor* _chain;
 
-    // Both lists are first-in first-out, guarded by `_mutex`.
+    // Both lists (jobs sent, jobs done) are first-in first-out, guarded by `_mutex`.
     std::mutex _mutex;
     std::condition_variable _wake;
     detail::JobNode* _queueHead = nullptr;
@@ -338,11 +338,14 @@ private:
     detail::JobNode* _doneHead = nullptr;
     detail::JobNode* _doneTail = nullptr;
     bool _stopping = false;
+    bool _completionPosted = false;    // an event will deliver what `_doneHead` holds
     bool _sleeping = false;            // the database thread waits on `_wake`
     std::atomic<bool> _queued = false;  // a job waits: read without the lock while the thread spins
     std::uint64_t _seq = 0;  // database thread only
     std::thread _thread;
 
+    // Cleared when the database is destroyed, possibly by a completion being delivered.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::list<std::shared_ptr<detail::WatchBase>> _watches;  // owner's thread only
     std::uint64_t _watchRuns = 0;
 };

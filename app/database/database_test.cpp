@@ -390,6 +390,29 @@ TEST_F(OneLineTest, TheContextTravelsWithTheJob) {
     EXPECT_FALSE(wait(db->write(&OneLineTest::applyingDelta, 0)));
 }
 
+static int signalDone(Executor&, std::promise<void>* done) {
+    done->set_value();
+    return 1;
+}
+
+TEST_F(OneLineTest, ACompletionMayWaitInANestedLoopForALaterOne) {
+    auto held = holdTheThread();
+    std::promise<void> secondRan;
+    auto first = db->read(&DatabaseTest::countItems);
+    auto second = db->read(&signalDone, &secondRan);
+    std::optional<int> seenInside;
+    auto awaitFirst = [&]() -> QCoro::Task<void> {
+        co_await std::move(first);
+        seenInside = wait(std::move(second));  // a nested event loop inside a completion
+    };
+    auto running = awaitFirst();
+    release();
+    // Both completions are ready before any is delivered: they arrive together.
+    secondRan.get_future().wait();
+    wait(std::move(running));
+    EXPECT_EQ(seenInside, 1);
+}
+
 TEST_F(OneLineTest, JobsRunAndCompleteInTheOrderSent) {
     auto held = holdTheThread();
     std::vector<QCoro::Task<std::int64_t>> tasks;
