@@ -1,6 +1,8 @@
-// Budgets: a prepared single-row insert + select round trip through the job queue, awaited
-// from the GUI thread, at most 50 µs (median); 100,000 row inserts in one transaction at
-// least 300,000 rows/s, reported beside raw SQLite doing the same inserts in the same run.
+// Budgets (medians): an empty job's round trip (GUI thread → database thread → GUI thread) at
+// most 15 µs; a prepared single-row insert + select round trip through the job queue, awaited
+// from the GUI thread, at most 1.3× raw SQLite doing the same in the same run; 100,000 row
+// inserts in one transaction at least 300,000 rows/s, reported beside raw SQLite doing the
+// same inserts in the same run.
 
 #include "bench/bench_support.h"
 #include "app/database/database.h"

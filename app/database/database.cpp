@@ -2,15 +2,37 @@
 
 #include "app/utils/spawn.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QObject>
 
 #include <algorithm>
+#include <chrono>
 
 namespace brelo::db {
 
+// Receives, on the owner's thread, the one event posted while completions wait; delivers
+// them all. Completions ride one event per batch instead of a queued call per job.
+class CompletionReceiver final : public QObject {
+public:
+    static QEvent::Type eventType() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    explicit CompletionReceiver(Database& db) : _db(db) {}
+    bool event(QEvent* event) override {
+        if (event->type() != eventType()) return QObject::event(event);
+        _db.deliverCompleted();
+        return true;
+    }
+
+private:
+    Database& _db;
+};
+
 Database::Database(DatabaseOptions options)
     : _options(std::move(options)),
-      _receiver(new QObject()),
+      _receiver(new CompletionReceiver(*this)),
       _connection(_options.path),
       _base(_connection, _options.onOpen),
       _chain(&buildExecutorChain(_base, _options.interceptors, _layers)) {
@@ -24,41 +46,102 @@ Database::~Database() {
     }
     _wake.notify_all();
     _thread.join();
-    // Completions still queued to the receiver are dropped with it.
+    // Completions not yet delivered are dropped: their awaiters are never resumed.
+    *_alive = false;
     delete _receiver;
+    for (auto* job = std::exchange(_doneHead, nullptr); job;) {
+        auto* next = job->next;
+        job->discard();
+        job = next;
+    }
 }
 
-void Database::enqueue(detail::Job job) {
-    if (_options.resolveContext) _options.resolveContext(job.context);
+void Database::enqueue(detail::JobNode* job) {
+    if (_options.resolveContext) _options.resolveContext(job->context);
+    job->next = nullptr;
+    bool wake = false;
     {
         std::lock_guard lock(_mutex);
-        _queue.push_back(std::move(job));
+        if (_queueTail) _queueTail->next = job;
+        else _queueHead = job;
+        _queueTail = job;
+        _queued.store(true, std::memory_order_release);
+        wake = _sleeping;
     }
-    _wake.notify_one();
+    if (wake) _wake.notify_one();
 }
+
+namespace {
+// How long the database thread keeps polling for the next job before it sleeps: a caller
+// that sends one job after another (each awaited) finds the thread awake.
+constexpr auto databaseSpin = std::chrono::microseconds(50);
+}  // namespace
 
 void Database::threadMain() {
     for (;;) {
-        detail::Job job;
+        if (!_queued.load(std::memory_order_acquire)) {
+            const auto until = std::chrono::steady_clock::now() + databaseSpin;
+            while (!_queued.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+            }
+        }
+        detail::JobNode* job = nullptr;
         {
             std::unique_lock lock(_mutex);
-            _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
-            if (_queue.empty()) break;  // stopping, and every job sent has run
-            job = std::move(_queue.front());
-            _queue.pop_front();
+            while (!_queueHead && !_stopping) {
+                _sleeping = true;
+                _wake.wait(lock);
+                _sleeping = false;
+            }
+            if (!_queueHead) break;  // stopping, and every job sent has run
+            job = _queueHead;
+            _queueHead = job->next;
+            if (!_queueHead) {
+                _queueTail = nullptr;
+                _queued.store(false, std::memory_order_relaxed);
+            }
         }
-        _base.startJob(std::move(job.context));
-        job.run(*_chain);  // reports its own errors to its awaiter
-        auto updates = _base.finishJob();
-        const std::uint64_t seq = ++_seq;
-        QMetaObject::invokeMethod(
-            _receiver,
-            [complete = std::move(job.complete), seq, updates = std::move(updates)]() mutable {
-                complete(seq, std::move(updates));
-            },
-            Qt::QueuedConnection);
+        job->next = nullptr;
+        _base.startJob(std::move(job->context));
+        job->run(*_chain);  // keeps its own errors for its awaiter
+        job->updates = _base.finishJob();
+        job->seq = ++_seq;
+        bool post = false;
+        {
+            std::lock_guard lock(_mutex);
+            if (_doneTail) _doneTail->next = job;
+            else _doneHead = job;
+            _doneTail = job;
+            post = !std::exchange(_completionPosted, true);
+        }
+        if (post) QCoreApplication::postEvent(_receiver, new QEvent(CompletionReceiver::eventType()));
     }
     _connection.close();
+}
+
+void Database::deliverCompleted() {
+    const auto alive = _alive;
+    {
+        std::lock_guard lock(_mutex);
+        _completionPosted = false;
+    }
+    for (;;) {
+        detail::JobNode* job = nullptr;
+        bool post = false;
+        {
+            std::lock_guard lock(_mutex);
+            job = _doneHead;
+            if (!job) return;
+            _doneHead = job->next;
+            if (!_doneHead) _doneTail = nullptr;
+            // A completion may run a nested event loop that waits for a later one: keep an
+            // event queued while more wait.
+            else post = !std::exchange(_completionPosted, true);
+        }
+        if (post) QCoreApplication::postEvent(_receiver, new QEvent(CompletionReceiver::eventType()));
+        job->next = nullptr;
+        job->complete();  // may free the node, or even the database
+        if (!*alive) return;
+    }
 }
 
 void Database::onJobDone(std::uint64_t seq, const std::vector<TableUpdate>& updates) {
@@ -72,25 +155,44 @@ void Database::onJobDone(std::uint64_t seq, const std::vector<TableUpdate>& upda
     }
 }
 
+namespace {
+// A watched query's run, allocated per run and freed when it completes (or is dropped).
+class WatchRunJob final : public detail::JobNode {
+public:
+    WatchRunJob(std::shared_ptr<detail::WatchBase> watch, std::function<void(WatchRunJob&)> done)
+        : watch(std::move(watch)), _done(std::move(done)) {}
+    void run(Executor& executor) noexcept override {
+        // The job holds the watch: a handle dropped meanwhile only marks it dead.
+        if (watch->alive) watch->runQuery(executor);
+    }
+    void complete() override {
+        std::unique_ptr<WatchRunJob> self(this);
+        _done(*this);
+    }
+    void discard() noexcept override { delete this; }
+
+    std::shared_ptr<detail::WatchBase> watch;
+
+private:
+    std::function<void(WatchRunJob&)> _done;
+};
+}  // namespace
+
 void Database::scheduleWatch(const std::shared_ptr<detail::WatchBase>& watch) {
     watch->inFlight = true;
-    detail::Job job;
-    // The job holds the watch: a handle dropped meanwhile only marks it dead.
-    job.run = [watch](Executor& executor) {
-        if (watch->alive) watch->runQuery(executor);
-    };
-    job.complete = [this, watch](std::uint64_t seq, std::vector<TableUpdate> updates) {
+    auto* job = new WatchRunJob(watch, [this](WatchRunJob& run) {
+        const auto& watch = run.watch;
         watch->inFlight = false;
-        watch->lastRunSeq = seq;
+        watch->lastRunSeq = run.seq;
         if (watch->alive) {
             ++_watchRuns;
             watch->deliver();
         }
-        onJobDone(seq, updates);
+        onJobDone(run.seq, run.updates);
         // Writes committed after this run started were not seen by it: run once more.
         if (watch->alive && !watch->inFlight && watch->dirtySeq > watch->lastRunSeq) scheduleWatch(watch);
-    };
-    enqueue(std::move(job));
+    });
+    enqueue(job);
 }
 
 namespace {

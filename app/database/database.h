@@ -5,10 +5,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <coroutine>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <list>
@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -50,10 +51,43 @@ public:
 
 namespace detail {
 
-struct Job {
+// A job in the queue. Intrusive: it lives wherever its sender keeps it (a job's awaiter lives
+// in the awaiting coroutine's frame), so sending a job allocates nothing for the queue.
+class JobNode {
+public:
+    // Database thread: runs the job, keeping any error for the sender.
+    virtual void run(Executor& executor) noexcept = 0;
+    // Owner's thread: the job ran as number `seq` and committed `updates`.
+    virtual void complete() = 0;
+    // Owner's thread: the database went away before the completion was delivered.
+    virtual void discard() noexcept {}
+
     WriteContext context;
-    std::function<void(Executor&)> run;                                      // database thread
-    std::function<void(std::uint64_t, std::vector<TableUpdate>)> complete;   // owner's thread
+    JobNode* next = nullptr;
+    std::uint64_t seq = 0;
+    std::vector<TableUpdate> updates;
+
+protected:
+    ~JobNode() = default;
+};
+
+// A free function (or static member) with the arguments it was sent with, stored by value.
+// It runs once, so the arguments are handed over as rvalues.
+template <typename Fn, typename... Args>
+struct BoundCall {
+    Fn fn;
+    std::tuple<Args...> args;
+    decltype(auto) operator()(Executor& executor) {
+        return std::apply(
+            [&](Args&... stored) -> decltype(auto) { return std::invoke(fn, executor, std::move(stored)...); }, args);
+    }
+};
+
+// The same, run in one transaction.
+template <typename Call>
+struct InTransaction {
+    Call call;
+    decltype(auto) operator()(Executor& executor) { return db::transaction(executor, call); }
 };
 
 class WatchBase {
@@ -88,9 +122,14 @@ struct JobResult<void> {
 // time in the order sent. After each job the tables it changed (and that committed) are
 // reported back, and the watched queries over them run again.
 //
+// Prefer the one-line form, a function and its arguments: `co_await db.read(&Dao::get, id)`.
+// The arguments are copied (or moved) into the job when it is sent, and the function runs
+// as `fn(executor, args…)`.
+//
 // With g++ 12, never write `co_await db.write([captures…](Executor&) {…})` with captures
 // that have destructors (strings, vectors): the compiler destroys such a temporary twice.
-// Name the task first: `auto task = db.write(…); co_await std::move(task);`.
+// Use the one-line form, or name the task first: `auto task = db.write(…); co_await
+// std::move(task);`.
 // Watch handles must be dropped before the database.
 class Database {
 public:
@@ -101,24 +140,60 @@ public:
 
     template <typename F>
     using JobReturn = std::invoke_result_t<std::decay_t<F>&, Executor&>;
+    template <typename Fn, typename... Args>
+    using CallReturn = std::invoke_result_t<std::decay_t<Fn>&, Executor&, std::decay_t<Args>&&...>;
 
     // A job that only reads.
     template <typename F>
+        requires std::is_invocable_v<std::decay_t<F>&, Executor&>
     QCoro::Task<JobReturn<F>> read(F&& fn) {
         return runJob<JobReturn<F>>(WriteContext{}, std::function<JobReturn<F>(Executor&)>(std::forward<F>(fn)));
     }
+    // The one-line form: `fn(executor, args…)`, the arguments stored by value.
+    template <typename Fn, typename Arg, typename... Args>
+        requires std::is_invocable_v<std::decay_t<Fn>&, Executor&, std::decay_t<Arg>&&, std::decay_t<Args>&&...>
+    QCoro::Task<CallReturn<Fn, Arg, Args...>> read(Fn&& fn, Arg&& arg, Args&&... args) {
+        return runJob<CallReturn<Fn, Arg, Args...>>(
+            WriteContext{}, bindCall(std::forward<Fn>(fn), std::forward<Arg>(arg), std::forward<Args>(args)...));
+    }
+
     // A job that writes outside a transaction (each statement commits on its own).
     template <typename F>
+        requires std::is_invocable_v<std::decay_t<F>&, Executor&>
     QCoro::Task<JobReturn<F>> write(F&& fn, const WriteContext& context = {}) {
         return runJob<JobReturn<F>>(context, std::function<JobReturn<F>(Executor&)>(std::forward<F>(fn)));
     }
+    // The one-line forms, without and with a context.
+    template <typename Fn, typename Arg, typename... Args>
+        requires std::is_invocable_v<std::decay_t<Fn>&, Executor&, std::decay_t<Arg>&&, std::decay_t<Args>&&...>
+    QCoro::Task<CallReturn<Fn, Arg, Args...>> write(Fn&& fn, Arg&& arg, Args&&... args) {
+        return runJob<CallReturn<Fn, Arg, Args...>>(
+            WriteContext{}, bindCall(std::forward<Fn>(fn), std::forward<Arg>(arg), std::forward<Args>(args)...));
+    }
+    template <typename Fn, typename... Args>
+        requires std::is_invocable_v<std::decay_t<Fn>&, Executor&, std::decay_t<Args>&&...>
+    QCoro::Task<CallReturn<Fn, Args...>> write(const WriteContext& context, Fn&& fn, Args&&... args) {
+        return runJob<CallReturn<Fn, Args...>>(context, bindCall(std::forward<Fn>(fn), std::forward<Args>(args)...));
+    }
+
     // A job run in one transaction: committed when `fn` returns, rolled back when it throws.
     template <typename F>
+        requires std::is_invocable_v<std::decay_t<F>&, Executor&>
     QCoro::Task<JobReturn<F>> transaction(const WriteContext& context, F&& fn) {
         std::function<JobReturn<F>(Executor&)> wrapped = [fn = std::decay_t<F>(std::forward<F>(fn))](Executor& executor) mutable {
             return db::transaction(executor, fn);
         };
         return runJob<JobReturn<F>>(context, std::move(wrapped));
+    }
+    // The one-line form: `fn(tx, args…)` in one transaction, the arguments stored by value.
+    template <typename Fn, typename Arg, typename... Args>
+        requires std::is_invocable_v<std::decay_t<Fn>&, Executor&, std::decay_t<Arg>&&, std::decay_t<Args>&&...>
+    QCoro::Task<CallReturn<Fn, Arg, Args...>> transaction(const WriteContext& context, Fn&& fn, Arg&& arg,
+                                                          Args&&... args) {
+        using Call = detail::BoundCall<std::decay_t<Fn>, std::decay_t<Arg>, std::decay_t<Args>...>;
+        return runJob<CallReturn<Fn, Arg, Args...>>(
+            context, detail::InTransaction<Call>{
+                         bindCall(std::forward<Fn>(fn), std::forward<Arg>(arg), std::forward<Args>(args)...)});
     }
 
     // Runs `query` now and whenever a committed job changed one of `tables`; `onResult` gets
@@ -137,13 +212,22 @@ public:
     std::uint64_t watchRuns() const { return _watchRuns; }
 
 private:
-    template <typename R>
+    friend class CompletionReceiver;
+
+    template <typename Fn, typename... Args>
+    static detail::BoundCall<std::decay_t<Fn>, std::decay_t<Args>...> bindCall(Fn&& fn, Args&&... args) {
+        return {std::forward<Fn>(fn), {std::forward<Args>(args)...}};
+    }
+
+    template <typename R, typename Call>
     class JobAwaiter;
 
-    // The awaiter is a named local of this frame: no temporaries live across the suspension.
-    template <typename R>
-    QCoro::Task<R> runJob(WriteContext context, std::function<R(Executor&)> fn) {
-        JobAwaiter<R> awaiter(*this, std::move(context), std::move(fn));
+    // A coroutine: `call` (and the arguments it holds) is copied into its frame when the job
+    // is sent. The awaiter is a named local of this frame: no temporaries live across the
+    // suspension, and the awaiter itself is the queued job.
+    template <typename R, typename Call>
+    QCoro::Task<R> runJob(WriteContext context, Call call) {
+        JobAwaiter<R, Call> awaiter(*this, std::move(context), call);
         if constexpr (std::is_void_v<R>) {
             co_await awaiter;
         } else {
@@ -151,41 +235,42 @@ private:
         }
     }
 
-    template <typename R>
-    class JobAwaiter {
+    template <typename R, typename Call>
+    class JobAwaiter final : public detail::JobNode {
     public:
-        JobAwaiter(Database& db, WriteContext context, std::function<R(Executor&)> fn)
-            : _db(db), _context(std::move(context)), _fn(std::move(fn)) {}
+        JobAwaiter(Database& db, WriteContext context, Call& call) : _db(db), _call(call) {
+            this->context = std::move(context);
+        }
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) {
-            detail::Job job;
-            job.context = std::move(_context);
-            job.run = [this](Executor& executor) {
-                try {
-                    if constexpr (std::is_void_v<R>) {
-                        _fn(executor);
-                    } else {
-                        _result.value.emplace(_fn(executor));
-                    }
-                } catch (...) {
-                    _error = std::current_exception();
-                }
-            };
-            job.complete = [this, handle](std::uint64_t seq, std::vector<TableUpdate> updates) {
-                _db.onJobDone(seq, updates);
-                handle.resume();
-            };
-            _db.enqueue(std::move(job));
+            _handle = handle;
+            _db.enqueue(this);
         }
         R await_resume() {
             if (_error) std::rethrow_exception(_error);
             return _result.take();
         }
 
+        void run(Executor& executor) noexcept override {
+            try {
+                if constexpr (std::is_void_v<R>) {
+                    _call(executor);
+                } else {
+                    _result.value.emplace(_call(executor));
+                }
+            } catch (...) {
+                _error = std::current_exception();
+            }
+        }
+        void complete() override {
+            _db.onJobDone(seq, updates);
+            _handle.resume();
+        }
+
     private:
         Database& _db;
-        WriteContext _context;
-        std::function<R(Executor&)> _fn;
+        Call& _call;
+        std::coroutine_handle<> _handle;
         detail::JobResult<R> _result;
         std::exception_ptr _error;
     };
@@ -232,24 +317,35 @@ private:
     static void reportWatchError(std::exception_ptr error);
     std::unique_ptr<WatchHandle> addWatch(std::shared_ptr<detail::WatchBase> watch);
     void scheduleWatch(const std::shared_ptr<detail::WatchBase>& watch);
-    void enqueue(detail::Job job);
+    void enqueue(detail::JobNode* job);
     void onJobDone(std::uint64_t seq, const std::vector<TableUpdate>& updates);
+    // Owner's thread: completes, in the order they ran, the jobs the database thread finished.
+    void deliverCompleted();
     void threadMain();
 
     DatabaseOptions _options;
-    QObject* _receiver;  // lives on the owner's thread; completions are queued to it
+    QObject* _receiver;  // lives on the owner's thread; told when completions are waiting
     Connection _connection;
     BaseExecutor _base;
     std::vector<std::unique_ptr<Executor>> _layers;
     Executor* _chain;
 
+    // Both lists (jobs sent, jobs done) are first-in first-out, guarded by `_mutex`.
     std::mutex _mutex;
     std::condition_variable _wake;
-    std::deque<detail::Job> _queue;
+    detail::JobNode* _queueHead = nullptr;
+    detail::JobNode* _queueTail = nullptr;
+    detail::JobNode* _doneHead = nullptr;
+    detail::JobNode* _doneTail = nullptr;
     bool _stopping = false;
+    bool _completionPosted = false;    // an event will deliver what `_doneHead` holds
+    bool _sleeping = false;            // the database thread waits on `_wake`
+    std::atomic<bool> _queued = false;  // a job waits: read without the lock while the thread spins
     std::uint64_t _seq = 0;  // database thread only
     std::thread _thread;
 
+    // Cleared when the database is destroyed, possibly by a completion being delivered.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::list<std::shared_ptr<detail::WatchBase>> _watches;  // owner's thread only
     std::uint64_t _watchRuns = 0;
 };

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <numeric>
+#include <stdexcept>
 
 namespace brelo::db {
 namespace {
@@ -284,6 +287,149 @@ TEST_F(DatabaseTest, WriteContextTravelsWithTheJob) {
     }));
     EXPECT_EQ(seen, std::make_pair(true, std::string("u1")));
     EXPECT_FALSE(wait(db->read([](Executor& ex) { return ex.context().applyingDelta; })));
+}
+
+// ---- the one-line form: a function and its arguments ----------------------------------------
+
+struct OneLineFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Counts live instances: a copy or destruction too many shows as a count that is not zero.
+struct OneLineTracked {
+    static inline int alive = 0;
+    std::string text;
+    explicit OneLineTracked(std::string t) : text(std::move(t)) { ++alive; }
+    OneLineTracked(const OneLineTracked& other) : text(other.text) { ++alive; }
+    OneLineTracked(OneLineTracked&& other) noexcept : text(std::move(other.text)) { ++alive; }
+    ~OneLineTracked() { --alive; }
+};
+
+class OneLineTest : public DatabaseTest {
+protected:
+    void SetUp() override { wait(db->write([](Executor& ex) { createItems(ex); })); }
+
+    static std::vector<std::string> names(Executor& ex) {
+        std::vector<std::string> out;
+        for (const auto& row : ex.runSelect("SELECT name FROM items ORDER BY id", {}).values) {
+            out.push_back(std::get<std::string>(row[0]));
+        }
+        return out;
+    }
+    static std::int64_t insertThenFail(Executor& ex, const std::string& name) {
+        insertItem(ex, name);
+        throw OneLineFailure("failed after the insert");
+    }
+    static std::string takeOwned(Executor&, std::unique_ptr<std::string> owned) { return *owned; }
+    static std::string joinTracked(Executor&, const std::string& a, const OneLineTracked& b) { return a + b.text; }
+    static bool applyingDelta(Executor& ex, int) { return ex.context().applyingDelta; }
+
+    // Holds the database thread inside a job until `release()`, so that what the caller does
+    // after sending a job happens before the job runs.
+    QCoro::Task<void> holdTheThread() {
+        return db->read([this](Executor&) { released.get_future().wait(); });
+    }
+    void release() { released.set_value(); }
+
+    std::unique_ptr<Database> db = open();
+    std::promise<void> released;
+};
+
+TEST_F(OneLineTest, ArgumentsAreCopiedWhenTheJobIsSent) {
+    auto held = holdTheThread();
+    std::string name = "as sent";
+    auto task = db->write(&insertItem, name);
+    name = "changed after sending";
+    release();
+    wait(std::move(held));
+    EXPECT_EQ(wait(std::move(task)), 1);
+    EXPECT_THAT(wait(db->read(&OneLineTest::names)), ElementsAre("as sent"));
+}
+
+TEST_F(OneLineTest, MoveOnlyArgumentsAreMovedIntoTheJob) {
+    auto owned = std::make_unique<std::string>("owned");
+    auto task = db->read(&OneLineTest::takeOwned, std::move(owned));
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_EQ(wait(std::move(task)), "owned");
+}
+
+TEST_F(OneLineTest, TemporaryArgumentsInsideCoAwaitAreDestroyedOnce) {
+    OneLineTracked::alive = 0;
+    auto caller = [this]() -> QCoro::Task<std::string> {
+        co_return co_await db->read(&OneLineTest::joinTracked, std::string("a"), OneLineTracked("b"));
+    };
+    EXPECT_EQ(wait(caller()), "ab");
+    EXPECT_EQ(OneLineTracked::alive, 0);
+}
+
+TEST_F(OneLineTest, AnErrorReachesTheAwaitingCallerForEveryForm) {
+    using Send = std::function<QCoro::Task<std::int64_t>(Database&)>;
+    const std::pair<const char*, Send> forms[] = {
+        {"read", [](Database& db) { return db.read(&OneLineTest::insertThenFail, std::string("r")); }},
+        {"write", [](Database& db) { return db.write(&OneLineTest::insertThenFail, std::string("w")); }},
+        {"write with a context",
+         [](Database& db) { return db.write(WriteContext{}, &OneLineTest::insertThenFail, std::string("c")); }},
+        {"transaction", [](Database& db) { return db.transaction({}, &OneLineTest::insertThenFail, std::string("t")); }},
+    };
+    for (const auto& [form, send] : forms) {
+        SCOPED_TRACE(form);
+        EXPECT_THROW(wait(send(*db)), OneLineFailure);
+    }
+    // Outside a transaction the insert before the failure stays; inside one it is rolled back.
+    EXPECT_THAT(wait(db->read(&OneLineTest::names)), ElementsAre("r", "w", "c"));
+}
+
+TEST_F(OneLineTest, ATransactionCommitsWhatTheFunctionWrote) {
+    EXPECT_EQ(wait(db->transaction({}, &insertItem, std::string("kept"))), 1);
+    EXPECT_THAT(wait(db->read(&OneLineTest::names)), ElementsAre("kept"));
+}
+
+TEST_F(OneLineTest, TheContextTravelsWithTheJob) {
+    EXPECT_TRUE(wait(db->write(WriteContext{.applyingDelta = true}, &OneLineTest::applyingDelta, 0)));
+    EXPECT_TRUE(wait(db->transaction(WriteContext{.applyingDelta = true}, &OneLineTest::applyingDelta, 0)));
+    EXPECT_FALSE(wait(db->write(&OneLineTest::applyingDelta, 0)));
+}
+
+static int signalDone(Executor&, std::promise<void>* done) {
+    done->set_value();
+    return 1;
+}
+
+TEST_F(OneLineTest, ACompletionMayWaitInANestedLoopForALaterOne) {
+    auto held = holdTheThread();
+    std::promise<void> secondRan;
+    auto first = db->read(&DatabaseTest::countItems);
+    auto second = db->read(&signalDone, &secondRan);
+    std::optional<int> seenInside;
+    auto awaitFirst = [&]() -> QCoro::Task<void> {
+        co_await std::move(first);
+        seenInside = wait(std::move(second));  // a nested event loop inside a completion
+    };
+    auto running = awaitFirst();
+    release();
+    // Both completions are ready before any is delivered: they arrive together.
+    secondRan.get_future().wait();
+    wait(std::move(running));
+    EXPECT_EQ(seenInside, 1);
+}
+
+TEST_F(OneLineTest, JobsRunAndCompleteInTheOrderSent) {
+    auto held = holdTheThread();
+    std::vector<QCoro::Task<std::int64_t>> tasks;
+    for (int i = 0; i < 40; ++i) tasks.push_back(db->write(&insertItem, std::to_string(i)));
+    std::vector<std::int64_t> completed;
+    auto collect = [&]() -> QCoro::Task<void> {
+        for (auto& task : tasks) completed.push_back(co_await std::move(task));
+    };
+    release();
+    wait(std::move(held));
+    wait(collect());
+    std::vector<std::int64_t> expected(40);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(completed, expected);
+    const auto stored = wait(db->read(&OneLineTest::names));
+    ASSERT_EQ(stored.size(), 40u);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(stored[static_cast<std::size_t>(i)], std::to_string(i));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ using ::testing::UnorderedElementsAre;
 using brelo::testing::wait;
 using testing::id26;
 
+using MessageIds = std::vector<std::string>;
+
 ProductionMessagesCompanion message(const std::string& id, std::optional<std::int64_t> active,
                                     std::optional<std::int64_t> deletedAt = std::nullopt) {
     auto m = ProductionMessagesCompanion::insert(id);
@@ -25,8 +27,6 @@ ProductionMessagesCompanion message(const std::string& id, std::optional<std::in
 
 class MessagesBarcodeTest : public testing::DaoTest {
 protected:
-    ProductionMessagesDao messages{database};
-    ProductionMessageProductionCenterDao messageCentres{database};
     BarcodeConfigurationQueries barcodes{database};
 };
 
@@ -39,16 +39,17 @@ std::vector<std::string> idsOf(const std::vector<models::ProductionMessageModel>
 TEST_F(MessagesBarcodeTest, ActiveMessagesAreExactlyOneAndNotDeleted) {
     seed(message("m1", 1), message("m0", 0), message("mnull", std::nullopt), message("m2", 2),
          message("mdel", 1, 5));
-    const auto active = wait(messages.getAllActive());
+    const auto active = wait(database.read(&ProductionMessagesDao::getAllActive));
     EXPECT_THAT(idsOf(active), ElementsAre("m1"));
     EXPECT_EQ(active[0], (models::ProductionMessageModel{"m1", "name m1", std::nullopt, std::nullopt, 1, 1}));
 
     // By id, an inactive message is found, a deleted one is not.
-    EXPECT_EQ(wait(messages.getById("m0"))->isActive, 0);
-    EXPECT_EQ(wait(messages.getById("mdel")), std::nullopt);
-    EXPECT_THAT(idsOf(wait(messages.getByIds({"m0", "mdel", "nope", "m1"}))), UnorderedElementsAre("m0", "m1"));
-    EXPECT_TRUE(wait(messages.getByIds({})).empty());
-    const auto map = wait(messages.getByIdsAsMap({"m2", "nope"}));
+    EXPECT_EQ(wait(database.read(&ProductionMessagesDao::getById, "m0"))->isActive, 0);
+    EXPECT_EQ(wait(database.read(&ProductionMessagesDao::getById, "mdel")), std::nullopt);
+    EXPECT_THAT(idsOf(wait(database.read(&ProductionMessagesDao::getByIds, MessageIds{"m0", "mdel", "nope", "m1"}))),
+                UnorderedElementsAre("m0", "m1"));
+    EXPECT_TRUE(wait(database.read(&ProductionMessagesDao::getByIds, MessageIds{})).empty());
+    const auto map = wait(database.read(&ProductionMessagesDao::getByIdsAsMap, MessageIds{"m2", "nope"}));
     ASSERT_EQ(map.size(), 1u);
     EXPECT_EQ(map.find("m2")->isActive, 2);
 }
@@ -62,14 +63,19 @@ TEST_F(MessagesBarcodeTest, CentresOfMessagesSkipLinksWithAMissingId) {
     };
     seed(link("1", "m1", "c1"), link("2", "m1", "c2"), link("3", "m1", "c3"), link("4", "m1", std::nullopt),
          link("5", "m2", "c1"), link("6", std::nullopt, "c1"), link("7", "m3", std::nullopt));
-    const auto map = wait(messageCentres.getProductionCenterIdsByMessageIds({"m1", "m2", "m3"}));
+    const auto map = wait(database.read(&ProductionMessageProductionCenterDao::getProductionCenterIdsByMessageIds,
+                                        MessageIds{"m1", "m2", "m3"}));
     ASSERT_EQ(map.size(), 2u);
     EXPECT_THAT(*map.find("m1"), UnorderedElementsAre("c1", "c2", "c3"));
     EXPECT_THAT(*map.find("m2"), ElementsAre("c1"));
     EXPECT_FALSE(map.contains("m3"));
-    EXPECT_TRUE(wait(messageCentres.getProductionCenterIdsByMessageIds({})).empty());
-    EXPECT_THAT(wait(messageCentres.getMessageIdsByProductionCenterId("c1")), UnorderedElementsAre("m1", "m2"));
-    EXPECT_TRUE(wait(messageCentres.getMessageIdsByProductionCenterId("c9")).empty());
+    EXPECT_TRUE(
+        wait(database.read(&ProductionMessageProductionCenterDao::getProductionCenterIdsByMessageIds, MessageIds{}))
+            .empty());
+    EXPECT_THAT(wait(database.read(&ProductionMessageProductionCenterDao::getMessageIdsByProductionCenterId, "c1")),
+                UnorderedElementsAre("m1", "m2"));
+    EXPECT_TRUE(
+        wait(database.read(&ProductionMessageProductionCenterDao::getMessageIdsByProductionCenterId, "c9")).empty());
 }
 
 BarcodeConfigurationsCompanion barcode(const std::string& id, bool active = true,

@@ -13,8 +13,6 @@ std::vector<models::ProductionMessageModel> toModels(const std::vector<Productio
 }
 }  // namespace
 
-ProductionMessagesDao::ProductionMessagesDao(Database& database) : _database(database) {}
-
 std::vector<models::ProductionMessageModel> ProductionMessagesDao::getAllActive(Executor& executor) {
     return toModels(select<ProductionMessagesTable>(executor, "\"is_active\" = 1 AND \"deleted_at\" IS NULL"));
 }
@@ -40,25 +38,6 @@ ProductionMessagesDao::ModelsById ProductionMessagesDao::getByIdsAsMap(Executor&
     return out;
 }
 
-QCoro::Task<std::vector<models::ProductionMessageModel>> ProductionMessagesDao::getAllActive() {
-    return _database.read([](Executor& executor) { return getAllActive(executor); });
-}
-
-QCoro::Task<std::optional<models::ProductionMessageModel>> ProductionMessagesDao::getById(std::string id) {
-    return _database.read([id = std::move(id)](Executor& executor) { return getById(executor, id); });
-}
-
-QCoro::Task<std::vector<models::ProductionMessageModel>> ProductionMessagesDao::getByIds(std::vector<std::string> ids) {
-    return _database.read([ids = std::move(ids)](Executor& executor) { return getByIds(executor, ids); });
-}
-
-QCoro::Task<ProductionMessagesDao::ModelsById> ProductionMessagesDao::getByIdsAsMap(std::vector<std::string> ids) {
-    return _database.read([ids = std::move(ids)](Executor& executor) { return getByIdsAsMap(executor, ids); });
-}
-
-ProductionMessageProductionCenterDao::ProductionMessageProductionCenterDao(Database& database)
-    : _database(database) {}
-
 ProductionMessageProductionCenterDao::CentresByMessage
 ProductionMessageProductionCenterDao::getProductionCenterIdsByMessageIds(Executor& executor,
                                                                          const std::vector<std::string>& messageIds) {
@@ -83,20 +62,6 @@ std::vector<std::string> ProductionMessageProductionCenterDao::getMessageIdsByPr
         if (row.productionMessageId) out.push_back(*row.productionMessageId);
     }
     return out;
-}
-
-QCoro::Task<ProductionMessageProductionCenterDao::CentresByMessage>
-ProductionMessageProductionCenterDao::getProductionCenterIdsByMessageIds(std::vector<std::string> messageIds) {
-    return _database.read([ids = std::move(messageIds)](Executor& executor) {
-        return getProductionCenterIdsByMessageIds(executor, ids);
-    });
-}
-
-QCoro::Task<std::vector<std::string>> ProductionMessageProductionCenterDao::getMessageIdsByProductionCenterId(
-    std::string productionCenterId) {
-    return _database.read([id = std::move(productionCenterId)](Executor& executor) {
-        return getMessageIdsByProductionCenterId(executor, id);
-    });
 }
 
 }  // namespace brelo::db::daos

@@ -21,6 +21,10 @@ using ::testing::IsEmpty;
 
 using brelo::testing::wait;
 
+using SyncIds = std::vector<std::string>;
+using OutboxRowsByTable = std::map<std::string, SyncIds>;
+using QueueList = std::vector<JobTypeEnum>;
+
 class SyncDaoTest : public ::testing::Test {
 protected:
     // Runs `fn` as a write job and waits for it.
@@ -51,20 +55,21 @@ protected:
         for (const auto& row : rows) out.push_back(row.rowId);
         return out;
     }
-    SyncOutboxDao dao{*db};
 };
 
 TEST_F(SyncOutboxDaoTest, CountsPendingRowsPerChangedRow) {
-    EXPECT_EQ(wait(dao.countPendingRows({})), 0);
+    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows, OutboxRowsByTable{})), 0);
     insertMenu("m1");
     for (int i = 0; i < 3; ++i) {
         run([i](Executor& ex) { ex.runUpdate(R"(UPDATE "menus" SET "location_id" = ? WHERE "id" = ?)", {std::int64_t{i}, "m1"}); });
     }
     insertMenu("m2");
-    EXPECT_EQ(wait(dao.countPending()), 5);
-    EXPECT_EQ(wait(dao.countPendingRows({{"menus", {"m1"}}})), 4);
-    EXPECT_EQ(wait(dao.countPendingRows({{"menus", {"m1", "m2"}}, {"orders", {"m1"}}})), 5);
-    EXPECT_EQ(wait(dao.countPendingRows({{"orders", {"m1"}}})), 0);
+    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPending)), 5);
+    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows, OutboxRowsByTable{{"menus", {"m1"}}})), 4);
+    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows,
+                            OutboxRowsByTable{{"menus", {"m1", "m2"}}, {"orders", {"m1"}}})),
+              5);
+    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows, OutboxRowsByTable{{"orders", {"m1"}}})), 0);
 }
 
 TEST_F(SyncOutboxDaoTest, BatchesComeOldestFirstThenInInsertionOrder) {
@@ -72,8 +77,8 @@ TEST_F(SyncOutboxDaoTest, BatchesComeOldestFirstThenInInsertionOrder) {
     for (const char* id : {"c", "a", "b"}) insertMenu(id);
     clock.setNow(clock.nowMicros() - 10);
     insertMenu("older");
-    EXPECT_THAT(ids(wait(dao.getNextBatch(10))), ElementsAre("older", "c", "a", "b"));
-    EXPECT_THAT(ids(wait(dao.getNextBatch(2))), ElementsAre("older", "c"));
+    EXPECT_THAT(ids(wait(db->read(&SyncOutboxDao::getNextBatch, 10))), ElementsAre("older", "c", "a", "b"));
+    EXPECT_THAT(ids(wait(db->read(&SyncOutboxDao::getNextBatch, 2))), ElementsAre("older", "c"));
 }
 
 TEST_F(SyncOutboxDaoTest, EntriesAreLimitedAndFilteredByAttempts) {
@@ -82,18 +87,18 @@ TEST_F(SyncOutboxDaoTest, EntriesAreLimitedAndFilteredByAttempts) {
             for (int i = 0; i < 250; ++i) tx.runInsert(R"(INSERT INTO "menus" ("id") VALUES (?))", {fmt::format("m{:03}", i)});
         });
     });
-    const auto all = wait(dao.getEntries(std::nullopt));
+    const auto all = wait(db->read(&SyncOutboxDao::getEntries, std::nullopt));
     ASSERT_EQ(all.size(), 100u);
     EXPECT_EQ(all.front().rowId, "m000");
     EXPECT_EQ(all.back().rowId, "m099");
 
     std::vector<std::string> stuck = {all[5].id, all[7].id, "no-such-id"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(wait(dao.incrementAttempts(stuck)), 2);
-    const auto five = wait(dao.getEntries(5));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(wait(db->write(&SyncOutboxDao::incrementAttempts, stuck)), 2);
+    const auto five = wait(db->read(&SyncOutboxDao::getEntries, 5));
     EXPECT_THAT(ids(five), ElementsAre("m005", "m007"));
-    EXPECT_THAT(wait(dao.getByIds({all[7].id, "missing"})).size(), 1u);
-    EXPECT_EQ(wait(dao.deleteBatch(stuck)), 2);
-    EXPECT_EQ(wait(dao.countPending()), 248);
+    EXPECT_THAT(wait(db->read(&SyncOutboxDao::getByIds, SyncIds{all[7].id, "missing"})).size(), 1u);
+    EXPECT_EQ(wait(db->write(&SyncOutboxDao::deleteBatch, stuck)), 2);
+    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPending)), 248);
 }
 
 TEST_F(SyncOutboxDaoTest, PendingOrderLinesAreThoseOfTheOrderStillStored) {
@@ -113,23 +118,23 @@ TEST_F(SyncOutboxDaoTest, PendingOrderLinesAreThoseOfTheOrderStillStored) {
         ex.runDelete(R"(DELETE FROM "orderables" WHERE "id" = ?)", {"l4"});
         ex.runInsert(R"(INSERT INTO "menus" ("id") VALUES (?))", {"l2"});  // another table, same row id
     });
-    EXPECT_THAT(wait(dao.pendingOrderLineIds("o1")), ElementsAre("l1"));
+    EXPECT_THAT(wait(db->read(&SyncOutboxDao::pendingOrderLineIds, "o1")), ElementsAre("l1"));
 }
 
 TEST_F(SyncOutboxDaoTest, WatchesFollowTheOutbox) {
     std::vector<std::optional<std::int64_t>> oldest;
     std::vector<bool> pending;
     std::vector<std::int64_t> stuck;
-    auto a = dao.watchOldestPendingActedAt([&](const auto& v) { oldest.push_back(v); });
-    auto b = dao.watchHasPendingForTable("menus", [&](const bool& v) { pending.push_back(v); });
-    auto c = dao.watchStuckCount(1, [&](const std::int64_t& v) { stuck.push_back(v); });
+    auto a = SyncOutboxDao::watchOldestPendingActedAt(*db, [&](const auto& v) { oldest.push_back(v); });
+    auto b = SyncOutboxDao::watchHasPendingForTable(*db, "menus", [&](const bool& v) { pending.push_back(v); });
+    auto c = SyncOutboxDao::watchStuckCount(*db, 1, [&](const std::int64_t& v) { stuck.push_back(v); });
     settle();
     insertMenu("m1");
     settle();
-    const auto rows = wait(dao.getNextBatch(1));
-    wait(dao.incrementAttempts({rows[0].id}));
+    const auto rows = wait(db->read(&SyncOutboxDao::getNextBatch, 1));
+    wait(db->write(&SyncOutboxDao::incrementAttempts, SyncIds{rows[0].id}));
     settle();
-    wait(dao.deleteBatch({rows[0].id}));
+    wait(db->write(&SyncOutboxDao::deleteBatch, SyncIds{rows[0].id}));
     settle();
     EXPECT_THAT(oldest, ElementsAre(std::nullopt, clock.nowMicros(), std::nullopt));
     EXPECT_THAT(pending, ElementsAre(false, true, false));
@@ -141,49 +146,48 @@ TEST_F(SyncOutboxDaoTest, WatchesFollowTheOutbox) {
 class SyncMetaDaoTest : public SyncDaoTest {
 protected:
     std::shared_ptr<MemoryErrorReportSink> reports = std::make_shared<MemoryErrorReportSink>();
-    SyncMetaDao dao{*db, reports};
 };
 
 TEST_F(SyncMetaDaoTest, IntegersReadZeroOrNoneWhenAbsentAndReportDamage) {
-    EXPECT_EQ(wait(dao.getLastChangelogId()), 0);
-    EXPECT_EQ(wait(dao.getPendingChangelogId()), std::nullopt);
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getLastChangelogId, std::ref(*reports))), 0);
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getPendingChangelogId, std::ref(*reports))), std::nullopt);
     EXPECT_THAT(reports->reports, IsEmpty());
-    wait(dao.setValue("last_changelog_id", "abc"));
-    EXPECT_EQ(wait(dao.getLastChangelogId()), 0);
+    wait(db->write(&SyncMetaDao::setValue, "last_changelog_id", "abc"));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getLastChangelogId, std::ref(*reports))), 0);
     ASSERT_EQ(reports->reports.size(), 1u);
     EXPECT_EQ(reports->reports[0].message, "Corrupt sync_meta int value");
     EXPECT_EQ(reports->reports[0].contexts["sync_meta"]["value"], "abc");
-    wait(dao.setPendingChangelogId(77));
-    wait(dao.setLastAppliedChangelogId(12));
-    EXPECT_EQ(wait(dao.getPendingChangelogId()), 77);
-    EXPECT_EQ(wait(dao.getLastAppliedChangelogId()), 12);
-    wait(dao.clearPendingChangelogId());
-    EXPECT_EQ(wait(dao.getPendingChangelogId()), std::nullopt);
+    wait(db->write(&SyncMetaDao::setPendingChangelogId, 77));
+    wait(db->write(&SyncMetaDao::setLastAppliedChangelogId, 12));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getPendingChangelogId, std::ref(*reports))), 77);
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getLastAppliedChangelogId, std::ref(*reports))), 12);
+    wait(db->write(&SyncMetaDao::clearPendingChangelogId));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getPendingChangelogId, std::ref(*reports))), std::nullopt);
 }
 
 TEST_F(SyncMetaDaoTest, SetValueKeepsOneRowPerKeyAndIsNotCaptured) {
-    wait(dao.setValue("k", "1"));
-    wait(dao.setValue("k", "2"));
-    EXPECT_EQ(wait(dao.getValue("k")), "2");
+    wait(db->write(&SyncMetaDao::setValue, "k", "1"));
+    wait(db->write(&SyncMetaDao::setValue, "k", "2"));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getValue, "k")), "2");
     EXPECT_EQ(wait(db->read([](Executor& ex) { return ex.runSelect("SELECT * FROM sync_meta", {}).size(); })), 1u);
     EXPECT_EQ(wait(db->read([](Executor& ex) { return SyncOutboxDao::countPending(ex); })), 0);
-    wait(dao.deleteKey("k"));
-    wait(dao.deleteKey("k"));
-    EXPECT_EQ(wait(dao.getValue("k")), std::nullopt);
+    wait(db->write(&SyncMetaDao::deleteKey, "k"));
+    wait(db->write(&SyncMetaDao::deleteKey, "k"));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getValue, "k")), std::nullopt);
 }
 
 TEST_F(SyncMetaDaoTest, IncompleteTablesAreASortedSet) {
-    wait(dao.markTableDownloaded("menus"));
-    EXPECT_EQ(wait(dao.getValue("incomplete_tables")), std::nullopt);
-    wait(dao.markTablesIncomplete({"orders", "menus"}));
-    EXPECT_EQ(wait(dao.getValue("incomplete_tables")), R"(["menus","orders"])");
-    wait(dao.markTableDownloaded("menus"));
-    EXPECT_EQ(wait(dao.getValue("incomplete_tables")), R"(["orders"])");
-    wait(dao.markTableDownloaded("orders"));
-    EXPECT_EQ(wait(dao.getValue("incomplete_tables")), "[]");
+    wait(db->write(&SyncMetaDao::markTableDownloaded, std::ref(*reports), "menus"));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getValue, "incomplete_tables")), std::nullopt);
+    wait(db->write(&SyncMetaDao::markTablesIncomplete, std::ref(*reports), SyncIds{"orders", "menus"}));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getValue, "incomplete_tables")), R"(["menus","orders"])");
+    wait(db->write(&SyncMetaDao::markTableDownloaded, std::ref(*reports), "menus"));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getValue, "incomplete_tables")), R"(["orders"])");
+    wait(db->write(&SyncMetaDao::markTableDownloaded, std::ref(*reports), "orders"));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getValue, "incomplete_tables")), "[]");
 
-    wait(dao.setValue("incomplete_tables", "not json"));
-    const auto all = wait(dao.getIncompleteTables());
+    wait(db->write(&SyncMetaDao::setValue, "incomplete_tables", "not json"));
+    const auto all = wait(db->read(&SyncMetaDao::getIncompleteTables, std::ref(*reports)));
     ASSERT_TRUE(all);
     EXPECT_EQ(all->size(), 126u);
     ASSERT_EQ(reports->reports.size(), 1u);
@@ -191,11 +195,11 @@ TEST_F(SyncMetaDaoTest, IncompleteTablesAreASortedSet) {
 }
 
 TEST_F(SyncMetaDaoTest, PendingBootstrapTablesToleratesDamage) {
-    EXPECT_THAT(wait(dao.getPendingBootstrapTables()), IsEmpty());
-    wait(dao.setValue("pending_bootstrap_tables", R"(["orders","menus"])"));
-    EXPECT_THAT(wait(dao.getPendingBootstrapTables()), ElementsAre("orders", "menus"));
-    wait(dao.setValue("pending_bootstrap_tables", R"({"a":1})"));
-    EXPECT_THAT(wait(dao.getPendingBootstrapTables()), IsEmpty());
+    EXPECT_THAT(wait(db->read(&SyncMetaDao::getPendingBootstrapTables)), IsEmpty());
+    wait(db->write(&SyncMetaDao::setValue, "pending_bootstrap_tables", R"(["orders","menus"])"));
+    EXPECT_THAT(wait(db->read(&SyncMetaDao::getPendingBootstrapTables)), ElementsAre("orders", "menus"));
+    wait(db->write(&SyncMetaDao::setValue, "pending_bootstrap_tables", R"({"a":1})"));
+    EXPECT_THAT(wait(db->read(&SyncMetaDao::getPendingBootstrapTables)), IsEmpty());
     EXPECT_THAT(reports->reports, IsEmpty());
 }
 
@@ -209,8 +213,8 @@ void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
 class FullyDownloadedTest : public SyncMetaDaoTest, public ::testing::WithParamInterface<DownloadCase> {};
 
 TEST_P(FullyDownloadedTest, Answers) {
-    for (const auto& [key, value] : GetParam().stored) wait(dao.setValue(key, value));
-    EXPECT_EQ(wait(dao.isFullyDownloaded()), GetParam().expected);
+    for (const auto& [key, value] : GetParam().stored) wait(db->write(&SyncMetaDao::setValue, key, value));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::isFullyDownloaded, std::ref(*reports))), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,16 +234,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DownloadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SyncMetaDaoTest, TimesAreStoredAsUtcText) {
-    wait(dao.setDeviceLastSyncedAt(1'714'550'400'250'000));
-    EXPECT_EQ(wait(dao.getValue("device_last_synced_at")), "2024-05-01T08:00:00.250Z");
-    EXPECT_EQ(wait(dao.getDeviceLastSyncedAt()), 1'714'550'400'250'000);
-    wait(dao.setServerSyncedAt(1'714'550'400'250'123));
-    EXPECT_EQ(wait(dao.getValue("server_synced_at")), "2024-05-01T08:00:00.250123Z");
-    EXPECT_EQ(wait(dao.getServerSyncedAt()), 1'714'550'400'250'123);
-    wait(dao.setValue("server_synced_at", "2024-05-01T10:00:00+02:00"));
-    EXPECT_EQ(wait(dao.getServerSyncedAt()), 1'714'550'400'000'000);
-    wait(dao.setValue("device_last_synced_at", "yesterday"));
-    EXPECT_EQ(wait(dao.getDeviceLastSyncedAt()), std::nullopt);
+    wait(db->write(&SyncMetaDao::setDeviceLastSyncedAt, 1'714'550'400'250'000));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getValue, "device_last_synced_at")), "2024-05-01T08:00:00.250Z");
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getDeviceLastSyncedAt)), 1'714'550'400'250'000);
+    wait(db->write(&SyncMetaDao::setServerSyncedAt, 1'714'550'400'250'123));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getValue, "server_synced_at")), "2024-05-01T08:00:00.250123Z");
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getServerSyncedAt)), 1'714'550'400'250'123);
+    wait(db->write(&SyncMetaDao::setValue, "server_synced_at", "2024-05-01T10:00:00+02:00"));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getServerSyncedAt)), 1'714'550'400'000'000);
+    wait(db->write(&SyncMetaDao::setValue, "device_last_synced_at", "yesterday"));
+    EXPECT_EQ(wait(db->read(&SyncMetaDao::getDeviceLastSyncedAt)), std::nullopt);
 }
 
 // ---- quarantine ----------------------------------------------------------------------------
@@ -265,15 +269,18 @@ protected:
     std::vector<SyncOutboxQuarantineData> all() {
         return wait(db->read([](Executor& ex) { return SyncOutboxQuarantineDao::listForTarget(ex, std::nullopt); }));
     }
-    SyncOutboxQuarantineDao dao{*db, &clock};
 };
 
 TEST_F(QuarantineDaoTest, CopiesTheOutboxRowAndCutsTheBody) {
-    wait(dao.insertFromOutbox(outboxRow(), std::string(4096, 'x'), 200));
-    wait(dao.insertFromOutbox(outboxRow(std::nullopt), std::string(4097, 'y'), std::nullopt));
-    wait(dao.insertFromOutbox(outboxRow(), std::nullopt, std::nullopt));
+    wait(db->write(&SyncOutboxQuarantineDao::insertFromOutbox, std::cref(clock), outboxRow(), std::string(4096, 'x'),
+                   200));
+    wait(db->write(&SyncOutboxQuarantineDao::insertFromOutbox, std::cref(clock), outboxRow(std::nullopt),
+                   std::string(4097, 'y'), std::nullopt));
+    wait(db->write(&SyncOutboxQuarantineDao::insertFromOutbox, std::cref(clock), outboxRow(), std::nullopt,
+                   std::nullopt));
     // 4097 characters of which the last is a two-unit character: cut to 4095 units.
-    wait(dao.insertFromOutbox(outboxRow(), std::string(4095, 'z') + "\xF0\x9F\x98\x80", std::nullopt));
+    wait(db->write(&SyncOutboxQuarantineDao::insertFromOutbox, std::cref(clock), outboxRow(),
+                   std::string(4095, 'z') + "\xF0\x9F\x98\x80", std::nullopt));
     const auto rows = all();
     ASSERT_EQ(rows.size(), 4u);
     std::set<std::string> ids;
@@ -298,16 +305,19 @@ TEST_F(QuarantineDaoTest, CopiesTheOutboxRowAndCutsTheBody) {
 
 TEST_F(QuarantineDaoTest, WatchesListByTargetAndLookUpsAnswerNone) {
     std::vector<std::size_t> forOrders, forNothing;
-    auto a = dao.watchForTarget("orders", [&](const auto& rows) { forOrders.push_back(rows.size()); });
-    auto b = dao.watchForTarget("no_such_table", [&](const auto& rows) { forNothing.push_back(rows.size()); });
+    auto a = SyncOutboxQuarantineDao::watchForTarget(*db, "orders",
+                                                     [&](const auto& rows) { forOrders.push_back(rows.size()); });
+    auto b = SyncOutboxQuarantineDao::watchForTarget(*db, "no_such_table",
+                                                     [&](const auto& rows) { forNothing.push_back(rows.size()); });
     settle();
-    wait(dao.insertFromOutbox(outboxRow(), std::nullopt, std::nullopt));
+    wait(db->write(&SyncOutboxQuarantineDao::insertFromOutbox, std::cref(clock), outboxRow(), std::nullopt,
+                   std::nullopt));
     settle();
     EXPECT_THAT(forOrders, ElementsAre(0u, 1u));
     EXPECT_THAT(forNothing, ElementsAre(0u));
-    EXPECT_EQ(wait(dao.getById("absent")), std::nullopt);
-    EXPECT_EQ(wait(dao.deleteById("absent")), 0);
-    EXPECT_EQ(wait(dao.deleteById(all().at(0).id)), 1);
+    EXPECT_EQ(wait(db->read(&SyncOutboxQuarantineDao::getById, "absent")), std::nullopt);
+    EXPECT_EQ(wait(db->write(&SyncOutboxQuarantineDao::deleteById, "absent")), 0);
+    EXPECT_EQ(wait(db->write(&SyncOutboxQuarantineDao::deleteById, all().at(0).id)), 1);
 }
 
 // ---- failed deltas -------------------------------------------------------------------------
@@ -320,19 +330,19 @@ protected:
     std::vector<SyncFailedDelta> all() {
         return wait(db->read([](Executor& ex) { return SyncFailedDeltasDao::listAll(ex); }));
     }
-    SyncFailedDeltasDao dao{*db, &clock};
 };
 
 TEST_F(FailedDeltasDaoTest, OneRecordPerChangelogIdKeepsItsRetryHistory) {
-    wait(dao.upsertFromEntry(entry(1), std::string(2049, 'e'), "pull"));
+    wait(db->write(&SyncFailedDeltasDao::upsertFromEntry, std::cref(clock), entry(1), std::string(2049, 'e'), "pull"));
     auto first = all().at(0);
     EXPECT_EQ(first.error.size(), 2048u);
     EXPECT_EQ(first.payload, std::nullopt);
     clock.advance(std::chrono::seconds(1));
-    wait(dao.markRetryAttempt(first.id));
-    wait(dao.markRetryAttempt("absent"));
+    wait(db->write(&SyncFailedDeltasDao::markRetryAttempt, std::cref(clock), first.id));
+    wait(db->write(&SyncFailedDeltasDao::markRetryAttempt, std::cref(clock), "absent"));
     clock.advance(std::chrono::seconds(1));
-    wait(dao.upsertFromEntry(entry(1, nlohmann::ordered_json{{"a", 1}}), "again", "sse"));
+    wait(db->write(&SyncFailedDeltasDao::upsertFromEntry, std::cref(clock), entry(1, nlohmann::ordered_json{{"a", 1}}),
+                   "again", "sse"));
     auto second = all();
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].id, first.id);
@@ -342,18 +352,18 @@ TEST_F(FailedDeltasDaoTest, OneRecordPerChangelogIdKeepsItsRetryHistory) {
     EXPECT_EQ(second[0].failedAt, clock.nowMicros());
     EXPECT_EQ(second[0].retryCount, 1);
     EXPECT_EQ(second[0].lastRetryAt, clock.nowMicros() - 1'000'000);
-    wait(dao.upsertFromEntry(entry(1), std::string(2048, 'f'), "pull"));
+    wait(db->write(&SyncFailedDeltasDao::upsertFromEntry, std::cref(clock), entry(1), std::string(2048, 'f'), "pull"));
     EXPECT_EQ(all().at(0).payload, std::nullopt);
     EXPECT_EQ(all().at(0).error.size(), 2048u);
-    EXPECT_EQ(wait(dao.getById("absent")), std::nullopt);
-    EXPECT_EQ(wait(dao.deleteById("absent")), 0);
-    EXPECT_EQ(wait(dao.deleteById(first.id)), 1);
+    EXPECT_EQ(wait(db->read(&SyncFailedDeltasDao::getById, "absent")), std::nullopt);
+    EXPECT_EQ(wait(db->write(&SyncFailedDeltasDao::deleteById, "absent")), 0);
+    EXPECT_EQ(wait(db->write(&SyncFailedDeltasDao::deleteById, first.id)), 1);
 }
 
 TEST_F(FailedDeltasDaoTest, KeepsTheLatest500) {
     for (std::int64_t i = 1; i <= 501; ++i) {
         clock.advance(std::chrono::microseconds(1));
-        wait(dao.upsertFromEntry(entry(i), "boom", "pull"));
+        wait(db->write(&SyncFailedDeltasDao::upsertFromEntry, std::cref(clock), entry(i), "boom", "pull"));
     }
     const auto rows = all();
     ASSERT_EQ(rows.size(), 500u);
@@ -380,91 +390,98 @@ protected:
         for (const auto& row : rows) out.push_back(row.id);
         return out;
     }
-    LocalQueueDao dao{*db, &clock};
 };
 
 TEST_F(LocalQueueDaoTest, DeduplicatesOpenJobsAcrossQueues) {
-    const auto stored = wait(dao.insertIfNotExists(job("a", JobTypeEnum::print, "k")));
+    const auto stored =
+        wait(db->write(&LocalQueueDao::insertIfNotExists, std::cref(clock), job("a", JobTypeEnum::print, "k")));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->createdAt, clock.nowMicros());
     EXPECT_EQ(stored->updatedAt, clock.nowMicros());
     EXPECT_FALSE(stored->mayHavePrinted);
-    EXPECT_EQ(wait(dao.insertIfNotExists(job("b", JobTypeEnum::print, "k"))), std::nullopt);
-    EXPECT_EQ(wait(dao.insertIfNotExists(job("c", JobTypeEnum::sync, "k"))), std::nullopt);
-    wait(dao.markCompleted("a"));
-    EXPECT_TRUE(wait(dao.insertIfNotExists(job("d", JobTypeEnum::sync, "k"))));
-    EXPECT_TRUE(wait(dao.insertIfNotExists(job("e"))));
-    EXPECT_TRUE(wait(dao.insertIfNotExists(job("f"))));
+    EXPECT_EQ(wait(db->write(&LocalQueueDao::insertIfNotExists, std::cref(clock), job("b", JobTypeEnum::print, "k"))),
+              std::nullopt);
+    EXPECT_EQ(wait(db->write(&LocalQueueDao::insertIfNotExists, std::cref(clock), job("c", JobTypeEnum::sync, "k"))),
+              std::nullopt);
+    wait(db->write(&LocalQueueDao::markCompleted, std::cref(clock), "a"));
+    EXPECT_TRUE(wait(db->write(&LocalQueueDao::insertIfNotExists, std::cref(clock), job("d", JobTypeEnum::sync, "k"))));
+    EXPECT_TRUE(wait(db->write(&LocalQueueDao::insertIfNotExists, std::cref(clock), job("e"))));
+    EXPECT_TRUE(wait(db->write(&LocalQueueDao::insertIfNotExists, std::cref(clock), job("f"))));
     EXPECT_EQ(wait(db->read([](Executor& ex) { return SyncOutboxDao::countPending(ex); })), 0) << "never synchronised";
 }
 
 TEST_F(LocalQueueDaoTest, ReserveIsACompareAndSet) {
-    wait(dao.insert(job("a")));
+    wait(db->write(&LocalQueueDao::insert, std::cref(clock), job("a")));
     clock.advance(std::chrono::seconds(1));
-    EXPECT_THAT(wait(dao.reserve("a", 1)), IsEmpty()) << "wrong attempt count";
-    const auto claimed = wait(dao.reserve("a", 0));
+    EXPECT_THAT(wait(db->write(&LocalQueueDao::reserve, std::cref(clock), "a", 1)), IsEmpty()) << "wrong attempt count";
+    const auto claimed = wait(db->write(&LocalQueueDao::reserve, std::cref(clock), "a", 0));
     ASSERT_EQ(claimed.size(), 1u);
     EXPECT_EQ(claimed[0].reservedAt, clock.nowMicros());
     clock.advance(std::chrono::seconds(1));
-    EXPECT_THAT(wait(dao.reserve("a")), IsEmpty()) << "already claimed";
-    const auto row = wait(dao.getPendingJobByDeduplicationKey("none"));
+    EXPECT_THAT(wait(db->write(&LocalQueueDao::reserve, std::cref(clock), "a", std::nullopt)), IsEmpty())
+        << "already claimed";
+    const auto row = wait(db->read(&LocalQueueDao::getPendingJobByDeduplicationKey, "none"));
     EXPECT_EQ(row, std::nullopt);
     const auto stored = wait(db->read([](Executor& ex) { return select<LocalQueueTable>(ex); }));
     EXPECT_EQ(stored.at(0).updatedAt, clock.nowMicros() - 1'000'000) << "a failed claim changes nothing";
 }
 
 TEST_F(LocalQueueDaoTest, FailuresMoveTheJobBetweenStates) {
-    wait(dao.insert(job("a")));
-    wait(dao.reserve("a", 0));
-    auto failed = wait(dao.fail(std::chrono::seconds(3), "a"));
+    wait(db->write(&LocalQueueDao::insert, std::cref(clock), job("a")));
+    wait(db->write(&LocalQueueDao::reserve, std::cref(clock), "a", 0));
+    auto failed = wait(db->write(&LocalQueueDao::fail, std::cref(clock), std::chrono::seconds(3), "a"));
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].attempts, 1);
     EXPECT_EQ(failed[0].reservedAt, std::nullopt);
     EXPECT_EQ(failed[0].availableAt, clock.nowMicros() + 3'000'000);
     EXPECT_FALSE(failed[0].mayHavePrinted);
 
-    auto givenUp = wait(dao.failWithoutRetry("a", true));
+    auto givenUp = wait(db->write(&LocalQueueDao::failWithoutRetry, std::cref(clock), "a", true));
     EXPECT_EQ(givenUp.at(0).attempts, 2);
     EXPECT_EQ(givenUp.at(0).availableAt, std::nullopt);
     EXPECT_TRUE(givenUp.at(0).mayHavePrinted);
 
-    EXPECT_EQ(wait(dao.setAvailableAt(clock.nowMicros(), "a")).at(0).availableAt, clock.nowMicros());
-    EXPECT_EQ(wait(dao.incrementAttempts("a")).at(0).availableAt, clock.nowMicros());
-    EXPECT_EQ(wait(dao.setAvailableAt(std::nullopt, "a")).at(0).availableAt, std::nullopt);
-    EXPECT_EQ(wait(dao.updatePayload("a", "{}")).at(0).payload, "{}");
-    EXPECT_THAT(wait(dao.clearReservationAndAvailability("gone")), IsEmpty());
-    EXPECT_EQ(wait(dao.destroy("gone")), 0);
+    EXPECT_EQ(
+        wait(db->write(&LocalQueueDao::setAvailableAt, std::cref(clock), clock.nowMicros(), "a")).at(0).availableAt,
+        clock.nowMicros());
+    EXPECT_EQ(wait(db->write(&LocalQueueDao::incrementAttempts, std::cref(clock), "a")).at(0).availableAt,
+              clock.nowMicros());
+    EXPECT_EQ(wait(db->write(&LocalQueueDao::setAvailableAt, std::cref(clock), std::nullopt, "a")).at(0).availableAt,
+              std::nullopt);
+    EXPECT_EQ(wait(db->write(&LocalQueueDao::updatePayload, std::cref(clock), "a", "{}")).at(0).payload, "{}");
+    EXPECT_THAT(wait(db->write(&LocalQueueDao::clearReservationAndAvailability, std::cref(clock), "gone")), IsEmpty());
+    EXPECT_EQ(wait(db->write(&LocalQueueDao::destroy, "gone")), 0);
 }
 
 TEST_F(LocalQueueDaoTest, WatchesShowOpenJobsOldestFirstAndTheBlockingFlag) {
     std::vector<std::vector<std::string>> open;
     std::vector<bool> blocking;
-    auto a = dao.watchAll({}, [&](const LocalQueueDao::Rows& rows) { open.push_back(ids(rows)); });
-    auto b = dao.watchShouldBlock([&](const bool& v) { blocking.push_back(v); });
+    auto a = LocalQueueDao::watchAll(*db, {}, [&](const LocalQueueDao::Rows& rows) { open.push_back(ids(rows)); });
+    auto b = LocalQueueDao::watchShouldBlock(*db, [&](const bool& v) { blocking.push_back(v); });
     settle();
-    wait(dao.insert(job("p1", JobTypeEnum::print)));
+    wait(db->write(&LocalQueueDao::insert, std::cref(clock), job("p1", JobTypeEnum::print)));
     clock.advance(std::chrono::seconds(1));
-    wait(dao.insert(job("s1", JobTypeEnum::sync, std::nullopt, true)));
+    wait(db->write(&LocalQueueDao::insert, std::cref(clock), job("s1", JobTypeEnum::sync, std::nullopt, true)));
     settle();
-    wait(dao.markCompleted("s1"));
+    wait(db->write(&LocalQueueDao::markCompleted, std::cref(clock), "s1"));
     settle();
     EXPECT_EQ(open.back(), std::vector<std::string>{"p1"});
     EXPECT_THAT(open, ::testing::Contains(std::vector<std::string>{"p1", "s1"}));
     EXPECT_THAT(blocking, ElementsAre(false, true, false));
-    EXPECT_FALSE(wait(dao.shouldBlock()));
+    EXPECT_FALSE(wait(db->read(&LocalQueueDao::shouldBlock)));
 }
 
 TEST_F(LocalQueueDaoTest, DeletesByQueueOrCompletion) {
-    wait(dao.insert(job("p1", JobTypeEnum::print)));
-    wait(dao.insert(job("p2", JobTypeEnum::print)));
-    wait(dao.insert(job("s1", JobTypeEnum::sync)));
-    EXPECT_EQ(wait(dao.cleanupCompletedJobs()), 0);
-    wait(dao.markCompleted("p2"));
-    EXPECT_EQ(wait(dao.cleanupCompletedJobs()), 1);
-    EXPECT_EQ(wait(dao.deleteAll({JobTypeEnum::sync})), 1);
-    wait(dao.insert(job("s2", JobTypeEnum::sync)));
-    wait(dao.markCompleted("s2"));
-    EXPECT_EQ(wait(dao.deleteAll({})), 2);
+    wait(db->write(&LocalQueueDao::insert, std::cref(clock), job("p1", JobTypeEnum::print)));
+    wait(db->write(&LocalQueueDao::insert, std::cref(clock), job("p2", JobTypeEnum::print)));
+    wait(db->write(&LocalQueueDao::insert, std::cref(clock), job("s1", JobTypeEnum::sync)));
+    EXPECT_EQ(wait(db->write(&LocalQueueDao::cleanupCompletedJobs)), 0);
+    wait(db->write(&LocalQueueDao::markCompleted, std::cref(clock), "p2"));
+    EXPECT_EQ(wait(db->write(&LocalQueueDao::cleanupCompletedJobs)), 1);
+    EXPECT_EQ(wait(db->write(&LocalQueueDao::deleteAll, QueueList{JobTypeEnum::sync})), 1);
+    wait(db->write(&LocalQueueDao::insert, std::cref(clock), job("s2", JobTypeEnum::sync)));
+    wait(db->write(&LocalQueueDao::markCompleted, std::cref(clock), "s2"));
+    EXPECT_EQ(wait(db->write(&LocalQueueDao::deleteAll, QueueList{})), 2);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "app/database/generated/tables_core.h"
 
 #include <nlohmann/json.hpp>
-#include <qcoro/qcorotask.h>
 
 #include <cstdint>
 #include <functional>
@@ -29,34 +28,29 @@ struct FailedChangelogEntry {
 };
 
 // Changes from the back office that could not be applied, one record per change-log id,
-// at most the 500 latest failures.
+// at most the 500 latest failures. Synchronous functions run inside a job on the executor it
+// was given; the GUI thread sends them with the database's one-line form.
 class SyncFailedDeltasDao {
 public:
+    SyncFailedDeltasDao() = delete;
+
     static constexpr std::size_t maxError = 2048;  // UTF-16 code units
     static constexpr std::int64_t keptRecords = 500;
 
-    explicit SyncFailedDeltasDao(Database& db, const Clock* clock = nullptr);
-
     // Records the failure (or refreshes the record of the same change-log id), then prunes.
-    void upsertFromEntry(Executor& ex, const FailedChangelogEntry& entry, const std::string& error,
-                         const std::string& source) const;
+    static void upsertFromEntry(Executor& ex, const Clock& clock, const FailedChangelogEntry& entry,
+                                const std::string& error, const std::string& source);
     static std::optional<SyncFailedDelta> getById(Executor& ex, const std::string& id);
     // Plain statement: watchers see it at their next refresh.
-    void markRetryAttempt(Executor& ex, const std::string& id) const;
+    static void markRetryAttempt(Executor& ex, const Clock& clock, const std::string& id);
     static std::int64_t deleteById(Executor& ex, const std::string& id);
     static std::vector<SyncFailedDelta> listAll(Executor& ex);
 
-    QCoro::Task<void> upsertFromEntry(FailedChangelogEntry entry, std::string error, std::string source);
-    QCoro::Task<std::optional<SyncFailedDelta>> getById(std::string id);
-    QCoro::Task<void> markRetryAttempt(std::string id);
-    QCoro::Task<std::int64_t> deleteById(std::string id);
-    std::unique_ptr<WatchHandle> watchAll(std::function<void(const std::vector<SyncFailedDelta>&)> onResult);
+    static std::unique_ptr<WatchHandle> watchAll(Database& db,
+                                                 std::function<void(const std::vector<SyncFailedDelta>&)> onResult);
 
 private:
     static void prune(Executor& ex);
-
-    Database& _db;
-    const Clock& _clock;
 };
 
 }  // namespace brelo::db

@@ -38,9 +38,6 @@ void writeSorted(Executor& ex, const std::set<std::string>& tables) {
 
 }  // namespace
 
-SyncMetaDao::SyncMetaDao(Database& db, std::shared_ptr<ErrorReportSink> reports)
-    : _db(db), _reports(reports ? std::move(reports) : std::make_shared<NullErrorReportSink>()) {}
-
 void SyncMetaDao::setValue(Executor& ex, const std::string& key, const std::string& value) {
     SyncMetaCompanion row = SyncMetaCompanion::insert(key, value);
     upsert(ex, row, {"key"});
@@ -54,7 +51,8 @@ std::optional<std::string> SyncMetaDao::getValue(Executor& ex, const std::string
 
 void SyncMetaDao::deleteKey(Executor& ex, const std::string& key) { remove<SyncMetaTable>(ex, "\"key\" = ?", {key}); }
 
-std::int64_t SyncMetaDao::intOr(Executor& ex, const char* key, std::optional<std::int64_t> absent, bool& present) const {
+std::int64_t SyncMetaDao::intOr(Executor& ex, ErrorReportSink& reports, const char* key,
+                                std::optional<std::int64_t> absent, bool& present) {
     const auto stored = getValue(ex, key);
     present = stored.has_value();
     if (!stored) return absent.value_or(0);
@@ -63,20 +61,20 @@ std::int64_t SyncMetaDao::intOr(Executor& ex, const char* key, std::optional<std
     report.message = "Corrupt sync_meta int value";
     report.tags = {{"level", "error"}};
     report.contexts["sync_meta"] = Json{{"key", key}, {"value", *stored}};
-    _reports->captureException(std::move(report));
+    reports.captureException(std::move(report));
     return 0;
 }
 
-std::int64_t SyncMetaDao::getLastChangelogId(Executor& ex) const {
+std::int64_t SyncMetaDao::getLastChangelogId(Executor& ex, ErrorReportSink& reports) {
     bool present = false;
-    return intOr(ex, lastChangelogIdKey, 0, present);
+    return intOr(ex, reports, lastChangelogIdKey, 0, present);
 }
 void SyncMetaDao::setLastChangelogId(Executor& ex, std::int64_t id) {
     setValue(ex, lastChangelogIdKey, std::to_string(id));
 }
-std::optional<std::int64_t> SyncMetaDao::getPendingChangelogId(Executor& ex) const {
+std::optional<std::int64_t> SyncMetaDao::getPendingChangelogId(Executor& ex, ErrorReportSink& reports) {
     bool present = false;
-    const std::int64_t value = intOr(ex, pendingChangelogIdKey, std::nullopt, present);
+    const std::int64_t value = intOr(ex, reports, pendingChangelogIdKey, std::nullopt, present);
     if (!present) return std::nullopt;
     return value;
 }
@@ -84,9 +82,9 @@ void SyncMetaDao::setPendingChangelogId(Executor& ex, std::int64_t id) {
     setValue(ex, pendingChangelogIdKey, std::to_string(id));
 }
 void SyncMetaDao::clearPendingChangelogId(Executor& ex) { deleteKey(ex, pendingChangelogIdKey); }
-std::int64_t SyncMetaDao::getLastAppliedChangelogId(Executor& ex) const {
+std::int64_t SyncMetaDao::getLastAppliedChangelogId(Executor& ex, ErrorReportSink& reports) {
     bool present = false;
-    return intOr(ex, lastAppliedChangelogIdKey, 0, present);
+    return intOr(ex, reports, lastAppliedChangelogIdKey, 0, present);
 }
 void SyncMetaDao::setLastAppliedChangelogId(Executor& ex, std::int64_t id) {
     setValue(ex, lastAppliedChangelogIdKey, std::to_string(id));
@@ -107,7 +105,7 @@ std::vector<std::string> SyncMetaDao::getPendingBootstrapTables(Executor& ex) {
 }
 void SyncMetaDao::clearPendingBootstrapTables(Executor& ex) { deleteKey(ex, pendingBootstrapTablesKey); }
 
-std::optional<std::set<std::string>> SyncMetaDao::getIncompleteTables(Executor& ex) const {
+std::optional<std::set<std::string>> SyncMetaDao::getIncompleteTables(Executor& ex, ErrorReportSink& reports) {
     const auto stored = getValue(ex, incompleteTablesKey);
     if (!stored) return std::nullopt;
     const Json json = Json::parse(*stored, nullptr, /*allow_exceptions=*/false);
@@ -120,34 +118,35 @@ std::optional<std::set<std::string>> SyncMetaDao::getIncompleteTables(Executor& 
     report.message = "Corrupt sync_meta incomplete_tables value";
     report.tags = {{"level", "error"}};
     report.contexts["sync_meta"] = Json{{"key", incompleteTablesKey}};
-    _reports->captureException(std::move(report));
+    reports.captureException(std::move(report));
     const auto& all = synchronisedTableList();
     return std::set<std::string>(all.begin(), all.end());
 }
 
-void SyncMetaDao::markTablesIncomplete(Executor& ex, const std::vector<std::string>& tables) const {
+void SyncMetaDao::markTablesIncomplete(Executor& ex, ErrorReportSink& reports,
+                                       const std::vector<std::string>& tables) {
     transaction(ex, [&](Executor& tx) {
-        auto current = getIncompleteTables(tx).value_or(std::set<std::string>{});
+        auto current = getIncompleteTables(tx, reports).value_or(std::set<std::string>{});
         current.insert(tables.begin(), tables.end());
         writeSorted(tx, current);
     });
 }
 
-void SyncMetaDao::markTableDownloaded(Executor& ex, const std::string& table) const {
+void SyncMetaDao::markTableDownloaded(Executor& ex, ErrorReportSink& reports, const std::string& table) {
     transaction(ex, [&](Executor& tx) {
-        auto current = getIncompleteTables(tx);
+        auto current = getIncompleteTables(tx, reports);
         if (!current || current->erase(table) == 0) return;
         writeSorted(tx, *current);
     });
 }
 
-bool SyncMetaDao::isFullyDownloaded(Executor& ex) const {
+bool SyncMetaDao::isFullyDownloaded(Executor& ex, ErrorReportSink& reports) {
     auto numbering = [](const std::string& table) { return table == "sequences" || table == "sequence_counters"; };
     const auto pending = getPendingBootstrapTables(ex);
     if (std::any_of(pending.begin(), pending.end(), numbering)) return false;
-    const std::int64_t last = getLastChangelogId(ex);
-    const auto pendingId = getPendingChangelogId(ex);
-    const auto incomplete = getIncompleteTables(ex);
+    const std::int64_t last = getLastChangelogId(ex, reports);
+    const auto pendingId = getPendingChangelogId(ex, reports);
+    const auto incomplete = getIncompleteTables(ex, reports);
     if (!incomplete) return last >= 1 && !pendingId;
     if (last > 0 || pendingId) return std::none_of(incomplete->begin(), incomplete->end(), numbering);
     return false;
@@ -196,75 +195,6 @@ std::optional<std::int64_t> SyncMetaDao::parseTime(const std::string& text) {
     const QString fraction = match.captured(2);
     if (!fraction.isEmpty()) micros += fraction.left(6).leftJustified(6, u'0').toLongLong();
     return micros;
-}
-
-// ---- jobs ----------------------------------------------------------------------------------
-
-QCoro::Task<void> SyncMetaDao::setValue(std::string key, std::string value) {
-    return _db.write([key = std::move(key), value = std::move(value)](Executor& ex) { setValue(ex, key, value); });
-}
-QCoro::Task<std::optional<std::string>> SyncMetaDao::getValue(std::string key) {
-    return _db.read([key = std::move(key)](Executor& ex) { return getValue(ex, key); });
-}
-QCoro::Task<void> SyncMetaDao::deleteKey(std::string key) {
-    return _db.write([key = std::move(key)](Executor& ex) { deleteKey(ex, key); });
-}
-QCoro::Task<std::int64_t> SyncMetaDao::getLastChangelogId() {
-    return _db.read([this](Executor& ex) { return getLastChangelogId(ex); });
-}
-QCoro::Task<void> SyncMetaDao::setLastChangelogId(std::int64_t id) {
-    return _db.write([id](Executor& ex) { setLastChangelogId(ex, id); });
-}
-QCoro::Task<std::optional<std::int64_t>> SyncMetaDao::getPendingChangelogId() {
-    return _db.read([this](Executor& ex) { return getPendingChangelogId(ex); });
-}
-QCoro::Task<void> SyncMetaDao::setPendingChangelogId(std::int64_t id) {
-    return _db.write([id](Executor& ex) { setPendingChangelogId(ex, id); });
-}
-QCoro::Task<void> SyncMetaDao::clearPendingChangelogId() {
-    return _db.write([](Executor& ex) { clearPendingChangelogId(ex); });
-}
-QCoro::Task<std::int64_t> SyncMetaDao::getLastAppliedChangelogId() {
-    return _db.read([this](Executor& ex) { return getLastAppliedChangelogId(ex); });
-}
-QCoro::Task<void> SyncMetaDao::setLastAppliedChangelogId(std::int64_t id) {
-    return _db.write([id](Executor& ex) { setLastAppliedChangelogId(ex, id); });
-}
-QCoro::Task<std::optional<std::string>> SyncMetaDao::getReconcileCursor() {
-    return _db.read([](Executor& ex) { return getReconcileCursor(ex); });
-}
-QCoro::Task<void> SyncMetaDao::setReconcileCursor(std::string cursor) {
-    return _db.write([cursor = std::move(cursor)](Executor& ex) { setReconcileCursor(ex, cursor); });
-}
-QCoro::Task<std::vector<std::string>> SyncMetaDao::getPendingBootstrapTables() {
-    return _db.read([](Executor& ex) { return getPendingBootstrapTables(ex); });
-}
-QCoro::Task<void> SyncMetaDao::clearPendingBootstrapTables() {
-    return _db.write([](Executor& ex) { clearPendingBootstrapTables(ex); });
-}
-QCoro::Task<std::optional<std::set<std::string>>> SyncMetaDao::getIncompleteTables() {
-    return _db.read([this](Executor& ex) { return getIncompleteTables(ex); });
-}
-QCoro::Task<void> SyncMetaDao::markTablesIncomplete(std::vector<std::string> tables) {
-    return _db.write([this, tables = std::move(tables)](Executor& ex) { markTablesIncomplete(ex, tables); });
-}
-QCoro::Task<void> SyncMetaDao::markTableDownloaded(std::string table) {
-    return _db.write([this, table = std::move(table)](Executor& ex) { markTableDownloaded(ex, table); });
-}
-QCoro::Task<bool> SyncMetaDao::isFullyDownloaded() {
-    return _db.read([this](Executor& ex) { return isFullyDownloaded(ex); });
-}
-QCoro::Task<std::optional<std::int64_t>> SyncMetaDao::getDeviceLastSyncedAt() {
-    return _db.read([](Executor& ex) { return getDeviceLastSyncedAt(ex); });
-}
-QCoro::Task<void> SyncMetaDao::setDeviceLastSyncedAt(std::int64_t micros) {
-    return _db.write([micros](Executor& ex) { setDeviceLastSyncedAt(ex, micros); });
-}
-QCoro::Task<std::optional<std::int64_t>> SyncMetaDao::getServerSyncedAt() {
-    return _db.read([](Executor& ex) { return getServerSyncedAt(ex); });
-}
-QCoro::Task<void> SyncMetaDao::setServerSyncedAt(std::int64_t micros) {
-    return _db.write([micros](Executor& ex) { setServerSyncedAt(ex, micros); });
 }
 
 }  // namespace brelo::db

@@ -92,34 +92,9 @@ std::int64_t SyncOutboxDao::deleteBatch(Executor& ex, const std::vector<std::str
     });
 }
 
-QCoro::Task<std::int64_t> SyncOutboxDao::countPending() {
-    return _db.read([](Executor& ex) { return countPending(ex); });
-}
-QCoro::Task<std::int64_t> SyncOutboxDao::countPendingRows(std::map<std::string, std::vector<std::string>> rows) {
-    return _db.read([rows = std::move(rows)](Executor& ex) { return countPendingRows(ex, rows); });
-}
-QCoro::Task<std::vector<std::string>> SyncOutboxDao::pendingOrderLineIds(std::string orderId) {
-    return _db.read([orderId = std::move(orderId)](Executor& ex) { return pendingOrderLineIds(ex, orderId); });
-}
-QCoro::Task<std::vector<SyncOutboxData>> SyncOutboxDao::getNextBatch(std::int64_t limit) {
-    return _db.read([limit](Executor& ex) { return getNextBatch(ex, limit); });
-}
-QCoro::Task<std::vector<SyncOutboxData>> SyncOutboxDao::getEntries(std::optional<std::int64_t> minAttempts) {
-    return _db.read([minAttempts](Executor& ex) { return getEntries(ex, minAttempts); });
-}
-QCoro::Task<std::vector<SyncOutboxData>> SyncOutboxDao::getByIds(std::vector<std::string> ids) {
-    return _db.read([ids = std::move(ids)](Executor& ex) { return getByIds(ex, ids); });
-}
-QCoro::Task<std::int64_t> SyncOutboxDao::incrementAttempts(std::vector<std::string> ids) {
-    return _db.write([ids = std::move(ids)](Executor& ex) { return incrementAttempts(ex, ids); });
-}
-QCoro::Task<std::int64_t> SyncOutboxDao::deleteBatch(std::vector<std::string> ids) {
-    return _db.write([ids = std::move(ids)](Executor& ex) { return deleteBatch(ex, ids); });
-}
-
-std::unique_ptr<WatchHandle> SyncOutboxDao::watchHasPendingForTable(const std::string& table,
+std::unique_ptr<WatchHandle> SyncOutboxDao::watchHasPendingForTable(Database& db, const std::string& table,
                                                                     std::function<void(const bool&)> onResult) {
-    return _db.watch<bool>(
+    return db.watch<bool>(
         {"sync_outbox"},
         [table](Executor& ex) {
             return countOf(ex, "SELECT COUNT(\"id\") FROM \"sync_outbox\" WHERE \"target_table\" = ?", {table}) > 0;
@@ -127,13 +102,14 @@ std::unique_ptr<WatchHandle> SyncOutboxDao::watchHasPendingForTable(const std::s
         std::move(onResult));
 }
 
-std::unique_ptr<WatchHandle> SyncOutboxDao::watchPendingCount(std::function<void(const std::int64_t&)> onResult) {
-    return _db.watch<std::int64_t>({"sync_outbox"}, [](Executor& ex) { return countPending(ex); }, std::move(onResult));
+std::unique_ptr<WatchHandle> SyncOutboxDao::watchPendingCount(Database& db,
+                                                              std::function<void(const std::int64_t&)> onResult) {
+    return db.watch<std::int64_t>({"sync_outbox"}, [](Executor& ex) { return countPending(ex); }, std::move(onResult));
 }
 
-std::unique_ptr<WatchHandle> SyncOutboxDao::watchStuckCount(std::int64_t threshold,
+std::unique_ptr<WatchHandle> SyncOutboxDao::watchStuckCount(Database& db, std::int64_t threshold,
                                                             std::function<void(const std::int64_t&)> onResult) {
-    return _db.watch<std::int64_t>(
+    return db.watch<std::int64_t>(
         {"sync_outbox"},
         [threshold](Executor& ex) {
             return countOf(ex, "SELECT COUNT(\"id\") FROM \"sync_outbox\" WHERE \"attempts\" >= ?", {threshold});
@@ -142,8 +118,8 @@ std::unique_ptr<WatchHandle> SyncOutboxDao::watchStuckCount(std::int64_t thresho
 }
 
 std::unique_ptr<WatchHandle> SyncOutboxDao::watchOldestPendingActedAt(
-    std::function<void(const std::optional<std::int64_t>&)> onResult) {
-    return _db.watch<std::optional<std::int64_t>>(
+    Database& db, std::function<void(const std::optional<std::int64_t>&)> onResult) {
+    return db.watch<std::optional<std::int64_t>>(
         {"sync_outbox"},
         [](Executor& ex) -> std::optional<std::int64_t> {
             const Rows rows = ex.runSelect("SELECT MIN(\"acted_at\") FROM \"sync_outbox\"", {});

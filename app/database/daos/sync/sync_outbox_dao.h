@@ -3,8 +3,6 @@
 #include "app/database/database.h"
 #include "app/database/generated/tables_core.h"
 
-#include <qcoro/qcorotask.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,15 +13,16 @@
 
 namespace brelo::db {
 
-// The changes waiting in `sync_outbox` for the back office. The static members are the
-// synchronous cores (run inside a job on the executor it was given); the others run them as
-// jobs of the database. Watches call back on the database's owner thread.
+// The changes waiting in `sync_outbox` for the back office. Synchronous functions run inside
+// a job on the executor it was given; the GUI thread sends them with the database's one-line
+// form (`co_await db.read(&SyncOutboxDao::countPending)`). Watches call back on the
+// database's owner thread.
 class SyncOutboxDao {
 public:
+    SyncOutboxDao() = delete;
+
     // Rows read by `getEntries`.
     static constexpr std::int64_t entriesLimit = 100;
-
-    explicit SyncOutboxDao(Database& db) : _db(db) {}
 
     static std::int64_t countPending(Executor& ex);
     // Rows waiting for any of the given rows (table name -> row ids); 0 without a query for
@@ -38,26 +37,16 @@ public:
     static std::int64_t incrementAttempts(Executor& ex, const std::vector<std::string>& ids);
     static std::int64_t deleteBatch(Executor& ex, const std::vector<std::string>& ids);
 
-    QCoro::Task<std::int64_t> countPending();
-    QCoro::Task<std::int64_t> countPendingRows(std::map<std::string, std::vector<std::string>> rows);
-    QCoro::Task<std::vector<std::string>> pendingOrderLineIds(std::string orderId);
-    QCoro::Task<std::vector<SyncOutboxData>> getNextBatch(std::int64_t limit);
-    QCoro::Task<std::vector<SyncOutboxData>> getEntries(std::optional<std::int64_t> minAttempts);
-    QCoro::Task<std::vector<SyncOutboxData>> getByIds(std::vector<std::string> ids);
-    QCoro::Task<std::int64_t> incrementAttempts(std::vector<std::string> ids);
-    QCoro::Task<std::int64_t> deleteBatch(std::vector<std::string> ids);
 
-    std::unique_ptr<WatchHandle> watchHasPendingForTable(const std::string& table,
-                                                         std::function<void(const bool&)> onResult);
-    std::unique_ptr<WatchHandle> watchPendingCount(std::function<void(const std::int64_t&)> onResult);
-    std::unique_ptr<WatchHandle> watchStuckCount(std::int64_t threshold,
-                                                 std::function<void(const std::int64_t&)> onResult);
+    static std::unique_ptr<WatchHandle> watchHasPendingForTable(Database& db, const std::string& table,
+                                                                std::function<void(const bool&)> onResult);
+    static std::unique_ptr<WatchHandle> watchPendingCount(Database& db,
+                                                          std::function<void(const std::int64_t&)> onResult);
+    static std::unique_ptr<WatchHandle> watchStuckCount(Database& db, std::int64_t threshold,
+                                                        std::function<void(const std::int64_t&)> onResult);
     // µs since the epoch of the oldest waiting change; none when nothing waits.
-    std::unique_ptr<WatchHandle> watchOldestPendingActedAt(
-        std::function<void(const std::optional<std::int64_t>&)> onResult);
-
-private:
-    Database& _db;
+    static std::unique_ptr<WatchHandle> watchOldestPendingActedAt(
+        Database& db, std::function<void(const std::optional<std::int64_t>&)> onResult);
 };
 
 }  // namespace brelo::db

@@ -6,16 +6,13 @@
 
 namespace brelo::db {
 
-SyncOutboxQuarantineDao::SyncOutboxQuarantineDao(Database& db, const Clock* clock)
-    : _db(db), _clock(clock ? *clock : systemClock()) {}
-
-std::int64_t SyncOutboxQuarantineDao::insertFromOutbox(Executor& ex, const SyncOutboxData& row,
+std::int64_t SyncOutboxQuarantineDao::insertFromOutbox(Executor& ex, const Clock& clock, const SyncOutboxData& row,
                                                        const std::optional<std::string>& errorBody,
-                                                       std::optional<std::int64_t> statusCode) const {
+                                                       std::optional<std::int64_t> statusCode) {
     std::optional<std::string> body;
     if (errorBody) body = cutToUtf16Units(*errorBody, maxErrorBody);
     auto record = SyncOutboxQuarantineCompanion::insert(row.id, row.targetTable, row.rowId, row.operation, row.payload,
-                                                        row.actedAt, _clock.nowMicros(), newUlid(), row.actorType,
+                                                        row.actedAt, clock.nowMicros(), newUlid(), row.actorType,
                                                         row.actorId, row.deviceId, row.attempts, row.createdAt,
                                                         statusCode, body);
     return insert(ex, record);
@@ -37,27 +34,13 @@ std::vector<SyncOutboxQuarantineData> SyncOutboxQuarantineDao::listForTarget(Exe
     return select<SyncOutboxQuarantineTable>(ex, "\"target_table\" = ?", {*target}, "\"quarantined_at\" DESC");
 }
 
-QCoro::Task<std::int64_t> SyncOutboxQuarantineDao::insertFromOutbox(SyncOutboxData row,
-                                                                    std::optional<std::string> errorBody,
-                                                                    std::optional<std::int64_t> statusCode) {
-    return _db.write([this, row = std::move(row), errorBody = std::move(errorBody), statusCode](Executor& ex) {
-        return insertFromOutbox(ex, row, errorBody, statusCode);
-    });
-}
-QCoro::Task<std::optional<SyncOutboxQuarantineData>> SyncOutboxQuarantineDao::getById(std::string id) {
-    return _db.read([id = std::move(id)](Executor& ex) { return getById(ex, id); });
-}
-QCoro::Task<std::int64_t> SyncOutboxQuarantineDao::deleteById(std::string id) {
-    return _db.write([id = std::move(id)](Executor& ex) { return deleteById(ex, id); });
+std::unique_ptr<WatchHandle> SyncOutboxQuarantineDao::watchAll(Database& db, ListCallback onResult) {
+    return watchForTarget(db, std::nullopt, std::move(onResult));
 }
 
-std::unique_ptr<WatchHandle> SyncOutboxQuarantineDao::watchAll(ListCallback onResult) {
-    return watchForTarget(std::nullopt, std::move(onResult));
-}
-
-std::unique_ptr<WatchHandle> SyncOutboxQuarantineDao::watchForTarget(std::optional<std::string> target,
+std::unique_ptr<WatchHandle> SyncOutboxQuarantineDao::watchForTarget(Database& db, std::optional<std::string> target,
                                                                      ListCallback onResult) {
-    return _db.watch<std::vector<SyncOutboxQuarantineData>>(
+    return db.watch<std::vector<SyncOutboxQuarantineData>>(
         {"sync_outbox_quarantine"}, [target = std::move(target)](Executor& ex) { return listForTarget(ex, target); },
         std::move(onResult));
 }
