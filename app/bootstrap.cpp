@@ -36,7 +36,7 @@ std::string exceptionType(std::exception_ptr error) {
 QCoro::Task<std::string> reportFailure(std::exception_ptr error, std::string stackTrace) {
     SentryClient* client = SentryHelper::client();
     if (!client || !client->isEnabled()) co_return std::string(kEmptyReportId);
-    std::string id = client->captureException(exceptionType(error), errorText(error) + "\n" + stackTrace);
+    std::string id = client->captureException(exceptionType(error), describeError(error, "", "Unknown error") + "\n" + stackTrace);
     co_return id;
 }
 
@@ -105,8 +105,8 @@ QCoro::Task<void> bootstrap(AppBuilder builder, BootstrapOptions options) {
     // Errors that escape detached work anywhere in the till go to error reporting.
     setSpawnErrorHandler([](std::string_view what, std::exception_ptr error) {
         qWarning().noquote() << QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())) << "failed:"
-                             << QString::fromStdString(errorText(error));
-        if (SentryClient* client = SentryHelper::client()) client->captureException(exceptionType(error), errorText(error));
+                             << QString::fromStdString(describeError(error, "", "Unknown error"));
+        if (SentryClient* client = SentryHelper::client()) client->captureException(exceptionType(error), describeError(error, "", "Unknown error"));
     });
 
     std::exception_ptr failure;

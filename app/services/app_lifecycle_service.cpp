@@ -1,4 +1,5 @@
 #include "app/services/app_lifecycle_service.h"
+#include "app/utils/describe_error.h"
 
 #include "brelo_core/async_support.h"
 
@@ -11,20 +12,6 @@
 
 namespace brelo {
 
-namespace {
-
-std::string describe(std::exception_ptr error) {
-    if (!error) return "unknown error";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-}  // namespace
 
 AppLifecycleService::AppLifecycleService(Clock& clock, ConsolePrinter printer)
     : _clock(clock), _print(std::move(printer)) {
@@ -84,7 +71,7 @@ QCoro::Task<void> AppLifecycleService::prepareForExit() {
         const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kBeforeExitTimeout);
         const async::TimedResult result = co_await async::waitAtMost(std::move(task), timeout, std::move(sleep));
         if (result.outcome == async::Outcome::failed) {
-            _print("Before-exit task failed: " + describe(result.error) + "\n" + "(no stack trace)");
+            _print("Before-exit task failed: " + describeError(result.error, "unknown error") + "\n" + "(no stack trace)");
         } else if (result.outcome == async::Outcome::timedOut) {
             _print("Before-exit task failed: timed out after 6 seconds\n"
                    "(no stack trace)");

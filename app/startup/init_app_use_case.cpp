@@ -98,7 +98,7 @@ QCoro::Task<void> InitAppUseCase::_runTask(InitAppRun& run, std::function<QCoro:
     }
     if (failure) {
         _log->log(LogLevel::error, std::string("Error: ") + label, failure);
-        run.add({id, label, InitTaskState::error, errorText(failure)});
+        run.add({id, label, InitTaskState::error, describeError(failure, "", "Unknown error")});
     } else {
         run.add({id, label, InitTaskState::completed, std::nullopt});
     }
@@ -135,7 +135,7 @@ QCoro::Task<void> InitAppUseCase::_initialize(std::shared_ptr<InitAppRun> run, I
     }
     if (failure) {
         _log->log(LogLevel::error, "Error during app initialization", failure);
-        run->add({"init_app", "Initializing app", InitTaskState::error, errorText(failure)});
+        run->add({"init_app", "Initializing app", InitTaskState::error, describeError(failure, "", "Unknown error")});
         run->completeUpdate(CombinedUpdateResult{});
     }
 

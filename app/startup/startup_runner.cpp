@@ -9,16 +9,6 @@
 
 namespace brelo {
 
-std::string errorText(std::exception_ptr error) {
-    if (!error) return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
 
 StartupRunner::StartupRunner(MountRoot mountRoot, Report report, FailureScreen failureScreen, Clock& clock,
                              Print print)
@@ -57,7 +47,7 @@ QCoro::Task<bool> StartupRunner::start(std::function<QCoro::Task<RootScreen>()> 
 
 QCoro::Task<void> StartupRunner::fail(std::exception_ptr error, const char* trace) {
     const std::string stackTrace = trace ? trace : "";
-    const std::string message = errorText(error);
+    const std::string message = describeError(error, "", "Unknown error");
     _print("Start-up failed: " + message + "\n" + stackTrace);
 
     auto reportId = std::make_shared<std::string>(kEmptyReportId);

@@ -7,6 +7,7 @@
 #include "app/startup/root_screen.h"
 #include "app/startup/startup_failure.h"
 #include "app/utils/clock.h"
+#include "app/utils/describe_error.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -16,9 +17,6 @@
 #include <string>
 
 namespace brelo {
-
-// The text form of an error.
-std::string errorText(std::exception_ptr error);
 
 class StartupRunner {
 public:

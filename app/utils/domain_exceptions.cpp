@@ -1,4 +1,5 @@
 #include "app/utils/domain_exceptions.h"
+#include "app/utils/describe_error.h"
 
 #include "app/utils/price_util.h"
 
@@ -85,7 +86,7 @@ CustomerAssignFailedException::CustomerAssignFailedException(std::string custome
           cause ? "Customer not added" : "Customer not found", true),
       _customerId(std::move(customerId)), _cause(std::move(cause)) {
     setText("CustomerAssignFailedException(customer: " + _customerId + "): " +
-            (_cause ? errorText(_cause) : std::string("row not found")));
+            (_cause ? describeError(_cause, "null", "Unknown error") : std::string("row not found")));
 }
 
 CustomerWriteFailedException::CustomerWriteFailedException(std::exception_ptr writeFailure, bool saved,
@@ -96,8 +97,8 @@ CustomerWriteFailedException::CustomerWriteFailedException(std::exception_ptr wr
                            "Customer not saved", !saved),
       _writeFailure(std::move(writeFailure)), _saved(saved), _readBackFailure(std::move(readBackFailure)) {
     std::string text = std::string("CustomerWriteFailedException(saved: ") + (_saved ? "true" : "false") +
-                       "): " + errorText(_writeFailure);
-    if (_readBackFailure) text += "; read-back: " + errorText(_readBackFailure);
+                       "): " + describeError(_writeFailure, "null", "Unknown error");
+    if (_readBackFailure) text += "; read-back: " + describeError(_readBackFailure, "null", "Unknown error");
     setText(std::move(text));
 }
 

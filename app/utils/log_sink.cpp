@@ -4,16 +4,6 @@
 
 namespace brelo {
 
-std::string describeError(std::exception_ptr error) {
-    if (!error) return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 void MemoryLogSink::log(LogLevel level, const std::string& message, std::exception_ptr error) {
     _entries.push_back(Entry{level, message, describeError(error)});

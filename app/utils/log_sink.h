@@ -3,6 +3,7 @@
 // Where services write their log lines. The application's in-app logger implements it; the
 // services of the clock, the scheduler and the back-office client are handed one.
 
+#include "app/utils/describe_error.h"
 #include "app/utils/log_level.h"
 
 #include <exception>
@@ -52,7 +53,5 @@ public:
     void log(LogLevel, const std::string&, std::exception_ptr) override {}
 };
 
-// The text of an exception_ptr's exception ("unknown error" for a non-standard one).
-std::string describeError(std::exception_ptr error);
 
 }  // namespace brelo

@@ -1,4 +1,5 @@
 #include "app/utils/spawn.h"
+#include "app/utils/describe_error.h"
 
 #include <QtCore/QDebug>
 
@@ -18,16 +19,6 @@ SpawnErrorHandler& currentHandler() {
     return handler;
 }
 
-std::string describe(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-    return "no error";
-}
 
 }  // namespace
 
@@ -47,7 +38,7 @@ void reportSpawnError(std::string_view what, std::exception_ptr error) noexcept 
             handler(what, error);
         } else {
             qCritical().noquote() << QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()))
-                                  << "failed:" << QString::fromStdString(describe(error));
+                                  << "failed:" << QString::fromStdString(describeError(error, "no error"));
         }
     } catch (...) {
         // A failing reporter must not take the event loop down with it.

@@ -78,7 +78,4 @@ struct ExceptionToastConfig {
     }
 };
 
-// The text form of any caught error: what() of a std::exception, else a fixed text.
-std::string errorText(const std::exception_ptr& error);
-
 }  // namespace brelo
