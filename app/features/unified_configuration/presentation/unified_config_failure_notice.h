@@ -10,7 +10,7 @@
 // over the root content and give it the notice (its required property `notice`).
 
 #include "app/features/unified_configuration/domain/unified_config_load_error.h"
-#include "app/features/unified_configuration/presentation/value_notifier.h"
+#include "app/utils/value_notifier.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>

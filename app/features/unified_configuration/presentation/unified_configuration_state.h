@@ -15,7 +15,7 @@
 #include "app/features/unified_configuration/domain/unified_config_load_error.h"
 #include "app/features/unified_configuration/domain/unified_config_reader.h"
 #include "app/features/unified_configuration/domain/unified_config_use_cases.h"
-#include "app/features/unified_configuration/presentation/value_notifier.h"
+#include "app/utils/value_notifier.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace brelo::unified_config {
+namespace brelo {
 
 template <typename T>
 class ValueNotifier {
@@ -33,4 +33,4 @@ private:
     ListenerList<T> _listeners;
 };
 
-}  // namespace brelo::unified_config
+}  // namespace brelo
