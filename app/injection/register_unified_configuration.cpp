@@ -46,20 +46,20 @@ QCoro::Task<std::shared_ptr<UnifiedConfigurationState>> UnifiedConfigurationModu
 void registerUnifiedConfigurationServices(RegistrationContext& context) {
     auto& r = context.registry;
 
-    // The store access object over the one database (registered as AppDatabase by the
-    // database registration).
-    r.registerFactory<ConfigDaoContract>([&r] {
-        auto clock = r.get<Clock>();
-        return std::make_shared<ConfigDao>(r.get<AppDatabase>(), [clock] { return clock->nowMicros(); });
-    });
+    // The repository sends the store's jobs to the one database (registered as AppDatabase
+    // by the database registration).
     r.registerLazySingleton<ConfigRepository>([&r] {
         auto api = r.get<ApiClient>();
+        auto clock = r.get<Clock>();
         // The till is set up once its device identity holds a tenant.
         std::weak_ptr<ApiClient> weakApi = api;
-        return std::make_shared<ConfigRepositoryImpl>(r.get<ConfigDaoContract>(), api, [weakApi] {
-            const auto client = weakApi.lock();
-            return client && client->tenantBaseUrl().has_value();
-        });
+        return std::make_shared<ConfigRepositoryImpl>(
+            r.get<AppDatabase>(), api,
+            [weakApi] {
+                const auto client = weakApi.lock();
+                return client && client->tenantBaseUrl().has_value();
+            },
+            [clock] { return clock->nowMicros(); });
     });
     r.lazy<GetUnifiedConfigUseCase, ConfigRepository>();
     r.lazy<SyncUnifiedConfigUseCase, ConfigRepository>();

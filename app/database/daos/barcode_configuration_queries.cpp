@@ -4,8 +4,6 @@
 
 namespace brelo::db::daos {
 
-BarcodeConfigurationQueries::BarcodeConfigurationQueries(Database& database) : _database(database) {}
-
 std::vector<models::BarcodeConfiguration> BarcodeConfigurationQueries::getBarcodeConfigurationsByPosConfigurationId(
     Executor& executor, const std::string& posConfigurationId) {
     const Rows rows = executor.runSelect(
@@ -22,20 +20,6 @@ BarcodeConfigurationQueries::getBarcodeConfigurationTargetsByBarcodeConfiguratio
     const Rows rows = executor.runSelect("SELECT * FROM barcode_configuration_targets WHERE barcode_configuration_id = ?1",
                                          {barcodeConfigurationId});
     return mapRows(rows, [](const RowView& row) { return BarcodeConfigurationTargetsTable::map(row); });
-}
-
-QCoro::Task<std::vector<models::BarcodeConfiguration>>
-BarcodeConfigurationQueries::getBarcodeConfigurationsByPosConfigurationId(std::string posConfigurationId) {
-    return _database.read([id = std::move(posConfigurationId)](Executor& executor) {
-        return getBarcodeConfigurationsByPosConfigurationId(executor, id);
-    });
-}
-
-QCoro::Task<std::vector<BarcodeConfigurationTarget>>
-BarcodeConfigurationQueries::getBarcodeConfigurationTargetsByBarcodeConfigurationId(std::string barcodeConfigurationId) {
-    return _database.read([id = std::move(barcodeConfigurationId)](Executor& executor) {
-        return getBarcodeConfigurationTargetsByBarcodeConfigurationId(executor, id);
-    });
 }
 
 }  // namespace brelo::db::daos

@@ -36,10 +36,6 @@ PosDevicesCompanion device(std::int64_t id, std::int64_t location) {
 
 class DeviceDaosTest : public testing::DaoTest {
 protected:
-    PosDevicesDao devices{database, clock};
-    PrintersDao printers{database, clock};
-    DeviceTopologiesDao topologies{database, clock};
-    PosConfigurationDao configurations{database};
     const std::string receipt = id26("receipt");
     const std::string preBill = id26("prebill");
 };
@@ -57,7 +53,7 @@ TEST_F(DeviceDaosTest, DeviceWithPrintersJoinsBothPrinterCopies) {
     gone.deletedAt = std::optional<std::int64_t>(1);
     seed(printer(receipt, "Counter"), gone, d1, d2, d3);
 
-    const auto one = wait(devices.deviceWithPrintersById(1));
+    const auto one = wait(database.read(&PosDevicesDao::deviceWithPrintersById, 1));
     ASSERT_TRUE(one);
     EXPECT_EQ(one->device.id, 1);
     ASSERT_TRUE(one->receiptPrinter);
@@ -66,16 +62,16 @@ TEST_F(DeviceDaosTest, DeviceWithPrintersJoinsBothPrinterCopies) {
     EXPECT_EQ(one->preBillPrinter->name, "Bar");
     EXPECT_FALSE(one->preBillPrinter->isActive);
 
-    const auto two = wait(devices.deviceWithPrintersById(2));
+    const auto two = wait(database.read(&PosDevicesDao::deviceWithPrintersById, 2));
     ASSERT_TRUE(two && two->receiptPrinter && two->preBillPrinter);
     EXPECT_EQ(two->receiptPrinter->id, receipt);
     EXPECT_EQ(two->preBillPrinter->id, receipt);
 
-    const auto three = wait(devices.deviceWithPrintersById(3));
+    const auto three = wait(database.read(&PosDevicesDao::deviceWithPrintersById, 3));
     ASSERT_TRUE(three);
     EXPECT_EQ(three->receiptPrinter, std::nullopt);
     EXPECT_EQ(three->preBillPrinter, std::nullopt);
-    EXPECT_EQ(wait(devices.deviceWithPrintersById(99)), std::nullopt);
+    EXPECT_EQ(wait(database.read(&PosDevicesDao::deviceWithPrintersById, 99)), std::nullopt);
 }
 
 TEST_F(DeviceDaosTest, SoftDeletedDeviceIsGoneExceptForTheColumnQueries) {
@@ -86,19 +82,19 @@ TEST_F(DeviceDaosTest, SoftDeletedDeviceIsGoneExceptForTheColumnQueries) {
     d.posConfigurationId = std::optional<std::string>(id26("config"));
     seed(d, device(5, 8), device(6, 9));
 
-    EXPECT_EQ(wait(devices.deviceById(4)), std::nullopt);
-    EXPECT_EQ(wait(devices.deviceWithPrintersById(4)), std::nullopt);
-    EXPECT_EQ(wait(devices.getReceiptPrinterIdByDeviceId(4)), receipt);
-    EXPECT_EQ(wait(devices.getPreBillPrinterIdByDeviceId(4)), preBill);
-    EXPECT_EQ(wait(devices.getPosConfigurationIdByDeviceId(4)), id26("config"));
+    EXPECT_EQ(wait(database.read(&PosDevicesDao::deviceById, 4)), std::nullopt);
+    EXPECT_EQ(wait(database.read(&PosDevicesDao::deviceWithPrintersById, 4)), std::nullopt);
+    EXPECT_EQ(wait(database.read(&PosDevicesDao::getReceiptPrinterIdByDeviceId, 4)), receipt);
+    EXPECT_EQ(wait(database.read(&PosDevicesDao::getPreBillPrinterIdByDeviceId, 4)), preBill);
+    EXPECT_EQ(wait(database.read(&PosDevicesDao::getPosConfigurationIdByDeviceId, 4)), id26("config"));
     // No device, or a NULL column: none either way.
-    EXPECT_EQ(wait(devices.getReceiptPrinterIdByDeviceId(5)), std::nullopt);
-    EXPECT_EQ(wait(devices.getReceiptPrinterIdByDeviceId(404)), std::nullopt);
+    EXPECT_EQ(wait(database.read(&PosDevicesDao::getReceiptPrinterIdByDeviceId, 5)), std::nullopt);
+    EXPECT_EQ(wait(database.read(&PosDevicesDao::getReceiptPrinterIdByDeviceId, 404)), std::nullopt);
 
-    const auto active = wait(devices.getActiveByLocationId(8));
+    const auto active = wait(database.read(&PosDevicesDao::getActiveByLocationId, 8));
     ASSERT_EQ(active.size(), 1u);
     EXPECT_EQ(active[0].id, 5);
-    EXPECT_EQ(wait(devices.deviceById(6))->locationId, 9);
+    EXPECT_EQ(wait(database.read(&PosDevicesDao::deviceById, 6))->locationId, 9);
 }
 
 TEST_F(DeviceDaosTest, SetPrintersWritesOnlyWhatIsGivenAndStampsTheTime) {
@@ -109,28 +105,29 @@ TEST_F(DeviceDaosTest, SetPrintersWritesOnlyWhatIsGivenAndStampsTheTime) {
     const std::string other = id26("other");
 
     clock.setNow(1'800'000'000'000'000);
-    EXPECT_EQ(wait(devices.setPrinters(1, std::nullopt, other)), 1);
-    auto row = wait(devices.deviceById(1));
+    EXPECT_EQ(wait(database.write(&PosDevicesDao::setPrinters, std::cref(clock), 1, std::nullopt, other)), 1);
+    auto row = wait(database.read(&PosDevicesDao::deviceById, 1));
     EXPECT_EQ(row->receiptPrinterId, other);
     EXPECT_EQ(row->preBillPrinterId, preBill);
     EXPECT_EQ(row->updatedAt, 1'800'000'000'000'000);
 
     clock.setNow(1'800'000'000'000'001);
-    EXPECT_EQ(wait(devices.setPrinters(1, std::nullopt, std::nullopt)), 1);
-    row = wait(devices.deviceById(1));
+    EXPECT_EQ(wait(database.write(&PosDevicesDao::setPrinters, std::cref(clock), 1, std::nullopt, std::nullopt)), 1);
+    row = wait(database.read(&PosDevicesDao::deviceById, 1));
     EXPECT_EQ(row->receiptPrinterId, other);
     EXPECT_EQ(row->preBillPrinterId, preBill);
     EXPECT_EQ(row->updatedAt, 1'800'000'000'000'001);
 
-    EXPECT_EQ(wait(devices.setPrinters(77, preBill, receipt)), 0);
+    EXPECT_EQ(wait(database.write(&PosDevicesDao::setPrinters, std::cref(clock), 77, preBill, receipt)), 0);
 }
 
 TEST_F(DeviceDaosTest, SetPrintersRefusesAnIdOfTheWrongLengthAndWritesNothing) {
     seed(device(1, 5));
     for (const std::string& bad : {std::string(25, 'a'), std::string(27, 'a')}) {
-        EXPECT_THROW(wait(devices.setPrinters(1, bad, std::nullopt)), InvalidDataException);
+        EXPECT_THROW(wait(database.write(&PosDevicesDao::setPrinters, std::cref(clock), 1, bad, std::nullopt)),
+                     InvalidDataException);
     }
-    const auto row = wait(devices.deviceById(1));
+    const auto row = wait(database.read(&PosDevicesDao::deviceById, 1));
     EXPECT_EQ(row->preBillPrinterId, std::nullopt);
     EXPECT_EQ(row->updatedAt, std::nullopt);
 }
@@ -140,10 +137,11 @@ TEST_F(DeviceDaosTest, WatchedDeviceFollowsDeviceAndPrinterChanges) {
     d.receiptPrinterId = std::optional<std::string>(receipt);
     seed(d, printer(receipt, "Counter"));
     std::vector<std::optional<std::string>> names;
-    auto handle = devices.watchDeviceWithPrintersById(1, [&](const std::optional<models::PosDeviceWithDetails>& v) {
-        names.push_back(v ? std::optional<std::string>(v->receiptPrinter ? v->receiptPrinter->name : "-")
-                          : std::nullopt);
-    });
+    auto handle = PosDevicesDao::watchDeviceWithPrintersById(
+        database, 1, [&](const std::optional<models::PosDeviceWithDetails>& v) {
+            names.push_back(v ? std::optional<std::string>(v->receiptPrinter ? v->receiptPrinter->name : "-")
+                              : std::nullopt);
+        });
     auto waitFor = [&](std::size_t count) {
         brelo::testing::processEventsUntil([&] { return names.size() >= count; });
     };
@@ -170,33 +168,33 @@ TEST_F(DeviceDaosTest, PrintersListTheActiveOnesAndReadAnyById) {
     seed(deletedButActive, printer(id26("b"), "B", false), printer(id26("c"), "C"));
 
     std::vector<std::string> names;
-    for (const auto& p : wait(printers.getAll())) names.push_back(p.name);
+    for (const auto& p : wait(database.read(&PrintersDao::getAll))) names.push_back(p.name);
     EXPECT_THAT(names, UnorderedElementsAre("A", "C"));
-    EXPECT_EQ(wait(printers.getById(id26("b")))->name, "B");
-    EXPECT_EQ(wait(printers.getById(id26("a")))->deletedAt, 5);
-    EXPECT_EQ(wait(printers.getById("nope")), std::nullopt);
+    EXPECT_EQ(wait(database.read(&PrintersDao::getById, id26("b")))->name, "B");
+    EXPECT_EQ(wait(database.read(&PrintersDao::getById, id26("a")))->deletedAt, 5);
+    EXPECT_EQ(wait(database.read(&PrintersDao::getById, "nope")), std::nullopt);
 }
 
 TEST_F(DeviceDaosTest, UsbConnectionKeepsTheRestOfTheRow) {
     seed(printer(id26("a"), "A"));
     clock.setNow(1'800'000'000'000'000);
-    EXPECT_EQ(wait(printers.setUsbConnection("04B8:0E15", id26("a"))), 1);
-    auto p = wait(printers.getById(id26("a")));
+    EXPECT_EQ(wait(database.write(&PrintersDao::setUsbConnection, std::cref(clock), "04B8:0E15", id26("a"))), 1);
+    auto p = wait(database.read(&PrintersDao::getById, id26("a")));
     EXPECT_EQ(p->connectionType, PrinterConnectionTypeEnum::usb);
     EXPECT_EQ(p->hardwareAddress, "04B8:0E15");
     EXPECT_EQ(p->ipAddress, "10.0.0.9");
     EXPECT_EQ(p->type, PrinterTypeEnum::escpos);
     EXPECT_EQ(p->updatedAt, 1'800'000'000'000'000);
 
-    EXPECT_EQ(wait(printers.setUsbConnection(std::nullopt, id26("a"))), 1);
-    EXPECT_EQ(wait(printers.getById(id26("a")))->hardwareAddress, std::nullopt);
-    EXPECT_EQ(wait(printers.setUsbConnection("x", "missing")), 0);
+    EXPECT_EQ(wait(database.write(&PrintersDao::setUsbConnection, std::cref(clock), std::nullopt, id26("a"))), 1);
+    EXPECT_EQ(wait(database.read(&PrintersDao::getById, id26("a")))->hardwareAddress, std::nullopt);
+    EXPECT_EQ(wait(database.write(&PrintersDao::setUsbConnection, std::cref(clock), "x", "missing")), 0);
 }
 
 TEST_F(DeviceDaosTest, StoredCodesReadCaseInsensitivelyAndUnknownOnesAsNone) {
     seed(printer(id26("a"), "A"));
     sql("UPDATE printers SET connection_type = 'USB', paper_size = 'A4', cutter_mode = 'Full_Cut'");
-    const auto p = wait(printers.getById(id26("a")));
+    const auto p = wait(database.read(&PrintersDao::getById, id26("a")));
     EXPECT_EQ(p->connectionType, PrinterConnectionTypeEnum::usb);
     EXPECT_EQ(p->paperSize, std::nullopt);
     EXPECT_EQ(p->cutterMode, CutterModeEnum::fullCut);
@@ -214,10 +212,10 @@ TEST_F(DeviceDaosTest, ActiveTopologyOfALocation) {
     auto deleted = topology("t3", 3, true);
     deleted.deletedAt = std::optional<std::int64_t>(1);
     seed(topology("t1", 1, true), topology("t2", 2, false), deleted);
-    EXPECT_EQ(wait(topologies.activeByLocation(1))->id, "t1");
-    EXPECT_EQ(wait(topologies.activeByLocation(2)), std::nullopt);
-    EXPECT_EQ(wait(topologies.activeByLocation(3)), std::nullopt);
-    EXPECT_EQ(wait(topologies.activeByLocation(4)), std::nullopt);
+    EXPECT_EQ(wait(database.read(&DeviceTopologiesDao::activeByLocation, 1))->id, "t1");
+    EXPECT_EQ(wait(database.read(&DeviceTopologiesDao::activeByLocation, 2)), std::nullopt);
+    EXPECT_EQ(wait(database.read(&DeviceTopologiesDao::activeByLocation, 3)), std::nullopt);
+    EXPECT_EQ(wait(database.read(&DeviceTopologiesDao::activeByLocation, 4)), std::nullopt);
     // One topology per location, whatever the state of the existing one.
     EXPECT_THROW(seed(topology("t4", 2, true)), SqliteException);
     EXPECT_THROW(seed(topology("t5", 3, true)), SqliteException);
@@ -229,28 +227,30 @@ TEST_F(DeviceDaosTest, TwoActiveRowsOfALocationAreAnError) {
     sql("DROP TABLE device_topologies");
     sql("ALTER TABLE legacy RENAME TO device_topologies");
     seed(topology("t1", 1, true), topology("t2", 1, true));
-    EXPECT_THROW(wait(topologies.activeByLocation(1)), TooManyRowsException);
+    EXPECT_THROW(wait(database.read(&DeviceTopologiesDao::activeByLocation, 1)), TooManyRowsException);
 }
 
 TEST_F(DeviceDaosTest, UpdateConfigurationTouchesOnlyConfigurationAndTime) {
     seed(topology("t1", 1, true));
     clock.setNow(1'800'000'000'000'000);
-    EXPECT_EQ(wait(topologies.updateConfiguration(R"({"excluded_pos_device_ids":[3]})", "t1")), 1);
-    auto row = wait(topologies.activeByLocation(1));
+    EXPECT_EQ(wait(database.write(&DeviceTopologiesDao::updateConfiguration, std::cref(clock),
+                                  R"({"excluded_pos_device_ids":[3]})", "t1")),
+              1);
+    auto row = wait(database.read(&DeviceTopologiesDao::activeByLocation, 1));
     EXPECT_EQ(row->configuration, R"({"excluded_pos_device_ids":[3]})");
     EXPECT_EQ(row->updatedAt, 1'800'000'000'000'000);
     EXPECT_EQ(row->authToken, "tok-secret-123");
     EXPECT_EQ(row->masterIdentifier, "10.0.0.2");
     EXPECT_TRUE(row->isActive);
 
-    EXPECT_EQ(wait(topologies.updateConfiguration(std::nullopt, "t1")), 1);
-    EXPECT_EQ(wait(topologies.activeByLocation(1))->configuration, std::nullopt);
-    EXPECT_EQ(wait(topologies.updateConfiguration("{}", "missing")), 0);
+    EXPECT_EQ(wait(database.write(&DeviceTopologiesDao::updateConfiguration, std::cref(clock), std::nullopt, "t1")), 1);
+    EXPECT_EQ(wait(database.read(&DeviceTopologiesDao::activeByLocation, 1))->configuration, std::nullopt);
+    EXPECT_EQ(wait(database.write(&DeviceTopologiesDao::updateConfiguration, std::cref(clock), "{}", "missing")), 0);
 }
 
 TEST_F(DeviceDaosTest, TheTokenNeverShowsInTextFormsOrErrorsButStaysInRowAndJson) {
     seed(topology("t1", 1, true));
-    const auto row = *wait(topologies.activeByLocation(1));
+    const auto row = *wait(database.read(&DeviceTopologiesDao::activeByLocation, 1));
     EXPECT_THAT(row.toString(), Not(HasSubstr("tok-secret-123")));
     EXPECT_THAT(row.toString(), HasSubstr("authToken: ***"));
     EXPECT_EQ(row.toJson()["authToken"], "tok-secret-123");
@@ -276,17 +276,18 @@ TEST_F(DeviceDaosTest, PosConfigurationByIdAndItsWatch) {
     auto deleted = PosConfigurationsCompanion::insert("c2");
     deleted.deletedAt = std::optional<std::int64_t>(1);
     seed(PosConfigurationsCompanion::insert("c1"), deleted);
-    const auto c1 = wait(configurations.getPosConfigurationById("c1"));
+    const auto c1 = wait(database.read(&PosConfigurationDao::getPosConfigurationById, "c1"));
     ASSERT_TRUE(c1);
     EXPECT_EQ(c1->keepOrderViewOnPrint, false);  // the column default
-    EXPECT_EQ(wait(configurations.getPosConfigurationById("c2")), std::nullopt);
+    EXPECT_EQ(wait(database.read(&PosConfigurationDao::getPosConfigurationById, "c2")), std::nullopt);
 
     sql("INSERT INTO pos_configurations (id, keep_order_view_on_print) VALUES ('c3', NULL)");
-    EXPECT_EQ(wait(configurations.getPosConfigurationById("c3"))->keepOrderViewOnPrint, std::nullopt);
+    EXPECT_EQ(wait(database.read(&PosConfigurationDao::getPosConfigurationById, "c3"))->keepOrderViewOnPrint,
+              std::nullopt);
 
     std::vector<bool> seen;
-    auto handle = configurations.watchPosConfigurationById(
-        "c1", [&](const std::optional<PosConfiguration>& v) { seen.push_back(v.has_value()); });
+    auto handle = PosConfigurationDao::watchPosConfigurationById(
+        database, "c1", [&](const std::optional<PosConfiguration>& v) { seen.push_back(v.has_value()); });
     auto pump = [&](std::size_t count) { brelo::testing::processEventsUntil([&] { return seen.size() >= count; }); };
     pump(1);
     run([](Executor& ex) {
@@ -308,11 +309,11 @@ TEST_F(DeviceDaosTest, WritesLeaveTheirOutboxRows) {
     const std::size_t devicesBefore = seeded("pos_devices");
     const std::size_t topologiesBefore = seeded("device_topologies");
 
-    EXPECT_EQ(wait(printers.setUsbConnection("04B8:0E15", id26("a"))), 1);
-    EXPECT_EQ(wait(devices.setPrinters(1, std::nullopt, id26("a"))), 1);
-    EXPECT_EQ(wait(topologies.updateConfiguration(R"({"x":1})", "t1")), 1);
+    EXPECT_EQ(wait(database.write(&PrintersDao::setUsbConnection, std::cref(clock), "04B8:0E15", id26("a"))), 1);
+    EXPECT_EQ(wait(database.write(&PosDevicesDao::setPrinters, std::cref(clock), 1, std::nullopt, id26("a"))), 1);
+    EXPECT_EQ(wait(database.write(&DeviceTopologiesDao::updateConfiguration, std::cref(clock), R"({"x":1})", "t1")), 1);
     // An update of a missing row still names it, with an empty payload.
-    EXPECT_EQ(wait(printers.setUsbConnection("x", "missing")), 0);
+    EXPECT_EQ(wait(database.write(&PrintersDao::setUsbConnection, std::cref(clock), "x", "missing")), 0);
 
     const auto printerRows = outbox("printers");
     ASSERT_EQ(printerRows.size(), printersBefore + 2);

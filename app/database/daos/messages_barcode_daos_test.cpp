@@ -25,10 +25,7 @@ ProductionMessagesCompanion message(const std::string& id, std::optional<std::in
     return m;
 }
 
-class MessagesBarcodeTest : public testing::DaoTest {
-protected:
-    BarcodeConfigurationQueries barcodes{database};
-};
+class MessagesBarcodeTest : public testing::DaoTest {};
 
 std::vector<std::string> idsOf(const std::vector<models::ProductionMessageModel>& models) {
     std::vector<std::string> ids;
@@ -95,9 +92,13 @@ TEST_F(MessagesBarcodeTest, ConfigurationsOfATillConfigurationAreTheActiveLinked
          PosConfigurationBarcodeConfigurationsCompanion::insert(pos, b3),
          PosConfigurationBarcodeConfigurationsCompanion::insert(pos, b1));
     std::vector<std::string> ids;
-    for (const auto& c : wait(barcodes.getBarcodeConfigurationsByPosConfigurationId(pos))) ids.push_back(c.id);
+    const auto linked =
+        wait(database.read(&BarcodeConfigurationQueries::getBarcodeConfigurationsByPosConfigurationId, pos));
+    for (const auto& c : linked) ids.push_back(c.id);
     EXPECT_THAT(ids, ElementsAre(b1, b1));
-    EXPECT_TRUE(wait(barcodes.getBarcodeConfigurationsByPosConfigurationId(id26("none"))).empty());
+    EXPECT_TRUE(
+        wait(database.read(&BarcodeConfigurationQueries::getBarcodeConfigurationsByPosConfigurationId, id26("none")))
+            .empty());
 }
 
 TEST_F(MessagesBarcodeTest, AConfigurationInsertedWithoutFlagOrIdIsActiveWithAUuid) {
@@ -115,14 +116,15 @@ TEST_F(MessagesBarcodeTest, TargetsIncludeDeletedOnesAndReadTheTypeCaseInsensiti
     seed(BarcodeConfigurationTargetsCompanion::insert(b1, ConfigurableTypeEnum::taxon, "7"), deleted,
          BarcodeConfigurationTargetsCompanion::insert(id26("b2"), ConfigurableTypeEnum::variant, "1"));
     sql("UPDATE barcode_configuration_targets SET configurable_type = 'Taxon' WHERE configurable_id = '7'");
-    const auto targets = wait(barcodes.getBarcodeConfigurationTargetsByBarcodeConfigurationId(b1));
+    const auto targets =
+        wait(database.read(&BarcodeConfigurationQueries::getBarcodeConfigurationTargetsByBarcodeConfigurationId, b1));
     std::vector<std::string> seen;
     for (const auto& t : targets) seen.push_back(std::string(enumName(t.configurableType)) + ":" + t.configurableId);
     EXPECT_THAT(seen, UnorderedElementsAre("taxon:7", "variant:42"));
 
     sql("UPDATE barcode_configuration_targets SET configurable_type = 'category' WHERE configurable_id = '7'");
     try {
-        wait(barcodes.getBarcodeConfigurationTargetsByBarcodeConfigurationId(b1));
+        wait(database.read(&BarcodeConfigurationQueries::getBarcodeConfigurationTargetsByBarcodeConfigurationId, b1));
         FAIL() << "an unknown type was read";
     } catch (const std::invalid_argument& error) {
         EXPECT_THAT(error.what(), HasSubstr("Invalid configurable type: category"));

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "app/database/database.h"
+#include "app/database/executor.h"
 #include "app/database/generated/tables_device.h"
-
-#include <qcoro/qcorotask.h>
 
 #include <optional>
 #include <string>
@@ -11,55 +9,42 @@
 
 namespace brelo::db::daos {
 
+// Each access object here is a group of synchronous functions that run inside a job on the
+// executor it was given; the GUI thread sends them with the database's one-line form.
+
 // Navigation configurations ("navigation_configs").
 class NavigationConfigsDao {
 public:
-    explicit NavigationConfigsDao(Database& database);
+    NavigationConfigsDao() = delete;
     // The configuration with that id, active or not, soft-deleted or not.
     static std::optional<NavigationConfigEntry> getNavigationConfigById(Executor& executor, const std::string& id);
-    QCoro::Task<std::optional<NavigationConfigEntry>> getNavigationConfigById(std::string id);
-
-private:
-    Database& _database;
 };
 
 // Navigation tabs ("navigation_tabs").
 class NavigationTabsDao {
 public:
-    explicit NavigationTabsDao(Database& database);
+    NavigationTabsDao() = delete;
     // The enabled tabs of the configuration by `order_index` (ties in database order);
     // `deleted_at` is not looked at.
     static std::vector<NavigationTabEntry> getEnabledTabsForConfig(Executor& executor, const std::string& configId);
-    QCoro::Task<std::vector<NavigationTabEntry>> getEnabledTabsForConfig(std::string configId);
-
-private:
-    Database& _database;
 };
 
 // Toolbar configurations ("toolbar_configurations").
 class ToolbarConfigurationsDao {
 public:
-    explicit ToolbarConfigurationsDao(Database& database);
+    ToolbarConfigurationsDao() = delete;
     // The configuration with that id unless soft-deleted; active or not.
     static std::optional<ToolbarConfigurationEntry> getToolbarConfigurationById(Executor& executor,
                                                                               const std::string& id);
-    QCoro::Task<std::optional<ToolbarConfigurationEntry>> getToolbarConfigurationById(std::string id);
-
-private:
-    Database& _database;
 };
 
 // Toolbar items ("toolbar_items").
 class ToolbarItemsDao {
 public:
-    explicit ToolbarItemsDao(Database& database);
+    ToolbarItemsDao() = delete;
     // The enabled items of the configuration, all zones, by `order_index` (ties in database
     // order); `deleted_at` is not looked at.
     static std::vector<ToolbarItemEntry> getEnabledItemsForConfig(Executor& executor, const std::string& configId);
-    QCoro::Task<std::vector<ToolbarItemEntry>> getEnabledItemsForConfig(std::string configId);
-
-private:
-    Database& _database;
 };
 
 }  // namespace brelo::db::daos

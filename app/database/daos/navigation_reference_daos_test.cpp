@@ -14,22 +14,17 @@ using testing::id26;
 
 class NavigationReferenceTest : public testing::DaoTest {
 protected:
-    NavigationConfigsDao navigationConfigs{database};
-    NavigationTabsDao navigationTabs{database};
-    ToolbarConfigurationsDao toolbarConfigs{database};
-    ToolbarItemsDao toolbarItems{database};
-    LocationsDao locations{database};
-    TargetsDao targets{database};
-    CountriesDao countries{database};
+    const std::string salesAmount{TargetsDao::salesAmount};
 };
 
 TEST_F(NavigationReferenceTest, NavigationConfigIsReadWhateverItsState) {
     auto deleted = NavigationConfigsCompanion::insert("n2", "Deleted");
     deleted.deletedAt = std::optional<std::int64_t>(1);
     seed(NavigationConfigsCompanion::insert("n1", "Default"), deleted);
-    EXPECT_EQ(wait(navigationConfigs.getNavigationConfigById("n1"))->isActive, false);  // the column default
-    EXPECT_EQ(wait(navigationConfigs.getNavigationConfigById("n2"))->deletedAt, 1);
-    EXPECT_EQ(wait(navigationConfigs.getNavigationConfigById("n9")), std::nullopt);
+    // The column default.
+    EXPECT_EQ(wait(database.read(&NavigationConfigsDao::getNavigationConfigById, "n1"))->isActive, false);
+    EXPECT_EQ(wait(database.read(&NavigationConfigsDao::getNavigationConfigById, "n2"))->deletedAt, 1);
+    EXPECT_EQ(wait(database.read(&NavigationConfigsDao::getNavigationConfigById, "n9")), std::nullopt);
 }
 
 TEST_F(NavigationReferenceTest, EnabledTabsInOrderWithTheirTypes) {
@@ -48,13 +43,13 @@ TEST_F(NavigationReferenceTest, EnabledTabsInOrderWithTheirTypes) {
     seed(plain);
 
     std::vector<std::string> ids;
-    for (const auto& t : wait(navigationTabs.getEnabledTabsForConfig("n1"))) ids.push_back(t.id);
+    for (const auto& t : wait(database.read(&NavigationTabsDao::getEnabledTabsForConfig, "n1"))) ids.push_back(t.id);
     EXPECT_THAT(ids, ElementsAre("zero", "one", "two", "deleted"));
     // A tab written without flag or configuration is disabled and holds "{}".
-    EXPECT_TRUE(wait(navigationTabs.getEnabledTabsForConfig("n3")).empty());
+    EXPECT_TRUE(wait(database.read(&NavigationTabsDao::getEnabledTabsForConfig, "n3")).empty());
     const auto stored = run([](Executor& ex) { return select<NavigationTabsTable>(ex, "\"id\" = 'plain'"); });
     EXPECT_EQ(stored.at(0).configuration, "{}");
-    EXPECT_TRUE(wait(navigationTabs.getEnabledTabsForConfig("n9")).empty());
+    EXPECT_TRUE(wait(database.read(&NavigationTabsDao::getEnabledTabsForConfig, "n9")).empty());
 }
 
 TEST_F(NavigationReferenceTest, StoredTabTypeCodesAreReadExactly) {
@@ -66,7 +61,7 @@ TEST_F(NavigationReferenceTest, StoredTabTypeCodesAreReadExactly) {
         {"", NavigationTabType::unknown}};
     for (const auto& [code, expected] : cases) {
         sql("UPDATE navigation_tabs SET tab_type = ?, is_enabled = 1", {code});
-        const auto tabs = wait(navigationTabs.getEnabledTabsForConfig("n1"));
+        const auto tabs = wait(database.read(&NavigationTabsDao::getEnabledTabsForConfig, "n1"));
         ASSERT_EQ(tabs.size(), 1u);
         EXPECT_EQ(tabs[0].tabType, expected) << code;
     }
@@ -77,9 +72,9 @@ TEST_F(NavigationReferenceTest, ToolbarConfigurationLeavesOutDeletedAndItemsCome
     auto deleted = ToolbarConfigurationsCompanion::insert("t2", "register", "Old");
     deleted.deletedAt = std::optional<std::int64_t>(1);
     seed(inactive, deleted);
-    EXPECT_EQ(wait(toolbarConfigs.getToolbarConfigurationById("t1"))->isActive, false);
-    EXPECT_EQ(wait(toolbarConfigs.getToolbarConfigurationById("t2")), std::nullopt);
-    EXPECT_EQ(wait(toolbarConfigs.getToolbarConfigurationById("t9")), std::nullopt);
+    EXPECT_EQ(wait(database.read(&ToolbarConfigurationsDao::getToolbarConfigurationById, "t1"))->isActive, false);
+    EXPECT_EQ(wait(database.read(&ToolbarConfigurationsDao::getToolbarConfigurationById, "t2")), std::nullopt);
+    EXPECT_EQ(wait(database.read(&ToolbarConfigurationsDao::getToolbarConfigurationById, "t9")), std::nullopt);
 
     auto item = [](const std::string& id, const std::string& config, std::int64_t order, bool enabled,
                    const std::string& zone) {
@@ -95,15 +90,15 @@ TEST_F(NavigationReferenceTest, ToolbarConfigurationLeavesOutDeletedAndItemsCome
          item("x", "t2", 0, true, "primary"), deletedItem,
          ToolbarItemsCompanion::insert("plain", "t3", "k", "L", "primary"));
     std::vector<std::string> ids;
-    const auto items = wait(toolbarItems.getEnabledItemsForConfig("t1"));
+    const auto items = wait(database.read(&ToolbarItemsDao::getEnabledItemsForConfig, "t1"));
     for (const auto& i : items) ids.push_back(i.id);
     EXPECT_THAT(ids, ElementsAre("one", "three", "d", "five"));
     EXPECT_EQ(items[0].icon, std::nullopt);
-    EXPECT_TRUE(wait(toolbarItems.getEnabledItemsForConfig("t3")).empty());
+    EXPECT_TRUE(wait(database.read(&ToolbarItemsDao::getEnabledItemsForConfig, "t3")).empty());
 }
 
 TEST_F(NavigationReferenceTest, LocationsAreTheLiveOnesByName) {
-    EXPECT_TRUE(wait(locations.getAll()).empty());
+    EXPECT_TRUE(wait(database.read(&LocationsDao::getAll)).empty());
     auto gone = LocationsCompanion::insert(4, "Aardvark");
     gone.deletedAt = std::optional<std::int64_t>(1);
     const auto a = LocationsCompanion::insert(1, "Harbour");
@@ -111,7 +106,7 @@ TEST_F(NavigationReferenceTest, LocationsAreTheLiveOnesByName) {
     const auto c = LocationsCompanion::insert(3, "City");
     seed(a, b, c, gone);
     std::vector<std::string> names;
-    for (const auto& l : wait(locations.getAll())) names.push_back(l.name);
+    for (const auto& l : wait(database.read(&LocationsDao::getAll))) names.push_back(l.name);
     EXPECT_THAT(names, ElementsAre("City", "City", "Harbour"));
 }
 
@@ -131,11 +126,13 @@ TEST_F(NavigationReferenceTest, TargetsOfADateRange) {
         for (const auto& r : rows) out.push_back(r.id.substr(r.id.find_first_not_of('0')));
         return out;
     };
-    EXPECT_THAT(ids(wait(targets.getForDateRange("2024-05-04", "2024-05-01", std::nullopt))),
-                ElementsAre("first", "mid", "last"));
-    EXPECT_THAT(ids(wait(targets.getForDateRange("2024-05-04", "2024-05-01", 1))), ElementsAre("first", "mid"));
-    EXPECT_TRUE(wait(targets.getForDateRange("2024-05-01", "2024-05-01", std::nullopt)).empty());
-    EXPECT_TRUE(wait(targets.getForDateRange("2024-05-04", "2024-05-01", 42)).empty());
+    const auto range = [&](const std::string& end, const std::string& start, std::optional<std::int64_t> location) {
+        return wait(database.read(&TargetsDao::getForDateRange, end, start, location, salesAmount));
+    };
+    EXPECT_THAT(ids(range("2024-05-04", "2024-05-01", std::nullopt)), ElementsAre("first", "mid", "last"));
+    EXPECT_THAT(ids(range("2024-05-04", "2024-05-01", 1)), ElementsAre("first", "mid"));
+    EXPECT_TRUE(range("2024-05-01", "2024-05-01", std::nullopt).empty());
+    EXPECT_TRUE(range("2024-05-04", "2024-05-01", 42).empty());
 }
 
 TEST_F(NavigationReferenceTest, ATargetIdMustBe26Characters) {
@@ -154,12 +151,12 @@ TEST_F(NavigationReferenceTest, CountriesByNameAndSubdivisionsByCodePrefix) {
         "(2, 'MT-02', 'Balzan', 'x'), (3, 'MTX-1', 'Nowhere', 'x'), (4, 'MT', 'Bare', 'x'), "
         "(5, 'DE-BY', 'Bayern', 'x'), (6, '-odd', 'Odd', 'x'), (7, 'MT-03', 'Aardvark', 'x')");
     std::vector<std::string> names;
-    for (const auto& c : wait(countries.getAll())) names.push_back(c.name);
+    for (const auto& c : wait(database.read(&CountriesDao::getAll))) names.push_back(c.name);
     EXPECT_THAT(names, ElementsAre("Germany", "Malta", "austria"));  // binary collation
 
     auto subdivisions = [&](const std::string& code) {
         std::vector<std::string> out;
-        for (const auto& s : wait(countries.getSubDivisions(code))) out.push_back(s.code);
+        for (const auto& s : wait(database.read(&CountriesDao::getSubDivisions, code))) out.push_back(s.code);
         return out;
     };
     EXPECT_THAT(subdivisions("MT"), ElementsAre("MT-03", "MT-01", "MT-02"));

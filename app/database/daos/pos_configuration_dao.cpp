@@ -4,22 +4,16 @@
 
 namespace brelo::db::daos {
 
-PosConfigurationDao::PosConfigurationDao(Database& database) : _database(database) {}
-
 std::optional<PosConfiguration> PosConfigurationDao::getPosConfigurationById(Executor& executor,
                                                                            const std::string& id) {
     return singleOrNone(
         select<PosConfigurationsTable>(executor, "\"id\" = ? AND \"deleted_at\" IS NULL LIMIT 1", {id}));
 }
 
-QCoro::Task<std::optional<PosConfiguration>> PosConfigurationDao::getPosConfigurationById(std::string id) {
-    return _database.read([id = std::move(id)](Executor& executor) { return getPosConfigurationById(executor, id); });
-}
-
 std::unique_ptr<WatchHandle> PosConfigurationDao::watchPosConfigurationById(
-    std::string id, std::function<void(const std::optional<PosConfiguration>&)> onResult,
+    Database& database, std::string id, std::function<void(const std::optional<PosConfiguration>&)> onResult,
     std::function<void(std::exception_ptr)> onError) {
-    return _database.watch<std::optional<PosConfiguration>>(
+    return database.watch<std::optional<PosConfiguration>>(
         {"pos_configurations"}, [id = std::move(id)](Executor& executor) { return getPosConfigurationById(executor, id); },
         std::move(onResult), std::move(onError));
 }

@@ -1,6 +1,7 @@
 #include "app/database/daos/pos_devices_dao.h"
 
 #include "app/database/daos/dao_support.h"
+#include "app/utils/clock.h"
 
 namespace brelo::db::daos {
 
@@ -17,8 +18,6 @@ std::optional<std::string> deviceColumn(Executor& executor, std::string_view col
 }
 
 }  // namespace
-
-PosDevicesDao::PosDevicesDao(Database& database, Clock& clock) : _database(database), _clock(clock) {}
 
 std::optional<models::PosDevice> PosDevicesDao::deviceById(Executor& executor, std::int64_t deviceId) {
     const Rows rows = executor.runSelect(
@@ -59,13 +58,13 @@ std::optional<models::PosDeviceWithDetails> PosDevicesDao::deviceWithPrintersByI
     return singleOrNone(std::move(details));
 }
 
-std::int64_t PosDevicesDao::setPrinters(Executor& executor, std::int64_t nowMicros, std::int64_t deviceId,
+std::int64_t PosDevicesDao::setPrinters(Executor& executor, const Clock& clock, std::int64_t deviceId,
                                         const std::optional<std::string>& preBillPrinterId,
                                         const std::optional<std::string>& receiptPrinterId) {
     PosDevicesCompanion changes;
     if (preBillPrinterId) changes.preBillPrinterId = std::optional<std::string>(*preBillPrinterId);
     if (receiptPrinterId) changes.receiptPrinterId = std::optional<std::string>(*receiptPrinterId);
-    changes.updatedAt = std::optional<std::int64_t>(nowMicros);
+    changes.updatedAt = std::optional<std::int64_t>(clock.nowMicros());
     return update(executor, changes, "\"id\" = ?", {deviceId});
 }
 
@@ -82,43 +81,11 @@ std::optional<std::string> PosDevicesDao::getPosConfigurationIdByDeviceId(Execut
     return deviceColumn(executor, "pos_configuration_id", deviceId);
 }
 
-QCoro::Task<std::optional<models::PosDevice>> PosDevicesDao::deviceById(std::int64_t deviceId) {
-    return _database.read([deviceId](Executor& executor) { return deviceById(executor, deviceId); });
-}
-
-QCoro::Task<std::vector<models::PosDevice>> PosDevicesDao::getActiveByLocationId(std::int64_t locationId) {
-    return _database.read([locationId](Executor& executor) { return getActiveByLocationId(executor, locationId); });
-}
-
-QCoro::Task<std::optional<models::PosDeviceWithDetails>> PosDevicesDao::deviceWithPrintersById(std::int64_t deviceId) {
-    return _database.read([deviceId](Executor& executor) { return deviceWithPrintersById(executor, deviceId); });
-}
-
-QCoro::Task<std::int64_t> PosDevicesDao::setPrinters(std::int64_t deviceId, std::optional<std::string> preBillPrinterId,
-                                                     std::optional<std::string> receiptPrinterId) {
-    const std::int64_t now = _clock.nowMicros();
-    return _database.write([=](Executor& executor) {
-        return setPrinters(executor, now, deviceId, preBillPrinterId, receiptPrinterId);
-    });
-}
-
-QCoro::Task<std::optional<std::string>> PosDevicesDao::getReceiptPrinterIdByDeviceId(std::int64_t deviceId) {
-    return _database.read([deviceId](Executor& executor) { return getReceiptPrinterIdByDeviceId(executor, deviceId); });
-}
-
-QCoro::Task<std::optional<std::string>> PosDevicesDao::getPreBillPrinterIdByDeviceId(std::int64_t deviceId) {
-    return _database.read([deviceId](Executor& executor) { return getPreBillPrinterIdByDeviceId(executor, deviceId); });
-}
-
-QCoro::Task<std::optional<std::string>> PosDevicesDao::getPosConfigurationIdByDeviceId(std::int64_t deviceId) {
-    return _database.read(
-        [deviceId](Executor& executor) { return getPosConfigurationIdByDeviceId(executor, deviceId); });
-}
-
 std::unique_ptr<WatchHandle> PosDevicesDao::watchDeviceWithPrintersById(
-    std::int64_t deviceId, std::function<void(const std::optional<models::PosDeviceWithDetails>&)> onResult,
+    Database& database, std::int64_t deviceId,
+    std::function<void(const std::optional<models::PosDeviceWithDetails>&)> onResult,
     std::function<void(std::exception_ptr)> onError) {
-    return _database.watch<std::optional<models::PosDeviceWithDetails>>(
+    return database.watch<std::optional<models::PosDeviceWithDetails>>(
         {"pos_devices", "printers"},
         [deviceId](Executor& executor) { return deviceWithPrintersById(executor, deviceId); }, std::move(onResult),
         std::move(onError));

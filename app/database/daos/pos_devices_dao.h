@@ -2,9 +2,6 @@
 
 #include "app/database/database.h"
 #include "app/database/models/pos_device.h"
-#include "app/utils/clock.h"
-
-#include <qcoro/qcorotask.h>
 
 #include <cstdint>
 #include <exception>
@@ -14,14 +11,18 @@
 #include <string>
 #include <vector>
 
+namespace brelo {
+class Clock;
+}
+
 namespace brelo::db::daos {
 
 // The tills of the tenant ("pos_devices") with the printers they use ("printers", joined a
-// second time as "prebill_printers"). The static functions are the synchronous cores for a
-// job on the database thread; the others send them to the database and await them.
+// second time as "prebill_printers"). Synchronous functions run inside a job on the executor it
+// was given; the GUI thread sends them with the database's one-line form.
 class PosDevicesDao {
 public:
-    explicit PosDevicesDao(Database& database, Clock& clock = systemClock());
+    PosDevicesDao() = delete;
 
     // The device with that id that is not soft-deleted.
     static std::optional<models::PosDevice> deviceById(Executor& executor, std::int64_t deviceId);
@@ -32,9 +33,9 @@ public:
     static std::optional<models::PosDeviceWithDetails> deviceWithPrintersById(Executor& executor,
                                                                               std::int64_t deviceId);
     // Writes only the printer ids that are given (never clears one) and stamps
-    // `updated_at`; answers the number of rows changed. A printer id that is not 26
+    // `updated_at` from the clock; answers the number of rows changed. A printer id that is not 26
     // characters long is refused (InvalidDataException) and nothing is written.
-    static std::int64_t setPrinters(Executor& executor, std::int64_t nowMicros, std::int64_t deviceId,
+    static std::int64_t setPrinters(Executor& executor, const Clock& clock, std::int64_t deviceId,
                                     const std::optional<std::string>& preBillPrinterId,
                                     const std::optional<std::string>& receiptPrinterId);
 
@@ -44,24 +45,13 @@ public:
     static std::optional<std::string> getPreBillPrinterIdByDeviceId(Executor& executor, std::int64_t deviceId);
     static std::optional<std::string> getPosConfigurationIdByDeviceId(Executor& executor, std::int64_t deviceId);
 
-    QCoro::Task<std::optional<models::PosDevice>> deviceById(std::int64_t deviceId);
-    QCoro::Task<std::vector<models::PosDevice>> getActiveByLocationId(std::int64_t locationId);
-    QCoro::Task<std::optional<models::PosDeviceWithDetails>> deviceWithPrintersById(std::int64_t deviceId);
-    QCoro::Task<std::int64_t> setPrinters(std::int64_t deviceId, std::optional<std::string> preBillPrinterId,
-                                          std::optional<std::string> receiptPrinterId);
-    QCoro::Task<std::optional<std::string>> getReceiptPrinterIdByDeviceId(std::int64_t deviceId);
-    QCoro::Task<std::optional<std::string>> getPreBillPrinterIdByDeviceId(std::int64_t deviceId);
-    QCoro::Task<std::optional<std::string>> getPosConfigurationIdByDeviceId(std::int64_t deviceId);
 
     // Emits the device with its printers now and again after every committed change of
     // "pos_devices" or "printers" that changes it; absent stays absent.
-    std::unique_ptr<WatchHandle> watchDeviceWithPrintersById(
-        std::int64_t deviceId, std::function<void(const std::optional<models::PosDeviceWithDetails>&)> onResult,
+    static std::unique_ptr<WatchHandle> watchDeviceWithPrintersById(
+        Database& database, std::int64_t deviceId,
+        std::function<void(const std::optional<models::PosDeviceWithDetails>&)> onResult,
         std::function<void(std::exception_ptr)> onError = {});
-
-private:
-    Database& _database;
-    Clock& _clock;
 };
 
 }  // namespace brelo::db::daos

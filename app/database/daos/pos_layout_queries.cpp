@@ -22,8 +22,6 @@ std::optional<bool> optionalBoolean(const SqlValue& value) {
 
 }  // namespace
 
-PosLayoutQueries::PosLayoutQueries(Database& database) : _database(database) {}
-
 const std::vector<std::string>& PosLayoutQueries::watchedTables() {
     static const std::vector<std::string> tables = {"pos_configurations", "pos_layouts", "pos_layout_pages",
                                                     "pos_layout_tiles"};
@@ -119,32 +117,6 @@ std::optional<models::POSLayoutsModel> PosLayoutQueries::getActiveLayout(Executo
     for (auto& page : pages) page.tiles = getPosLayoutTilesByPageId(executor, page.id);
     layout->pages = std::move(pages);
     return layout;
-}
-
-QCoro::Task<std::optional<std::string>> PosLayoutQueries::getActiveLayoutIdForConfiguration(
-    std::string posConfigurationId) {
-    return _database.read([id = std::move(posConfigurationId)](Executor& executor) {
-        return getActiveLayoutIdForConfiguration(executor, id);
-    });
-}
-
-QCoro::Task<std::optional<models::POSLayoutsModel>> PosLayoutQueries::getPosLayoutById(std::string layoutId) {
-    return _database.read([id = std::move(layoutId)](Executor& executor) { return getPosLayoutById(executor, id); });
-}
-
-QCoro::Task<std::vector<models::POSLayoutPagesModel>> PosLayoutQueries::getPosLayoutPagesByLayoutId(
-    std::string layoutId) {
-    return _database.read(
-        [id = std::move(layoutId)](Executor& executor) { return getPosLayoutPagesByLayoutId(executor, id); });
-}
-
-QCoro::Task<std::vector<models::POSLayoutTilesModel>> PosLayoutQueries::getPosLayoutTilesByPageId(std::string pageId) {
-    return _database.read([id = std::move(pageId)](Executor& executor) { return getPosLayoutTilesByPageId(executor, id); });
-}
-
-QCoro::Task<std::optional<models::POSLayoutsModel>> PosLayoutQueries::getActiveLayout(std::string posConfigurationId) {
-    return _database.read(
-        [id = std::move(posConfigurationId)](Executor& executor) { return getActiveLayout(executor, id); });
 }
 
 }  // namespace brelo::db::daos

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "app/database/database.h"
+#include "app/database/executor.h"
 #include "app/database/models/pos_layout_models.h"
-
-#include <qcoro/qcorotask.h>
 
 #include <optional>
 #include <string>
@@ -12,10 +10,12 @@
 namespace brelo::db::daos {
 
 // The register layout of a till configuration: the active layout's id, the layout, its
-// pages and each page's tiles. None of the reads filters deleted pages or tiles.
+// pages and each page's tiles. None of the reads filters deleted pages or tiles. Synchronous
+// functions run inside a job on the executor it was given; the GUI thread sends them with the
+// database's one-line form; `getActiveLayout` reads the whole layout in one job.
 class PosLayoutQueries {
 public:
-    explicit PosLayoutQueries(Database& database);
+    PosLayoutQueries() = delete;
 
     // The layout named by the configuration, when the configuration is not deleted and the
     // layout neither deleted nor deactivated.
@@ -34,17 +34,9 @@ public:
     static std::optional<models::POSLayoutsModel> getActiveLayout(Executor& executor,
                                                                   const std::string& posConfigurationId);
 
-    QCoro::Task<std::optional<std::string>> getActiveLayoutIdForConfiguration(std::string posConfigurationId);
-    QCoro::Task<std::optional<models::POSLayoutsModel>> getPosLayoutById(std::string layoutId);
-    QCoro::Task<std::vector<models::POSLayoutPagesModel>> getPosLayoutPagesByLayoutId(std::string layoutId);
-    QCoro::Task<std::vector<models::POSLayoutTilesModel>> getPosLayoutTilesByPageId(std::string pageId);
-    QCoro::Task<std::optional<models::POSLayoutsModel>> getActiveLayout(std::string posConfigurationId);
 
     // The tables whose changes make the active layout worth reading again.
     static const std::vector<std::string>& watchedTables();
-
-private:
-    Database& _database;
 };
 
 }  // namespace brelo::db::daos

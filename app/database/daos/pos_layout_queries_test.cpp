@@ -13,8 +13,6 @@ using ::testing::ElementsAre;
 
 class PosLayoutQueriesTest : public testing::DaoTest {
 protected:
-    PosLayoutQueries layouts{database};
-
     void layout(const std::string& id, std::optional<std::int64_t> deletedAt = std::nullopt,
                 std::optional<std::int64_t> deactivatedAt = std::nullopt) {
         auto l = PosLayoutsCompanion::insert(id);
@@ -42,19 +40,19 @@ TEST_F(PosLayoutQueriesTest, ActiveLayoutNeedsALiveConfigurationAndALiveActiveLa
     configuration("c3", "off");
     configuration("c4", "live", 1);
     configuration("c5", "missing");
-    EXPECT_EQ(wait(layouts.getActiveLayoutIdForConfiguration("c1")), "live");
+    EXPECT_EQ(wait(database.read(&PosLayoutQueries::getActiveLayoutIdForConfiguration, "c1")), "live");
     for (const char* id : {"c2", "c3", "c4", "c5", "c9"}) {
-        EXPECT_EQ(wait(layouts.getActiveLayoutIdForConfiguration(id)), std::nullopt) << id;
+        EXPECT_EQ(wait(database.read(&PosLayoutQueries::getActiveLayoutIdForConfiguration, id)), std::nullopt) << id;
     }
     // Read by id, a layout comes whatever its state; a layout without pages has an empty list.
-    EXPECT_EQ(wait(layouts.getPosLayoutById("deleted"))->name, "Layout deleted");
-    const auto whole = wait(layouts.getActiveLayout("c1"));
+    EXPECT_EQ(wait(database.read(&PosLayoutQueries::getPosLayoutById, "deleted"))->name, "Layout deleted");
+    const auto whole = wait(database.read(&PosLayoutQueries::getActiveLayout, "c1"));
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->alwaysGoToHome, false);  // the column default
     EXPECT_EQ(whole->createdAt, 1'700'000'000'000'000);
     ASSERT_TRUE(whole->pages);
     EXPECT_TRUE(whole->pages->empty());
-    EXPECT_EQ(wait(layouts.getActiveLayout("c2")), std::nullopt);
+    EXPECT_EQ(wait(database.read(&PosLayoutQueries::getActiveLayout, "c2")), std::nullopt);
 }
 
 TEST_F(PosLayoutQueriesTest, PagesAndTilesComeByOrderThenIdWithImageAndColours) {
@@ -81,12 +79,12 @@ TEST_F(PosLayoutQueriesTest, PagesAndTilesComeByOrderThenIdWithImageAndColours) 
     deleted.deletedAt = std::optional<std::int64_t>(1);
     seed(t1, t2, child, deleted, tile("t0", std::nullopt, PosLayoutTileType::lock_screen));
 
-    const auto pages = wait(layouts.getPosLayoutPagesByLayoutId("L"));
+    const auto pages = wait(database.read(&PosLayoutQueries::getPosLayoutPagesByLayoutId, "L"));
     std::vector<std::string> pageIds;
     for (const auto& p : pages) pageIds.push_back(p.id);
     EXPECT_THAT(pageIds, ElementsAre("p0", "p1", "p2"));
 
-    const auto tiles = wait(layouts.getPosLayoutTilesByPageId("p0"));
+    const auto tiles = wait(database.read(&PosLayoutQueries::getPosLayoutTilesByPageId, "p0"));
     std::vector<std::string> tileIds;
     for (const auto& t : tiles) tileIds.push_back(t.id);
     EXPECT_THAT(tileIds, ElementsAre("t0", "t3", "t2", "t1", "t4"));
@@ -103,7 +101,7 @@ TEST_F(PosLayoutQueriesTest, PagesAndTilesComeByOrderThenIdWithImageAndColours) 
     EXPECT_EQ(tiles[2].mediaId, std::nullopt);     // media of another model type
     EXPECT_EQ(tiles[1].parentTileId, "t1");
 
-    const auto whole = wait(layouts.getActiveLayout("c1"));
+    const auto whole = wait(database.read(&PosLayoutQueries::getActiveLayout, "c1"));
     ASSERT_TRUE(whole && whole->pages);
     ASSERT_EQ(whole->pages->size(), 3u);
     EXPECT_EQ((*whole->pages)[0].tiles->size(), 5u);
@@ -115,7 +113,7 @@ TEST_F(PosLayoutQueriesTest, StoredTypeAndActionCodesAreReadLeniently) {
     sql("INSERT INTO pos_layout_tiles (id, pos_layout_page_id, type, \"action\") VALUES "
         "('a', 'p0', 'gift_card', 'print_pre_bill'), ('b', 'p0', 'print_action', 'printPreBill'), "
         "('c', 'p0', 'Product', 'fly_away')");
-    const auto tiles = wait(layouts.getPosLayoutTilesByPageId("p0"));
+    const auto tiles = wait(database.read(&PosLayoutQueries::getPosLayoutTilesByPageId, "p0"));
     ASSERT_EQ(tiles.size(), 3u);
     EXPECT_EQ(tiles[0].type, PosLayoutTileType::blank_tile);
     EXPECT_EQ(tiles[0].action, PrinterActions::printPreBill);

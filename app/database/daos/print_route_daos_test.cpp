@@ -13,6 +13,9 @@ using ::testing::UnorderedElementsAre;
 using brelo::testing::wait;
 using testing::id26;
 
+using TextIdList = std::vector<std::string>;
+using NumericIdList = std::vector<std::int64_t>;
+
 PrintRoutesCompanion route(const std::string& id, std::int64_t priority, bool active = true) {
     auto r = PrintRoutesCompanion::insert("Route " + id, "category_based", priority);
     r.id = id;
@@ -33,9 +36,6 @@ ProductionCentersCompanion centre(const std::string& id, bool active = true) {
 
 class PrintRouteDaosTest : public testing::DaoTest {
 protected:
-    PrintRouteQueries routes{database};
-    PrintRouteEvaluationDao evaluation{database, clock};
-    ProductionCentreDao centres{database};
     const std::string configA = id26("cfga");
     const std::string configB = id26("cfgb");
 };
@@ -50,15 +50,15 @@ TEST_F(PrintRouteDaosTest, RoutesOfAConfigurationByPriorityLeavingOutInactiveAnd
          link(configA, id26("r4")), link(configA, id26("r5")), link(configB, id26("r1")));
 
     std::vector<std::int64_t> priorities;
-    for (const auto& r : wait(routes.getRoutesForPosConfiguration(configA))) {
+    for (const auto& r : wait(database.read(&PrintRouteQueries::getRoutesForPosConfiguration, configA))) {
         priorities.push_back(r.priority);
         EXPECT_EQ(r.productionCenterIds, std::nullopt);
     }
     EXPECT_THAT(priorities, ElementsAre(50, 20, 10));
-    const auto forB = wait(routes.getRoutesForPosConfiguration(configB));
+    const auto forB = wait(database.read(&PrintRouteQueries::getRoutesForPosConfiguration, configB));
     ASSERT_EQ(forB.size(), 1u);
     EXPECT_EQ(forB[0].id, id26("r1"));
-    EXPECT_TRUE(wait(routes.getRoutesForPosConfiguration("unknown")).empty());
+    EXPECT_TRUE(wait(database.read(&PrintRouteQueries::getRoutesForPosConfiguration, "unknown")).empty());
     // A configuration links a route once.
     EXPECT_THROW(seed(link(configB, id26("r1"))), SqliteException);
 }
@@ -83,8 +83,8 @@ TEST_F(PrintRouteDaosTest, ProductionCentresOfARouteAreTheActiveOnes) {
          PrintRouteProductionCentersCompanion::insert(id26("l3"), r, "c3"),
          PrintRouteProductionCentersCompanion::insert(id26("l4"), r, "c1"),
          PrintRouteProductionCentersCompanion::insert(id26("l5"), id26("r2"), "c2"));
-    EXPECT_THAT(wait(routes.getPrintRouteProductionCenters(r)), ElementsAre("c1", "c1"));
-    EXPECT_TRUE(wait(routes.getPrintRouteProductionCenters(id26("r2"))).empty());
+    EXPECT_THAT(wait(database.read(&PrintRouteQueries::getPrintRouteProductionCenters, r)), ElementsAre("c1", "c1"));
+    EXPECT_TRUE(wait(database.read(&PrintRouteQueries::getPrintRouteProductionCenters, id26("r2"))).empty());
 }
 
 TEST_F(PrintRouteDaosTest, TargetsByRouteKeepDeletedOnesAndFillMissingTimes) {
@@ -102,7 +102,8 @@ TEST_F(PrintRouteDaosTest, TargetsByRouteKeepDeletedOnesAndFillMissingTimes) {
     seed(t1, t2, t3, PrintRouteTargetsCompanion::insert(id26("r9"), "taxon", "1"));
     clock.setNow(1'900'000'000'000'000);
 
-    const auto map = wait(evaluation.getTargetsByRouteIds({r1, r2, id26("none"), r1}));
+    const auto map = wait(database.read(&PrintRouteEvaluationDao::getTargetsByRouteIds, std::cref(clock),
+                                        TextIdList{r1, r2, id26("none"), r1}));
     ASSERT_EQ(map.size(), 2u);
     EXPECT_FALSE(map.contains(id26("none")));
     const auto* first = map.find(r1);
@@ -114,7 +115,8 @@ TEST_F(PrintRouteDaosTest, TargetsByRouteKeepDeletedOnesAndFillMissingTimes) {
     EXPECT_EQ((*first)[1].configuration, R"({"x":1})");
     EXPECT_EQ(map.find(r2)->at(0).createdAt, 1'900'000'000'000'000);
     EXPECT_EQ(map.find(r2)->at(0).updatedAt, 1'900'000'000'000'000);
-    EXPECT_TRUE(wait(evaluation.getTargetsByRouteIds({})).empty());
+    EXPECT_TRUE(
+        wait(database.read(&PrintRouteEvaluationDao::getTargetsByRouteIds, std::cref(clock), TextIdList{})).empty());
 }
 
 class TaxonomyTest : public PrintRouteDaosTest {
@@ -136,12 +138,13 @@ protected:
 };
 
 TEST_F(TaxonomyTest, SubtreesFollowTheNestedSetsOfOneTaxonomy) {
-    const auto map = wait(evaluation.getDescendantTaxonIds({10, 11, 10, 30, 999}));
+    const auto map =
+        wait(database.read(&PrintRouteEvaluationDao::getDescendantTaxonIds, NumericIdList{10, 11, 10, 30, 999}));
     EXPECT_THAT(*map.find(10), ElementsAre(10, 11, 12));
     EXPECT_THAT(*map.find(11), ElementsAre(11));
     EXPECT_THAT(*map.find(30), ElementsAre(30, 31));
     EXPECT_FALSE(map.contains(999));
-    EXPECT_TRUE(wait(evaluation.getDescendantTaxonIds({})).empty());
+    EXPECT_TRUE(wait(database.read(&PrintRouteEvaluationDao::getDescendantTaxonIds, NumericIdList{})).empty());
 }
 
 TEST_F(TaxonomyTest, CategoriesOfMenuItemsAndProductsSkipAlternatives) {
@@ -150,20 +153,22 @@ TEST_F(TaxonomyTest, CategoriesOfMenuItemsAndProductsSkipAlternatives) {
     tag(3, 20, "restaurant_menu_item", 6);  // only alternatives: no key
     tag(4, 12, "product", 5);               // same number, other entity type
     tag(5, 404, "product", 7);              // a missing taxon is kept
-    const auto items = wait(evaluation.getTaxonIdsByMenuItemIds({5, 6}));
+    const auto items = wait(database.read(&PrintRouteEvaluationDao::getTaxonIdsByMenuItemIds, NumericIdList{5, 6}));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_THAT(*items.find(5), ElementsAre(11));
-    const auto products = wait(evaluation.getTaxonIdsByProductIds({5, 7, 5}));
+    const auto products =
+        wait(database.read(&PrintRouteEvaluationDao::getTaxonIdsByProductIds, NumericIdList{5, 7, 5}));
     EXPECT_THAT(*products.find(5), ElementsAre(12));
     EXPECT_THAT(*products.find(7), ElementsAre(404));
-    EXPECT_TRUE(wait(evaluation.getTaxonIdsByProductIds({})).empty());
+    EXPECT_TRUE(wait(database.read(&PrintRouteEvaluationDao::getTaxonIdsByProductIds, NumericIdList{})).empty());
 }
 
 TEST_F(PrintRouteDaosTest, MenuCategoriesOfMenuItemsAreTheActiveLinks) {
     sql("INSERT INTO menu_taxon_menu_items (id, menu_taxon_id, menu_item_id, active) VALUES "
         "(?, 'mt1', 5, 1), (?, 'mt2', 5, 1), (?, 'mt3', 6, 0), (?, 'mt4', 6, NULL), (?, NULL, 7, 1)",
         {id26("a"), id26("b"), id26("c"), id26("d"), id26("e")});
-    const auto map = wait(evaluation.getMenuTaxonIdsByMenuItemIds({5, 6, 7}));
+    const auto map =
+        wait(database.read(&PrintRouteEvaluationDao::getMenuTaxonIdsByMenuItemIds, NumericIdList{5, 6, 7}));
     ASSERT_EQ(map.size(), 1u);
     EXPECT_THAT(*map.find(5), ElementsAre("mt1", "mt2"));
 }
@@ -184,26 +189,29 @@ TEST_F(PrintRouteDaosTest, CentresWithTheirLinksAndPrinters) {
          PrinterProductionCentersCompanion::insert(id26("c"), "p2", "c3"));
 
     std::vector<std::string> ids;
-    for (const auto& c : wait(centres.getByIds({"c1", "c2", "c3"}))) ids.push_back(c.id);
+    for (const auto& c : wait(database.read(&ProductionCentreDao::getByIds, TextIdList{"c1", "c2", "c3"})))
+        ids.push_back(c.id);
     EXPECT_THAT(ids, ElementsAre("c1"));
-    EXPECT_THAT(wait(centres.getAllActiveIds()), ElementsAre("c1"));
-    EXPECT_TRUE(wait(centres.getByIds({})).empty());
+    EXPECT_THAT(wait(database.read(&ProductionCentreDao::getAllActiveIds)), ElementsAre("c1"));
+    EXPECT_TRUE(wait(database.read(&ProductionCentreDao::getByIds, TextIdList{})).empty());
 
-    const auto links = wait(centres.getLinkedProductionCentres({"c2", "c3"}));
+    const auto links = wait(database.read(&ProductionCentreDao::getLinkedProductionCentres, TextIdList{"c2", "c3"}));
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0], (models::ProductionCenterLink{"c2", "c1"}));
 
     std::vector<std::string> pairs;
-    for (const auto& [printer, assignment] : wait(centres.getPrintersByProductionCenterIds({"c1", "c2", "c3"}))) {
+    const auto withCentres =
+        wait(database.read(&ProductionCentreDao::getPrintersByProductionCenterIds, TextIdList{"c1", "c2", "c3"}));
+    for (const auto& [printer, assignment] : withCentres) {
         pairs.push_back(printer.id + ">" + assignment.productionCenterId);
     }
     EXPECT_THAT(pairs, UnorderedElementsAre("p1>c1", "p1>c2", "p2>c3"));
-    EXPECT_TRUE(wait(centres.getPrintersByProductionCenterIds({"c9"})).empty());
+    EXPECT_TRUE(wait(database.read(&ProductionCentreDao::getPrintersByProductionCenterIds, TextIdList{"c9"})).empty());
 }
 
 TEST_F(PrintRouteDaosTest, ACentreInsertedWithoutAnIdGetsAUuid) {
     seed(ProductionCentersCompanion::insert("Kitchen", true, false, 1));
-    const auto ids = wait(centres.getAllActiveIds());
+    const auto ids = wait(database.read(&ProductionCentreDao::getAllActiveIds));
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(ids[0].size(), 36u);
     EXPECT_EQ(ids[0][14], '4');

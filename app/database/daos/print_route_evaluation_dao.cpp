@@ -2,6 +2,7 @@
 
 #include "app/database/daos/dao_support.h"
 #include "app/database/generated/tables_menus.h"
+#include "app/utils/clock.h"
 
 namespace brelo::db::daos {
 
@@ -30,13 +31,11 @@ PrintRouteEvaluationDao::TaxonsByEntity taxonIdsByEntityIds(Executor& executor, 
 
 }  // namespace
 
-PrintRouteEvaluationDao::PrintRouteEvaluationDao(Database& database, Clock& clock)
-    : _database(database), _clock(clock) {}
-
 PrintRouteEvaluationDao::TargetsByRoute PrintRouteEvaluationDao::getTargetsByRouteIds(
-    Executor& executor, std::int64_t nowMicros, const std::vector<std::string>& routeIds) {
+    Executor& executor, const Clock& clock, const std::vector<std::string>& routeIds) {
     TargetsByRoute out;
     if (routeIds.empty()) return out;
+    const std::int64_t nowMicros = clock.nowMicros();
     SqlArgs args;
     bindAll(args, routeIds);
     const Rows rows = executor.runSelect(
@@ -100,37 +99,6 @@ PrintRouteEvaluationDao::TaxonsByEntity PrintRouteEvaluationDao::getDescendantTa
         out[requiredInteger(row, "target_id")].insert(requiredInteger(row, "descendant_id"));
     }
     return out;
-}
-
-QCoro::Task<PrintRouteEvaluationDao::TargetsByRoute> PrintRouteEvaluationDao::getTargetsByRouteIds(
-    std::vector<std::string> routeIds) {
-    const std::int64_t now = _clock.nowMicros();
-    return _database.read(
-        [now, ids = std::move(routeIds)](Executor& executor) { return getTargetsByRouteIds(executor, now, ids); });
-}
-
-QCoro::Task<PrintRouteEvaluationDao::TaxonsByEntity> PrintRouteEvaluationDao::getTaxonIdsByMenuItemIds(
-    std::vector<std::int64_t> menuItemIds) {
-    return _database.read(
-        [ids = std::move(menuItemIds)](Executor& executor) { return getTaxonIdsByMenuItemIds(executor, ids); });
-}
-
-QCoro::Task<PrintRouteEvaluationDao::TaxonsByEntity> PrintRouteEvaluationDao::getTaxonIdsByProductIds(
-    std::vector<std::int64_t> productIds) {
-    return _database.read(
-        [ids = std::move(productIds)](Executor& executor) { return getTaxonIdsByProductIds(executor, ids); });
-}
-
-QCoro::Task<PrintRouteEvaluationDao::MenuTaxonsByMenuItem> PrintRouteEvaluationDao::getMenuTaxonIdsByMenuItemIds(
-    std::vector<std::int64_t> menuItemIds) {
-    return _database.read(
-        [ids = std::move(menuItemIds)](Executor& executor) { return getMenuTaxonIdsByMenuItemIds(executor, ids); });
-}
-
-QCoro::Task<PrintRouteEvaluationDao::TaxonsByEntity> PrintRouteEvaluationDao::getDescendantTaxonIds(
-    std::vector<std::int64_t> taxonIds) {
-    return _database.read(
-        [ids = std::move(taxonIds)](Executor& executor) { return getDescendantTaxonIds(executor, ids); });
 }
 
 }  // namespace brelo::db::daos

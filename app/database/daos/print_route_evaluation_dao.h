@@ -1,11 +1,8 @@
 #pragma once
 
-#include "app/database/database.h"
+#include "app/database/executor.h"
 #include "app/database/daos/insertion_ordered_map.h"
 #include "app/database/models/print_route.h"
-#include "app/utils/clock.h"
-
-#include <qcoro/qcorotask.h>
 
 #include <cstdint>
 #include <set>
@@ -13,22 +10,27 @@
 #include <utility>
 #include <vector>
 
+namespace brelo {
+class Clock;
+}
+
 namespace brelo::db::daos {
 
 // Everything print routing needs to match a print job's lines against the routes, each as
 // one batch lookup over all ids of the job. An empty id list answers an empty map without
-// running a query.
+// running a query. Synchronous functions run inside a job on the executor it was given; the
+// GUI thread sends them with the database's one-line form.
 class PrintRouteEvaluationDao {
 public:
     using TargetsByRoute = InsertionOrderedMap<std::string, std::vector<models::PrintRouteTarget>>;
     using TaxonsByEntity = InsertionOrderedMap<std::int64_t, std::set<std::int64_t>>;
     using MenuTaxonsByMenuItem = InsertionOrderedMap<std::int64_t, std::set<std::string>>;
 
-    explicit PrintRouteEvaluationDao(Database& database, Clock& clock = systemClock());
+    PrintRouteEvaluationDao() = delete;
 
     // The targets of the routes, soft-deleted ones included, in row order; a target
-    // without a creation or update time gets `nowMicros` there.
-    static TargetsByRoute getTargetsByRouteIds(Executor& executor, std::int64_t nowMicros,
+    // without a creation or update time gets the clock's time there.
+    static TargetsByRoute getTargetsByRouteIds(Executor& executor, const Clock& clock,
                                                const std::vector<std::string>& routeIds);
     // The catalogue categories of menu items or products, leaving out categories of the
     // "alternatives" taxonomy.
@@ -40,16 +42,6 @@ public:
     // For each taxon, every taxon of its taxonomy inside its nested-set bounds (itself
     // included).
     static TaxonsByEntity getDescendantTaxonIds(Executor& executor, const std::vector<std::int64_t>& taxonIds);
-
-    QCoro::Task<TargetsByRoute> getTargetsByRouteIds(std::vector<std::string> routeIds);
-    QCoro::Task<TaxonsByEntity> getTaxonIdsByMenuItemIds(std::vector<std::int64_t> menuItemIds);
-    QCoro::Task<TaxonsByEntity> getTaxonIdsByProductIds(std::vector<std::int64_t> productIds);
-    QCoro::Task<MenuTaxonsByMenuItem> getMenuTaxonIdsByMenuItemIds(std::vector<std::int64_t> menuItemIds);
-    QCoro::Task<TaxonsByEntity> getDescendantTaxonIds(std::vector<std::int64_t> taxonIds);
-
-private:
-    Database& _database;
-    Clock& _clock;
 };
 
 }  // namespace brelo::db::daos

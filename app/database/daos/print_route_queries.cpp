@@ -4,8 +4,6 @@
 
 namespace brelo::db::daos {
 
-PrintRouteQueries::PrintRouteQueries(Database& database) : _database(database) {}
-
 std::vector<models::PrintRoute> PrintRouteQueries::getRoutesForPosConfiguration(Executor& executor,
                                                                                 const std::string& posConfigurationId) {
     const Rows rows = executor.runSelect(
@@ -23,18 +21,6 @@ std::vector<std::string> PrintRouteQueries::getPrintRouteProductionCenters(Execu
         "prpc.production_center_id WHERE prpc.print_route_id = ?1 AND pc.deleted_at IS NULL AND pc.is_active = 1",
         {printRouteId});
     return mapRows(rows, [](const RowView& row) { return readText(row["id"]); });
-}
-
-QCoro::Task<std::vector<models::PrintRoute>> PrintRouteQueries::getRoutesForPosConfiguration(
-    std::string posConfigurationId) {
-    return _database.read([id = std::move(posConfigurationId)](Executor& executor) {
-        return getRoutesForPosConfiguration(executor, id);
-    });
-}
-
-QCoro::Task<std::vector<std::string>> PrintRouteQueries::getPrintRouteProductionCenters(std::string printRouteId) {
-    return _database.read(
-        [id = std::move(printRouteId)](Executor& executor) { return getPrintRouteProductionCenters(executor, id); });
 }
 
 }  // namespace brelo::db::daos

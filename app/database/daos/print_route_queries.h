@@ -1,9 +1,7 @@
 #pragma once
 
-#include "app/database/database.h"
+#include "app/database/executor.h"
 #include "app/database/models/print_route.h"
-
-#include <qcoro/qcorotask.h>
 
 #include <string>
 #include <vector>
@@ -11,9 +9,11 @@
 namespace brelo::db::daos {
 
 // The print routes of a till configuration and the production centres of a route.
+// Synchronous functions run inside a job on the executor it was given; the GUI thread sends
+// them with the database's one-line form.
 class PrintRouteQueries {
 public:
-    explicit PrintRouteQueries(Database& database);
+    PrintRouteQueries() = delete;
 
     // The active, not soft-deleted routes linked to the configuration (the link's own
     // deletion is not looked at), highest priority first; equal priorities in no defined
@@ -23,12 +23,6 @@ public:
     // The ids of the active, not soft-deleted centres linked to the route, unordered; a
     // centre linked twice comes twice.
     static std::vector<std::string> getPrintRouteProductionCenters(Executor& executor, const std::string& printRouteId);
-
-    QCoro::Task<std::vector<models::PrintRoute>> getRoutesForPosConfiguration(std::string posConfigurationId);
-    QCoro::Task<std::vector<std::string>> getPrintRouteProductionCenters(std::string printRouteId);
-
-private:
-    Database& _database;
 };
 
 }  // namespace brelo::db::daos

@@ -4,8 +4,6 @@
 
 namespace brelo::db::daos {
 
-ProductionCentreDao::ProductionCentreDao(Database& database) : _database(database) {}
-
 std::vector<models::ProductionCenter> ProductionCentreDao::getByIds(Executor& executor,
                                                                   const std::vector<std::string>& ids) {
     if (ids.empty()) return {};
@@ -55,25 +53,6 @@ std::vector<PrinterWithCentre> ProductionCentreDao::getPrintersByProductionCente
         return PrinterWithCentre{models::Printer::map(row, "printers"),
                                  models::PrinterProductionCenter::map(row, "printer_production_center")};
     });
-}
-
-QCoro::Task<std::vector<models::ProductionCenter>> ProductionCentreDao::getByIds(std::vector<std::string> ids) {
-    return _database.read([ids = std::move(ids)](Executor& executor) { return getByIds(executor, ids); });
-}
-
-QCoro::Task<std::vector<std::string>> ProductionCentreDao::getAllActiveIds() {
-    return _database.read([](Executor& executor) { return getAllActiveIds(executor); });
-}
-
-QCoro::Task<std::vector<models::ProductionCenterLink>> ProductionCentreDao::getLinkedProductionCentres(
-    std::vector<std::string> ids) {
-    return _database.read([ids = std::move(ids)](Executor& executor) { return getLinkedProductionCentres(executor, ids); });
-}
-
-QCoro::Task<std::vector<PrinterWithCentre>> ProductionCentreDao::getPrintersByProductionCenterIds(
-    std::vector<std::string> ids) {
-    return _database.read(
-        [ids = std::move(ids)](Executor& executor) { return getPrintersByProductionCenterIds(executor, ids); });
 }
 
 }  // namespace brelo::db::daos

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "app/database/database.h"
+#include "app/database/executor.h"
 #include "app/database/models/printer.h"
-
-#include <qcoro/qcorotask.h>
 
 #include <string>
 #include <utility>
@@ -15,10 +13,11 @@ namespace brelo::db::daos {
 using PrinterWithCentre = std::pair<models::Printer, models::PrinterProductionCenter>;
 
 // Production centres, their links and their printers, read for print routing. No read
-// orders its rows; an empty id list matches nothing.
+// orders its rows; an empty id list matches nothing. Synchronous functions run inside a job
+// on the executor it was given; the GUI thread sends them with the database's one-line form.
 class ProductionCentreDao {
 public:
-    explicit ProductionCentreDao(Database& database);
+    ProductionCentreDao() = delete;
 
     // The active, not soft-deleted centres among the ids.
     static std::vector<models::ProductionCenter> getByIds(Executor& executor, const std::vector<std::string>& ids);
@@ -30,14 +29,6 @@ public:
     // linked to several of them comes once per link.
     static std::vector<PrinterWithCentre> getPrintersByProductionCenterIds(Executor& executor,
                                                                           const std::vector<std::string>& ids);
-
-    QCoro::Task<std::vector<models::ProductionCenter>> getByIds(std::vector<std::string> ids);
-    QCoro::Task<std::vector<std::string>> getAllActiveIds();
-    QCoro::Task<std::vector<models::ProductionCenterLink>> getLinkedProductionCentres(std::vector<std::string> ids);
-    QCoro::Task<std::vector<PrinterWithCentre>> getPrintersByProductionCenterIds(std::vector<std::string> ids);
-
-private:
-    Database& _database;
 };
 
 }  // namespace brelo::db::daos

@@ -1,20 +1,12 @@
 #include "app/features/unified_configuration/data/config_dao.h"
 
 #include "app/database/table.h"
-#include "app/utils/clock.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
 namespace brelo::unified_config {
-
-ConfigDao::ConfigDao(std::shared_ptr<db::Database> database, std::function<std::int64_t()> nowMicros)
-    : _db(std::move(database)), _now(std::move(nowMicros)) {
-    if (!_now) _now = [] { return systemClock().nowMicros(); };
-}
-
-// ---- synchronous cores ---------------------------------------------------------------------
 
 ConfigNamespaceMap ConfigDao::readNamespaceMap(db::Executor& executor) {
     const db::Rows rows = executor.runSelect(
@@ -153,72 +145,6 @@ void ConfigDao::deleteNamespacesNotIn(db::Executor& executor, const std::set<std
         db::remove<db::ConfigItemsTable>(tx, "\"namespace_id\" IN (" + idPlaceholders + ")", ids);
         db::remove<db::ConfigNamespacesTable>(tx, "\"id\" IN (" + idPlaceholders + ")", ids);
     });
-}
-
-// ---- awaitable wrappers --------------------------------------------------------------------
-// Each job is a named task first: a lambda temporary with captures that have destructors
-// must not live across the co_await (a g++ 12 fault).
-
-QCoro::Task<ConfigLoadResult> ConfigDao::getConfiguration() {
-    auto job = _db->read([](db::Executor& ex) { return readConfiguration(ex); });
-    co_return co_await std::move(job);
-}
-
-QCoro::Task<void> ConfigDao::upsertConfiguration(ConfigItemMap items, std::string namespaceName) {
-    const std::int64_t now = _now();
-    auto job = _db->write([items = std::move(items), name = std::move(namespaceName), now](db::Executor& ex) {
-        upsertNamespace(ex, items, name, now);
-    });
-    co_await std::move(job);
-}
-
-QCoro::Task<void> ConfigDao::deleteNamespacesNotIn(std::set<std::string> names) {
-    if (names.empty()) co_return;
-    auto job = _db->write([names = std::move(names)](db::Executor& ex) { deleteNamespacesNotIn(ex, names); });
-    co_await std::move(job);
-}
-
-QCoro::Task<std::optional<db::ConfigNamespace>> ConfigDao::getConfigNamespace(std::string name) {
-    auto job = _db->read([name = std::move(name)](db::Executor& ex) { return findNamespace(ex, name); });
-    co_return co_await std::move(job);
-}
-
-QCoro::Task<std::int64_t> ConfigDao::createConfigNamespace(std::string name) {
-    auto job = _db->write([name = std::move(name)](db::Executor& ex) { return insertNamespace(ex, name); });
-    co_return co_await std::move(job);
-}
-
-QCoro::Task<std::vector<db::ConfigItem>> ConfigDao::getConfigItems(std::string namespaceName) {
-    auto job = _db->read([name = std::move(namespaceName)](db::Executor& ex) { return itemsOf(ex, name); });
-    co_return co_await std::move(job);
-}
-
-QCoro::Task<std::optional<db::ConfigItem>> ConfigDao::getConfigItemsByKey(std::string namespaceName, std::string key) {
-    auto job = _db->read([name = std::move(namespaceName), key = std::move(key)](db::Executor& ex) {
-        return itemOf(ex, name, key);
-    });
-    co_return co_await std::move(job);
-}
-
-QCoro::Task<std::int64_t> ConfigDao::createConfigItem(std::string namespaceName, std::string key, std::string valueJson) {
-    auto job = _db->write([name = std::move(namespaceName), key = std::move(key), value = std::move(valueJson)](db::Executor& ex) {
-        return insertItem(ex, name, key, value);
-    });
-    co_return co_await std::move(job);
-}
-
-QCoro::Task<std::int64_t> ConfigDao::editConfigItem(std::string namespaceName, std::string key, std::string valueJson) {
-    const std::int64_t now = _now();
-    auto job = _db->write([name = std::move(namespaceName), key = std::move(key), value = std::move(valueJson),
-                           now](db::Executor& ex) { return updateItem(ex, name, key, value, now); });
-    co_return co_await std::move(job);
-}
-
-QCoro::Task<std::int64_t> ConfigDao::deleteConfigItem(std::string namespaceName, std::string key) {
-    auto job = _db->write([name = std::move(namespaceName), key = std::move(key)](db::Executor& ex) {
-        return removeItem(ex, name, key);
-    });
-    co_return co_await std::move(job);
 }
 
 }  // namespace brelo::unified_config

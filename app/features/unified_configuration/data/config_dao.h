@@ -4,21 +4,15 @@
 // `config_namespaces`, one row per top-level key in `config_items` holding the key's value as
 // JSON text. The download writes a whole namespace at a time; the configuration state reads
 // everything back as one parsed document, a namespace that fails to read costing only itself.
-//
-// Every operation has a synchronous core that takes the executor of a database job (so a
-// caller can combine them inside its own job) and an awaitable wrapper for the GUI thread.
 
-#include "app/database/database.h"
+#include "app/database/executor.h"
 #include "app/database/generated/tables_device.h"
 #include "app/features/unified_configuration/domain/unified_configuration_document.h"
 
-#include <qcoro/qcorotask.h>
-
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,48 +38,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class ConfigDaoContract {
+// Synchronous functions run inside a job on the executor it was given (so a caller can
+// combine them inside its own job); the GUI thread sends them with the database's one-line
+// form. Times are µs since the epoch, UTC, given by the sender.
+class ConfigDao {
 public:
-    virtual ~ConfigDaoContract() = default;
-
-    // Reads the whole store and parses it; see ConfigDao::readConfiguration.
-    virtual QCoro::Task<ConfigLoadResult> getConfiguration() = 0;
-    // In one transaction: the namespace row (created, or its `updated_at` set to now), its
-    // items not in `items` deleted, each entry of `items` updated or inserted.
-    virtual QCoro::Task<void> upsertConfiguration(ConfigItemMap items, std::string namespaceName) = 0;
-    // In one transaction: deletes every namespace not named (its items first). An empty set
-    // does nothing at all.
-    virtual QCoro::Task<void> deleteNamespacesNotIn(std::set<std::string> names) = 0;
-
-    virtual QCoro::Task<std::optional<db::ConfigNamespace>> getConfigNamespace(std::string name) = 0;
-    virtual QCoro::Task<std::int64_t> createConfigNamespace(std::string name) = 0;
-    virtual QCoro::Task<std::vector<db::ConfigItem>> getConfigItems(std::string namespaceName) = 0;
-    virtual QCoro::Task<std::optional<db::ConfigItem>> getConfigItemsByKey(std::string namespaceName, std::string key) = 0;
-    virtual QCoro::Task<std::int64_t> createConfigItem(std::string namespaceName, std::string key,
-                                                       std::string valueJson) = 0;
-    virtual QCoro::Task<std::int64_t> editConfigItem(std::string namespaceName, std::string key,
-                                                     std::string valueJson) = 0;
-    virtual QCoro::Task<std::int64_t> deleteConfigItem(std::string namespaceName, std::string key) = 0;
-};
-
-class ConfigDao final : public ConfigDaoContract {
-public:
-    // `nowMicros` gives the current UTC time for `updated_at`; it is read on the calling
-    // thread before a job is sent.
-    explicit ConfigDao(std::shared_ptr<db::Database> database, std::function<std::int64_t()> nowMicros = {});
-
-    QCoro::Task<ConfigLoadResult> getConfiguration() override;
-    QCoro::Task<void> upsertConfiguration(ConfigItemMap items, std::string namespaceName) override;
-    QCoro::Task<void> deleteNamespacesNotIn(std::set<std::string> names) override;
-    QCoro::Task<std::optional<db::ConfigNamespace>> getConfigNamespace(std::string name) override;
-    QCoro::Task<std::int64_t> createConfigNamespace(std::string name) override;
-    QCoro::Task<std::vector<db::ConfigItem>> getConfigItems(std::string namespaceName) override;
-    QCoro::Task<std::optional<db::ConfigItem>> getConfigItemsByKey(std::string namespaceName, std::string key) override;
-    QCoro::Task<std::int64_t> createConfigItem(std::string namespaceName, std::string key, std::string valueJson) override;
-    QCoro::Task<std::int64_t> editConfigItem(std::string namespaceName, std::string key, std::string valueJson) override;
-    QCoro::Task<std::int64_t> deleteConfigItem(std::string namespaceName, std::string key) override;
-
-    // ---- synchronous cores (database thread) -------------------------------------------
+    ConfigDao() = delete;
 
     // One LEFT OUTER JOIN of namespaces and items folded into the namespace map; a
     // namespace without items is an empty object. Throws ConfigStoreFormatError for a
@@ -93,8 +51,12 @@ public:
     static ConfigNamespaceMap readNamespaceMap(db::Executor& executor);
     // The namespace map parsed, each namespace failing on its own.
     static ConfigLoadResult readConfiguration(db::Executor& executor);
+    // In one transaction: the namespace row (created, or its `updated_at` set to now), its
+    // items not in `items` deleted, each entry of `items` updated or inserted.
     static void upsertNamespace(db::Executor& executor, const ConfigItemMap& items, const std::string& namespaceName,
                                 std::int64_t nowMicros);
+    // In one transaction: deletes every namespace not named (its items first). An empty set
+    // does nothing at all.
     static void deleteNamespacesNotIn(db::Executor& executor, const std::set<std::string>& names);
 
     static std::optional<std::int64_t> namespaceId(db::Executor& executor, const std::string& name);
@@ -107,10 +69,6 @@ public:
     static std::int64_t updateItem(db::Executor& executor, const std::string& namespaceName, const std::string& key,
                                    const std::string& valueJson, std::int64_t nowMicros);
     static std::int64_t removeItem(db::Executor& executor, const std::string& namespaceName, const std::string& key);
-
-private:
-    std::shared_ptr<db::Database> _db;
-    std::function<std::int64_t()> _now;
 };
 
 }  // namespace brelo::unified_config

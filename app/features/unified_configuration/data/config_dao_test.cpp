@@ -1,5 +1,6 @@
 #include "app/features/unified_configuration/data/config_dao.h"
 
+#include "app/database/database.h"
 #include "app/database/table.h"
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
+#include <string>
 
 namespace brelo::unified_config {
 namespace {
@@ -45,19 +48,20 @@ protected:
             ex.runCustom(std::string(db::ConfigItemsTable::info().createStatement));
         });
         awaitTask(std::move(create));
-        dao = std::make_shared<ConfigDao>(database, [this] { return now.load(); });
     }
 
     void upsert(const std::string& ns, const Json& object) {
         ConfigItemMap items;
         for (const auto& item : object.items()) items.emplace_back(item.key(), ConfigItemValue{item.value().dump()});
-        awaitTask(dao->upsertConfiguration(std::move(items), ns));
+        awaitTask(database->write(&ConfigDao::upsertNamespace, std::move(items), ns, now.load()));
     }
     std::vector<db::ConfigNamespace> namespaces() {
         auto job = database->read([](db::Executor& ex) { return db::select<db::ConfigNamespacesTable>(ex, {}, {}, "\"id\""); });
         return awaitTask(std::move(job));
     }
-    std::vector<db::ConfigItem> items(const std::string& ns) { return awaitTask(dao->getConfigItems(ns)); }
+    std::vector<db::ConfigItem> items(const std::string& ns) {
+        return awaitTask(database->read(&ConfigDao::itemsOf, ns));
+    }
     Json storedMap() {
         auto job = database->read([](db::Executor& ex) { return ConfigDao::readNamespaceMap(ex); });
         return awaitTask(std::move(job));
@@ -65,7 +69,6 @@ protected:
 
     brelo::testing::TempDir dir;
     std::shared_ptr<db::Database> database;
-    std::shared_ptr<ConfigDao> dao;
     std::atomic<std::int64_t> now = 1'700'000'000'000'000;
 };
 
@@ -89,7 +92,7 @@ TEST_F(ConfigDaoTest, StoresEachKeyAsCompactJsonAndReadsTheDecodedValuesBack) {
 
 TEST_F(ConfigDaoTest, ReUpsertDeletesMissingKeysKeepsCreationTimesAndTouchesEveryRow) {
     upsert("sumup", {{"api_key", "k1"}, {"timeout", 30}, {"old", true}});
-    const std::int64_t itemCreated = awaitTask(dao->getConfigItemsByKey("sumup", "timeout"))->createdAt;
+    const std::int64_t itemCreated = awaitTask(database->read(&ConfigDao::itemOf, "sumup", "timeout"))->createdAt;
     const std::int64_t namespaceCreated = namespaces().at(0).createdAt;
     now += 5'000'000;
     upsert("sumup", {{"timeout", 30}, {"api_key", "k2"}, {"new", 1}});
@@ -117,7 +120,7 @@ TEST_F(ConfigDaoTest, AnEmptyNamespaceKeepsItsRowLosesItsItemsAndLoadsAsAnEmptyO
     const Json map = storedMap();
     ASSERT_TRUE(map.contains("orders"));
     EXPECT_EQ(map["orders"], Json::object());
-    const auto result = awaitTask(dao->getConfiguration());
+    const auto result = awaitTask(database->read(&ConfigDao::readConfiguration));
     EXPECT_TRUE(result.failures.empty());
     ASSERT_TRUE(result.model.orders);
 }
@@ -125,8 +128,8 @@ TEST_F(ConfigDaoTest, AnEmptyNamespaceKeepsItsRowLosesItsItemsAndLoadsAsAnEmptyO
 TEST_F(ConfigDaoTest, TheSameKeyInTwoNamespacesIsTwoRows) {
     upsert("voucher", {{"default_expiry_months", 12}});
     upsert("gift_receipt", {{"default_expiry_months", 24}});
-    EXPECT_EQ(awaitTask(dao->getConfigItemsByKey("voucher", "default_expiry_months"))->valueJson, "12");
-    EXPECT_EQ(awaitTask(dao->getConfigItemsByKey("gift_receipt", "default_expiry_months"))->valueJson, "24");
+    EXPECT_EQ(awaitTask(database->read(&ConfigDao::itemOf, "voucher", "default_expiry_months"))->valueJson, "12");
+    EXPECT_EQ(awaitTask(database->read(&ConfigDao::itemOf, "gift_receipt", "default_expiry_months"))->valueJson, "24");
 }
 
 TEST_F(ConfigDaoTest, DeleteNamespacesNotInRemovesOnlyUnnamedNamespacesWithTheirItems) {
@@ -134,12 +137,14 @@ TEST_F(ConfigDaoTest, DeleteNamespacesNotInRemovesOnlyUnnamedNamespacesWithTheir
     upsert("sumup", {{"b", 2}});
     upsert("fiscal", {{"c", 3}});
 
-    awaitTask(dao->deleteNamespacesNotIn({}));  // an empty set names nothing but deletes nothing
+    // An empty set names nothing but deletes nothing.
+    awaitTask(database->write(&ConfigDao::deleteNamespacesNotIn, std::set<std::string>{}));
     EXPECT_EQ(namespaces().size(), 3u);
-    awaitTask(dao->deleteNamespacesNotIn({"pos", "sumup", "fiscal", "extra"}));
+    awaitTask(database->write(&ConfigDao::deleteNamespacesNotIn,
+                              std::set<std::string>{"pos", "sumup", "fiscal", "extra"}));
     EXPECT_EQ(namespaces().size(), 3u);
 
-    awaitTask(dao->deleteNamespacesNotIn({"pos"}));
+    awaitTask(database->write(&ConfigDao::deleteNamespacesNotIn, std::set<std::string>{"pos"}));
     const auto rows = namespaces();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name, "pos");
@@ -160,7 +165,7 @@ TEST_F(ConfigDaoTest, ANamespaceThatFailsToReadIsLeftOutAndListedAlone) {
     upsert("tenant", {{"branding", {{"application_name", "Brelo"}}}});
     upsert("fiscal", {{"jurisdiction", 5}});
     upsert("sumup", {{"timeout", 12}});
-    const auto result = awaitTask(dao->getConfiguration());
+    const auto result = awaitTask(database->read(&ConfigDao::readConfiguration));
     EXPECT_TRUE(result.hasFailures());
     ASSERT_EQ(result.failures.size(), 1u);
     EXPECT_EQ(result.failures[0].namespaceName, "fiscal");
@@ -173,9 +178,9 @@ TEST_F(ConfigDaoTest, ANamespaceThatFailsToReadIsLeftOutAndListedAlone) {
 
 TEST_F(ConfigDaoTest, AStoredValueThatIsNotJsonFailsTheWholeReadWithoutShowingTheValue) {
     upsert("sumup", {{"timeout", 12}});
-    awaitTask(dao->createConfigItem("sumup", "api_key", "{secret-key-123"));
+    awaitTask(database->write(&ConfigDao::insertItem, "sumup", "api_key", "{secret-key-123"));
     try {
-        awaitTask(dao->getConfiguration());
+        awaitTask(database->read(&ConfigDao::readConfiguration));
         FAIL() << "the read did not fail";
     } catch (const ConfigStoreFormatError& e) {
         EXPECT_THAT(e.what(), HasSubstr("api_key"));
@@ -185,26 +190,26 @@ TEST_F(ConfigDaoTest, AStoredValueThatIsNotJsonFailsTheWholeReadWithoutShowingTh
 }
 
 TEST_F(ConfigDaoTest, SingleRowOperationsOnAnUnknownNamespace) {
-    EXPECT_EQ(awaitTask(dao->editConfigItem("nope", "k", "1")), 0);
-    EXPECT_EQ(awaitTask(dao->deleteConfigItem("nope", "k")), 0);
-    EXPECT_FALSE(awaitTask(dao->getConfigNamespace("nope")));
-    EXPECT_TRUE(awaitTask(dao->getConfigItems("nope")).empty());
-    EXPECT_FALSE(awaitTask(dao->getConfigItemsByKey("nope", "k")));
+    EXPECT_EQ(awaitTask(database->write(&ConfigDao::updateItem, "nope", "k", "1", now.load())), 0);
+    EXPECT_EQ(awaitTask(database->write(&ConfigDao::removeItem, "nope", "k")), 0);
+    EXPECT_FALSE(awaitTask(database->read(&ConfigDao::findNamespace, "nope")));
+    EXPECT_TRUE(awaitTask(database->read(&ConfigDao::itemsOf, "nope")).empty());
+    EXPECT_FALSE(awaitTask(database->read(&ConfigDao::itemOf, "nope", "k")));
     EXPECT_TRUE(namespaces().empty());
 
-    awaitTask(dao->createConfigItem("nope", "k", "1"));  // creates the namespace first
-    ASSERT_TRUE(awaitTask(dao->getConfigNamespace("nope")));
+    awaitTask(database->write(&ConfigDao::insertItem, "nope", "k", "1"));  // creates the namespace first
+    ASSERT_TRUE(awaitTask(database->read(&ConfigDao::findNamespace, "nope")));
     now += 1;
-    EXPECT_EQ(awaitTask(dao->editConfigItem("nope", "k", "2")), 1);
-    const auto item = awaitTask(dao->getConfigItemsByKey("nope", "k"));
+    EXPECT_EQ(awaitTask(database->write(&ConfigDao::updateItem, "nope", "k", "2", now.load())), 1);
+    const auto item = awaitTask(database->read(&ConfigDao::itemOf, "nope", "k"));
     EXPECT_EQ(item->valueJson, "2");
     EXPECT_EQ(item->updatedAt, now.load());
-    EXPECT_EQ(awaitTask(dao->deleteConfigItem("nope", "k")), 1);
+    EXPECT_EQ(awaitTask(database->write(&ConfigDao::removeItem, "nope", "k")), 1);
     EXPECT_TRUE(items("nope").empty());
 }
 
 TEST_F(ConfigDaoTest, AnEmptyStoreReadsAsAnEmptyDocument) {
-    const auto result = awaitTask(dao->getConfiguration());
+    const auto result = awaitTask(database->read(&ConfigDao::readConfiguration));
     EXPECT_FALSE(result.hasFailures());
     EXPECT_EQ(result.model, UnifiedConfigurationModel{});
 }

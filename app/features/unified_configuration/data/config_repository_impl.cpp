@@ -1,6 +1,8 @@
 #include "app/features/unified_configuration/data/config_repository_impl.h"
 
+#include "app/database/database.h"
 #include "app/network/api_client.h"
+#include "app/utils/clock.h"
 #include "app/utils/spawn.h"
 
 #include <set>
@@ -16,13 +18,14 @@ void SharedCompletion::finish(std::exception_ptr error) {
     for (auto handle : waiters) handle.resume();
 }
 
-ConfigRepositoryImpl::ConfigRepositoryImpl(std::shared_ptr<ConfigDaoContract> dao, std::shared_ptr<ApiClient> api,
-                                           std::function<bool()> isSetUp)
-    : _dao(std::move(dao)), _api(std::move(api)), _isSetUp(std::move(isSetUp)) {}
+ConfigRepositoryImpl::ConfigRepositoryImpl(std::shared_ptr<db::Database> database, std::shared_ptr<ApiClient> api,
+                                           std::function<bool()> isSetUp, std::function<std::int64_t()> nowMicros)
+    : _database(std::move(database)), _api(std::move(api)), _isSetUp(std::move(isSetUp)), _now(std::move(nowMicros)) {
+    if (!_now) _now = [] { return systemClock().nowMicros(); };
+}
 
 QCoro::Task<ConfigLoadResult> ConfigRepositoryImpl::getConfiguration() {
-    auto read = _dao->getConfiguration();
-    co_return co_await std::move(read);
+    co_return co_await _database->read(&ConfigDao::readConfiguration);
 }
 
 QCoro::Task<void> ConfigRepositoryImpl::syncAll() {
@@ -77,12 +80,10 @@ QCoro::Task<void> ConfigRepositoryImpl::download() {
     std::set<std::string> names;
     for (const auto& ns : data->items()) {
         ConfigItemMap items = itemMapOf(ns.key(), ns.value());
-        auto write = _dao->upsertConfiguration(std::move(items), ns.key());
-        co_await std::move(write);
+        co_await _database->write(&ConfigDao::upsertNamespace, std::move(items), ns.key(), _now());
         names.insert(ns.key());
     }
-    auto prune = _dao->deleteNamespacesNotIn(std::move(names));
-    co_await std::move(prune);
+    co_await _database->write(&ConfigDao::deleteNamespacesNotIn, std::move(names));
 }
 
 QCoro::Task<void> ConfigRepositoryImpl::updateConfig(std::string key, Json value) {

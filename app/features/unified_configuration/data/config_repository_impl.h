@@ -4,6 +4,7 @@
 #include "app/features/unified_configuration/domain/config_repository.h"
 
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -11,6 +12,10 @@
 
 namespace brelo {
 class ApiClient;
+}
+
+namespace brelo::db {
+class Database;
 }
 
 namespace brelo::unified_config {
@@ -50,9 +55,10 @@ inline SharedCompletion::Awaiter waitFor(std::shared_ptr<SharedCompletion> compl
 class ConfigRepositoryImpl final : public ConfigRepository, public std::enable_shared_from_this<ConfigRepositoryImpl> {
 public:
     // `isSetUp` tells whether the till is set up (its device identity is stored); nothing is
-    // downloaded before it says yes.
-    ConfigRepositoryImpl(std::shared_ptr<ConfigDaoContract> dao, std::shared_ptr<ApiClient> api,
-                         std::function<bool()> isSetUp);
+    // downloaded before it says yes. `nowMicros` gives the current UTC time for the store's
+    // `updated_at` (the system clock when empty); it is read before a write is sent.
+    ConfigRepositoryImpl(std::shared_ptr<db::Database> database, std::shared_ptr<ApiClient> api,
+                         std::function<bool()> isSetUp, std::function<std::int64_t()> nowMicros = {});
 
     QCoro::Task<ConfigLoadResult> getConfiguration() override;
     QCoro::Task<void> syncAll() override;
@@ -68,9 +74,10 @@ private:
     QCoro::Task<void> runDownload(std::shared_ptr<ConfigRepositoryImpl> self, std::shared_ptr<SharedCompletion> completion);
     QCoro::Task<void> download();
 
-    std::shared_ptr<ConfigDaoContract> _dao;
+    std::shared_ptr<db::Database> _database;
     std::shared_ptr<ApiClient> _api;
     std::function<bool()> _isSetUp;
+    std::function<std::int64_t()> _now;
     std::shared_ptr<SharedCompletion> _inFlightSync;
 };
 

@@ -71,10 +71,10 @@ TEST_F(ConfigRepositoryTest, TheStoreMirrorsEachDownloadKeyByKey) {
     stack.scriptDocument({{"pos", {{"ui", {{"theme", "dark"}, {"keyboard", {{"is_visible", true}}}}}, {"old", 1}}},
                           {"sumup", {{"api_key", "k"}, {"cloud_reader_id", nullptr}}}});
     awaitTask(stack.repository->syncAll());
-    auto items = awaitTask(stack.dao->getConfigItemsByKey("pos", "ui"));
+    auto items = awaitTask(stack.database->read(&ConfigDao::itemOf, "pos", "ui"));
     ASSERT_TRUE(items);
     EXPECT_EQ(items->valueJson, R"({"theme":"dark","keyboard":{"is_visible":true}})");
-    EXPECT_EQ(awaitTask(stack.dao->getConfigItemsByKey("sumup", "cloud_reader_id"))->valueJson, "null");
+    EXPECT_EQ(awaitTask(stack.database->read(&ConfigDao::itemOf, "sumup", "cloud_reader_id"))->valueJson, "null");
 
     stack.scriptDocument({{"pos", {{"ui", {{"theme", "light"}}}}}});
     awaitTask(stack.repository->syncAll());

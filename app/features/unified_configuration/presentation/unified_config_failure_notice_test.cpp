@@ -156,7 +156,7 @@ TEST_F(FailureNoticeTest, ARefreshThatDoesNotFixItSaysSoAndStaysOpen) {
 }
 
 TEST_F(FailureNoticeTest, AWholeFailureWithNothingHeldOffersOnlyRefresh) {
-    awaitTask(stack.dao->createConfigItem("pos", "ui", "{torn"));
+    awaitTask(stack.database->write(&ConfigDao::insertItem, "pos", "ui", "{torn"));
     stack.setUp = false;
     auto state = std::make_shared<UnifiedConfigurationState>(UnifiedConfigUseCases::over(stack.repository), stack.log,
                                                              stack.reports);

@@ -94,7 +94,7 @@ TEST_F(UnifiedConfigurationStateTest, ANamespaceThatFailsOnTheFirstLoadStaysAbse
 TEST_F(UnifiedConfigurationStateTest, ATotalFailureKeepsThePreviousDocument) {
     auto state = loadedWith(kGood);
     const auto before = state->config();
-    awaitTask(stack.dao->createConfigItem("tenant", "broken", "{not json"));
+    awaitTask(stack.database->write(&ConfigDao::insertItem, "tenant", "broken", "{not json"));
     stack.server.reply("GET", kDeviceConfigPath, FakeReply::json(503, Json{{"message", "down"}}));
     awaitTask(state->refresh());
 
@@ -105,7 +105,7 @@ TEST_F(UnifiedConfigurationStateTest, ATotalFailureKeepsThePreviousDocument) {
 }
 
 TEST_F(UnifiedConfigurationStateTest, ATotalFailureOnTheFirstLoadLeavesEveryDefault) {
-    awaitTask(stack.dao->createConfigItem("pos", "ui", "{torn"));
+    awaitTask(stack.database->write(&ConfigDao::insertItem, "pos", "ui", "{torn"));
     stack.setUp = false;
     auto state = makeState();
     awaitTask(state->init());
@@ -133,7 +133,7 @@ TEST_F(UnifiedConfigurationStateTest, AnUnchangedReloadNotifiesNobodyAndAChanged
 
 TEST_F(UnifiedConfigurationStateTest, ARefreshBeforeSetUpStillReloadsTheStoreAndLogs) {
     stack.setUp = false;
-    awaitTask(stack.dao->createConfigItem("pos", "ui", R"({"theme":"light"})"));
+    awaitTask(stack.database->write(&ConfigDao::insertItem, "pos", "ui", R"({"theme":"light"})"));
     auto state = makeState();
     awaitTask(state->refresh());
     EXPECT_EQ(stack.downloads(), 0u);

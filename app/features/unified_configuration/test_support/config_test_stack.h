@@ -1,8 +1,8 @@
 #pragma once
 
 // The real configuration stack over loopback: a test database with the two store tables, the
-// store access object, the back-office client pointed at the fake back office, and the
-// repository with a set-up switch.
+// back-office client pointed at the fake back office, and the repository with a set-up
+// switch.
 
 #include "app/features/unified_configuration/data/config_dao.h"
 #include "app/features/unified_configuration/data/config_repository_impl.h"
@@ -25,8 +25,6 @@ public:
 
 struct ConfigTestStack {
     ConfigTestStack() {
-        dao = std::make_shared<ConfigDao>(database);
-
         ApiClientSettings settings;
         settings.scheme = "http://";
         settings.domain = "brelo.test";
@@ -34,7 +32,7 @@ struct ConfigTestStack {
         settings.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", server.port());
         api = std::make_shared<ApiClient>(settings, log, reports);
         api->setTenantSource(std::make_shared<FixedTenantHost>());
-        repository = std::make_shared<ConfigRepositoryImpl>(dao, api, [this] { return setUp; });
+        repository = std::make_shared<ConfigRepositoryImpl>(database, api, [this] { return setUp; });
     }
 
     // The store as {namespace: {key: value}}.
@@ -59,7 +57,6 @@ struct ConfigTestStack {
                                                           std::string(db::ConfigItemsTable::info().name)},
                                                .fileName = "config.db"}};
     std::shared_ptr<db::Database> database = testDatabase.shared();
-    std::shared_ptr<ConfigDao> dao;
     std::shared_ptr<ApiClient> api;
     std::shared_ptr<ConfigRepositoryImpl> repository;
     bool setUp = true;
