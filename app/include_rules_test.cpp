@@ -21,9 +21,10 @@
 namespace brelo::include_rules {
 namespace {
 
-// The folders of the app that hold infrastructure only.
-const std::vector<std::string_view> kInfrastructure = {"app/database", "app/network", "app/platform",
-                                                       "app/services", "app/storage", "app/utils"};
+// The folders of the app that hold infrastructure only, and the shared kernel of values
+// several subsystems use (money, VAT, prices, currency, domain refusals).
+const std::vector<std::string_view> kInfrastructure = {"app/database", "app/network", "app/platform", "app/services",
+                                                       "app/storage",  "app/utils",   "app/kernel"};
 // The modules below the app.
 const std::vector<std::string_view> kLowerModules = {"brelo_core", "brelo_analytics", "brelo_ui", "realtime_client"};
 // Every module whose files are checked.
@@ -161,7 +162,8 @@ TEST(IncludeRules, EachRuleForbidsItsIncludesAndAllowsTheOthers) {
         {"app/platform/paths.cpp", "app/features/x/data/y.h", infrastructure},
         {"app/services/time_service.cpp", "app/features/x/domain/y.h", infrastructure},
         {"app/storage/preferences.cpp", "app/features/x/domain/y.h", infrastructure},
-        {"app/utils/money.h", "app/features/x/domain/y.h", infrastructure},
+        {"app/utils/clock.h", "app/features/x/domain/y.h", infrastructure},
+        {"app/kernel/money.h", "app/features/x/domain/y.h", infrastructure},
         {"app/database/daos/x.cpp", "../../features/x/domain/y.h", infrastructure},
         {"app/database/database.cpp", "app/utils/clock.h", std::nullopt},
         {"app/features/x/data/config_dao.h", "app/database/database.h", std::nullopt},

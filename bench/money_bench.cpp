@@ -1,7 +1,7 @@
 // Budget: at least 10 million Money additions and comparisons a second from one thread.
 // Multiplication by a number and the display text are measured alongside for reference.
 
-#include "app/utils/money.h"
+#include "app/kernel/money.h"
 
 #include <benchmark/benchmark.h>
 

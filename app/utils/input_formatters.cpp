@@ -1,6 +1,6 @@
 #include "app/utils/input_formatters.h"
 
-#include "app/utils/price_util.h"
+#include "app/kernel/price_util.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "app/utils/validator_util.h"
 
-#include "app/utils/price_util.h"
+#include "app/kernel/price_util.h"
 
 #include <charconv>
 #include <regex>

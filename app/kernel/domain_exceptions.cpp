@@ -1,7 +1,7 @@
-#include "app/utils/domain_exceptions.h"
+#include "app/kernel/domain_exceptions.h"
 #include "app/utils/describe_error.h"
 
-#include "app/utils/price_util.h"
+#include "app/kernel/price_util.h"
 
 namespace brelo {
 

@@ -1,7 +1,7 @@
-#include "app/utils/price_util.h"
+#include "app/kernel/price_util.h"
 
-#include "app/utils/currency_model.h"
-#include "app/utils/money.h"
+#include "app/kernel/currency_model.h"
+#include "app/kernel/money.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/utils/domain_exceptions.h"
+#include "app/kernel/domain_exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/utils/user_visible_exception.h"
+#include "app/kernel/user_visible_exception.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,6 +1,6 @@
-#include "app/utils/money.h"
+#include "app/kernel/money.h"
 
-#include "app/utils/currency_model.h"
+#include "app/kernel/currency_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/utils/vat.h"
+#include "app/kernel/vat.h"
 
 #include "app/utils/clock.h"
 

@@ -1,8 +1,8 @@
-#include "app/utils/money.h"
+#include "app/kernel/money.h"
 #include "app/utils/ascii.h"
 
-#include "app/utils/currency_model.h"
-#include "app/utils/price_util.h"
+#include "app/kernel/currency_model.h"
+#include "app/kernel/price_util.h"
 
 #include <cmath>
 #include <limits>
