@@ -1,7 +1,7 @@
 #include "app/app.h"
 
-#include "app/main.h"
 #include "brelo_ui/theme/theme.h"
+#include "testing/qml_view.h"
 #include "testing/source_tree.h"
 
 #include <QtCore/QDir>
@@ -65,14 +65,8 @@ TEST(InitAppViewModel, TheStartUpScreenShowsEveryTaskWithItsDetail) {
     run->add(initStatus("printers", InitTaskState::inProgress));
 
     QQuickView view;
-    setUpQmlEngine(view.engine());
-    view.setInitialProperties({{"model", QVariant::fromValue(&model)}});
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(800, 480);
-    view.setSource(QUrl("qrc:/Brelo/App/qml/InitAppScreen.qml"));
-    for (const auto& e : view.errors()) ADD_FAILURE() << e.toString().toStdString();
-    ASSERT_EQ(view.status(), QQuickView::Ready);
-    view.show();
+    ASSERT_TRUE(brelo::testing::showQmlView(view, QUrl("qrc:/Brelo/App/qml/InitAppScreen.qml"),
+                                            {{"model", QVariant::fromValue(&model)}}, QSize(800, 480)));
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -2,7 +2,7 @@
 
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/features/unified_configuration/test_support/config_test_stack.h"
-#include "app/main.h"
+#include "testing/qml_view.h"
 #include "testing/source_tree.h"
 
 #include <QtCore/QDir>
@@ -195,14 +195,8 @@ TEST_F(FailureNoticeTest, RendersWithTheUiKit) {
     ASSERT_TRUE(notice.showing());
 
     QQuickView view;
-    setUpQmlEngine(view.engine());
-    view.setInitialProperties({{"notice", QVariant::fromValue(&notice)}});
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(1000, 700);
-    view.setSource(QUrl("qrc:/Brelo/App/UnifiedConfiguration/UnifiedConfigFailureWrapper.qml"));
-    for (const auto& e : view.errors()) ADD_FAILURE() << e.toString().toStdString();
-    ASSERT_EQ(view.status(), QQuickView::Ready);
-    view.show();
+    ASSERT_TRUE(brelo::testing::showQmlView(view, QUrl("qrc:/Brelo/App/UnifiedConfiguration/UnifiedConfigFailureWrapper.qml"),
+                                            {{"notice", QVariant::fromValue(&notice)}}, QSize(1000, 700)));
     settle(500);
 
     auto* root = view.rootObject();
