@@ -24,7 +24,7 @@ using ::testing::HasSubstr;
 using brelo::testing::wait;
 
 // Sits below the capture and records the statements that reach the connection.
-class Recorder final : public Interceptor {
+class StatementRecorder final : public Interceptor {
 public:
     Rows runSelect(Executor& next, const std::string& sql, const SqlArgs& args) override {
         statements.push_back(sql);
@@ -100,7 +100,7 @@ protected:
     brelo::testing::TempDir dir;
     brelo::testing::FakeClock clock;
     std::shared_ptr<MemoryErrorReportSink> reports = std::make_shared<MemoryErrorReportSink>();
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<StatementRecorder> recorder = std::make_shared<StatementRecorder>();
     std::shared_ptr<OutboxInterceptor> outbox;
     std::optional<OutboxActor> actor = OutboxActor{"staff-1", "user"};
     std::optional<std::int64_t> deviceId = 42;
