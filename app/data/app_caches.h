@@ -5,7 +5,11 @@
 // print routes of the till's configuration. Every read is a map lookup or a field read; each
 // load replaces whole maps at once, so a reader sees the old data or the new, never a mix.
 
+#include "app/kernel/measurement_unit.h"
+#include "app/kernel/payment_method.h"
+#include "app/kernel/vat_rate.h"
 #include "app/utils/log_sink.h"
+#include "app/utils/watched_list.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -22,24 +26,6 @@
 #include <vector>
 
 namespace brelo {
-
-// A watched table: `onData` gets every new result, `onError` every failure. Returns an id
-// for unwatch().
-template <typename T>
-class WatchedList {
-public:
-    virtual ~WatchedList() = default;
-    virtual int watch(std::function<void(std::vector<T>)> onData, std::function<void(std::exception_ptr)> onError) = 0;
-    virtual void unwatch(int id) = 0;
-};
-
-struct VatModel {
-    std::int64_t id = 0;
-    std::string code;
-    double rate = 0;
-    std::string name;
-    bool operator==(const VatModel&) const = default;
-};
 
 class VatDataProvider : public WatchedList<VatModel> {
 public:
@@ -79,17 +65,6 @@ private:
     bool _loaded = false;
 };
 
-enum class MeasurementUnitTypeEnum { item, volume, weight };
-
-struct MeasurementUnit {
-    std::int64_t id = 0;
-    std::optional<std::string> unitIdentifier;
-    std::optional<std::string> unitSymbol;
-    std::optional<double> conversionFactor;
-    std::optional<std::int64_t> measurementUnitTypeId;
-    bool operator==(const MeasurementUnit&) const = default;
-};
-
 class MeasurementUnitDataProvider : public WatchedList<MeasurementUnit> {
 public:
     virtual QCoro::Task<std::vector<MeasurementUnit>> getAllUnits() = 0;
@@ -125,14 +100,6 @@ private:
     std::unordered_map<std::int64_t, MeasurementUnit> _byId;
     std::unordered_map<std::int64_t, MeasurementUnitTypeEnum> _types;
     std::optional<int> _watch;
-};
-
-struct PaymentMethodModel {
-    std::optional<std::int64_t> id;
-    std::string type;  // "CASH" for cash
-    std::optional<bool> enabled;
-    std::string name;
-    bool operator==(const PaymentMethodModel&) const = default;
 };
 
 // Among the methods with an id, of type "CASH" and not disabled: the only one when there is

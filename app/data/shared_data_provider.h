@@ -5,6 +5,7 @@
 // the multi-code look-ups, keeping each variant once at the position of its first code.
 
 #include "app/data/device_role_state.h"
+#include "app/kernel/product_variant.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -32,15 +33,6 @@ struct PriceScope {
     std::int64_t posDeviceId = 0;
     PricingCustomer customer;
     bool operator==(const PriceScope&) const = default;
-};
-
-// A priced variant as the catalogue query maps it; `details` holds the read model's other
-// fields (title, price, VAT, stock flags, media, options).
-struct ProductVariantModel {
-    std::int64_t id = 0;
-    std::int64_t productId = 0;
-    nlohmann::ordered_json details;
-    bool operator==(const ProductVariantModel&) const = default;
 };
 
 // The named catalogue queries of the local database.

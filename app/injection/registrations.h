@@ -3,10 +3,11 @@
 // The registration function and the per-subsystem registration functions it calls.
 //
 // How a subsystem plugs in:
-//  1. Write `void register<Subsystem>Services(RegistrationContext& context)` in
-//     app/injection/register_<subsystem>.cpp, declare it below and call it from
-//     registerServices() (registration.cpp). Each subsystem registers all of its entries in
-//     that one function, and nowhere else.
+//  1. Write `void <namespace>::registerServices(RegistrationContext& context)` in the
+//     feature's own folder (app/features/<feature>/registration.cpp) and add the line
+//     `BRELO_SUBSYSTEM(<namespace>)` to app/injection/subsystems.def, in subsystem order.
+//     Each subsystem registers all of its entries in that one function, and nowhere else.
+//     (The foundation below — start-up, database, common services — registers here.)
 //  2. Register every entry with the kind, type and name that app/injection/manifest.txt
 //     gives it:
 //        auto& r = context.registry;
@@ -61,10 +62,6 @@ void registerStartupServices(RegistrationContext& context);
 // The common services: connectivity, the clock service, the job scheduler, the clock drift
 // check, the suspension monitor, the device role and the app-wide caches.
 void registerCommonServices(RegistrationContext& context);
-
-// The unified device configuration: its store access object, repository, use cases and
-// the state holder (created on the first asynchronous lookup).
-void registerUnifiedConfigurationServices(RegistrationContext& context);
 
 // The local database and what opening it needs; completes once the database is open.
 QCoro::Task<void> registerDatabaseServices(RegistrationContext& context);

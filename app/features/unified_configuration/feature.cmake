@@ -1,5 +1,6 @@
-# The device configuration models are generated at build time from their declarative
-# description (codegen/config_models.def); the generated code lives in the build folder.
+# The unified configuration feature's build. Its configuration models are generated at
+# build time from their declarative description (codegen/config_models.def); the generated
+# code lives in the build folder.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(_ucfg_dir "${CMAKE_CURRENT_LIST_DIR}/codegen")

@@ -2,7 +2,7 @@
 #include "app/features/unified_configuration/data/config_dao.h"
 #include "app/features/unified_configuration/data/config_repository_impl.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
-#include "app/injection/registrations.h"
+#include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
 #include "app/network/api_client.h"
 #include "app/utils/clock.h"
@@ -11,9 +11,11 @@
 
 namespace brelo {
 
-using namespace unified_config;
+using unified_config::UnifiedConfigUseCases;
+using unified_config::UnifiedConfigurationState;
 
 std::shared_ptr<UnifiedConfigUseCases> UseCaseModule::unifiedConfigUseCases(ServiceRegistry& r) const {
+    using namespace unified_config;
     auto out = std::make_shared<UnifiedConfigUseCases>();
     out->getUnifiedConfig = r.get<GetUnifiedConfigUseCase>();
     out->syncUnifiedConfig = r.get<SyncUnifiedConfigUseCase>();
@@ -38,12 +40,19 @@ std::shared_ptr<UnifiedConfigUseCases> UseCaseModule::unifiedConfigUseCases(Serv
 
 QCoro::Task<std::shared_ptr<UnifiedConfigurationState>> UnifiedConfigurationModule::provideUnifiedConfiguration(
     ServiceRegistry& r) const {
+    using namespace unified_config;
     auto provide = UnifiedConfigurationProvider::provideUnifiedConfiguration(r.get<UnifiedConfigUseCases>(),
                                                                              r.get<LogSink>(), r.get<ErrorReportSink>());
     co_return co_await std::move(provide);
 }
 
-void registerUnifiedConfigurationServices(RegistrationContext& context) {
+}  // namespace brelo
+
+namespace brelo::unified_config {
+
+// The feature's entries: its store's repository, use cases and the state holder (created
+// on the first asynchronous lookup).
+void registerServices(RegistrationContext& context) {
     auto& r = context.registry;
 
     // The repository sends the store's jobs to the one database (registered as AppDatabase
@@ -88,4 +97,4 @@ void registerUnifiedConfigurationServices(RegistrationContext& context) {
     });
 }
 
-}  // namespace brelo
+}  // namespace brelo::unified_config
