@@ -1,6 +1,8 @@
 #include "app/injection.h"
 
 #include "app/data/database_module.h"
+#include "app/database/generated/tables_users.h"
+#include "app/database/table.h"
 #include "app/environment/environment.h"
 #include "app/injection/service_registry.h"
 #include "app/injection/startup_services.h"
@@ -124,8 +126,10 @@ TEST_F(ConfigureDependencies, CreatorsReceiveTheServicesTheStartUpRegistered) {
     const std::size_t before = reports->breadcrumbs.size();
     auto database = registry.get<AppDatabase>();
     auto write = database->write([](db::Executor& ex) {
-        ex.runInsert("INSERT INTO menu_taxons (id, menu_id, priority) VALUES (?, ?, ?)", {"t1", "m1", 1});
-        ex.runUpdate(R"(UPDATE "menu_taxons" SET "priority" = 0)", {});
+        db::insert(ex, db::PermissionsCompanion::insert("p1", std::optional<std::string>("refund")));
+        // Raw SQL on purpose: an update of every row is one the capture cannot attribute to a
+        // row, which the typed API cannot express (its updates name the rows they write).
+        ex.runUpdate(R"(UPDATE "permissions" SET "name" = 'void')", {});
     });
     testing::awaitTask(std::move(write));
     ASSERT_EQ(reports->breadcrumbs.size(), before + 1);

@@ -5,6 +5,7 @@
 #include "app/database/outbox_interceptor.h"
 #include "app/database/schema_entities.h"
 #include "app/database/schema_migration.h"
+#include "app/database/synchronised_tables.h"
 #include "app/database/generated/schema_catalog.h"
 #include "testing/await_task.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <stdexcept>
 
@@ -24,6 +26,16 @@ using TableSet = std::set<std::string, std::less<>>;
 // Creates the chosen tables of the current schema with their declared indexes, the views
 // that read only them, and the secondary indexes that fit; then marks the file as of the
 // current version, so that the till's own set-up takes it as it is.
+// The table a write statement names: INSERT [OR …] INTO, REPLACE INTO, UPDATE [OR …] or
+// DELETE FROM, the name bare or quoted, with or without the `main.` schema.
+const std::regex& testWriteTargetRe() {
+    static const std::regex re(
+        R"re(\b(?:INSERT\s+(?:OR\s+\w+\s+)?INTO|REPLACE\s+INTO|UPDATE(?:\s+OR\s+\w+)?|DELETE\s+FROM)\s+)re"
+        R"re((?:["`\[]?main["`\]]?\s*\.\s*)?["`\[]?(\w+)["`\]]?)re",
+        std::regex::icase | std::regex::ECMAScript);
+    return re;
+}
+
 void createTestTables(db::Executor& executor, const TableSet& tables) {
     db::transaction(executor, [&tables](db::Executor& tx) {
         for (const db::SchemaEntity& entity : db::allSchemaEntities()) {
@@ -171,6 +183,41 @@ std::vector<std::string> TestDatabase::tableNames() const {
     std::vector<std::string> out;
     for (const auto& row : rows.values) out.push_back(db::readText(row.at(0)));
     return out;
+}
+
+std::vector<std::string> TestDatabase::synchronisedTablesWrittenBy(std::string_view statement) {
+    std::vector<std::string> out;
+    const std::string text(statement);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), testWriteTargetRe()); it != std::sregex_iterator();
+         ++it) {
+        std::string table = (*it)[1].str();
+        if (db::isSynchronisedTable(table) && std::find(out.begin(), out.end(), table) == out.end()) {
+            out.push_back(std::move(table));
+        }
+    }
+    return out;
+}
+
+void TestDatabase::sql(const std::string& statement, const db::SqlArgs& args) const {
+    if (const auto written = synchronisedTablesWrittenBy(statement); !written.empty()) {
+        ADD_FAILURE() << "sql() writes the synchronised table \"" << written.front()
+                      << "\": write it through the typed table API, or, for a value that API cannot write, "
+                         "through storeUnrepresentableValue()\n  statement: "
+                      << statement;
+        return;
+    }
+    wait(_database->write([&](db::Executor& executor) { executor.runCustom(statement, args); }));
+}
+
+void TestDatabase::storeUnrepresentableValue(std::string_view table, const std::string& statement,
+                                             const db::SqlArgs& args) const {
+    const auto written = synchronisedTablesWrittenBy(statement);
+    if (written.size() != 1 || written.front() != table) {
+        ADD_FAILURE() << "storeUnrepresentableValue() writes only the synchronised table \"" << table
+                      << "\"\n  statement: " << statement;
+        return;
+    }
+    wait(_database->write([&](db::Executor& executor) { executor.runCustom(statement, args); }));
 }
 
 }  // namespace brelo::testing

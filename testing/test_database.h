@@ -9,12 +9,15 @@
 // back office.
 
 #include "app/data/database_module.h"
+#include "app/database/sql_value.h"
 #include "app/utils/error_report_sink.h"
 #include "testing/temp_dir.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -94,6 +97,21 @@ public:
     std::vector<CapturedChange> capturedChanges(const std::string& table) const;
     // The names of the tables in the file (SQLite's own left out), sorted.
     std::vector<std::string> tableNames() const;
+
+    // Runs `statement` as a write job outside the typed table API, as DDL and pragmas run (the
+    // outbox capture leaves it alone). A statement that writes a synchronised table fails the
+    // running test and is not run: tests write those tables through the typed table API, which
+    // the till itself uses, or through `storeUnrepresentableValue`.
+    void sql(const std::string& statement, const db::SqlArgs& args = {}) const;
+    // Writes a value into the synchronised `table` with raw SQL, run as `sql` runs it: only for
+    // a stored value the typed API cannot write (an unknown code, NULL in a column its record
+    // makes non-optional, a corrupt value from an older till). Fails the running test, and runs
+    // nothing, when the statement writes any other table or none.
+    void storeUnrepresentableValue(std::string_view table, const std::string& statement,
+                                   const db::SqlArgs& args = {}) const;
+    // The synchronised tables that `statement` inserts into, replaces in, updates or deletes
+    // from, in the order it names them.
+    static std::vector<std::string> synchronisedTablesWrittenBy(std::string_view statement);
 
 private:
     TempDir _dir;

@@ -1,7 +1,10 @@
 #include "testing/test_database.h"
 
+#include "app/database/generated/tables_users.h"
 #include "app/database/outbox_interceptor.h"
 #include "app/database/schema_entities.h"
+#include "app/database/synchronised_tables.h"
+#include "app/database/table.h"
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
 
@@ -18,14 +21,23 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-void insertTestMenu(TestDatabase& database, const std::string& id) {
-    wait(database.database().write(
-        [id](db::Executor& ex) { ex.runInsert(R"(INSERT INTO "menus" ("id") VALUES (?))", {id}); }));
+void insertTestPermission(TestDatabase& database, const std::string& id) {
+    wait(database.database().write([id](db::Executor& ex) { db::insert(ex, db::PermissionsCompanion::insert(id)); }));
 }
 
-// Sets a column on every row: the capture cannot tell which rows that wrote.
-void updateEveryTestMenu(TestDatabase& database) {
-    wait(database.database().write([](db::Executor& ex) { ex.runUpdate(R"(UPDATE "menus" SET "location_id" = 1)", {}); }));
+// Sets a column on every row with raw SQL: the capture cannot tell which rows that wrote. The
+// typed API cannot express such a write (its updates name the rows the capture reads back).
+void updateEveryTestPermission(TestDatabase& database) {
+    wait(database.database().write(
+        [](db::Executor& ex) { ex.runUpdate(R"(UPDATE "permissions" SET "name" = 'x')", {}); }));
+}
+
+std::vector<std::string> testPermissionIds(TestDatabase& database) {
+    const auto rows = wait(database.database().read(
+        [](db::Executor& ex) { return db::select<db::PermissionsTable>(ex, {}, {}, "\"id\""); }));
+    std::vector<std::string> out;
+    for (const auto& row : rows) out.push_back(row.id + ":" + row.name.value_or("-"));
+    return out;
 }
 
 TEST(TestDatabaseTest, TheWholeSchemaHasEveryDeclaredTable) {
@@ -56,12 +68,12 @@ TEST(TestDatabaseTest, WritesPassTheTillsCaptureWithTheActorAndDeviceOfEachJob) 
     OutboxResolvers resolvers;
     resolvers.currentPosUserId = [&user] { return user; };
     resolvers.posDeviceId = [] { return std::optional<std::int64_t>(42); };
-    TestDatabase database({.tables = {"menus"}, .clock = &clock, .resolvers = resolvers});
-    insertTestMenu(database, "m1");
+    TestDatabase database({.tables = {"permissions"}, .clock = &clock, .resolvers = resolvers});
+    insertTestPermission(database, "m1");
     user.reset();
-    insertTestMenu(database, "m2");
+    insertTestPermission(database, "m2");
 
-    EXPECT_THAT(database.capturedChanges("menus"),
+    EXPECT_THAT(database.capturedChanges("permissions"),
                 ElementsAre(CapturedChange{"insert", "m1", R"({"id":"m1"})"}, CapturedChange{"insert", "m2", R"({"id":"m2"})"}));
     auto rows = wait(database.database().read([](db::Executor& ex) {
         return ex.runSelect("SELECT actor_type, actor_id, device_id, acted_at FROM sync_outbox ORDER BY row_id", {});
@@ -77,22 +89,93 @@ TEST(TestDatabaseTest, WritesPassTheTillsCaptureWithTheActorAndDeviceOfEachJob) 
 }
 
 TEST(TestDatabaseTest, AWriteThatCannotBeAttributedToARowFailsTheTest) {
-    TestDatabase database({.tables = {"menus"}});
-    insertTestMenu(database, "m1");
+    TestDatabase database({.tables = {"permissions"}});
+    insertTestPermission(database, "m1");
     // The capture runs on the database thread: the failure is raised there.
-    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(updateEveryTestMenu(database), "could not be attributed to a row");
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(updateEveryTestPermission(database), "could not be attributed to a row");
     ASSERT_EQ(database.reports().unattributedWrites().size(), 1u);
-    EXPECT_EQ(database.reports().unattributedWrites()[0].data["table"], "menus");
+    EXPECT_EQ(database.reports().unattributedWrites()[0].data["table"], "permissions");
 }
 
 TEST(TestDatabaseTest, AnAllowedUnattributedWriteIsOnlyRecorded) {
-    TestDatabase database({.tables = {"menus"}});
-    insertTestMenu(database, "m1");
+    TestDatabase database({.tables = {"permissions"}});
+    insertTestPermission(database, "m1");
     database.reports().allowUnattributedWrites();
-    updateEveryTestMenu(database);
+    updateEveryTestPermission(database);
     ASSERT_EQ(database.reports().unattributedWrites().size(), 1u);
     EXPECT_THAT(database.reports().unattributedWrites()[0].data["sql"].get<std::string>(), HasSubstr("UPDATE"));
-    EXPECT_THAT(database.capturedChanges("menus"), ElementsAre(CapturedChange{"insert", "m1", R"({"id":"m1"})"}));
+    EXPECT_THAT(database.capturedChanges("permissions"), ElementsAre(CapturedChange{"insert", "m1", R"({"id":"m1"})"}));
+}
+
+TEST(TestDatabaseTest, TheSynchronisedTablesAStatementWritesAreThoseOfTheSchemaCatalogue) {
+    ASSERT_TRUE(db::isSynchronisedTable("permissions"));
+    ASSERT_FALSE(db::isSynchronisedTable("config_items"));
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {R"(INSERT INTO permissions (id) VALUES ('p'))", {"permissions"}},
+        {R"(insert or replace into "permissions" (id) values ('p'))", {"permissions"}},
+        {"REPLACE INTO `permissions` (id) VALUES ('p')", {"permissions"}},
+        {"UPDATE OR IGNORE main.[permissions] SET name = 'x'", {"permissions"}},
+        {"  update\n  permissions set name = 'x' where id = ?", {"permissions"}},
+        {R"(DELETE FROM "main"."permissions" WHERE id = 'p')", {"permissions"}},
+        {"INSERT INTO config_items (namespace_id, key, value_json) SELECT 1, id, '{}' FROM permissions", {}},
+        {"WITH old AS (SELECT id FROM menus) DELETE FROM permissions WHERE id IN (SELECT id FROM old)",
+         {"permissions"}},
+        {"UPDATE menus SET name = 'x'; DELETE FROM permissions; UPDATE menus SET name = 'y'", {"menus", "permissions"}},
+        {"SELECT updated_at, deleted_at FROM permissions", {}},
+        {"CREATE TABLE legacy AS SELECT * FROM permissions", {}},
+        {"DROP TABLE permissions", {}},
+        {"DELETE FROM config_items", {}},
+        {"PRAGMA user_version = 3", {}},
+    };
+    for (const auto& [statement, tables] : cases) {
+        EXPECT_EQ(TestDatabase::synchronisedTablesWrittenBy(statement), tables) << statement;
+    }
+}
+
+TEST(TestDatabaseTest, RawSqlThatWritesASynchronisedTableIsRefusedAndNotRun) {
+    TestDatabase database({.tables = {"permissions", "config_items"}});
+    insertTestPermission(database, "p1");
+    for (const std::string statement : {
+             R"(INSERT INTO permissions (id) VALUES ('p2'))",
+             R"(UPDATE "permissions" SET name = 'x' WHERE id = 'p1')",
+             "DELETE FROM permissions",
+         }) {
+        SCOPED_TRACE(statement);
+        EXPECT_NONFATAL_FAILURE(database.sql(statement), "writes the synchronised table \"permissions\"");
+    }
+    EXPECT_THAT(testPermissionIds(database), ElementsAre("p1:-"));
+
+    // Other tables, reads and DDL pass, uncaptured as before.
+    database.sql("INSERT INTO config_items (namespace_id, key, value_json, created_at, updated_at) VALUES (1, 'k', '{}', 0, 0)");
+    database.sql("CREATE TABLE legacy AS SELECT * FROM permissions");
+    database.sql("SELECT name FROM permissions");
+    const auto items = wait(database.database().read(
+        [](db::Executor& ex) { return ex.runSelect("SELECT (SELECT count(*) FROM config_items), (SELECT count(*) FROM legacy)", {}); }));
+    EXPECT_EQ(db::readInteger(items.values.at(0).at(0)), 1);
+    EXPECT_EQ(db::readInteger(items.values.at(0).at(1)), 1);
+    EXPECT_THAT(database.capturedChanges("permissions"), ElementsAre(CapturedChange{"insert", "p1", R"({"id":"p1"})"}));
+}
+
+TEST(TestDatabaseTest, AnUnrepresentableValueIsStoredOnlyIntoTheTableItNames) {
+    TestDatabase database({.tables = {"permissions", "config_items"}});
+    insertTestPermission(database, "p1");
+    database.storeUnrepresentableValue("permissions", R"(UPDATE permissions SET name = ? WHERE id = 'p1')",
+                                       {std::string("raw")});
+    EXPECT_THAT(testPermissionIds(database), ElementsAre("p1:raw"));
+    // Stored as a raw statement: the capture leaves it alone.
+    EXPECT_EQ(database.capturedChanges("permissions").size(), 1u);
+
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"menus", "UPDATE permissions SET name = 'y'"},
+        {"permissions", "UPDATE permissions SET name = 'y'; UPDATE menus SET name = 'y'"},
+        {"config_items", "INSERT INTO config_items (namespace_id, key, value_json) VALUES (1, 'k', '{}')"},
+        {"permissions", "SELECT 1"},
+    };
+    for (const auto& [table, statement] : refused) {
+        SCOPED_TRACE(statement);
+        EXPECT_NONFATAL_FAILURE(database.storeUnrepresentableValue(table, statement), "writes only the synchronised table");
+    }
+    EXPECT_THAT(testPermissionIds(database), ElementsAre("p1:raw"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "app/data/database_module.h"
 
+#include "app/database/generated/tables_users.h"
 #include "app/database/schema_migration.h"
+#include "app/database/table.h"
 #include "app/utils/error_report_sink.h"
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
@@ -142,8 +144,8 @@ TEST(ProvideLocalDb, CapturesLocalWritesWithTheSignedInActorAndTheDevice) {
     auto database = testing::awaitTask(provideLocalDb(dir.filePath("brelo_pos.db"), std::make_shared<Lines>(), nullptr, resolvers, std::make_shared<NullErrorReportSink>()));
 
     auto local = database->write([](db::Executor& executor) {
-        executor.runInsert("INSERT INTO permissions (id, name, updated_at) VALUES (?, ?, ?)",
-                           {std::string("p1"), std::string("refund"), std::int64_t{1000}});
+        db::insert(executor, db::PermissionsCompanion::insert("p1", std::optional<std::string>("refund"), {}, {},
+                                                              std::optional<std::int64_t>(1000)));
     });
     testing::awaitTask(std::move(local));
     db::WriteContext sync;
@@ -152,8 +154,8 @@ TEST(ProvideLocalDb, CapturesLocalWritesWithTheSignedInActorAndTheDevice) {
     sync.deviceId = 3;
     auto remote = database->write(
         [](db::Executor& executor) {
-            executor.runInsert("INSERT INTO permissions (id, name, updated_at) VALUES (?, ?, ?)",
-                               {std::string("p2"), std::string("void"), std::int64_t{2000}});
+            db::insert(executor, db::PermissionsCompanion::insert("p2", std::optional<std::string>("void"), {}, {},
+                                                                  std::optional<std::int64_t>(2000)));
         },
         sync);
     testing::awaitTask(std::move(remote));

@@ -3,7 +3,10 @@
 #include "app/database/daos/sync/sync_meta_dao.h"
 #include "app/database/daos/sync/sync_outbox_dao.h"
 #include "app/database/daos/sync/sync_outbox_quarantine_dao.h"
+#include "app/database/generated/tables_orders.h"
+#include "app/database/generated/tables_users.h"
 #include "app/database/outbox_interceptor.h"
+#include "app/database/table.h"
 
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
@@ -47,8 +50,15 @@ protected:
 
 class SyncOutboxDaoTest : public SyncDaoTest {
 protected:
-    void insertMenu(const std::string& id) {
-        run([id](Executor& ex) { ex.runInsert(R"(INSERT INTO "menus" ("id") VALUES (?))", {id}); });
+    void insertPermission(const std::string& id) {
+        run([id](Executor& ex) { insert(ex, PermissionsCompanion::insert(id)); });
+    }
+    void renamePermission(const std::string& id, const std::string& name) {
+        run([id, name](Executor& ex) {
+            PermissionsCompanion change;
+            change.name = std::optional<std::string>(name);
+            update(ex, change, R"("id" = ?)", {id});
+        });
     }
     std::vector<std::string> ids(const std::vector<SyncOutboxData>& rows) {
         std::vector<std::string> out;
@@ -59,24 +69,22 @@ protected:
 
 TEST_F(SyncOutboxDaoTest, CountsPendingRowsPerChangedRow) {
     EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows, OutboxRowsByTable{})), 0);
-    insertMenu("m1");
-    for (int i = 0; i < 3; ++i) {
-        run([i](Executor& ex) { ex.runUpdate(R"(UPDATE "menus" SET "location_id" = ? WHERE "id" = ?)", {std::int64_t{i}, "m1"}); });
-    }
-    insertMenu("m2");
+    insertPermission("m1");
+    for (int i = 0; i < 3; ++i) renamePermission("m1", std::to_string(i));
+    insertPermission("m2");
     EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPending)), 5);
-    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows, OutboxRowsByTable{{"menus", {"m1"}}})), 4);
+    EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows, OutboxRowsByTable{{"permissions", {"m1"}}})), 4);
     EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows,
-                            OutboxRowsByTable{{"menus", {"m1", "m2"}}, {"orders", {"m1"}}})),
+                            OutboxRowsByTable{{"permissions", {"m1", "m2"}}, {"orders", {"m1"}}})),
               5);
     EXPECT_EQ(wait(db->read(&SyncOutboxDao::countPendingRows, OutboxRowsByTable{{"orders", {"m1"}}})), 0);
 }
 
 TEST_F(SyncOutboxDaoTest, BatchesComeOldestFirstThenInInsertionOrder) {
     // The fake clock stands still: every row has the same acted_at.
-    for (const char* id : {"c", "a", "b"}) insertMenu(id);
+    for (const char* id : {"c", "a", "b"}) insertPermission(id);
     clock.setNow(clock.nowMicros() - 10);
-    insertMenu("older");
+    insertPermission("older");
     EXPECT_THAT(ids(wait(db->read(&SyncOutboxDao::getNextBatch, 10))), ElementsAre("older", "c", "a", "b"));
     EXPECT_THAT(ids(wait(db->read(&SyncOutboxDao::getNextBatch, 2))), ElementsAre("older", "c"));
 }
@@ -84,7 +92,7 @@ TEST_F(SyncOutboxDaoTest, BatchesComeOldestFirstThenInInsertionOrder) {
 TEST_F(SyncOutboxDaoTest, EntriesAreLimitedAndFilteredByAttempts) {
     run([](Executor& ex) {
         transaction(ex, [](Executor& tx) {
-            for (int i = 0; i < 250; ++i) tx.runInsert(R"(INSERT INTO "menus" ("id") VALUES (?))", {fmt::format("m{:03}", i)});
+            for (int i = 0; i < 250; ++i) insert(tx, PermissionsCompanion::insert(fmt::format("m{:03}", i)));
         });
     });
     const auto all = wait(db->read(&SyncOutboxDao::getEntries, std::nullopt));
@@ -106,17 +114,22 @@ TEST_F(SyncOutboxDaoTest, PendingOrderLinesAreThoseOfTheOrderStillStored) {
         [](Executor& ex) {
             const std::pair<const char*, const char*> lines[] = {{"l1", "o1"}, {"l2", "o1"}, {"l3", "o2"}, {"l4", "o1"}};
             for (auto [id, order] : lines) {
-                ex.runInsert(R"(INSERT INTO "orderables" ("id", "order_id") VALUES (?, ?))", {id, order});
+                insert(ex, OrderablesCompanion::insert(id, order));
             }
         },
         OutboxInterceptor::applyingDelta());
     run([](Executor& ex) {
-        ex.runUpdate(R"(UPDATE "orderables" SET "sales_channel" = 'a' WHERE "id" = ?)", {"l1"});
-        ex.runUpdate(R"(UPDATE "orderables" SET "sales_channel" = 'b' WHERE "id" = ?)", {"l1"});
-        ex.runUpdate(R"(UPDATE "orderables" SET "sales_channel" = 'c' WHERE "id" = ?)", {"l3"});
-        ex.runUpdate(R"(UPDATE "orderables" SET "sales_channel" = 'd' WHERE "id" = ?)", {"l4"});
-        ex.runDelete(R"(DELETE FROM "orderables" WHERE "id" = ?)", {"l4"});
-        ex.runInsert(R"(INSERT INTO "menus" ("id") VALUES (?))", {"l2"});  // another table, same row id
+        const auto setSalesChannel = [&ex](const char* id, SalesChannelEnum channel) {
+            OrderablesCompanion change;
+            change.salesChannel = std::optional<SalesChannelEnum>(channel);
+            update(ex, change, R"("id" = ?)", {id});
+        };
+        setSalesChannel("l1", SalesChannelEnum::pos);
+        setSalesChannel("l1", SalesChannelEnum::bolt);
+        setSalesChannel("l3", SalesChannelEnum::wolt);
+        setSalesChannel("l4", SalesChannelEnum::shopify);
+        remove<OrderablesTable>(ex, R"("id" = ?)", {"l4"});
+        insert(ex, PermissionsCompanion::insert("l2"));  // another table, same row id
     });
     EXPECT_THAT(wait(db->read(&SyncOutboxDao::pendingOrderLineIds, "o1")), ElementsAre("l1"));
 }
@@ -126,10 +139,10 @@ TEST_F(SyncOutboxDaoTest, WatchesFollowTheOutbox) {
     std::vector<bool> pending;
     std::vector<std::int64_t> stuck;
     auto a = SyncOutboxDao::watchOldestPendingActedAt(*db, [&](const auto& v) { oldest.push_back(v); });
-    auto b = SyncOutboxDao::watchHasPendingForTable(*db, "menus", [&](const bool& v) { pending.push_back(v); });
+    auto b = SyncOutboxDao::watchHasPendingForTable(*db, "permissions", [&](const bool& v) { pending.push_back(v); });
     auto c = SyncOutboxDao::watchStuckCount(*db, 1, [&](const std::int64_t& v) { stuck.push_back(v); });
     settle();
-    insertMenu("m1");
+    insertPermission("m1");
     settle();
     const auto rows = wait(db->read(&SyncOutboxDao::getNextBatch, 1));
     wait(db->write(&SyncOutboxDao::incrementAttempts, SyncIds{rows[0].id}));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -36,8 +37,12 @@ protected:
     void seed(const Records&... records) {
         run([&](Executor& executor) { (insert(executor, records), ...); });
     }
-    void sql(const std::string& statement, const SqlArgs& args = {}) {
-        run([&](Executor& executor) { executor.runCustom(statement, args); });
+    // Raw SQL outside the typed API (DDL, tables that are not synchronised); refuses a write
+    // to a synchronised table (see brelo::testing::TestDatabase::sql).
+    void sql(const std::string& statement, const SqlArgs& args = {}) { testDatabase.sql(statement, args); }
+    // A value the typed API cannot write into the synchronised `table`; say at each call why.
+    void storeUnrepresentableValue(std::string_view table, const std::string& statement, const SqlArgs& args = {}) {
+        testDatabase.storeUnrepresentableValue(table, statement, args);
     }
 
     brelo::testing::FakeClock clock;

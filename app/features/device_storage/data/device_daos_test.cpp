@@ -193,7 +193,9 @@ TEST_F(DeviceDaosTest, UsbConnectionKeepsTheRestOfTheRow) {
 
 TEST_F(DeviceDaosTest, StoredCodesReadCaseInsensitivelyAndUnknownOnesAsNone) {
     seed(printer(id26("a"), "A"));
-    sql("UPDATE printers SET connection_type = 'USB', paper_size = 'A4', cutter_mode = 'Full_Cut'");
+    // Codes in another letter case and an unknown one: the typed API writes only the exact codes.
+    storeUnrepresentableValue("printers",
+                              "UPDATE printers SET connection_type = 'USB', paper_size = 'A4', cutter_mode = 'Full_Cut'");
     const auto p = wait(database.read(&PrintersDao::getById, id26("a")));
     EXPECT_EQ(p->connectionType, PrinterConnectionTypeEnum::usb);
     EXPECT_EQ(p->paperSize, std::nullopt);
@@ -281,7 +283,9 @@ TEST_F(DeviceDaosTest, PosConfigurationByIdAndItsWatch) {
     EXPECT_EQ(c1->keepOrderViewOnPrint, false);  // the column default
     EXPECT_EQ(wait(database.read(&PosConfigurationDao::getPosConfigurationById, "c2")), std::nullopt);
 
-    sql("INSERT INTO pos_configurations (id, keep_order_view_on_print) VALUES ('c3', NULL)");
+    auto withoutFlag = PosConfigurationsCompanion::insert("c3");
+    withoutFlag.keepOrderViewOnPrint = std::optional<bool>();  // stored as NULL, not the column default
+    seed(withoutFlag);
     EXPECT_EQ(wait(database.read(&PosConfigurationDao::getPosConfigurationById, "c3"))->keepOrderViewOnPrint,
               std::nullopt);
 

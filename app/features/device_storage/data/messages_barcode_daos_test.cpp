@@ -115,14 +115,18 @@ TEST_F(MessagesBarcodeTest, TargetsIncludeDeletedOnesAndReadTheTypeCaseInsensiti
     deleted.deletedAt = std::optional<std::int64_t>(3);
     seed(BarcodeConfigurationTargetsCompanion::insert(b1, ConfigurableTypeEnum::taxon, "7"), deleted,
          BarcodeConfigurationTargetsCompanion::insert(id26("b2"), ConfigurableTypeEnum::variant, "1"));
-    sql("UPDATE barcode_configuration_targets SET configurable_type = 'Taxon' WHERE configurable_id = '7'");
+    // A code in another letter case: the typed API writes only the exact code.
+    storeUnrepresentableValue("barcode_configuration_targets",
+                              "UPDATE barcode_configuration_targets SET configurable_type = 'Taxon' WHERE configurable_id = '7'");
     const auto targets =
         wait(database.read(&BarcodeConfigurationQueries::getBarcodeConfigurationTargetsByBarcodeConfigurationId, b1));
     std::vector<std::string> seen;
     for (const auto& t : targets) seen.push_back(std::string(enumName(t.configurableType)) + ":" + t.configurableId);
     EXPECT_THAT(seen, UnorderedElementsAre("taxon:7", "variant:42"));
 
-    sql("UPDATE barcode_configuration_targets SET configurable_type = 'category' WHERE configurable_id = '7'");
+    // A code no type has: the typed API cannot write it.
+    storeUnrepresentableValue("barcode_configuration_targets",
+                              "UPDATE barcode_configuration_targets SET configurable_type = 'category' WHERE configurable_id = '7'");
     try {
         wait(database.read(&BarcodeConfigurationQueries::getBarcodeConfigurationTargetsByBarcodeConfigurationId, b1));
         FAIL() << "an unknown type was read";

@@ -60,7 +60,8 @@ TEST_F(NavigationReferenceTest, StoredTabTypeCodesAreReadExactly) {
         {"pickup_board", NavigationTabType::unknown},      {"Register", NavigationTabType::unknown},
         {"", NavigationTabType::unknown}};
     for (const auto& [code, expected] : cases) {
-        sql("UPDATE navigation_tabs SET tab_type = ?, is_enabled = 1", {code});
+        // Older, miscased and unknown codes among them: the typed API writes only its own codes.
+        storeUnrepresentableValue("navigation_tabs", "UPDATE navigation_tabs SET tab_type = ?, is_enabled = 1", {code});
         const auto tabs = wait(database.read(&NavigationTabsDao::getEnabledTabsForConfig, "n1"));
         ASSERT_EQ(tabs.size(), 1u);
         EXPECT_EQ(tabs[0].tabType, expected) << code;
@@ -144,12 +145,13 @@ TEST_F(NavigationReferenceTest, ATargetIdMustBe26Characters) {
 }
 
 TEST_F(NavigationReferenceTest, CountriesByNameAndSubdivisionsByCodePrefix) {
-    sql("INSERT INTO iso_3166_1 (id, alpha_2, alpha_3, numeric, flag, name) VALUES "
-        "(1, 'MT', 'MLT', '470', 'f', 'Malta'), (2, 'DE', 'DEU', '276', 'f', 'Germany'), "
-        "(3, 'AT', 'AUT', '040', 'f', 'austria')");
-    sql("INSERT INTO iso_3166_2 (id, code, name, type) VALUES (1, 'MT-01', 'Attard', 'x'), "
-        "(2, 'MT-02', 'Balzan', 'x'), (3, 'MTX-1', 'Nowhere', 'x'), (4, 'MT', 'Bare', 'x'), "
-        "(5, 'DE-BY', 'Bayern', 'x'), (6, '-odd', 'Odd', 'x'), (7, 'MT-03', 'Aardvark', 'x')");
+    seed(Iso_3166_1Companion::insert(1, "MT", "MLT", "470", "f", "Malta"),
+         Iso_3166_1Companion::insert(2, "DE", "DEU", "276", "f", "Germany"),
+         Iso_3166_1Companion::insert(3, "AT", "AUT", "040", "f", "austria"));
+    seed(Iso_3166_2Companion::insert(1, "MT-01", "Attard", "x"), Iso_3166_2Companion::insert(2, "MT-02", "Balzan", "x"),
+         Iso_3166_2Companion::insert(3, "MTX-1", "Nowhere", "x"), Iso_3166_2Companion::insert(4, "MT", "Bare", "x"),
+         Iso_3166_2Companion::insert(5, "DE-BY", "Bayern", "x"), Iso_3166_2Companion::insert(6, "-odd", "Odd", "x"),
+         Iso_3166_2Companion::insert(7, "MT-03", "Aardvark", "x"));
     std::vector<std::string> names;
     for (const auto& c : wait(database.read(&CountriesDao::getAll))) names.push_back(c.name);
     EXPECT_THAT(names, ElementsAre("Germany", "Malta", "austria"));  // binary collation

@@ -1,5 +1,6 @@
 #include "app/features/device_storage/data/pos_layout_queries.h"
 #include "app/database/daos/test_support/dao_test.h"
+#include "app/database/generated/tables_catalogue.h"
 #include "app/database/generated/tables_device.h"
 
 #include <gmock/gmock.h>
@@ -61,9 +62,12 @@ TEST_F(PosLayoutQueriesTest, PagesAndTilesComeByOrderThenIdWithImageAndColours) 
     seed(PosLayoutPagesCompanion::insert("p2", "L", 1), PosLayoutPagesCompanion::insert("p1", "L", 1),
          PosLayoutPagesCompanion::insert("p0", "L", 0), PosLayoutPagesCompanion::insert("other", "M", 0),
          PosLayoutPagesCompanion::insert("empty", "E", 0));
-    sql("INSERT INTO colors (id, name, light_hex, dark_hex) VALUES ('red', 'Red', '#f00', '#800')");
-    sql("INSERT INTO media (model_type, model_id, name, file_name) VALUES ('pos_layout_tile', 't1', 'a', 'a.png'), "
-        "('pos_layout_tile', 't1', 'b', 'b.png'), ('product', 't2', 'c', 'c.png')");
+    seed(ColorsCompanion::insert("red", "Red", "#f00", "#800"));
+    auto medium = [](const std::string& modelType, const std::string& modelId, const std::string& name) {
+        return MediaCompanion::insert({}, std::optional<std::string>(modelType), std::optional<std::string>(modelId),
+                                      std::optional<std::string>(name), std::optional<std::string>(name + ".png"));
+    };
+    seed(medium("pos_layout_tile", "t1", "a"), medium("pos_layout_tile", "t1", "b"), medium("product", "t2", "c"));
     auto tile = [](const std::string& id, std::optional<std::int64_t> order, PosLayoutTileType type) {
         auto t = PosLayoutTilesCompanion::insert(id, "p0", type);
         t.orderIndex = order;
@@ -110,9 +114,11 @@ TEST_F(PosLayoutQueriesTest, PagesAndTilesComeByOrderThenIdWithImageAndColours) 
 
 TEST_F(PosLayoutQueriesTest, StoredTypeAndActionCodesAreReadLeniently) {
     seed(PosLayoutPagesCompanion::insert("p0", "L", 0));
-    sql("INSERT INTO pos_layout_tiles (id, pos_layout_page_id, type, \"action\") VALUES "
-        "('a', 'p0', 'gift_card', 'print_pre_bill'), ('b', 'p0', 'print_action', 'printPreBill'), "
-        "('c', 'p0', 'Product', 'fly_away')");
+    // Older, miscased and unknown codes: the typed API writes only its own codes.
+    storeUnrepresentableValue("pos_layout_tiles",
+                              "INSERT INTO pos_layout_tiles (id, pos_layout_page_id, type, \"action\") VALUES "
+                              "('a', 'p0', 'gift_card', 'print_pre_bill'), ('b', 'p0', 'print_action', 'printPreBill'), "
+                              "('c', 'p0', 'Product', 'fly_away')");
     const auto tiles = wait(database.read(&PosLayoutQueries::getPosLayoutTilesByPageId, "p0"));
     ASSERT_EQ(tiles.size(), 3u);
     EXPECT_EQ(tiles[0].type, PosLayoutTileType::blank_tile);

@@ -2,6 +2,7 @@
 #include "app/features/device_storage/data/print_route_queries.h"
 #include "app/features/device_storage/data/production_centre_dao.h"
 #include "app/database/daos/test_support/dao_test.h"
+#include "app/database/generated/tables_menus.h"
 
 #include <gmock/gmock.h>
 
@@ -125,15 +126,16 @@ protected:
         // Taxonomy 1: A (1, 6) holding B (2, 3) and C (4, 5); taxonomy 2 (alternatives):
         // D (2, 3), inside A's bounds but of another taxonomy; E (0, 0) and F (0, 0) in
         // taxonomy 3 with the default bounds.
-        sql("INSERT INTO taxonomies (id, name, slug) VALUES (1, 'Cats', 'product-categories'), "
-            "(2, 'Alt', 'alternatives'), (3, 'Menu', 'restaurant-categories')");
-        sql("INSERT INTO taxons (id, _lft, _rgt, taxonomy_id, name, slug) VALUES (10, 1, 6, 1, 'A', 'a'), "
-            "(11, 2, 3, 1, 'B', 'b'), (12, 4, 5, 1, 'C', 'c'), (20, 2, 3, 2, 'D', 'd'), (30, 0, 0, 3, 'E', 'e'), "
-            "(31, 0, 0, 3, 'F', 'f')");
+        seed(TaxonomiesCompanion::insert("Cats", "product-categories", 1),
+             TaxonomiesCompanion::insert("Alt", "alternatives", 2),
+             TaxonomiesCompanion::insert("Menu", "restaurant-categories", 3));
+        auto taxon = [](std::int64_t id, std::int64_t lft, std::int64_t rgt, std::int64_t taxonomy, const char* name,
+                        const char* slug) { return TaxonsCompanion::insert(taxonomy, name, slug, id, lft, rgt); };
+        seed(taxon(10, 1, 6, 1, "A", "a"), taxon(11, 2, 3, 1, "B", "b"), taxon(12, 4, 5, 1, "C", "c"),
+             taxon(20, 2, 3, 2, "D", "d"), taxon(30, 0, 0, 3, "E", "e"), taxon(31, 0, 0, 3, "F", "f"));
     }
-    void tag(std::int64_t id, std::int64_t taxon, const char* type, std::int64_t entity) {
-        sql("INSERT INTO taxonable (id, taxon_id, taxonable_type, taxonable_id) VALUES (?, ?, ?, ?)",
-            {id, taxon, std::string(type), entity});
+    void tag(std::int64_t id, std::int64_t taxon, TaxonableTypeEnum type, std::int64_t entity) {
+        seed(TaxonableCompanion::insert(id, taxon, type, entity));
     }
 };
 
@@ -148,11 +150,11 @@ TEST_F(TaxonomyTest, SubtreesFollowTheNestedSetsOfOneTaxonomy) {
 }
 
 TEST_F(TaxonomyTest, CategoriesOfMenuItemsAndProductsSkipAlternatives) {
-    tag(1, 11, "restaurant_menu_item", 5);
-    tag(2, 20, "restaurant_menu_item", 5);  // alternatives: left out
-    tag(3, 20, "restaurant_menu_item", 6);  // only alternatives: no key
-    tag(4, 12, "product", 5);               // same number, other entity type
-    tag(5, 404, "product", 7);              // a missing taxon is kept
+    tag(1, 11, TaxonableTypeEnum::menuItem, 5);
+    tag(2, 20, TaxonableTypeEnum::menuItem, 5);  // alternatives: left out
+    tag(3, 20, TaxonableTypeEnum::menuItem, 6);  // only alternatives: no key
+    tag(4, 12, TaxonableTypeEnum::product, 5);   // same number, other entity type
+    tag(5, 404, TaxonableTypeEnum::product, 7);  // a missing taxon is kept
     const auto items = wait(database.read(&PrintRouteEvaluationDao::getTaxonIdsByMenuItemIds, NumericIdList{5, 6}));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_THAT(*items.find(5), ElementsAre(11));
@@ -164,9 +166,13 @@ TEST_F(TaxonomyTest, CategoriesOfMenuItemsAndProductsSkipAlternatives) {
 }
 
 TEST_F(PrintRouteDaosTest, MenuCategoriesOfMenuItemsAreTheActiveLinks) {
-    sql("INSERT INTO menu_taxon_menu_items (id, menu_taxon_id, menu_item_id, active) VALUES "
-        "(?, 'mt1', 5, 1), (?, 'mt2', 5, 1), (?, 'mt3', 6, 0), (?, 'mt4', 6, NULL), (?, NULL, 7, 1)",
-        {id26("a"), id26("b"), id26("c"), id26("d"), id26("e")});
+    auto link = [](const std::string& id, std::optional<std::string> menuTaxon, std::int64_t menuItem,
+                   std::optional<bool> active) {
+        // Present even when null: stored as NULL.
+        return MenuTaxonMenuItemsCompanion::insert(id, std::move(menuTaxon), menuItem, {}, active);
+    };
+    seed(link(id26("a"), "mt1", 5, true), link(id26("b"), "mt2", 5, true), link(id26("c"), "mt3", 6, false),
+         link(id26("d"), "mt4", 6, std::nullopt), link(id26("e"), std::nullopt, 7, true));
     const auto map =
         wait(database.read(&PrintRouteEvaluationDao::getMenuTaxonIdsByMenuItemIds, NumericIdList{5, 6, 7}));
     ASSERT_EQ(map.size(), 1u);
