@@ -566,9 +566,9 @@ def generate_records(d, include_path):
     for r in records:
         n = r.name
         by_name = {f.name: f for f in r.fields}
-        order = [by_name[x] for x in r.attrs["order"].split(",")] if "order" in r.attrs else r.fields
-        if "order" in r.attrs and sorted(x.name for x in order) != sorted(by_name):
+        if "order" in r.attrs and sorted(r.attrs["order"].split(",")) != sorted(by_name):
             sys.exit(f"{DEF_NAME}: {n}: order= must name every field once")
+        order = [by_name[x] for x in r.attrs["order"].split(",")] if "order" in r.attrs else r.fields
         h += [f"{line}" for line in r.doc]
         h.append(f"struct {n} {{")
         for f in r.fields:
