@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-// The ISO-8601 text of UTC instants that the hand-written row classes use in their JSON
+// The ISO-8601 text of UTC instants that the row records use in their JSON
 // forms (print-job payloads keep them in the local job queue).
 
 namespace brelo::db::models {

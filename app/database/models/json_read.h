@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-// Strict readers of the hand-written row classes' JSON forms. A value of the wrong kind
+// Strict readers of the row records' JSON forms. A value of the wrong kind
 // throws std::invalid_argument naming the class and the key.
 
 namespace brelo::db::models::json_read {

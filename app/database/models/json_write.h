@@ -4,7 +4,7 @@
 
 #include <optional>
 
-// Writers shared by the hand-written row classes' JSON forms.
+// Writers shared by the row records' JSON forms (see gen_records.py).
 
 namespace brelo::db::models::json_write {
 

@@ -359,5 +359,170 @@ TEST(PosLayoutModels, JsonKeysMixCasesAsTheRegisterReadsThem) {
     EXPECT_EQ(json["createdAt"], "2023-11-14T22:13:20.000Z");
 }
 
+// ---- Reading JSON: kinds and their edges ------------------------------------------------
+
+// One key of a production centre's JSON form replaced (or erased) at a time; `message` is
+// what the error must hold: the key, or for a torn time the date parser's words.
+struct CentreBadJson {
+    std::string name;
+    std::string key;
+    Json value;
+    std::string message;
+    bool erase = false;
+};
+void PrintTo(const CentreBadJson& c, std::ostream* os) { *os << c.name; }
+
+class ProductionCenterBadJsonTest : public ::testing::TestWithParam<CentreBadJson> {};
+
+TEST_P(ProductionCenterBadJsonTest, FailsNamingTheKey) {
+    Json json = fullCentre().toJson();
+    if (GetParam().erase) {
+        json.erase(GetParam().key);
+    } else {
+        json[GetParam().key] = GetParam().value;
+    }
+    try {
+        ProductionCenter::fromJson(json);
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_THAT(error.what(), HasSubstr(GetParam().message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ProductionCenterBadJsonTest,
+    ::testing::Values(CentreBadJson{"numeric_id", "id", 7, "\"id\""},
+                      CentreBadJson{"null_name", "name", nullptr, "\"name\""},
+                      CentreBadJson{"list_description", "description", Json::array(), "\"description\""},
+                      CentreBadJson{"object_header", "header", Json::object(), "\"header\""},
+                      CentreBadJson{"real_copy_count", "copy_count", 2.5, "\"copy_count\""},
+                      CentreBadJson{"text_copy_count", "copy_count", "2", "\"copy_count\""},
+                      CentreBadJson{"null_copy_count", "copy_count", nullptr, "\"copy_count\""},
+                      CentreBadJson{"boolean_beep_ms", "beep_ms", true, "\"beep_ms\""},
+                      CentreBadJson{"real_font_height", "font_height", 1.5, "\"font_height\""},
+                      CentreBadJson{"numeric_print_format", "print_format", 1, "\"print_format\""},
+                      CentreBadJson{"numeric_created_at", "created_at", 1'700'000'000, "\"created_at\""},
+                      CentreBadJson{"missing_updated_at", "updated_at", nullptr, "\"updated_at\"", true},
+                      CentreBadJson{"boolean_deleted_at", "deleted_at", false, "\"deleted_at\""},
+                      CentreBadJson{"torn_updated_at", "updated_at", "2023-11-14T22:1", "Invalid date format"},
+                      CentreBadJson{"torn_deleted_at", "deleted_at", "2023-11-", "Invalid date format"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ProductionCenterLink, MistypedValueNamesTheKey) {
+    for (const char* key : {"production_center_id", "linked_production_center_id"}) {
+        Json json = ProductionCenterLink{"a", "b"}.toJson();
+        json[key] = 5;
+        try {
+            ProductionCenterLink::fromJson(json);
+            ADD_FAILURE() << key << ": no error";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_THAT(error.what(), HasSubstr(key));
+            EXPECT_THAT(error.what(), HasSubstr("ProductionCenterLink"));
+        }
+    }
+}
+
+// How each flag encoding reads a JSON value. The production centre has all three: 1/0 flags
+// ("is_active", "has_fire_message"), JSON booleans ("group_by_taxon",
+// "group_identical_parent_items") and a 1/0 flag that may be null ("show_course_number").
+struct FlagCase {
+    std::string name;
+    Json value;
+    bool oneOrZero;                     // a 1/0 flag: true only for the number 1
+    bool boolean;                       // a JSON boolean: true for true or the number 1
+    std::optional<bool> nullableOneOrZero;  // none for null, else as a JSON boolean
+};
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
+
+class FlagReadingTest : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(FlagReadingTest, ReadsAsItsEncodingSays) {
+    Json json = fullCentre().toJson();
+    for (const char* key : {"is_active", "has_fire_message", "group_by_taxon", "group_identical_parent_items",
+                            "show_course_number"}) {
+        json[key] = GetParam().value;
+    }
+    const ProductionCenter c = ProductionCenter::fromJson(json);
+    EXPECT_EQ(c.isActive, GetParam().oneOrZero);
+    EXPECT_EQ(c.hasFireMessage, GetParam().oneOrZero);
+    EXPECT_EQ(c.groupByTaxon, GetParam().boolean);
+    EXPECT_EQ(c.groupIdenticalParentItems, GetParam().boolean);
+    EXPECT_EQ(c.showCourseNumber, GetParam().nullableOneOrZero);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FlagReadingTest,
+    ::testing::Values(FlagCase{"one", 1, true, true, true}, FlagCase{"one_as_real", 1.0, true, true, true},
+                      FlagCase{"zero", 0, false, false, false}, FlagCase{"two", 2, false, false, false},
+                      FlagCase{"json_true", true, false, true, true},
+                      FlagCase{"json_false", false, false, false, false},
+                      FlagCase{"text_one", "1", false, false, false},
+                      FlagCase{"null", nullptr, false, false, std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ProductionCenter, MissingFlagKeysReadAsFalseOrNone) {
+    Json json = fullCentre().toJson();
+    for (const char* key : {"is_active", "has_fire_message", "group_by_taxon", "group_identical_parent_items",
+                            "show_course_number", "show_sales_channel"}) {
+        json.erase(key);
+    }
+    const ProductionCenter c = ProductionCenter::fromJson(json);
+    EXPECT_FALSE(c.isActive);
+    EXPECT_EQ(c.hasFireMessage, false);
+    EXPECT_FALSE(c.groupByTaxon);
+    EXPECT_EQ(c.groupIdenticalParentItems, false);
+    EXPECT_EQ(c.showCourseNumber, std::nullopt);
+    EXPECT_FALSE(c.showSalesChannel);
+}
+
+// ---- Reading result rows ----------------------------------------------------------------
+
+Rows rowsOf(std::vector<std::string> columns, std::vector<SqlValue> values) {
+    Rows rows;
+    rows.columns = std::make_shared<const std::vector<std::string>>(std::move(columns));
+    rows.values.push_back(std::move(values));
+    return rows;
+}
+
+TEST(PrintRoute, MapReadsPrefixedColumnsAndLeavesTheCentreIdsAbsent) {
+    const Rows rows = rowsOf({"r.id", "r.name", "r.description", "r.strategy", "r.configuration", "r.priority",
+                              "r.is_active", "r.created_at", "r.updated_at", "r.deleted_at"},
+                             {std::string("r1"), std::string("Hot"), SqlValue{}, std::string("category_based"),
+                              std::string("{}"), std::int64_t{4}, std::int64_t{0}, std::int64_t{1'700'000'000'000'000},
+                              SqlValue{}, SqlValue{}});
+    const PrintRoute route = PrintRoute::map(RowView(rows, 0), "r");
+    EXPECT_EQ(route.id, "r1");
+    EXPECT_EQ(route.name, "Hot");
+    EXPECT_EQ(route.description, std::nullopt);
+    EXPECT_EQ(route.strategy, "category_based");
+    EXPECT_EQ(route.configuration, "{}");
+    EXPECT_EQ(route.priority, 4);
+    EXPECT_FALSE(route.isActive);
+    EXPECT_EQ(route.createdAt, 1'700'000'000'000'000);
+    EXPECT_EQ(route.productionCenterIds, std::nullopt);
+    // Without the prefix the NOT NULL columns are missing.
+    EXPECT_THROW(PrintRoute::map(RowView(rows, 0)), std::invalid_argument);
+}
+
+TEST(PosConfigurationPrintRoute, MapNeedsTheLinkedColumns) {
+    const Rows whole = rowsOf({"id", "pos_configuration_id", "print_route_id"},
+                              {std::string("l1"), std::string("c1"), std::string("r1")});
+    EXPECT_EQ(PosConfigurationPrintRoute::map(RowView(whole, 0)).id, "l1");
+    const Rows torn = rowsOf({"id", "pos_configuration_id"}, {std::string("l1"), std::string("c1")});
+    EXPECT_THROW(PosConfigurationPrintRoute::map(RowView(torn, 0)), std::invalid_argument);
+}
+
+TEST(Printer, MapEqualsFromRecordOfTheTableRow) {
+    const Rows rows = rowsOf({"id", "name", "port", "type", "is_active", "auto_cut", "created_at"},
+                             {std::string("p1"), std::string("Bar"), std::int64_t{9100}, std::string("escpos"),
+                              std::int64_t{1}, SqlValue{}, std::int64_t{1'700'000'000'000'000}});
+    const Printer mapped = Printer::map(RowView(rows, 0));
+    EXPECT_EQ(mapped.toJson(), Printer::fromRecord(PrintersTable::map(RowView(rows, 0))).toJson());
+    EXPECT_EQ(mapped.port, 9100);
+    EXPECT_EQ(mapped.type, PrinterTypeEnum::escpos);
+    EXPECT_EQ(mapped.autoCut, std::nullopt);
+    EXPECT_EQ(mapped.createdAt, 1'700'000'000'000'000);
+}
+
 }  // namespace
 }  // namespace brelo::db::models

@@ -1,8 +1,16 @@
 #!/usr/bin/env python3
-"""Generates the device configuration model types from config_models.def.
+"""Generates record types from a declarative description file (.def).
 
-Usage: gen_config_models.py <description.def> <out-header> <out-source> <header-include-path>
+Usage: gen_records.py <description.def> <out-header> <out-source> <header-include-path>
+
+One line format serves two families of records:
+  - `model` blocks: the device configuration models (lenient JSON readers, text form, hash;
+    see app/features/unified_configuration/codegen/config_models.def);
+  - `record` blocks: stored rows with their fixed JSON forms (row mapping, strict JSON
+    readers; see app/features/device_storage/records.def).
+A description holds blocks of one family only.
 """
+import os
 import re
 import sys
 
@@ -49,19 +57,50 @@ class Model:
         self.fields = []
 
 
+DEF_NAME = "description"
+
+
 def fail(lineno, msg):
-    sys.exit(f"config_models.def:{lineno}: {msg}")
+    sys.exit(f"{DEF_NAME}:{lineno}: {msg}")
+
+
+class Description:
+    def __init__(self):
+        self.enums, self.models, self.externs = {}, {}, []
+        self.records, self.includes = {}, []
 
 
 def parse(path):
-    enums, models, externs = {}, {}, []
+    d = Description()
+    enums, models, externs = d.enums, d.models, d.externs
     current = None
+    doc = []
     with open(path, encoding="utf-8") as f:
         for lineno, raw in enumerate(f, 1):
+            if raw.strip().startswith("//"):
+                doc.append(raw.strip())
+                continue
             line = raw.split("#", 1)[0].rstrip()
             if not line.strip():
                 continue
-            if line.startswith("enum "):
+            if line.startswith("include "):
+                d.includes.append(line.split()[1])
+                current = None
+            elif line.startswith("record "):
+                toks = line.split()
+                attrs, flags = {}, set()
+                for t in toks[2:]:
+                    if "=" in t:
+                        k, v = t.split("=", 1)
+                        attrs[k] = v
+                    else:
+                        flags.add(t)
+                if toks[1] in d.records:
+                    fail(lineno, f"record {toks[1]} described twice")
+                current = d.records[toks[1]] = Model(toks[1], attrs)
+                current.flags, current.doc = flags, doc
+                doc = []
+            elif line.startswith("enum "):
                 head, body = line[5:].split(":", 1)
                 members = [tuple(tok.split("=", 1)) for tok in body.split()]
                 enums[head.strip()] = Enum(head.strip(), members)
@@ -89,9 +128,12 @@ def parse(path):
                     else:
                         flags.add(t)
                 current.fields.append(Field(toks[0], toks[1], attrs, flags, key))
+                current.fields[-1].doc, doc = doc, []
             else:
                 fail(lineno, f"cannot read: {line}")
-    return enums, models, externs
+    if d.records and (d.models or d.enums or d.externs):
+        sys.exit(f"{DEF_NAME}: records and configuration models cannot share a description")
+    return d
 
 
 def model_deps(field):
@@ -113,9 +155,9 @@ def topo(models, externs):
         if name in seen:
             return
         if name in stack:
-            sys.exit(f"config_models.def: cycle through {name}")
+            sys.exit(f"{DEF_NAME}: cycle through {name}")
         if name not in models:
-            sys.exit(f"config_models.def: unknown model {name}")
+            sys.exit(f"{DEF_NAME}: unknown model {name}")
         for f in models[name].fields:
             for d in model_deps(f):
                 visit(d, stack | {name})
@@ -281,16 +323,16 @@ def text_value(f):
     return f"cfgText({f.cpp})"
 
 
-def generate(enums, models, externs, include_path):
+def generate_config(enums, models, externs, include_path):
     order = topo(models, externs)
     h, c = [], []
-    h += ["// Generated from config_models.def by gen_config_models.py. Do not edit.",
+    h += [f"// Generated from {DEF_NAME} by gen_records.py. Do not edit.",
           "#pragma once", "",
           '#include "app/features/unified_configuration/domain/config_support.h"',
           '#include "app/features/unified_configuration/domain/points_model.h"',
           '#include "app/features/unified_configuration/domain/z_reading_schedule_config_model.h"',
           "", "namespace brelo::unified_config {", ""]
-    c += ["// Generated from config_models.def by gen_config_models.py. Do not edit.",
+    c += [f"// Generated from {DEF_NAME} by gen_records.py. Do not edit.",
           f'#include "{include_path}"', "", "namespace brelo::unified_config {", ""]
 
     for e in enums.values():
@@ -369,16 +411,232 @@ def generate(enums, models, externs, include_path):
     return "\n".join(h), "\n".join(c)
 
 
+# ---- Stored row records ------------------------------------------------------------------
+#
+# A field's kind says its C++ type and its JSON form; a trailing `?` makes it optional
+# (JSON null when absent, unless the kind says otherwise).
+#   text            std::string; JSON text
+#   int             std::int64_t; JSON integer
+#   time?           std::int64_t (microseconds since the epoch); ISO-8601 text
+#   flag            bool; JSON boolean; read true from JSON true or the number 1
+#   flag01          bool; the number 1 or 0 (absent writes 0); read true only from the number 1
+#   flag01n         optional bool; 1 or 0, null when absent; read: null is none, else as `flag`
+#   code:<E>        enumeration written as its stored code; read through conv=<Converter>,
+#                   an unknown code reading as none
+#   name:<E>        enumeration written as its member name (never read)
+#   list:text, list:json, list:<Record>   optional lists (never read)
+# Field flags: `required` (a `time?` that fromJson requires), `nocolumn` (not a column of
+# the row: map() leaves it as it is). `default=<C++ value>` initialises the field.
+# Record attributes: table=<Table> (map() from a result row), row=<db record> (fromRecord()),
+# order=<f1>,<f2>,... (JSON key order when it is not the field order), eq=json (equality of
+# the JSON forms); flags `json` (toJson()) and `fromjson` (fromJson()).
+
+ROW_SCALARS = {"text": "std::string", "int": "std::int64_t", "time": "std::int64_t",
+               "flag": "bool", "flag01": "bool", "flag01n": "bool"}
+
+
+def row_kind(f):
+    return f.kind.removesuffix("?"), f.kind.endswith("?")
+
+
+def row_cpp_type(f):
+    k, opt = row_kind(f)
+    if k in ROW_SCALARS:
+        t = ROW_SCALARS[k]
+    elif k.startswith("code:") or k.startswith("name:"):
+        t = k[5:]
+    elif k.startswith("list:"):
+        e = k[5:]
+        t = "std::vector<" + {"text": "std::string", "json": "nlohmann::ordered_json"}.get(e, e) + ">"
+    else:
+        sys.exit(f"{DEF_NAME}: unknown kind {f.kind} of {f.name}")
+    if k in ("flag01n", "time") and not opt:
+        sys.exit(f"{DEF_NAME}: {f.name}: {k} is optional by nature; write {k}?")
+    return f"std::optional<{t}>" if opt else t
+
+
+def row_write(f):
+    k, opt = row_kind(f)
+    v = f.cpp
+    if k in ("text", "int", "flag"):
+        return f"orNull({v})" if opt else v
+    if k == "time":
+        return f"isoOrNull({v})"
+    if k == "flag01":
+        return f"Json({v}.value_or(false) ? 1 : 0)" if opt else f"Json({v} ? 1 : 0)"
+    if k == "flag01n":
+        return f"{v} ? Json(*{v} ? 1 : 0) : Json(nullptr)"
+    if k.startswith("code:"):
+        return f"{v} ? Json(std::string(enumCode(*{v}))) : Json(nullptr)" if opt else f"std::string(enumCode({v}))"
+    if k.startswith("name:"):
+        return f"{v} ? Json(std::string(enumName(*{v}))) : Json(nullptr)" if opt else f"std::string(enumName({v}))"
+    if k.startswith("list:"):
+        e = k[5:]
+        if not opt:
+            sys.exit(f"{DEF_NAME}: {f.name}: lists are optional")
+        if e in ("text", "json"):
+            return f"{v} ? Json(*{v}) : Json(nullptr)"
+        return f"recordListOrNull({v})"
+    sys.exit(f"{DEF_NAME}: unknown kind {f.kind}")
+
+
+def row_read(f, owner):
+    k, opt = row_kind(f)
+    key, tgt = f.key, f"out.{f.cpp}"
+    args = f'json, "{key}", owner'
+    if k == "text":
+        return [f"    {tgt} = json_read::{'optionalText' if opt else 'text'}({args});"]
+    if k == "int":
+        return [f"    {tgt} = json_read::{'optionalInteger' if opt else 'integer'}({args});"]
+    if k == "time":
+        return [f"    {tgt} = json_read::{'time' if f.required else 'optionalTime'}({args});"]
+    if k == "flag":
+        return [f'    {tgt} = json_read::isTrueOrOne(json, "{key}");']
+    if k == "flag01":
+        return [f'    {tgt} = json_read::isOne(json, "{key}");']
+    if k == "flag01n":
+        return [f'    if (!json_read::at(json, "{key}").is_null()) {{',
+                f'        {tgt} = json_read::isTrueOrOne(json, "{key}");',
+                "    }"]
+    if k.startswith("code:"):
+        conv = f.attrs.get("conv") or sys.exit(f"{DEF_NAME}: {owner}.{f.name}: code fields name their conv=")
+        if not opt:
+            sys.exit(f"{DEF_NAME}: {owner}.{f.name}: a code read from JSON is optional")
+        return [f"    if (const auto text = json_read::optionalText({args})) {{",
+                f"        {tgt} = conv::{conv}::read(SqlValue(*text));",
+                "    }"]
+    sys.exit(f"{DEF_NAME}: {owner}.{f.name}: fromJson cannot read kind {f.kind}")
+
+
+def row_default(f):
+    d = f.default
+    return "" if d is None else f" = {d}"
+
+
+def generate_records(d, include_path):
+    records = list(d.records.values())
+    uses = {"optional": False, "cstdint": False, "string": False, "vector": False, "string_view": False,
+            "json": False}
+    for r in records:
+        if "json" in r.flags or "fromjson" in r.flags or r.attrs.get("eq") == "json":
+            uses["json"] = True
+        if "table" in r.attrs:
+            uses["string_view"] = True
+        for f in r.fields:
+            t = row_cpp_type(f)
+            uses["optional"] |= "std::optional" in t
+            uses["cstdint"] |= "std::int64_t" in t
+            uses["string"] |= "std::string" in t
+            uses["vector"] |= "std::vector" in t
+            uses["json"] |= "nlohmann::" in t
+
+    h = [f"// Generated from {DEF_NAME} by gen_records.py. Do not edit.", "#pragma once", ""]
+    h += [f'#include "{i}"' for i in d.includes]
+    if d.includes:
+        h.append("")
+    if uses["json"]:
+        h += ["#include <nlohmann/json.hpp>", ""]
+    h += [f"#include <{n}>" for n in ("cstdint", "optional", "string", "string_view", "vector") if uses[n]]
+    h += ["", "namespace brelo::db::models {", ""]
+
+    reads = any("fromjson" in r.flags for r in records)
+    times = any(row_kind(f)[0] == "time" for r in records for f in r.fields if "json" in r.flags)
+    lists = any(row_kind(f)[0].startswith("list:") and row_kind(f)[0][5:] not in ("text", "json")
+                for r in records for f in r.fields)
+    c = [f"// Generated from {DEF_NAME} by gen_records.py. Do not edit.", f'#include "{include_path}"', ""]
+    if times:
+        c.append('#include "app/database/models/iso_time.h"')
+    if reads:
+        c.append('#include "app/database/models/json_read.h"')
+    if any("json" in r.flags for r in records):
+        c.append('#include "app/database/models/json_write.h"')
+    c += ["", "namespace brelo::db::models {", ""]
+    if any("json" in r.flags for r in records):
+        c += ["namespace {", "", "using Json = nlohmann::ordered_json;", "using json_write::orNull;", ""]
+        if lists:
+            c += ["template <typename T>",
+                  "Json recordListOrNull(const std::optional<std::vector<T>>& list) {",
+                  "    if (!list) return nullptr;",
+                  "    Json out = Json::array();",
+                  "    for (const auto& item : *list) out.push_back(item.toJson());",
+                  "    return out;",
+                  "}", ""]
+        c += ["}  // namespace", ""]
+
+    for r in records:
+        n = r.name
+        by_name = {f.name: f for f in r.fields}
+        if "order" in r.attrs and sorted(r.attrs["order"].split(",")) != sorted(by_name):
+            sys.exit(f"{DEF_NAME}: {n}: order= must name every field once")
+        order = [by_name[x] for x in r.attrs["order"].split(",")] if "order" in r.attrs else r.fields
+        h += [f"{line}" for line in r.doc]
+        h.append(f"struct {n} {{")
+        for f in r.fields:
+            h += [f"    {line}" for line in f.doc]
+            h.append(f"    {row_cpp_type(f)} {f.cpp}{row_default(f)};")
+        h.append("")
+        if "row" in r.attrs:
+            h.append(f"    static {n} fromRecord(const {r.attrs['row']}& row);")
+        if "table" in r.attrs:
+            h += ["    // Reads a result row (columns under `prefix.` when a prefix is given).",
+                  f"    static {n} map(const RowView& row, std::string_view prefix = {{}});"]
+        if "json" in r.flags:
+            h.append("    nlohmann::ordered_json toJson() const;")
+        if "fromjson" in r.flags:
+            h += ["    // Throws std::invalid_argument naming the key whose value it cannot read.",
+                  f"    static {n} fromJson(const nlohmann::ordered_json& json);"]
+        if r.attrs.get("eq") == "json":
+            h.append(f"    bool operator==(const {n}& other) const {{ return toJson() == other.toJson(); }}")
+        else:
+            h.append(f"    bool operator==(const {n}&) const = default;")
+        h += ["};", ""]
+
+        columns = [f for f in r.fields if "nocolumn" not in f.flags]
+        if "row" in r.attrs:
+            c += [f"{n} {n}::fromRecord(const {r.attrs['row']}& row) {{", f"    {n} out;"]
+            c += [f"    out.{f.cpp} = row.{f.cpp};" for f in columns]
+            c += ["    return out;", "}", ""]
+        if "table" in r.attrs:
+            c.append(f"{n} {n}::map(const RowView& row, std::string_view prefix) {{")
+            if "row" in r.attrs:
+                c.append(f"    return fromRecord({r.attrs['table']}::map(row, prefix));")
+            else:
+                c += [f"    const auto record = {r.attrs['table']}::map(row, prefix);", f"    {n} out;"]
+                c += [f"    out.{f.cpp} = record.{f.cpp};" for f in columns]
+                c.append("    return out;")
+            c += ["}", ""]
+        if "json" in r.flags:
+            c += [f"Json {n}::toJson() const {{", "    Json json = Json::object();"]
+            c += [f'    json["{f.key}"] = {row_write(f)};' for f in order]
+            c += ["    return json;", "}", ""]
+        if "fromjson" in r.flags:
+            c += [f"{n} {n}::fromJson(const Json& json) {{",
+                  f'    static constexpr std::string_view owner = "{n}";',
+                  f"    {n} out;"]
+            for f in order:
+                c += row_read(f, n)
+            c += ["    return out;", "}", ""]
+
+    h += ["}  // namespace brelo::db::models", ""]
+    c += ["}  // namespace brelo::db::models", ""]
+    return "\n".join(h), "\n".join(c)
+
+
 def write(path, text):
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
 
 
 def main():
+    global DEF_NAME
     if len(sys.argv) != 5:
         sys.exit(__doc__)
-    enums, models, externs = parse(sys.argv[1])
-    header, source = generate(enums, models, externs, sys.argv[4])
+    DEF_NAME = os.path.basename(sys.argv[1])
+    d = parse(sys.argv[1])
+    if d.records:
+        header, source = generate_records(d, sys.argv[4])
+    else:
+        header, source = generate_config(d.enums, d.models, d.externs, sys.argv[4])
     write(sys.argv[2], header)
     write(sys.argv[3], source)
 
