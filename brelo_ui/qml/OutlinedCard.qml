@@ -40,7 +40,7 @@ Item {
                 color: "transparent"
                 border.width: band
                 border.color: Qt.rgba(Theme.colors.shadow.r, Theme.colors.shadow.g, Theme.colors.shadow.b,
-                                      [0.14, 0.08, 0.03][index])
+                                      [0.10, 0.06, 0.03][index])
             }
         }
     }
