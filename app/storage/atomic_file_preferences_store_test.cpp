@@ -277,11 +277,13 @@ TEST_F(PreferencesStoreTest, WhatIsNotABoundedRegularFileIsSetAside) {
     };
     const Case cases[] = {
         {"a link to an endless device", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); }},
-        {"a file one byte over the bound",
+        {"a valid file one byte over the bound",
          [](const QString& p) {
+             QByteArray bytes = R"({"brelo.a": 1})";
+             bytes.append(QByteArray(AtomicFilePreferencesStore::kMaxFileBytes + 1 - bytes.size(), ' '));
              QFile file(p);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             ASSERT_TRUE(file.resize(AtomicFilePreferencesStore::kMaxFileBytes + 1));
+             ASSERT_EQ(file.write(bytes), bytes.size());
          }},
         {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
     };
