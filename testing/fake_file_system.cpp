@@ -16,9 +16,9 @@ bool FakeFileSystem::exists(const QString& path) {
     enter(Op::exists, path);
     return platform::localFileSystem().exists(path);
 }
-QByteArray FakeFileSystem::readAll(const QString& path) {
+QByteArray FakeFileSystem::readAll(const QString& path, qint64 maxBytes) {
     enter(Op::readAll, path);
-    return platform::localFileSystem().readAll(path);
+    return platform::localFileSystem().readAll(path, maxBytes);
 }
 void FakeFileSystem::writeSynced(const QString& path, const QByteArray& bytes) {
     enter(Op::writeSynced, path);

@@ -20,7 +20,7 @@ public:
     }
 
     bool exists(const QString& path) override;
-    QByteArray readAll(const QString& path) override;
+    QByteArray readAll(const QString& path, qint64 maxBytes) override;
     void writeSynced(const QString& path, const QByteArray& bytes) override;
     void rename(const QString& from, const QString& to) override;
     void remove(const QString& path) override;

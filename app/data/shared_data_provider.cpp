@@ -16,7 +16,8 @@ bool allDigits(std::string_view text) {
 std::optional<std::string> normalizedCodeOf(std::string_view code) {
     const auto first = code.find_first_not_of('0');
     const std::string_view rest = first == std::string_view::npos ? std::string_view() : code.substr(first);
-    if (!allDigits(rest) || rest.size() >= 15) return std::nullopt;
+    // An all-zero code leaves nothing after its zeros and so has no normalised form.
+    if (rest.empty() || !allDigits(rest) || rest.size() >= 15) return std::nullopt;
     return std::string(14 - rest.size(), '0') + std::string(rest);
 }
 

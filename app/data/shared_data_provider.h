@@ -49,8 +49,9 @@ public:
     virtual QCoro::Task<std::vector<nlohmann::ordered_json>> menuItemsByIds(std::vector<std::int64_t> ids) = 0;
 };
 
-// A scanned code in its comparable form: leading zeros removed, then, when the rest is all
-// digits and shorter than 15, left-padded with "0" to 14 digits; nullopt otherwise.
+// A scanned code in its comparable form: leading zeros removed, then, when the rest is one
+// or more digits and shorter than 15, left-padded with "0" to 14 digits; nullopt otherwise
+// (so a code of zeros alone, or an empty one, has no normalised form).
 std::optional<std::string> normalizedCodeOf(std::string_view code);
 
 class SharedDataProvider {

@@ -81,9 +81,32 @@ TEST_F(SharedDataProviderTest, CodesWithoutANormalisedFormFindNothing) {
     EXPECT_TRUE(awaitTask(provider->productVariantsByNormalizedCode("12A", {})).empty());
     EXPECT_TRUE(awaitTask(provider->productVariantsByNormalizedCode("000123456789012345", {})).empty());
     EXPECT_TRUE(catalogue->scopes.empty());
-    EXPECT_EQ(normalizedCodeOf("00042"), "00000000000042");
-    EXPECT_EQ(normalizedCodeOf("12345678901234"), "12345678901234");
-    EXPECT_FALSE(normalizedCodeOf("123456789012345"));
+}
+
+TEST(NormalizedCodeOfTest, LeadingZerosGoAndDigitsArePaddedTo14) {
+    struct Case {
+        const char* code;
+        std::optional<std::string> normalized;
+    };
+    const Case cases[] = {
+        {"00042", "00000000000042"},
+        {"42", "00000000000042"},
+        {"12345678901234", "12345678901234"},
+        {"00012345678901234", "12345678901234"},
+        {"123456789012345", std::nullopt},
+        {"12A", std::nullopt},
+        {"0012 3", std::nullopt},
+        {"000", std::nullopt},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(normalizedCodeOf(c.code), c.normalized) << '"' << c.code << '"';
+}
+
+TEST_F(SharedDataProviderTest, AnAllZeroCodeFindsNothingByNormalisedCode) {
+    catalogue->codes = {{"0", {1}}, {"000", {2}}};
+    EXPECT_TRUE(awaitTask(provider->productVariantsByNormalizedCode("000", {})).empty());
+    EXPECT_TRUE(catalogue->scopes.empty());
 }
 
 TEST_F(SharedDataProviderTest, IgnoringLeadingZerosAVariantOfTwoCodesComesOnceAtItsFirstCode) {

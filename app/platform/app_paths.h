@@ -5,7 +5,7 @@
 namespace brelo::platform {
 
 // The till's application-support folder: "brelo_pos" in the per-user data location
-// ($XDG_DATA_HOME, else ~/.local/share). Created when missing.
+// ($XDG_DATA_HOME when it is an absolute path, else ~/.local/share). Created when missing.
 QString applicationSupportFolder();
 
 }  // namespace brelo::platform

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +19,10 @@ namespace {
     const auto kind = error == ENOENT ? FileSystemError::Kind::notFound : FileSystemError::Kind::other;
     throw FileSystemError(kind, error,
                           std::string(operation) + " " + path.toStdString() + ": " + std::strerror(error));
+}
+
+[[noreturn]] void unsuitable(const QString& path, const std::string& why) {
+    throw FileSystemError(FileSystemError::Kind::unsuitable, 0, path.toStdString() + " " + why);
 }
 
 class Fd {
@@ -47,9 +53,15 @@ public:
         return ::stat(path.toStdString().c_str(), &info) == 0;
     }
 
-    QByteArray readAll(const QString& path) override {
-        Fd fd(::open(path.toStdString().c_str(), O_RDONLY | O_CLOEXEC));
+    QByteArray readAll(const QString& path, qint64 maxBytes) override {
+        // Opened without blocking, so a named pipe with no writer cannot hold the caller; the
+        // flag changes nothing for a regular file.
+        Fd fd(::open(path.toStdString().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         if (fd.get() < 0) fail("open", path, errno);
+        struct stat info {};
+        if (::fstat(fd.get(), &info) != 0) fail("stat", path, errno);
+        if (!S_ISREG(info.st_mode)) unsuitable(path, "is not a regular file");
+        if (info.st_size > maxBytes) unsuitable(path, "holds more than " + std::to_string(maxBytes) + " bytes");
         QByteArray bytes;
         char buffer[16384];
         for (;;) {
@@ -59,6 +71,8 @@ public:
                 fail("read", path, errno);
             }
             if (n == 0) break;
+            // The file may have grown since it was measured.
+            if (bytes.size() + n > maxBytes) unsuitable(path, "holds more than " + std::to_string(maxBytes) + " bytes");
             bytes.append(buffer, n);
         }
         return bytes;

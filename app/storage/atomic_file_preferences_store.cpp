@@ -73,9 +73,15 @@ QCoro::Task<PreferenceMap> AtomicFilePreferencesStore::_read() {
     QByteArray bytes;
     try {
         if (!_fs.exists(_file)) co_return PreferenceMap{};
-        co_await _withRetry([this, &bytes] { bytes = _fs.readAll(_file); });
+        co_await _withRetry([this, &bytes] { bytes = _fs.readAll(_file, kMaxFileBytes); });
     } catch (const FileSystemError& error) {
         if (error.isNotFound()) co_return PreferenceMap{};
+        if (error.isUnsuitable()) {
+            // A pipe, a device or an oversized file is no preferences file: set aside like a
+            // damaged one, so the next start does not meet it again.
+            _quarantine(error);
+            co_return PreferenceMap{};
+        }
         _memoryOnly = true;
         _report("Prefs :: " + path +
                     " could not be opened; preferences are kept in memory only, and not saved, until the app restarts",
@@ -125,7 +131,7 @@ QCoro::Task<void> AtomicFilePreferencesStore::_withRetry(std::function<void()> o
             operation();
             co_return;
         } catch (const FileSystemError& error) {
-            if (error.isNotFound() || attempt >= kAttempts) throw;
+            if (error.isNotFound() || error.isUnsuitable() || attempt >= kAttempts) throw;
         }
         co_await _clock.sleep(kWaits[attempt - 1]);
     }

@@ -2,7 +2,8 @@
 
 // The till's local preferences in one JSON file, written atomically (a temporary file renamed
 // over the old one), with retries for short file-system hiccups, a quarantine for a damaged
-// file, and a memory-only mode when the file cannot be opened at all.
+// file (or anything at its path that is not a regular file of bounded size), and a memory-only
+// mode when the file cannot be opened at all.
 
 #include "app/platform/file_system.h"
 #include "app/utils/clock.h"
@@ -41,6 +42,8 @@ public:
     // The key prefix of the preferences facade (Preferences).
     static constexpr const char* kFacadePrefix = "brelo.";
     static constexpr int kAttempts = 3;
+    // The largest preferences file read; a longer one is set aside as a damaged file is.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
     AtomicFilePreferencesStore(QString file, ProblemReporter reporter,
                                platform::FileSystem& fileSystem = platform::localFileSystem(),

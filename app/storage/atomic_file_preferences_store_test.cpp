@@ -4,16 +4,19 @@
 #include "app/utils/spawn.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_file_system.h"
+#include "testing/named_pipe.h"
 #include "testing/temp_dir.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QThread>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -232,6 +235,84 @@ TEST_F(PreferencesStoreTest, FacadeStripsAndAddsThePrefix) {
     EXPECT_TRUE(drive(clock, preferences->setStringList("list", {"a", "b"})));
     EXPECT_EQ(preferences->getStringList("list"), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(json::parse(readFile().toStdString())["brelo.list"], json({"a", "b"}));
+}
+
+// What is set aside: the report of a damaged file, the thing itself moved beside the path,
+// nothing left at the path, and a store that still saves.
+void expectSetAside(const std::vector<Report>& reports, const QString& path, const char* name) {
+    ASSERT_EQ(reports.size(), 1u) << name;
+    EXPECT_EQ(reports[0].message, "Prefs :: " + path.toStdString() + " was unparseable and has been moved to " +
+                                      path.toStdString() + ".corrupt; preferences have reset to their defaults")
+        << name;
+    EXPECT_TRUE(QFileInfo(path + ".corrupt").exists() || QFileInfo(path + ".corrupt").isSymLink()) << name;
+    EXPECT_FALSE(QFileInfo(path).exists() || QFileInfo(path).isSymLink()) << name;
+}
+
+TEST_F(PreferencesStoreTest, ANamedPipeIsSetAsideWithoutWaitingForAWriter) {
+    QDir().mkpath(dir.filePath("support"));
+    ASSERT_TRUE(testing::makeNamedPipe(path()));
+    auto store = makeStore();
+    PreferenceMap loaded;
+    bool released = false;
+    {
+        // Should the read wait for a writer, this opens the pipe after a while so the test
+        // fails instead of hanging.
+        testing::PipeReaderRelease guard(path(), 5s);
+        loaded = drive(clock, store->getAll());
+        released = guard.released();
+    }
+    EXPECT_FALSE(released) << "the read waited for a writer";
+    EXPECT_TRUE(loaded.empty());
+    expectSetAside(reports, path(), "pipe");
+    EXPECT_EQ(fs.calls(Op::readAll), 1) << "refused at once, not retried";
+    EXPECT_FALSE(store->isMemoryOnly());
+    EXPECT_TRUE(drive(clock, store->setValue("Int", "brelo.a", 1)));
+    EXPECT_EQ(readFile(), R"({"brelo.a":1})");
+}
+
+TEST_F(PreferencesStoreTest, WhatIsNotABoundedRegularFileIsSetAside) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"a link to an endless device", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); }},
+        {"a valid file one byte over the bound",
+         [](const QString& p) {
+             QByteArray bytes = R"({"brelo.a": 1})";
+             bytes.append(QByteArray(AtomicFilePreferencesStore::kMaxFileBytes + 1 - bytes.size(), ' '));
+             QFile file(p);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_EQ(file.write(bytes), bytes.size());
+         }},
+        {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
+    };
+    for (const Case& c : cases) {
+        QDir(dir.filePath("support")).removeRecursively();
+        QDir().mkpath(dir.filePath("support"));
+        reports.clear();
+        c.make(path());
+        auto store = makeStore();
+        EXPECT_TRUE(drive(clock, store->getAll()).empty()) << c.name;
+        expectSetAside(reports, path(), c.name);
+        EXPECT_TRUE(drive(clock, store->setValue("Int", "brelo.a", 1))) << c.name;
+        EXPECT_EQ(readFile(), R"({"brelo.a":1})") << c.name;
+    }
+}
+
+TEST_F(PreferencesStoreTest, AFileOfExactlyTheBoundAndALinkToAFileAreRead) {
+    QByteArray full = R"({"brelo.a": 1})";
+    full.append(QByteArray(AtomicFilePreferencesStore::kMaxFileBytes - full.size(), ' '));
+    writeFile(full);
+    auto store = makeStore();
+    EXPECT_EQ(drive(clock, store->getAll()).at("brelo.a"), json(1));
+
+    writeFile(R"({"brelo.b": 2})", dir.filePath("elsewhere.json"));
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere.json"), path()));
+    auto linked = makeStore();
+    EXPECT_EQ(drive(clock, linked->getAll()).at("brelo.b"), json(2));
+    EXPECT_TRUE(reports.empty());
 }
 
 // Child half of the crash test: writes growing values until it is killed.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace brelo {
@@ -44,7 +45,16 @@ QDateTime addMonthsNoOverflow(const QDateTime& time, int months) {
     const auto year = static_cast<int>(floorDiv(index, 12));
     const auto month = static_cast<int>(index - static_cast<long long>(year) * 12) + 1;
     const int day = std::min(date.day(), QDate(year, month, 1).daysInMonth());
-    return QDateTime(QDate(year, month, day), time.time(), time.timeZone());
+    // The fields are those `time` shows in its own zone, read again as local time (so across a
+    // change of summer time the hour stays and the offset follows the local zone).
+    const QDate target(year, month, day);
+    const QDateTime local(target, time.time(), Qt::LocalTime);
+    if (local.isValid()) return local;
+    // A wall-clock time the local zone skips (the hour lost when summer time starts) is read
+    // with the offset of the day before, so it lands as far past the change as it was meant
+    // to be: 02:30 on a day that jumps from 02:00 to 03:00 becomes 03:30.
+    const int offsetBefore = QDateTime(target.addDays(-1), QTime(12, 0), Qt::LocalTime).offsetFromUtc();
+    return QDateTime(target, time.time(), Qt::OffsetFromUTC, offsetBefore).toLocalTime();
 }
 
 }  // namespace brelo

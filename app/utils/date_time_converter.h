@@ -18,8 +18,9 @@ struct DateTimeConverter {
 };
 
 // `months` calendar months after `time` (before it when negative), the day clamped to the
-// target month's last day: 31 January + 1 = 28 or 29 February. The time of day and the zone
-// stay those of `time`.
+// target month's last day: 31 January + 1 = 28 or 29 February. The result is a local
+// date-time with the time of day `time` shows in its own zone (a UTC 10:00 gives local 10:00);
+// a time of day the local zone skips on the target day is moved past the skipped hour.
 QDateTime addMonthsNoOverflow(const QDateTime& time, int months);
 
 }  // namespace brelo

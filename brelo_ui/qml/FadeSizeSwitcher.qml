@@ -1,51 +1,101 @@
 import QtQuick
 import Brelo.Ui
 
-// Swaps `sourceComponent` for another with a fade and a size change along `axis`
-// (Qt.Horizontal or Qt.Vertical), optionally scaling from `scaleFrom`; none shrinks away.
+// Swaps `sourceComponent` for another: the old child fades and shrinks away along `axis`
+// (Qt.Horizontal or Qt.Vertical) while the new one fades and grows in, both stacked at
+// `alignment` (Qt alignment flags), the new one on top. With `scaleFrom` below 1 each child
+// also scales between `scaleFrom` and 1 about `alignment`. No component is an empty child of
+// no size, so showing and hiding animate too. The switcher is as large as the largest child
+// in flight, so a leaving child shrinks away instead of being cut off.
 Item {
     id: root
     property Component sourceComponent: null
     property int axis: Qt.Vertical
+    property int alignment: Qt.AlignCenter
     property int duration: 180
     property real scaleFrom: 1
     readonly property int _ms: Theme.motionDuration(duration)
     property Item _current: null
+    // Where children sit in each direction: 0 at the start, 0.5 centred, 1 at the end.
+    readonly property real _alignX: (alignment & Qt.AlignLeft) ? 0 : (alignment & Qt.AlignRight) ? 1 : 0.5
+    readonly property real _alignY: (alignment & Qt.AlignTop) ? 0 : (alignment & Qt.AlignBottom) ? 1 : 0.5
 
-    clip: true
-    implicitWidth: _current ? _current.implicitWidth * (axis === Qt.Horizontal ? _current.progress : 1) : 0
-    implicitHeight: _current ? _current.implicitHeight * (axis === Qt.Vertical ? _current.progress : 1) : 0
+    implicitWidth: {
+        let w = 0
+        for (let i = 0; i < children.length; ++i) w = Math.max(w, children[i].width)
+        return w
+    }
+    implicitHeight: {
+        let h = 0
+        for (let i = 0; i < children.length; ++i) h = Math.max(h, children[i].height)
+        return h
+    }
+
+    function _easeOutCubic(x) { return 1 - Math.pow(1 - x, 3) }
+    function _easeInCubic(x) { return x * x * x }
+    function _easeOutBack(x) {
+        const s = 1.70158
+        return 1 + (s + 1) * Math.pow(x - 1, 3) + s * Math.pow(x - 1, 2)
+    }
 
     Component {
         id: slot
         Item {
             id: s
-            property real progress: 0
+            objectName: "switcherChild"
             property Component component: null
             property bool leaving: false
-            implicitWidth: loader.implicitWidth
-            implicitHeight: loader.implicitHeight
-            width: implicitWidth
-            height: implicitHeight
-            anchors.centerIn: parent
-            opacity: progress
-            scale: root.scaleFrom < 1 ? root.scaleFrom + (1 - root.scaleFrom) * progress : 1
-            Loader { id: loader; sourceComponent: s.component }
-            NumberAnimation on progress {
+            // The switcher's animation for this child: 1 shown, 0 gone, linear in time.
+            property real progress: 0
+            // The scale's curve while leaving, once the child had fully come in; a child
+            // leaving half-way in keeps the curve it came in with, so it never jumps.
+            property bool scaleOut: false
+            // Fade and size: ease-out cubic, retraced when running backwards.
+            readonly property real sizeFactor: root._easeOutCubic(progress)
+            readonly property real scaleValue: root.scaleFrom < 1
+                ? root.scaleFrom + (1 - root.scaleFrom) * (scaleOut ? root._easeInCubic(progress) : root._easeOutBack(progress))
+                : 1
+            width: root.axis === Qt.Horizontal ? loader.implicitWidth * sizeFactor : loader.implicitWidth
+            height: root.axis === Qt.Vertical ? loader.implicitHeight * sizeFactor : loader.implicitHeight
+            x: (root.width - width) * root._alignX
+            y: (root.height - height) * root._alignY
+            clip: true
+            opacity: sizeFactor
+            transform: Scale {
+                origin.x: s.width * root._alignX
+                origin.y: s.height * root._alignY
+                xScale: s.scaleValue
+                yScale: s.scaleValue
+            }
+            Loader {
+                id: loader
+                sourceComponent: s.component
+                x: root.axis === Qt.Horizontal ? (s.width - width) * root._alignX : 0
+                y: root.axis === Qt.Vertical ? (s.height - height) * root._alignY : 0
+            }
+            NumberAnimation {
                 id: anim
-                running: false
-                duration: root._ms
-                easing.type: s.leaving ? Easing.InCubic : (root.scaleFrom < 1 ? Easing.OutBack : Easing.OutCubic)
-                onFinished: if (s.leaving) s.destroy()
+                target: s
+                property: "progress"
+                easing.type: Easing.Linear
+                onFinished: if (s.leaving) s.drop()
+            }
+            // Out of the stack at once (so it no longer counts for the size), then deleted.
+            function drop() {
+                progress = 0
+                parent = null
+                destroy()
             }
             function enter() {
                 if (root._ms === 0) { progress = 1; return }
-                anim.from = 0; anim.to = 1; anim.restart()
+                anim.from = 0; anim.to = 1; anim.duration = root._ms; anim.restart()
             }
             function leave() {
                 leaving = true
-                if (root._ms === 0) { destroy(); return }
-                anim.from = progress; anim.to = 0; anim.restart()
+                scaleOut = !anim.running
+                anim.stop()
+                if (root._ms === 0 || progress === 0) { drop(); return }
+                anim.from = progress; anim.to = 0; anim.duration = Math.round(root._ms * progress); anim.restart()
             }
         }
     }

@@ -20,6 +20,7 @@ Item {
     Component { id: appear; AppearIn { width: 50; height: 50; Rectangle { width: 50; height: 50 } } }
     Component { id: switcher; FadeSizeSwitcher {} }
     Component { id: block; Rectangle { implicitWidth: 40; implicitHeight: 30 } }
+    Component { id: bigBlock; Rectangle { implicitWidth: 80; implicitHeight: 60; color: "tomato" } }
     Component { id: messageBody; SheetMessageBody { width: 400; title: "Remove?" } }
     Component { id: busyBadge; SheetMessageBadge { busy: true } }
     Component {
@@ -133,6 +134,31 @@ Item {
             compare(findChild(c, "cardOutline").border.color, Qt.color("#333f59"))
         }
 
+        function test_outlined_card_elevation() {
+            const c = createTemporaryObject(card, host, { x: 20, y: 20 })
+            compare(c.elevation, 1, "the kit's card default")
+            const shadow = findChild(c, "cardShadow")
+            verify(shadow.visible)
+            compare(shadow.y, 0.5)
+            c.elevation = 6
+            compare(shadow.y, 3, "dropped by half the elevation")
+            compare(shadow.height, 50)
+            let outer = null
+            for (let i = 0; i < shadow.children.length; ++i)
+                if (shadow.children[i].objectName === "cardShadowRing"
+                        && (!outer || shadow.children[i].width > outer.width)) outer = shadow.children[i]
+            compare(outer.width, 100 + 12, "spread by the elevation on each side")
+            compare(outer.x, -6)
+            // Just below the card's bottom edge the shadow shows; under a flat card it does not.
+            let image = grabImage(host)
+            const background = image.pixel(70, 20 + 50 + 30)
+            verify(!Qt.colorEqual(image.pixel(70, 20 + 50 + 4), background), "shaded below the card")
+            c.elevation = 0
+            verify(!shadow.visible)
+            image = grabImage(host)
+            verify(Qt.colorEqual(image.pixel(70, 20 + 50 + 4), background), "nothing below a flat card")
+        }
+
         function test_swatch_rows() {
             const dark = createTemporaryObject(swatch, host, { label: "Surface Container Lowest", swatch: "#000000" })
             compare(findChild(dark, "swatchLabel").color, Qt.color("white"))
@@ -182,13 +208,95 @@ Item {
             compare(s.implicitHeight, 0)
         }
 
+        function switcherChildren(s) {
+            const found = []
+            for (let i = 0; i < s.children.length; ++i)
+                if (s.children[i].objectName === "switcherChild") found.push(s.children[i])
+            return found
+        }
+        function easeOutCubic(x) { return 1 - Math.pow(1 - x, 3) }
+        function easeInCubic(x) { return x * x * x }
+        function easeOutBack(x) { return 1 + 2.70158 * Math.pow(x - 1, 3) + 1.70158 * Math.pow(x - 1, 2) }
+
         function test_switcher_shrinks_instead_of_cutting() {
             Theme.reducedMotion = false
-            const s = createTemporaryObject(switcher, host, { sourceComponent: block, duration: 200 })
+            const s = createTemporaryObject(switcher, host, { sourceComponent: block, duration: 400 })
             tryCompare(s, "implicitHeight", 30)
             s.sourceComponent = null
-            compare(s.implicitHeight, 0, "the new (empty) child decides the size")
-            verify(s.children.length >= 1, "the old child is still leaving")
+            compare(s.implicitHeight, 30, "the leaving child keeps the switcher open")
+            compare(switcherChildren(s).length, 1)
+            verify(switcherChildren(s)[0].leaving)
+            tryVerify(() => s.implicitHeight > 0 && s.implicitHeight < 30, 2000, "the switcher shrinks with it")
+            tryCompare(s, "implicitHeight", 0, 2000)
+            tryVerify(() => switcherChildren(s).length === 0, 2000, "the old child is gone at the end")
+        }
+
+        function test_switcher_curves() {
+            Theme.reducedMotion = false
+            const s = createTemporaryObject(switcher, host, { sourceComponent: block, duration: 1500, scaleFrom: 0.6 })
+            const first = switcherChildren(s)[0]
+            tryVerify(() => first.progress > 0.2 && first.progress < 0.8, 2000)
+            // Coming in: fade and size ease out cubically, the scale eases out with a small overshoot.
+            let p = first.progress
+            fuzzyCompare(first.opacity, easeOutCubic(p), 1e-6)
+            fuzzyCompare(first.height, 30 * easeOutCubic(p), 1e-4)
+            compare(first.width, 40, "only the vertical axis changes size")
+            fuzzyCompare(first.transform[0].xScale, 0.6 + 0.4 * easeOutBack(p), 1e-6)
+            tryCompare(first, "progress", 1, 3000)
+            compare(first.transform[0].xScale, 1)
+
+            s.sourceComponent = bigBlock
+            const second = switcherChildren(s)[1]
+            tryVerify(() => first.progress > 0.2 && first.progress < 0.8, 2000)
+            // Going out: fade and size retrace the same curve, the scale eases in cubically.
+            p = first.progress
+            fuzzyCompare(first.opacity, easeOutCubic(p), 1e-6)
+            fuzzyCompare(first.height, 30 * easeOutCubic(p), 1e-4)
+            fuzzyCompare(first.transform[0].xScale, 0.6 + 0.4 * easeInCubic(p), 1e-6)
+            const q = second.progress
+            fuzzyCompare(second.transform[0].xScale, 0.6 + 0.4 * easeOutBack(q), 1e-6)
+
+            // A child sent away half-way in keeps its incoming scale curve, so it does not jump.
+            tryVerify(() => second.progress > 0.3 && second.progress < 0.9, 2000)
+            const before = second.transform[0].xScale
+            s.sourceComponent = block
+            fuzzyCompare(second.transform[0].xScale, before, 1e-6)
+        }
+
+        function test_switcher_stacks_children_at_its_alignment() {
+            Theme.reducedMotion = false
+            const s = createTemporaryObject(switcher, host, {
+                sourceComponent: block, duration: 1500, alignment: Qt.AlignRight | Qt.AlignBottom
+            })
+            const old = switcherChildren(s)[0]
+            tryCompare(old, "progress", 1, 3000)
+            s.sourceComponent = bigBlock
+            const incoming = switcherChildren(s)[1]
+            verify(s.children[s.children.length - 1] === incoming, "the incoming child is on top")
+            compare(s.implicitWidth, 80, "the new child's width along the other axis counts at once")
+            compare(s.implicitHeight, 30, "the old child still holds its height")
+            compare(old.x, 40)
+            compare(old.y, 0)
+            tryVerify(() => incoming.height > 30 && old.height > 0, 2000)
+            compare(s.implicitHeight, Math.max(old.height, incoming.height))
+            compare(old.x, s.width - old.width)
+            compare(old.y, s.height - old.height, "bottom-aligned")
+            compare(incoming.y, s.height - incoming.height)
+
+            s.alignment = Qt.AlignCenter
+            compare(old.x, (s.width - old.width) / 2)
+            compare(old.y, (s.height - old.height) / 2)
+
+            // Along a horizontal axis the width changes and the child is clipped at the alignment.
+            const h = createTemporaryObject(switcher, host, {
+                sourceComponent: block, duration: 1500, axis: Qt.Horizontal, alignment: Qt.AlignLeft
+            })
+            const child = switcherChildren(h)[0]
+            tryVerify(() => child.progress > 0.2 && child.progress < 0.8, 2000)
+            compare(child.height, 30)
+            verify(child.width > 0 && child.width < 40)
+            verify(child.clip)
+            compare(child.x, 0)
         }
 
         function test_message_body_and_busy_badge() {
