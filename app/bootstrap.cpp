@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/environment/build_settings.h"
+#include "app/injection/device_identity.h"
 #include "app/injection/service_registry.h"
 #include "app/platform/windows_diagnostics.h"
 #include "app/services/error_reporting/sentry_helper.h"
@@ -72,12 +73,7 @@ QCoro::Task<void> startApp(StartupRunner& runner, AppBuilder builder, BootstrapO
 
     if (serviceRegistry().isReady<AppLogger>()) {
         auto log = std::make_shared<LoggerLogSink>(serviceRegistry().get<AppLogger>());
-        auto probes = WindowsStartupHealthCheck::systemProbes(
-            [](const std::string& message, const std::string& key, const std::string& value) {
-                if (SentryClient* client = SentryHelper::client()) {
-                    client->captureMessage(message, SentryLevel::warning, nlohmann::ordered_json{{key, value}});
-                }
-            });
+        auto probes = WindowsStartupHealthCheck::systemProbes(startupHealthWarnings());
         spawn([log, probes = std::move(probes)]() { return WindowsStartupHealthCheck::run(*log, probes); },
               "start-up health check");
     }
@@ -91,6 +87,12 @@ QCoro::Task<void> startApp(StartupRunner& runner, AppBuilder builder, BootstrapO
 }
 
 }  // namespace
+
+WindowsStartupHealthCheck::WarningReporter startupHealthWarnings() {
+    return [](std::string message, nlohmann::ordered_json extras) {
+        return SentryHelper::captureMessage(std::move(message), std::move(extras), SentryLevel::warning);
+    };
+}
 
 QCoro::Task<void> bootstrap(AppBuilder builder, BootstrapOptions options) {
     auto& s = state();
@@ -118,7 +120,8 @@ QCoro::Task<void> bootstrap(AppBuilder builder, BootstrapOptions options) {
         print("Sentry :: Initialisation");
         s.sentry = std::make_unique<SentryClient>(
             error_reporting::clientOptions(BRELO_SENTRY_DSN, Environment::sentryEnvironment()), clock);
-        SentryHelper::install(s.sentry.get(), {}, &clock);
+        // Reports and metrics carry the device's identity once its role is known.
+        SentryHelper::install(s.sentry.get(), deviceRoleIdentity(serviceRegistry()), &clock);
     } catch (...) {
         failure = std::current_exception();
     }

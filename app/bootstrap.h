@@ -6,6 +6,7 @@
 // all guarded by a StartupRunner that shows the failure screen when a step fails.
 
 #include "app/environment/environment.h"
+#include "app/platform/windows_diagnostics.h"
 #include "app/startup/preparation.h"
 #include "app/startup/root_screen.h"
 #include "app/startup/startup_runner.h"
@@ -39,6 +40,10 @@ struct BootstrapOptions {
 // Runs the whole start-up; completes once the root screen (or the failure screen) is
 // mounted. Never fails.
 QCoro::Task<void> bootstrap(AppBuilder builder, BootstrapOptions options);
+
+// Where the start-up health check's warnings go: error-reporting messages at level warning,
+// with the device context.
+WindowsStartupHealthCheck::WarningReporter startupHealthWarnings();
 
 // The start-up's console lines, for tests.
 using ConsolePrinter = std::function<void(const std::string&)>;

@@ -1,6 +1,13 @@
 #include "app/injection.h"
 
+#include "app/bootstrap.h"
 #include "app/data/database_module.h"
+#include "app/data/device_role_state.h"
+#include "app/database/generated/tables_device.h"
+#include "app/injection/device_identity.h"
+#include "app/services/error_reporting/sentry_helper.h"
+#include "app/utils/spawn.h"
+#include "testing/fake_sentry_server.h"
 #include "app/database/generated/tables_users.h"
 #include "app/database/table.h"
 #include "app/environment/environment.h"
@@ -134,6 +141,128 @@ TEST_F(ConfigureDependencies, CreatorsReceiveTheServicesTheStartUpRegistered) {
     testing::awaitTask(std::move(write));
     ASSERT_EQ(reports->breadcrumbs.size(), before + 1);
     EXPECT_THAT(reports->breadcrumbs.back().message, ::testing::HasSubstr("OutboxInterceptor"));
+}
+
+
+// A till of location 5 whose record names another machine's address as the master.
+DeviceRecord satelliteCandidate(std::int64_t deviceId) {
+    return DeviceRecord::fromJson({{"id", deviceId},
+                                   {"store", {{"name", "Harbour Cafe"}}},
+                                   {"location", {{"id", 5}, {"name", "Valletta"}}},
+                                   {"device_id", "dev-" + std::to_string(deviceId)},
+                                   {"device_friendly_name", "Bar till"},
+                                   {"device_topology",
+                                    {{"master_selection_strategy", "ip_address"},
+                                     {"master_identifier", "198.51.100.77"},
+                                     {"configuration", {{"excluded_pos_device_ids", nlohmann::ordered_json::array()}}}}}});
+}
+
+// The locally synchronised topology row of location 5 excludes till 7.
+void storeTopologyExcludingTill7(ServiceRegistry& registry) {
+    auto row = db::DeviceTopologiesCompanion::insert(5, "Main", "ip_address", true);
+    row.id = "topology-5";
+    row.masterIdentifier = std::optional<std::string>("198.51.100.77");
+    row.configuration = std::optional<std::string>(R"({"excluded_pos_device_ids":[7]})");
+    testing::awaitTask(registry.get<AppDatabase>()->write([row](db::Executor& executor) { db::insert(executor, row); }));
+}
+
+// The registry's role rule reads the location's synchronised topology row, which wins over
+// the record's copy: an excluded till is standalone, another till of the location follows
+// the master.
+TEST_F(ConfigureDependencies, TheRoleFollowsTheSynchronisedTopologyRow) {
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry);
+    testing::awaitTask(configureDependencies(registry));
+    storeTopologyExcludingTill7(registry);
+
+    struct Case {
+        std::int64_t deviceId;
+        DeviceRoleEntity role;
+    };
+    for (const Case& c : {Case{7, {DeviceRole::standalone, std::nullopt}},
+                          Case{8, {DeviceRole::slave, std::string("198.51.100.77")}}}) {
+        const auto role = testing::awaitTask(registry.get<GetDeviceRoleUseCase>()->call(satelliteCandidate(c.deviceId)));
+        EXPECT_EQ(role, c.role) << c.deviceId << ": " << role.toString();
+    }
+    auto state = registry.get<DeviceRoleState>();
+    testing::awaitTask(state->init(satelliteCandidate(7)));
+    EXPECT_TRUE(state->isReady());
+    EXPECT_EQ(state->role().role, DeviceRole::standalone);
+    EXPECT_EQ(state->patchNumber(), std::nullopt);  // no patch updater in this build
+}
+
+class DeviceIdentityReports : public ConfigureDependencies {
+protected:
+    void SetUp() override {
+        ConfigureDependencies::SetUp();
+        SentryClient::Options options;
+        options.dsn = server.dsn();
+        options.release = SentryHelper::kRelease;
+        client = std::make_unique<SentryClient>(options);
+        // As the start-up installs it.
+        SentryHelper::install(client.get(), deviceRoleIdentity(registry));
+        registerStandInStartupServices(registry);
+        testing::awaitTask(configureDependencies(registry));
+    }
+    void TearDown() override {
+        SentryHelper::uninstall();
+        ConfigureDependencies::TearDown();
+    }
+
+    // Sends one message as the health check does and answers the event the fake received.
+    nlohmann::ordered_json healthWarning(std::int64_t freeBytes) {
+        const std::size_t before = server.envelopes().size();
+        auto report = startupHealthWarnings();
+        testing::awaitTask(report("Windows: low free disk space", {{"free_bytes", freeBytes}}));
+        EXPECT_TRUE(server.waitForEnvelopes(before + 1));
+        const auto events = server.events();
+        return events.empty() ? nlohmann::ordered_json() : events.back();
+    }
+
+    ServiceRegistry registry;
+    testing::FakeSentryServer server;
+    std::unique_ptr<SentryClient> client;
+};
+
+TEST_F(DeviceIdentityReports, AReportAfterTheRoleIsKnownCarriesTheDevice) {
+    const auto before = healthWarning(1024);
+    EXPECT_EQ(before["contexts"]["Device Context"]["role"], "unknown");
+    EXPECT_FALSE(before.contains("user"));
+
+    testing::awaitTask(registry.get<DeviceRoleState>()->init(satelliteCandidate(7)));
+    const auto event = healthWarning(1024);
+    EXPECT_EQ(event["level"], "warning");
+    EXPECT_EQ(event["message"]["formatted"], "Windows: low free disk space");
+    EXPECT_EQ(event["extra"], (nlohmann::ordered_json{{"free_bytes", 1024}}));
+    EXPECT_EQ(event["contexts"]["Device Context"],
+              nlohmann::ordered_json::parse(R"({"role": "slave", "device_id": "dev-7", "device_name": "Bar till",
+                                                "store": "Harbour Cafe", "location": "Valletta"})"));
+    EXPECT_EQ(event["user"]["id"], "device:7");
+    EXPECT_EQ(event["tags"]["brelo_device_id"], "7");
+    EXPECT_EQ(event["tags"]["brelo_location_id"], "5");
+    EXPECT_EQ(event["tags"]["brelo_role_name"], "slave");
+    EXPECT_EQ(event["tags"]["brelo_patch_number"], "null");
+
+    SentryHelper::setDeviceUser("Ana Borg", "3f0c2a54-8d1e-4b7a-9c61-2e5d7f4a9b10");
+    const auto signedIn = healthWarning(1024);
+    EXPECT_EQ(signedIn["user"]["id"], "device:7");
+    EXPECT_EQ(signedIn["user"]["data"]["staff_user_id"], "3f0c2a54-8d1e-4b7a-9c61-2e5d7f4a9b10");
+    EXPECT_EQ(signedIn["tags"]["staff_user_id"], "3f0c2a54-8d1e-4b7a-9c61-2e5d7f4a9b10");
+}
+
+TEST_F(DeviceIdentityReports, MetricsCarryTheDeviceAndLocationOnceTheRoleIsKnown) {
+    testing::awaitTask(registry.get<DeviceRoleState>()->init(satelliteCandidate(7)));
+    SentryHelper::recordClockDrift(-250);
+    client->flush();
+    ASSERT_TRUE(server.waitForEnvelopes(1));
+    const auto metrics = server.metrics();
+    ASSERT_EQ(metrics.size(), 1u);
+    const auto& attributes = metrics[0]["attributes"];
+    EXPECT_EQ(attributes["brelo_device_id"], nlohmann::ordered_json::parse(R"({"value": 7, "type": "integer"})"));
+    EXPECT_EQ(attributes["brelo_location_id"], nlohmann::ordered_json::parse(R"({"value": 5, "type": "integer"})"));
+    EXPECT_EQ(attributes["brelo_device"]["value"], "dev-7");
+    EXPECT_EQ(attributes["brelo_location_name"]["value"], "Valletta");
+    EXPECT_FALSE(attributes.contains(SentryHelper::kPatchNumberAttribute));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(TestDatabaseTest, AnUndeclaredTableIsRefused) {
 
 TEST(TestDatabaseTest, WritesPassTheTillsCaptureWithTheActorAndDeviceOfEachJob) {
     FakeClock clock;
-    std::optional<std::int64_t> user = 7;
+    std::optional<std::string> user = "7";
     OutboxResolvers resolvers;
     resolvers.currentPosUserId = [&user] { return user; };
     resolvers.posDeviceId = [] { return std::optional<std::int64_t>(42); };

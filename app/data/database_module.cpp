@@ -30,7 +30,7 @@ std::optional<T> ask(const std::function<std::optional<T>()>& resolver) {
 
 void resolveWriteContext(const OutboxResolvers& resolvers, db::WriteContext& context) {
     if (auto user = ask(resolvers.currentPosUserId)) {
-        context.localActorId = std::to_string(*user);
+        context.localActorId = std::move(*user);
         context.localActorType = "user";
     }
     context.localDeviceId = ask(resolvers.posDeviceId);

@@ -34,9 +34,9 @@ QCoro::Task<QString> getDatabasePath();
 }  // namespace DatabaseUtils
 
 // Who a captured write is made by and on which till. Asked anew for every job on the GUI
-// thread; a resolver that fails counts as "none".
+// thread; a resolver that fails counts as "none". The staff member's id is text (a UUID).
 struct OutboxResolvers {
-    std::function<std::optional<std::int64_t>()> currentPosUserId;
+    std::function<std::optional<std::string>()> currentPosUserId;
     std::function<std::optional<std::int64_t>()> posDeviceId;
 };
 

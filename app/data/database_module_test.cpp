@@ -80,7 +80,7 @@ TEST(ProvideLocalDb, RefusesVersionOneAndNewerVersionsWithoutChangingThem) {
 
 TEST(ResolveWriteContext, FillsTheSignedInActorAndTheDevice) {
     OutboxResolvers resolvers;
-    std::optional<std::int64_t> user;
+    std::optional<std::string> user;
     std::optional<std::int64_t> device;
     resolvers.currentPosUserId = [&user] { return user; };
     resolvers.posDeviceId = [&device] { return device; };
@@ -91,11 +91,11 @@ TEST(ResolveWriteContext, FillsTheSignedInActorAndTheDevice) {
     EXPECT_FALSE(before.localActorType.has_value());
     EXPECT_FALSE(before.localDeviceId.has_value());  // no device record yet
 
-    user = 42;
+    user = "3f0c2a54-8d1e-4b7a-9c61-2e5d7f4a9b10";  // staff ids are UUIDs
     device = 7;
     db::WriteContext after;
     resolveWriteContext(resolvers, after);
-    EXPECT_EQ(after.localActorId, "42");
+    EXPECT_EQ(after.localActorId, "3f0c2a54-8d1e-4b7a-9c61-2e5d7f4a9b10");
     EXPECT_EQ(after.localActorType, "user");
     EXPECT_EQ(after.localDeviceId, 7);
     // An ordinary write is not a sync write.
@@ -113,7 +113,7 @@ TEST(ResolveWriteContext, FillsTheSignedInActorAndTheDevice) {
 
 TEST(ResolveWriteContext, FailingResolversYieldNothing) {
     OutboxResolvers resolvers;
-    resolvers.currentPosUserId = []() -> std::optional<std::int64_t> { throw std::runtime_error("client gone"); };
+    resolvers.currentPosUserId = []() -> std::optional<std::string> { throw std::runtime_error("client gone"); };
     resolvers.posDeviceId = []() -> std::optional<std::int64_t> { throw std::runtime_error("not ready"); };
     db::WriteContext context;
     resolveWriteContext(resolvers, context);
@@ -124,14 +124,14 @@ TEST(ResolveWriteContext, FailingResolversYieldNothing) {
 TEST(ProvideLocalDb, EveryJobCarriesTheContextResolvedWhenItWasSent) {
     testing::TempDir dir;
     OutboxResolvers resolvers;
-    std::int64_t user = 5;
-    resolvers.currentPosUserId = [&user] { return std::optional<std::int64_t>(user); };
+    std::string user = "5";
+    resolvers.currentPosUserId = [&user] { return std::optional<std::string>(user); };
     auto database = testing::awaitTask(provideLocalDb(dir.filePath("brelo_pos.db"), std::make_shared<Lines>(), nullptr, resolvers, std::make_shared<NullErrorReportSink>()));
     auto first = database->write([](db::Executor& executor) { return executor.context().localActorId; });
     EXPECT_EQ(testing::awaitTask(std::move(first)), "5");
-    user = 6;
+    user = "b72e9d41-06af-4c3e-8f15-a9d0c3e6b284";
     auto second = database->write([](db::Executor& executor) { return executor.context().localActorId; });
-    EXPECT_EQ(testing::awaitTask(std::move(second)), "6");
+    EXPECT_EQ(testing::awaitTask(std::move(second)), "b72e9d41-06af-4c3e-8f15-a9d0c3e6b284");
 }
 
 // A local write to a synchronised table leaves its outbox row naming the signed-in staff
@@ -139,7 +139,7 @@ TEST(ProvideLocalDb, EveryJobCarriesTheContextResolvedWhenItWasSent) {
 TEST(ProvideLocalDb, CapturesLocalWritesWithTheSignedInActorAndTheDevice) {
     testing::TempDir dir;
     OutboxResolvers resolvers;
-    resolvers.currentPosUserId = [] { return std::optional<std::int64_t>(5); };
+    resolvers.currentPosUserId = [] { return std::optional<std::string>("3f0c2a54-8d1e-4b7a-9c61-2e5d7f4a9b10"); };
     resolvers.posDeviceId = [] { return std::optional<std::int64_t>(7); };
     auto database = testing::awaitTask(provideLocalDb(dir.filePath("brelo_pos.db"), std::make_shared<Lines>(), nullptr, resolvers, std::make_shared<NullErrorReportSink>()));
 
@@ -171,7 +171,7 @@ TEST(ProvideLocalDb, CapturesLocalWritesWithTheSignedInActorAndTheDevice) {
     const db::RowView first(rows, 0);
     const db::RowView second(rows, 1);
     EXPECT_EQ(db::readText(first["actor_type"]), "user");
-    EXPECT_EQ(db::readText(first["actor_id"]), "5");
+    EXPECT_EQ(db::readText(first["actor_id"]), "3f0c2a54-8d1e-4b7a-9c61-2e5d7f4a9b10");
     EXPECT_EQ(db::readInteger(first["device_id"]), 7);
     EXPECT_NE(db::readInteger(first["acted_at"]), 1000);  // acted now, not at the row's time
     EXPECT_EQ(db::readText(second["actor_id"]), "99");

@@ -1,4 +1,8 @@
+#include "app/analytics/till_analytics.h"
+#include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
+#include "app/features/device_storage/data/device_topologies_dao.h"
+#include "app/injection/device_identity.h"
 #include "app/injection/registrations.h"
 #include "app/injection/service_registry.h"
 #include "app/network/api_client.h"
@@ -10,6 +14,7 @@
 #include "app/services/time_service.h"
 #include "app/utils/error_report_sink.h"
 #include "app/utils/log_sink.h"
+#include "app/utils/spawn.h"
 
 #include <algorithm>
 
@@ -35,6 +40,35 @@ public:
     QCoro::Task<void> resetLocalTables() override { co_return; }
     void connectToMaster(const std::string&) override {}
 };
+
+// Stands in for the over-the-air patch updater, which is not part of this build: no patch
+// is ever installed.
+QCoro::Task<std::optional<int>> patchUpdaterNotBuilt() { co_return std::nullopt; }
+
+// Stands in for the staff e-mail lookup of the staff subsystem, which is not part of this
+// build.
+QCoro::Task<std::optional<std::string>> staffEmailNotBuilt(std::string) { co_return std::nullopt; }
+
+// The configuration JSON of the location's active topology row as the till last
+// synchronised it; nullopt without a row.
+QCoro::Task<std::optional<std::string>> activeTopologyConfiguration(ServiceRegistry& registry, std::int64_t locationId) {
+    auto database = registry.get<AppDatabase>();
+    const auto row = co_await database->read(&db::daos::DeviceTopologiesDao::activeByLocation, locationId);
+    if (!row) co_return std::nullopt;
+    co_return row->configuration;
+}
+
+// Announces the till to product analytics with its tenant, device id and role.
+void announceTillReady(ServiceRegistry& registry, const DeviceRoleState& state) {
+    TillFacts facts;
+    if (registry.isReady<ApiClient>()) {
+        if (const auto url = registry.get<ApiClient>()->tenantBaseUrl()) facts.tenantBaseUrl = url->toString().toStdString();
+    }
+    facts.deviceId = state.posDeviceId();
+    facts.role = deviceRoleName(state.role().role);
+    auto analytics = std::make_shared<TillAnalytics>([facts] { return tillPropertiesFrom(facts); }, staffEmailNotBuilt);
+    spawn([analytics]() { return analytics->tillReady(); }, "till analytics");
+}
 
 }  // namespace
 
@@ -66,9 +100,18 @@ void registerCommonServices(RegistrationContext& context) {
             const auto addresses = machineIPv4Addresses();
             co_return std::find(addresses.begin(), addresses.end(), address) != addresses.end();
         };
+        inputs.activeTopologyConfiguration = [&r](std::int64_t locationId) {
+            return activeTopologyConfiguration(r, locationId);
+        };
         return std::make_shared<GetDeviceRoleUseCase>(std::move(inputs), r.get<LogSink>());
     });
-    r.lazy<DeviceRoleState, GetDeviceRoleUseCase>();
+    r.registerLazySingleton<DeviceRoleState>([&r] {
+        DeviceRoleState::Hooks hooks;
+        hooks.currentPatch = patchUpdaterNotBuilt;
+        hooks.configureErrorScope = applyDeviceReportScope;
+        hooks.tillReady = [&r](const DeviceRoleState& state) { announceTillReady(r, state); };
+        return std::make_shared<DeviceRoleState>(r.get<GetDeviceRoleUseCase>(), std::move(hooks));
+    });
     r.registerFactory<InitTopologyUseCase>([&r] {
         return std::make_shared<InitTopologyUseCase>(r.get<DeviceRoleState>(), std::make_shared<TopologyServicesNotBuilt>(),
                                                      r.get<LogSink>());

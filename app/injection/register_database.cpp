@@ -29,7 +29,7 @@ QCoro::Task<std::shared_ptr<AppDatabase>> DatabaseModule::provideLocalDb(Service
     });
     // Both are read on the GUI thread as each job is sent, never on the database thread.
     OutboxResolvers resolvers;
-    resolvers.currentPosUserId = [&registry]() -> std::optional<std::int64_t> {
+    resolvers.currentPosUserId = [&registry]() -> std::optional<std::string> {
         return registry.get<ApiClient>()->currentPosUserId();
     };
     resolvers.posDeviceId = [&registry]() -> std::optional<std::int64_t> {

@@ -361,7 +361,7 @@ ApiClient::ApiClient(ApiClientSettings settings, std::shared_ptr<LogSink> log, s
 
 ApiClient::~ApiClient() = default;
 
-std::optional<std::int64_t> ApiClient::currentPosUserId() const {
+std::optional<std::string> ApiClient::currentPosUserId() const {
     return _user ? _user->selectedUserId() : std::nullopt;
 }
 
@@ -483,7 +483,7 @@ QCoro::Task<nlohmann::ordered_json> ApiClient::send(Exchange exchange) {
     // Request interceptor: the acting staff member, unless the caller named one.
     if (exchange.shared) {
         if (const auto user = currentPosUserId(); user && !hasHeader(exchange.headers, "X-BRELO-USER")) {
-            exchange.headers.emplace_back("X-BRELO-USER", std::to_string(*user));
+            exchange.headers.emplace_back("X-BRELO-USER", *user);
         }
     }
     if (!exchange.body.is_null()) overlayHeader(exchange.headers, "Content-Type", "application/json");

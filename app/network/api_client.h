@@ -59,10 +59,11 @@ public:
 };
 
 // The staff member signed in on the till, from the sign-in state; nullopt when nobody is.
+// Staff ids are text (UUIDs).
 class ActingUserSource {
 public:
     virtual ~ActingUserSource() = default;
-    virtual std::optional<std::int64_t> selectedUserId() const = 0;
+    virtual std::optional<std::string> selectedUserId() const = 0;
 };
 
 struct ApiClientSettings {
@@ -123,7 +124,7 @@ public:
     void setTenantSource(std::shared_ptr<TenantSource> source) { _tenant = std::move(source); }
     void setActingUserSource(std::shared_ptr<ActingUserSource> source) { _user = std::move(source); }
 
-    std::optional<std::int64_t> currentPosUserId() const;
+    std::optional<std::string> currentPosUserId() const;
     QUrl landlordBaseUrl() const { return _landlordUrl; }
     std::optional<QUrl> tenantBaseUrl() const;
     QUrl effectiveBaseUrl() const;

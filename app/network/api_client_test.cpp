@@ -29,8 +29,8 @@ public:
 
 class FixedUser final : public ActingUserSource {
 public:
-    std::optional<std::int64_t> selectedUserId() const override { return id; }
-    std::optional<std::int64_t> id;
+    std::optional<std::string> selectedUserId() const override { return id; }
+    std::optional<std::string> id;
 };
 
 class ApiClientTest : public ::testing::Test {
@@ -92,7 +92,7 @@ TEST_F(ApiClientTest, GoesToTheLandlordUntilTheDeviceHasATenantThenToTheTenant) 
 TEST_F(ApiClientTest, TheCallersStaffHeaderWinsOverTheSignedInMember) {
     server.reply("POST", "/api/pos/v1/x", FakeReply::json(200, {{"ok", true}}));
     auto client = makeClient(settings());
-    user->id = 3;
+    user->id = "3f0c2a54-8d1e-4b7a-9c61-2e5d7f4a9b10";  // staff ids are UUIDs
     RequestOptions own;
     own.headers = {{"X-BRELO-USER", "7"}};
     awaitTask(client->post("/api/pos/v1/x", {{"a", 1}}, own));
@@ -102,7 +102,7 @@ TEST_F(ApiClientTest, TheCallersStaffHeaderWinsOverTheSignedInMember) {
 
     ASSERT_EQ(server.requests().size(), 3u);
     EXPECT_EQ(server.requests()[0].header("X-BRELO-USER"), "7");
-    EXPECT_EQ(server.requests()[1].header("X-BRELO-USER"), "3");
+    EXPECT_EQ(server.requests()[1].header("X-BRELO-USER"), "3f0c2a54-8d1e-4b7a-9c61-2e5d7f4a9b10");
     EXPECT_TRUE(server.requests()[2].header("X-BRELO-USER").isEmpty());
     EXPECT_EQ(server.requests()[1].header("Content-Type"), "application/json");
     EXPECT_EQ(server.requests()[1].json(), (nlohmann::ordered_json{{"a", 1}}));

@@ -155,7 +155,12 @@ struct WarningLog final : LogSink {
     void log(LogLevel, const std::string& message, std::exception_ptr) override { lines.push_back(message); }
 };
 
-WindowsStartupHealthCheck::Probes probesWithFreeBytes(std::int64_t freeBytes, std::vector<std::string>& messages) {
+struct HealthWarning {
+    std::string message;
+    nlohmann::ordered_json extras;
+};
+
+WindowsStartupHealthCheck::Probes probesWithFreeBytes(std::int64_t freeBytes, std::vector<HealthWarning>& messages) {
     WindowsStartupHealthCheck::Probes probes;
     probes.databasePath = []() -> QCoro::Task<std::string> { co_return std::string("C:\\till\\brelo_pos.db"); };
     probes.classify = [](const std::string& path) { return WindowsStorageUtils::classifyPath(path, "C:"); };
@@ -163,25 +168,31 @@ WindowsStartupHealthCheck::Probes probesWithFreeBytes(std::int64_t freeBytes, st
     probes.disk = [freeBytes](std::string) -> QCoro::Task<std::optional<DiskInfo>> {
         co_return DiskInfo{DiskMediaType::ssd, freeBytes, std::nullopt};
     };
-    probes.captureWarning = [&messages](const std::string& message, const std::string&, const std::string&) {
-        messages.push_back(message);
+    probes.captureWarning = [&messages](std::string message, nlohmann::ordered_json extras) -> QCoro::Task<void> {
+        messages.push_back({std::move(message), std::move(extras)});
+        co_return;
     };
     return probes;
 }
 
 TEST(WindowsStartupHealthCheck, LowSpaceWarnsBelowTwoGibibytesOnly) {
     WarningLog log;
-    std::vector<std::string> messages;
+    std::vector<HealthWarning> messages;
     testing::awaitTask(WindowsStartupHealthCheck::run(log, probesWithFreeBytes(2147483648LL, messages)));
     EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(messages.empty());
     testing::awaitTask(WindowsStartupHealthCheck::run(log, probesWithFreeBytes(2147483647LL, messages)));
     EXPECT_THAT(log.lines, ElementsAre("WindowsHealth :: Low free disk space (2.0 GB)."));
-    EXPECT_THAT(messages, ElementsAre("Windows: low free disk space"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, "Windows: low free disk space");
+    // The free space is a number, not its text.
+    EXPECT_EQ(messages[0].extras, (nlohmann::ordered_json{{"free_bytes", 2147483647LL}}));
+    EXPECT_TRUE(messages[0].extras["free_bytes"].is_number_integer());
 }
 
 TEST(WindowsStartupHealthCheck, AFailingProbeEndsTheCheckQuietly) {
     WarningLog log;
-    std::vector<std::string> messages;
+    std::vector<HealthWarning> messages;
     auto probes = probesWithFreeBytes(1, messages);
     probes.powerPlan = []() -> QCoro::Task<std::optional<PowerPlanInfo>> {
         throw std::runtime_error("powercfg crashed");

@@ -111,6 +111,26 @@ QCoro::Task<void> WindowsStorageUtils::markDataFolderNotContentIndexed() {
     co_return;
 }
 
+namespace {
+
+// Kept out of the health check's coroutine: g++ 12 cannot keep a local array (nor an
+// initializer list's) across a suspension.
+std::string gibibytesWithOneDecimal(std::int64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / 1073741824.0);
+    return text;
+}
+
+// One extra of a health message (built outside the coroutine for the same reason).
+template <typename Value>
+nlohmann::ordered_json healthExtra(const char* key, const Value& value) {
+    nlohmann::ordered_json extras = nlohmann::ordered_json::object();
+    extras[key] = value;
+    return extras;
+}
+
+}  // namespace
+
 WindowsStartupHealthCheck::Probes WindowsStartupHealthCheck::systemProbes(WarningReporter captureWarning) {
     Probes probes;
     probes.databasePath = []() -> QCoro::Task<std::string> {
@@ -138,7 +158,7 @@ QCoro::Task<void> WindowsStartupHealthCheck::run(LogSink& log, Probes probes) {
         case StorageLocationKind::network:
             log.warning("WindowsHealth :: Database is on a network/redirected path — SQLite over a share is very slow "
                         "and risks corruption. (" + path + ")");
-            probes.captureWarning("Windows: database on network/redirected path", "path", path);
+            co_await probes.captureWarning("Windows: database on network/redirected path", healthExtra("path", path));
             break;
         default:
             break;
@@ -146,7 +166,7 @@ QCoro::Task<void> WindowsStartupHealthCheck::run(LogSink& log, Probes probes) {
         const std::optional<PowerPlanInfo> plan = co_await probes.powerPlan();
         if (plan && plan->kind == PowerPlanKind::powerSaver) {
             log.warning("WindowsHealth :: Active power plan is \"" + plan->name + "\" — the CPU is throttled system-wide.");
-            probes.captureWarning("Windows: Power saver plan active", "power_plan", plan->name);
+            co_await probes.captureWarning("Windows: Power saver plan active", healthExtra("power_plan", plan->name));
         }
         const std::optional<DiskInfo> disk = co_await probes.disk(path);
         if (disk) {
@@ -154,10 +174,8 @@ QCoro::Task<void> WindowsStartupHealthCheck::run(LogSink& log, Probes probes) {
                 log.warning("WindowsHealth :: Database is on a spinning HDD — expect slower disk I/O.");
             }
             if (disk->freeBytes && *disk->freeBytes < 2147483648LL) {
-                char gigabytes[32];
-                std::snprintf(gigabytes, sizeof gigabytes, "%.1f", static_cast<double>(*disk->freeBytes) / 1073741824.0);
-                log.warning(std::string("WindowsHealth :: Low free disk space (") + gigabytes + " GB).");
-                probes.captureWarning("Windows: low free disk space", "free_bytes", std::to_string(*disk->freeBytes));
+                log.warning("WindowsHealth :: Low free disk space (" + gibibytesWithOneDecimal(*disk->freeBytes) + " GB).");
+                co_await probes.captureWarning("Windows: low free disk space", healthExtra("free_bytes", *disk->freeBytes));
             }
         }
     } catch (...) {

@@ -11,6 +11,8 @@
 
 #include <QtCore/QString>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -66,9 +68,8 @@ public:
 
 class WindowsStartupHealthCheck {
 public:
-    // Sends a warning message with one extra to the error-reporting service.
-    using WarningReporter =
-        std::function<void(const std::string& message, const std::string& extraKey, const std::string& extraValue)>;
+    // Sends a warning message with its extras (an object) to the error-reporting service.
+    using WarningReporter = std::function<QCoro::Task<void>(std::string message, nlohmann::ordered_json extras)>;
 
     struct Probes {
         std::function<QCoro::Task<std::string>()> databasePath;
