@@ -148,8 +148,9 @@ public:
             } else if (auto* real = std::get_if<double>(&args[i])) {
                 rc = sqlite3_bind_double(_statement, index, *real);
             } else if (auto* text = std::get_if<std::string>(&args[i])) {
-                rc = sqlite3_bind_text64(_statement, index, text->data(), text->size(), SQLITE_TRANSIENT,
-                                         SQLITE_UTF8);
+                // Bound without a copy: `args` outlives this statement's use, and release()
+                // clears the bindings (or finalises the statement) before it returns.
+                rc = sqlite3_bind_text64(_statement, index, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
             } else {
                 rc = sqlite3_bind_null(_statement, index);
             }
