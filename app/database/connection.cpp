@@ -74,7 +74,7 @@ void Connection::open() {
 }
 
 void Connection::close() {
-    for (auto& [sql, statement] : _cache) sqlite3_finalize(statement);
+    for (auto& [sql, cached] : _cache) sqlite3_finalize(cached.statement);
     _cache.clear();
     _index.clear();
     if (_db) {
@@ -83,14 +83,16 @@ void Connection::close() {
     }
 }
 
-sqlite3_stmt* Connection::prepare(const std::string& sql, bool cache, bool& owned) {
+sqlite3_stmt* Connection::prepare(const std::string& sql, bool cache, bool& owned, CachedStatement*& entry) {
+    entry = nullptr;
     if (!_db) throw SqliteException(SQLITE_MISUSE, "The database is not open");
     if (cache) {
         auto found = _index.find(sql);
         if (found != _index.end()) {
             _cache.splice(_cache.begin(), _cache, found->second);
             owned = false;
-            return found->second->second;
+            entry = &found->second->second;
+            return entry->statement;
         }
     }
     sqlite3_stmt* statement = nullptr;
@@ -113,14 +115,15 @@ sqlite3_stmt* Connection::prepare(const std::string& sql, bool cache, bool& owne
         return statement;
     }
     owned = false;
-    _cache.emplace_front(sql, statement);
+    _cache.emplace_front(sql, CachedStatement{statement, nullptr});
     _index.emplace(sql, _cache.begin());
     if (_cache.size() > statementCacheSize) {
         auto& last = _cache.back();
         _index.erase(last.first);
-        sqlite3_finalize(last.second);
+        sqlite3_finalize(last.second.statement);
         _cache.pop_back();
     }
+    entry = &_cache.front().second;
     return statement;
 }
 
@@ -129,7 +132,7 @@ class Connection::Statement {
 public:
     Statement(Connection& connection, const std::string& sql, const SqlArgs& args, bool cache)
         : _connection(connection), _sql(sql) {
-        _statement = connection.prepare(sql, cache, _owned);
+        _statement = connection.prepare(sql, cache, _owned, _entry);
         if (!_statement) return;
         const int expected = sqlite3_bind_parameter_count(_statement);
         if (expected != static_cast<int>(args.size())) {
@@ -145,8 +148,9 @@ public:
             } else if (auto* real = std::get_if<double>(&args[i])) {
                 rc = sqlite3_bind_double(_statement, index, *real);
             } else if (auto* text = std::get_if<std::string>(&args[i])) {
-                rc = sqlite3_bind_text64(_statement, index, text->data(), text->size(), SQLITE_TRANSIENT,
-                                         SQLITE_UTF8);
+                // Bound without a copy: `args` outlives this statement's use, and release()
+                // clears the bindings (or finalises the statement) before it returns.
+                rc = sqlite3_bind_text64(_statement, index, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
             } else {
                 rc = sqlite3_bind_null(_statement, index);
             }
@@ -159,6 +163,8 @@ public:
     ~Statement() { release(); }
 
     sqlite3_stmt* get() const { return _statement; }
+    // The cache slot of a cached statement, null for an owned one.
+    CachedStatement* entry() const { return _entry; }
     // Steps once; true while a row is ready.
     bool step() {
         const int rc = sqlite3_step(_statement);
@@ -182,18 +188,35 @@ private:
     Connection& _connection;
     const std::string& _sql;
     sqlite3_stmt* _statement = nullptr;
+    CachedStatement* _entry = nullptr;
     bool _owned = true;
 };
+
+// The statement's column names. A cached statement keeps the list of its last run and hands
+// it out again while every name is unchanged (a schema change re-prepares the statement, and
+// `SELECT *` may then answer other columns).
+std::shared_ptr<const std::vector<std::string>> Connection::columnNames(sqlite3_stmt* statement, int count,
+                                                                        CachedStatement* entry) {
+    if (entry && entry->columns && entry->columns->size() == static_cast<std::size_t>(count)) {
+        bool same = true;
+        for (int i = 0; i < count && same; ++i) {
+            same = (*entry->columns)[static_cast<std::size_t>(i)] == sqlite3_column_name(statement, i);
+        }
+        if (same) return entry->columns;
+    }
+    auto columns = std::make_shared<std::vector<std::string>>();
+    columns->reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) columns->emplace_back(sqlite3_column_name(statement, i));
+    if (entry) entry->columns = columns;
+    return columns;
+}
 
 Rows Connection::select(const std::string& sql, const SqlArgs& args) {
     Statement statement(*this, sql, args, /*cache=*/true);
     Rows rows;
     if (!statement.get()) return rows;
     const int count = sqlite3_column_count(statement.get());
-    auto columns = std::make_shared<std::vector<std::string>>();
-    columns->reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) columns->emplace_back(sqlite3_column_name(statement.get(), i));
-    rows.columns = std::move(columns);
+    rows.columns = columnNames(statement.get(), count, statement.entry());
     while (statement.step()) {
         std::vector<SqlValue> row;
         row.reserve(static_cast<std::size_t>(count));

@@ -46,12 +46,21 @@ public:
 
 private:
     class Statement;
-    sqlite3_stmt* prepare(const std::string& sql, bool cache, bool& owned);
+    // A cached statement and the column names of its last result, handed out again while
+    // they stay the same so that a repeated select allocates no names.
+    struct CachedStatement {
+        sqlite3_stmt* statement = nullptr;
+        std::shared_ptr<const std::vector<std::string>> columns;
+    };
+    // `entry` is set to the cache slot of a cached statement (null for an owned one).
+    sqlite3_stmt* prepare(const std::string& sql, bool cache, bool& owned, CachedStatement*& entry);
+    static std::shared_ptr<const std::vector<std::string>> columnNames(sqlite3_stmt* statement, int count,
+                                                                       CachedStatement* entry);
     [[noreturn]] void fail(int code, const std::string& context) const;
 
     std::string _path;
     sqlite3* _db = nullptr;
-    using CacheList = std::list<std::pair<std::string, sqlite3_stmt*>>;
+    using CacheList = std::list<std::pair<std::string, CachedStatement>>;
     CacheList _cache;  // most recently used first
     std::unordered_map<std::string, CacheList::iterator> _index;
 };

@@ -191,6 +191,39 @@ TEST_F(DatabaseTest, PreparedStatementsAreCachedUpToSixtyFour) {
     EXPECT_EQ(std::get<std::int64_t>(connection.select("SELECT ?+69", {std::int64_t{1}}).values[0][0]), 70);
 }
 
+// A cached select hands out the column names of its last run again while they are unchanged,
+// and builds them anew once `SELECT *` answers other columns (more of them, or renamed ones).
+// SQLite prepares the statement again on the first step after the schema changed, so the run
+// right after each change is left out here.
+TEST_F(DatabaseTest, CachedSelectSharesUnchangedColumnNamesAndRebuildsChangedOnes) {
+    Connection connection(dir.stdPath("columns.db"));
+    connection.open();
+    connection.execute("CREATE TABLE t (a INTEGER, b TEXT)", {});
+    connection.execute("INSERT INTO t (a, b) VALUES (?, ?)", {std::int64_t{1}, std::string("x")});
+    const std::string sql = "SELECT * FROM t WHERE a = ?";
+    const auto first = connection.select(sql, {std::int64_t{1}});
+    const auto again = connection.select(sql, {std::int64_t{1}});
+    EXPECT_THAT(*again.columns, ElementsAre("a", "b"));
+    EXPECT_EQ(first.columns, again.columns);  // shared, not rebuilt
+
+    connection.execute("ALTER TABLE t ADD COLUMN c TEXT", {});
+    connection.select(sql, {std::int64_t{1}});
+    const auto grown = connection.select(sql, {std::int64_t{1}});
+    EXPECT_THAT(*grown.columns, ElementsAre("a", "b", "c"));
+    EXPECT_EQ(RowView(grown, 0)["b"], SqlValue{std::string("x")});
+    EXPECT_EQ(RowView(grown, 0)["c"], SqlValue{});
+
+    // Same count, other names.
+    connection.execute("ALTER TABLE t RENAME COLUMN b TO d", {});
+    connection.select(sql, {std::int64_t{1}});
+    const auto renamed = connection.select(sql, {std::int64_t{1}});
+    EXPECT_THAT(*renamed.columns, ElementsAre("a", "d", "c"));
+    EXPECT_EQ(RowView(renamed, 0)["d"], SqlValue{std::string("x")});
+    EXPECT_EQ(RowView(renamed, 0)["b"], SqlValue{});
+    // What an earlier select answered keeps its own names.
+    EXPECT_THAT(*first.columns, ElementsAre("a", "b"));
+}
+
 TEST_F(DatabaseTest, WatchEmitsOnSubscribeAndAfterCommitsOnly) {
     auto db = open();
     wait(db->write([](Executor& ex) { createItems(ex); }));

@@ -34,6 +34,11 @@ std::string sqlArgsText(const SqlArgs& args) {
     return out;
 }
 
+const std::shared_ptr<const std::vector<std::string>>& noColumns() {
+    static const std::shared_ptr<const std::vector<std::string>> empty = std::make_shared<const std::vector<std::string>>();
+    return empty;
+}
+
 int Rows::columnIndex(std::string_view name) const {
     for (std::size_t i = 0; i < columns->size(); ++i) {
         if ((*columns)[i] == name) return static_cast<int>(i);

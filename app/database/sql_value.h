@@ -34,9 +34,12 @@ private:
     int _code;
 };
 
+// The one empty column list, shared by every `Rows` that has no columns yet.
+const std::shared_ptr<const std::vector<std::string>>& noColumns();
+
 // The rows of a select: the column names once, then one value list per row.
 struct Rows {
-    std::shared_ptr<const std::vector<std::string>> columns = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<const std::vector<std::string>> columns = noColumns();
     std::vector<std::vector<SqlValue>> values;
 
     std::size_t size() const { return values.size(); }

@@ -35,6 +35,13 @@ const BoundColumn* find(const ColumnMap& map, std::string_view column) {
 
 std::string quoted(std::string_view name) { return fmt::format("\"{}\"", name); }
 
+// Appends `name` in double quotes.
+void appendQuoted(std::string& out, std::string_view name) {
+    out += '"';
+    out += name;
+    out += '"';
+}
+
 }  // namespace
 
 std::vector<ValidationFailure> validateIntegrity(const TableInfo& table, const ColumnMap& columns, bool isInserting) {
@@ -111,12 +118,12 @@ SqlValue clientDefault(ClientDefault kind) {
 }
 
 // The record's columns plus computed client defaults, in column order (the rowid last).
-ColumnMap withClientDefaults(const TableInfo& table, ColumnMap columns) {
+ColumnMap withClientDefaults(const TableInfo& table, const ColumnMap& columns) {
     ColumnMap out;
     out.reserve(table.columns.size() + 1);
     std::size_t next = 0;  // the record's columns already come in column order
     for (const auto& column : table.columns) {
-        BoundColumn* bound = nullptr;
+        const BoundColumn* bound = nullptr;
         if (next < columns.size() && columns[next].column == column.name) {
             bound = &columns[next++];
         } else {
@@ -125,13 +132,13 @@ ColumnMap withClientDefaults(const TableInfo& table, ColumnMap columns) {
             }
         }
         if (bound) {
-            out.push_back(std::move(*bound));
+            out.push_back(*bound);
         } else if (column.clientDefault != ClientDefault::None) {
             out.push_back({column.name, clientDefault(column.clientDefault)});
         }
     }
-    for (auto& candidate : columns) {
-        if (candidate.column == "rowid") out.push_back(std::move(candidate));
+    for (const auto& candidate : columns) {
+        if (candidate.column == "rowid") out.push_back(candidate);
     }
     return out;
 }
@@ -153,31 +160,37 @@ struct BoundColumns {
 
 std::string insertSql(const TableInfo& table, ColumnMap& columns, InsertMode mode, SqlArgs& args,
                       BoundColumns& bound) {
-    std::string sql = mode == InsertMode::InsertOrReplace  ? "INSERT OR REPLACE INTO "
-                      : mode == InsertMode::InsertOrIgnore ? "INSERT OR IGNORE INTO "
-                                                           : "INSERT INTO ";
-    sql += quoted(table.name);
+    std::string sql;
+    std::size_t length = 40 + table.name.size();
+    for (const auto& column : columns) {
+        length += column.column.size() + 7;
+        if (const auto* expression = std::get_if<SqlExpression>(&column.value)) length += expression->sql.size();
+    }
+    sql.reserve(length);
+    sql += mode == InsertMode::InsertOrReplace  ? "INSERT OR REPLACE INTO "
+           : mode == InsertMode::InsertOrIgnore ? "INSERT OR IGNORE INTO "
+                                                : "INSERT INTO ";
+    appendQuoted(sql, table.name);
     if (columns.empty()) return sql + " DEFAULT VALUES";
-    std::string names;
-    std::string values;
-    names.reserve(columns.size() * 16);
-    values.reserve(columns.size() * 3);
     args.reserve(args.size() + columns.size());
     bound.names.reserve(columns.size());
-    for (auto& column : columns) {
-        if (!names.empty()) {
-            names += ", ";
-            values += ", ";
-        }
-        names += quoted(column.column);
-        if (std::holds_alternative<SqlValue>(column.value)) {
-            bound.names.push_back(column.column);
+    sql += " (";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i) sql += ", ";
+        appendQuoted(sql, columns[i].column);
+    }
+    sql += ") VALUES (";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i) sql += ", ";
+        if (std::holds_alternative<SqlValue>(columns[i].value)) {
+            bound.names.push_back(columns[i].column);
         } else {
             bound.all = false;
         }
-        values += placeholder(column, args);
+        sql += placeholder(columns[i], args);
     }
-    return sql + " (" + names + ") VALUES (" + values + ")";
+    sql += ')';
+    return sql;
 }
 
 }  // namespace

@@ -290,9 +290,12 @@ std::int64_t remove(Executor& executor, const std::string& where, const SqlArgs&
 template <typename Table>
 std::vector<typename Table::Row> select(Executor& executor, const std::string& where = {}, const SqlArgs& args = {},
                                         const std::string& orderBy = {}) {
-    std::string sql = "SELECT * FROM \"" + std::string(Table::info().name) + "\"";
-    if (!where.empty()) sql += " WHERE " + where;
-    if (!orderBy.empty()) sql += " ORDER BY " + orderBy;
+    const std::string_view name = Table::info().name;
+    std::string sql;
+    sql.reserve(24 + name.size() + where.size() + orderBy.size());
+    sql.append("SELECT * FROM \"").append(name).append("\"");
+    if (!where.empty()) sql.append(" WHERE ").append(where);
+    if (!orderBy.empty()) sql.append(" ORDER BY ").append(orderBy);
     const Rows rows = executor.runSelect(sql, args);
     std::vector<typename Table::Row> out;
     out.reserve(rows.size());
