@@ -215,9 +215,12 @@ Rows Connection::select(const std::string& sql, const SqlArgs& args) {
     Statement statement(*this, sql, args, /*cache=*/true);
     Rows rows;
     if (!statement.get()) return rows;
+    // The first step comes before the names are read: a statement prepared before a schema
+    // change is prepared again on its first step, and only then names the new columns.
+    bool hasRow = statement.step();
     const int count = sqlite3_column_count(statement.get());
     rows.columns = columnNames(statement.get(), count, statement.entry());
-    while (statement.step()) {
+    for (; hasRow; hasRow = statement.step()) {
         std::vector<SqlValue> row;
         row.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {

@@ -206,8 +206,8 @@ TEST_F(DatabaseTest, CachedSelectSharesUnchangedColumnNamesAndRebuildsChangedOne
     EXPECT_THAT(*again.columns, ElementsAre("a", "b"));
     EXPECT_EQ(first.columns, again.columns);  // shared, not rebuilt
 
+    // The first select after each change already names the new columns.
     connection.execute("ALTER TABLE t ADD COLUMN c TEXT", {});
-    connection.select(sql, {std::int64_t{1}});
     const auto grown = connection.select(sql, {std::int64_t{1}});
     EXPECT_THAT(*grown.columns, ElementsAre("a", "b", "c"));
     EXPECT_EQ(RowView(grown, 0)["b"], SqlValue{std::string("x")});
@@ -215,7 +215,6 @@ TEST_F(DatabaseTest, CachedSelectSharesUnchangedColumnNamesAndRebuildsChangedOne
 
     // Same count, other names.
     connection.execute("ALTER TABLE t RENAME COLUMN b TO d", {});
-    connection.select(sql, {std::int64_t{1}});
     const auto renamed = connection.select(sql, {std::int64_t{1}});
     EXPECT_THAT(*renamed.columns, ElementsAre("a", "d", "c"));
     EXPECT_EQ(RowView(renamed, 0)["d"], SqlValue{std::string("x")});
