@@ -131,6 +131,7 @@ QCoro::Task<void> TillPreparation::installPreferences(QString folder) {
     StartupServices services;
     services.log = _log;
     services.preferences = std::make_shared<PreferencesKeyValueStore>(_preferences);
+    services.preferencesFacade = _preferences;
     services.errorReports = std::make_shared<SentryErrorReportSink>();
     services.backOffice.scheme = Environment::scheme();
     services.backOffice.domain = Environment::domain();
