@@ -7,6 +7,7 @@
 #include "app/services/error_reporting/sentry_helper.h"
 #include "app/services/logging/logger.h"
 #include "app/services/logging/logger_log_sink.h"
+#include "app/startup/converter_hooks.h"
 #include "app/startup/error_reporting_options.h"
 #include "app/startup/till_preparation.h"
 #include "app/utils/spawn.h"
@@ -119,6 +120,7 @@ QCoro::Task<void> bootstrap(AppBuilder builder, BootstrapOptions options) {
         s.sentry = std::make_unique<SentryClient>(
             error_reporting::clientOptions(BRELO_SENTRY_DSN, Environment::sentryEnvironment()), clock);
         SentryHelper::install(s.sentry.get(), {}, &clock);
+        installUnknownSkuTypeReporter(s.sentry.get());
     } catch (...) {
         failure = std::current_exception();
     }
