@@ -13,11 +13,11 @@ namespace brelo::platform {
 
 namespace {
 
-std::string text(const QString& value) {
+std::string legacyStateText(const QString& value) {
     return value.toStdString();
 }
 
-std::string timeText(const QDateTime& time) {
+std::string legacyStateTime(const QDateTime& time) {
     return time.toString(Qt::ISODateWithMs).toStdString();
 }
 
@@ -36,9 +36,9 @@ private:
 void safeDeleteLegacyState(const QString& path, const LegacyStateMigration& migration) {
     QFile file(path);
     if (file.remove()) {
-        migration.print("Legacy state migration :: removed " + text(path));
+        migration.print("Legacy state migration :: removed " + legacyStateText(path));
     } else {
-        migration.print("Legacy state migration :: could not remove " + text(path) + ": " + text(file.errorString()));
+        migration.print("Legacy state migration :: could not remove " + legacyStateText(path) + ": " + legacyStateText(file.errorString()));
     }
 }
 
@@ -47,13 +47,13 @@ void runLegacyStateMigration(const QString& targetFolder, const LegacyStateMigra
     const QString target = QDir::cleanPath(QDir(targetFolder).absolutePath());
     if (temporary == target) {
         migration.print("Legacy state migration :: the temporary folder and the target folder are identical (" +
-                        text(target) + "); nothing to move");
+                        legacyStateText(target) + "); nothing to move");
         return;
     }
     const QString legacyPath = temporary + QLatin1Char('/') + migration.fileName;
     const QFileInfo legacy(legacyPath);
     if (!legacy.exists()) {
-        migration.print("Legacy state migration :: no legacy file at " + text(legacyPath));
+        migration.print("Legacy state migration :: no legacy file at " + legacyStateText(legacyPath));
         return;
     }
     const QString targetPath = target + QLatin1Char('/') + migration.fileName;
@@ -62,34 +62,34 @@ void runLegacyStateMigration(const QString& targetFolder, const LegacyStateMigra
     if (targetInfo.exists()) {
         const QDateTime targetTime = targetInfo.lastModified().toUTC();
         if (legacyTime <= targetTime) {
-            migration.print("Legacy state migration :: the target is newer (" + timeText(targetTime) +
-                            ") than the legacy file (" + timeText(legacyTime) + "); the legacy file is discarded");
+            migration.print("Legacy state migration :: the target is newer (" + legacyStateTime(targetTime) +
+                            ") than the legacy file (" + legacyStateTime(legacyTime) + "); the legacy file is discarded");
             safeDeleteLegacyState(legacyPath, migration);
             return;
         }
-        migration.print("Legacy state migration :: the legacy file is newer (" + timeText(legacyTime) +
-                        ") than the target (" + timeText(targetTime) + "); copying it to the target");
+        migration.print("Legacy state migration :: the legacy file is newer (" + legacyStateTime(legacyTime) +
+                        ") than the target (" + legacyStateTime(targetTime) + "); copying it to the target");
     } else {
         migration.print("Legacy state migration :: the target is missing; copying the legacy file (" +
-                        timeText(legacyTime) + ")");
+                        legacyStateTime(legacyTime) + ")");
     }
 
-    if (!QDir().mkpath(target)) throw LegacyMigrationError("cannot create " + text(target), "creating the target folder");
+    if (!QDir().mkpath(target)) throw LegacyMigrationError("cannot create " + legacyStateText(target), "creating the target folder");
     // Copied beside the target first, so that a failed copy leaves the target as it was.
     const QString partial = targetPath + QStringLiteral(".migrating");
     QFile::remove(partial);
     QFile source(legacyPath);
     if (!source.copy(partial)) {
-        throw LegacyMigrationError(text(source.errorString()), "copying " + text(legacyPath) + " to " + text(partial));
+        throw LegacyMigrationError(legacyStateText(source.errorString()), "copying " + legacyStateText(legacyPath) + " to " + legacyStateText(partial));
     }
     if (targetInfo.exists() && !QFile::remove(targetPath)) {
         QFile::remove(partial);
-        throw LegacyMigrationError("cannot replace " + text(targetPath), "replacing the target");
+        throw LegacyMigrationError("cannot replace " + legacyStateText(targetPath), "replacing the target");
     }
     if (!QFile::rename(partial, targetPath)) {
-        throw LegacyMigrationError("cannot move " + text(partial) + " to " + text(targetPath), "replacing the target");
+        throw LegacyMigrationError("cannot move " + legacyStateText(partial) + " to " + legacyStateText(targetPath), "replacing the target");
     }
-    migration.print("Legacy state migration :: copied " + text(legacyPath) + " to " + text(targetPath));
+    migration.print("Legacy state migration :: copied " + legacyStateText(legacyPath) + " to " + legacyStateText(targetPath));
     safeDeleteLegacyState(legacyPath, migration);
 }
 
