@@ -8,6 +8,7 @@
 #include "app/services/error_reporting/sentry_helper.h"
 #include "app/services/logging/logger.h"
 #include "app/services/logging/logger_log_sink.h"
+#include "app/startup/converter_hooks.h"
 #include "app/startup/error_reporting_options.h"
 #include "app/startup/till_preparation.h"
 #include "app/utils/spawn.h"
@@ -122,6 +123,7 @@ QCoro::Task<void> bootstrap(AppBuilder builder, BootstrapOptions options) {
             error_reporting::clientOptions(BRELO_SENTRY_DSN, Environment::sentryEnvironment()), clock);
         // Reports and metrics carry the device's identity once its role is known.
         SentryHelper::install(s.sentry.get(), deviceRoleIdentity(serviceRegistry()), &clock);
+        installUnknownSkuTypeReporter(s.sentry.get());
     } catch (...) {
         failure = std::current_exception();
     }

@@ -2,6 +2,7 @@
 
 #include "app/injection/registrations.h"
 #include "app/injection/service_registry.h"
+#include "app/storage/rail_split_ratio_store.h"
 
 #include <QtCore/QDebug>
 
@@ -14,6 +15,9 @@ QCoro::Task<void> configureDependencies() {
 QCoro::Task<void> configureDependencies(ServiceRegistry& registry) {
     qInfo().noquote() << "Initialising the service registry";
     co_await registerServices(registry);
+    // The registration function enters the split store itself; this keeps it available
+    // should that entry ever go missing.
+    if (!registry.isRegistered<RailSplitRatioStore>()) registry.lazy<RailSplitRatioStore, Preferences>();
 }
 
 }  // namespace brelo

@@ -11,25 +11,43 @@
 #include "app/database/generated/tables_users.h"
 #include "app/database/table.h"
 #include "app/environment/environment.h"
+#include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection/service_registry.h"
 #include "app/injection/startup_services.h"
 #include "app/network/api_client.h"
+#include "app/platform/secret_store.h"
 #include "app/services/periodic_job_scheduler.h"
 #include "app/services/time_service.h"
 #include "app/routing/app_router.h"
+#include "app/routing/root_navigator.h"
+#include "app/services/clock_drift.h"
 #include "app/services/logging/logger.h"
+#include "app/startup/init_app_use_case.h"
+#include "app/storage/key_custom_generator.h"
+#include "app/storage/preferences.h"
+#include "app/storage/rail_split_ratio_store.h"
+#include "app/storage/secure_storage_repository.h"
 #include "testing/await_task.h"
+#include "testing/fake_back_office.h"
+#include "testing/fake_clock.h"
+#include "testing/process_events_until.h"
 #include "testing/temp_dir.h"
 #include "app/utils/clock.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtNetwork/QNetworkProxy>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace brelo {
 namespace {
@@ -48,11 +66,19 @@ protected:
     testing::TempDir _data;
 };
 
+// The preferences facade over a file in `folder`.
+std::shared_ptr<Preferences> preferencesIn(const QString& folder) {
+    auto store = std::make_shared<AtomicFilePreferencesStore>(folder + QStringLiteral("/shared_preferences.json"),
+                                                              [](const std::string&, std::exception_ptr) {});
+    return testing::awaitTask(Preferences::open(std::move(store)));
+}
+
 // What the start-up hands the registry, as stand-ins.
-void registerStandInStartupServices(ServiceRegistry& registry) {
+void registerStandInStartupServices(ServiceRegistry& registry, const QString& folder) {
     StartupServices services;
     services.log = std::make_shared<NullLogSink>();
     services.preferences = std::make_shared<MemoryKeyValueStore>();
+    services.preferencesFacade = preferencesIn(folder);
     services.errorReports = std::make_shared<NullErrorReportSink>();
     services.backOffice.scheme = Environment::scheme();
     services.backOffice.domain = Environment::domain();
@@ -61,7 +87,7 @@ void registerStandInStartupServices(ServiceRegistry& registry) {
 
 TEST_F(ConfigureDependencies, FillsTheRegistryAndOpensTheDatabaseInTheDataFolder) {
     ServiceRegistry registry;
-    registerStandInStartupServices(registry);
+    registerStandInStartupServices(registry, _data.path());
     testing::awaitTask(configureDependencies(registry));
     EXPECT_EQ(registry.get<Clock>().get(), &systemClock());
     EXPECT_TRUE(registry.isReady<AppLogger>());
@@ -72,7 +98,7 @@ TEST_F(ConfigureDependencies, FillsTheRegistryAndOpensTheDatabaseInTheDataFolder
 
 TEST_F(ConfigureDependencies, FillingTwiceFailsOnTheFirstDuplicate) {
     ServiceRegistry registry;
-    registerStandInStartupServices(registry);
+    registerStandInStartupServices(registry, _data.path());
     testing::awaitTask(configureDependencies(registry));
     const auto count = registry.registrations().size();
     EXPECT_THROW(testing::awaitTask(configureDependencies(registry)), ServiceAlreadyRegisteredError);
@@ -100,6 +126,7 @@ TEST_F(ConfigureDependencies, CreatorsReceiveTheServicesTheStartUpRegistered) {
     services.log = log;
     services.preferences = preferences;
     services.errorReports = reports;
+    services.preferencesFacade = preferencesIn(_data.path());
     services.backOffice.scheme = "http://";
     services.backOffice.domain = "brelo.invalid";
     services.backOffice.connectTimeout = std::chrono::milliseconds(500);
@@ -171,7 +198,7 @@ void storeTopologyExcludingTill7(ServiceRegistry& registry) {
 // the master.
 TEST_F(ConfigureDependencies, TheRoleFollowsTheSynchronisedTopologyRow) {
     ServiceRegistry registry;
-    registerStandInStartupServices(registry);
+    registerStandInStartupServices(registry, _data.path());
     testing::awaitTask(configureDependencies(registry));
     storeTopologyExcludingTill7(registry);
 
@@ -201,7 +228,7 @@ protected:
         client = std::make_unique<SentryClient>(options);
         // As the start-up installs it.
         SentryHelper::install(client.get(), deviceRoleIdentity(registry));
-        registerStandInStartupServices(registry);
+        registerStandInStartupServices(registry, _data.path());
         testing::awaitTask(configureDependencies(registry));
     }
     void TearDown() override {
@@ -263,6 +290,171 @@ TEST_F(DeviceIdentityReports, MetricsCarryTheDeviceAndLocationOnceTheRoleIsKnown
     EXPECT_EQ(attributes["brelo_device"]["value"], "dev-7");
     EXPECT_EQ(attributes["brelo_location_name"]["value"], "Valletta");
     EXPECT_FALSE(attributes.contains(SentryHelper::kPatchNumberAttribute));
+}
+
+// The start-up's entries created at registration (the secure storage and the device key
+// holder) and the side rail's split store, created on first use with its stored value.
+TEST_F(ConfigureDependencies, RegistersTheSecureStorageTheKeyHolderAndTheSplitStore) {
+    const QString folder = _data.path() + QStringLiteral("/brelo_pos");
+    QDir().mkpath(folder);
+    testing::awaitTask(preferencesIn(folder)->setDouble("rail_split_ratio", 0.3));
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, folder);
+    testing::awaitTask(configureDependencies(registry));
+
+    ASSERT_TRUE(registry.isReady<SecureStorageRepository>());
+    auto secure = registry.get<SecureStorageRepository>();
+    testing::awaitTask(secure->storeDataInLocal("record-1", "device_record"));
+    // The store lives in the application-support folder: a new one there reads the value.
+    auto reopened = platform::makeSecretStore(folder);
+    EXPECT_EQ(testing::awaitTask(reopened->read("device_record")), std::optional<std::string>("record-1"));
+
+    ASSERT_TRUE(registry.isReady<KeyCustomGenerator>());
+    EXPECT_FALSE(registry.get<KeyCustomGenerator>()->isGenerated());
+
+    EXPECT_FALSE(registry.isReady<RailSplitRatioStore>());
+    auto split = registry.get<RailSplitRatioStore>();
+    EXPECT_EQ(split->fraction(), std::optional<double>(0.3));
+    EXPECT_EQ(registry.get<RailSplitRatioStore>(), split);
+}
+
+// Screen views the router reports, in order.
+class RecordingScreens final : public Analytics {
+public:
+    QCoro::Task<void> identify(std::string, AnalyticsProperties) override { co_return; }
+    QCoro::Task<void> screen(std::string screenName) override {
+        names.push_back(std::move(screenName));
+        co_return;
+    }
+    QCoro::Task<void> track(AnalyticsEvent) override { co_return; }
+    QCoro::Task<void> setSuperProperties(AnalyticsProperties) override { co_return; }
+    QCoro::Task<void> reset() override { co_return; }
+    QCoro::Task<void> close() override { co_return; }
+    QCoro::Task<void> setEnabled(bool) override { co_return; }
+    std::vector<std::string> names;
+};
+
+TEST_F(ConfigureDependencies, TheRegisteredRouterReportsEachScreenItShows) {
+    auto screens = std::make_shared<RecordingScreens>();
+    setAppAnalytics(screens);
+    struct Unset {
+        ~Unset() { setAppAnalytics(nullptr); }
+    } unset;
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+    auto router = registry.get<AppRouter>();
+    testing::awaitTask(router->go("/pos/settings"));
+    testing::awaitTask(router->go("/pos/settings"));
+    testing::awaitTask(router->go("/pos/reservations"));
+    EXPECT_EQ(screens->names, (std::vector<std::string>{"settings", "reservations"}));
+}
+
+TEST_F(ConfigureDependencies, TheRootNavigatorIsFoundThroughTheRegisteredRouterWhileItExists) {
+    ServiceRegistry registry;
+    EXPECT_EQ(appRouterContext(registry), nullptr);  // no router registered
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+    EXPECT_EQ(appRouterContext(registry), nullptr);  // no root screen shown
+    auto navigator = std::make_unique<QObject>();
+    registry.get<AppRouter>()->setRootNavigator(navigator.get());
+    EXPECT_EQ(appRouterContext(registry), navigator.get());
+    navigator.reset();
+    EXPECT_EQ(appRouterContext(registry), nullptr);
+}
+
+// The wait for the root navigator: ten tries, 500 ms apart, none after about 5 seconds.
+TEST(RootNavigatorWait, GivesUpAfterTenTriesAndFindsANavigatorThatAppearsMeanwhile) {
+    testing::FakeClock clock;
+    const std::int64_t start = clock.nowMicros();
+    {
+        ServiceRegistry registry;  // no router
+        testing::TaskOutcome<QObject*> outcome;
+        auto waiting = testing::recordOutcome(waitForRootNavigatorContext(registry, clock), outcome);
+        for (int i = 0; i < 9; ++i) clock.advance(std::chrono::milliseconds(500));
+        EXPECT_FALSE(outcome.done);
+        clock.advance(std::chrono::milliseconds(500));
+        ASSERT_TRUE(outcome.done);
+        EXPECT_EQ(outcome.value, std::optional<QObject*>(nullptr));
+        EXPECT_EQ(clock.nowMicros() - start, 5'000'000);
+    }
+    {
+        ServiceRegistry registry;
+        auto router = std::make_shared<AppRouter>(std::make_shared<NullLogSink>());
+        registry.registerInstance<AppRouter>(router);
+        testing::TaskOutcome<QObject*> outcome;
+        auto waiting = testing::recordOutcome(waitForRootNavigatorContext(registry, clock), outcome);
+        clock.advance(std::chrono::milliseconds(1000));  // tries 1 to 3
+        EXPECT_FALSE(outcome.done);
+        QObject navigator;
+        router->setRootNavigator(&navigator);
+        clock.advance(std::chrono::milliseconds(500));  // try 4
+        ASSERT_TRUE(outcome.done);
+        EXPECT_EQ(outcome.value, std::optional<QObject*>(&navigator));
+    }
+}
+
+// The start-up tasks as the registry builds them: the drift check runs through the clock
+// drift holder against the back office's time, the configuration is downloaded again, and
+// the full-screen choice follows the downloaded setting.
+TEST_F(ConfigureDependencies, StartUpTasksCheckTheClockRefreshTheConfigurationAndFollowItsFullScreenSetting) {
+    // The in-app log keeps its history, so the use case's lines can be read back.
+    Environment::loadFromText("DOMAIN=brelo.test\nSCHEME=http://\nLOG_ENABLED=true\nLOG_HISTORY=true\n");
+    testing::FakeBackOffice backOffice;
+    backOffice.reply("GET", "/api/pos/v1/sync/time",
+                     testing::FakeReply::json(200, {{"unix_ms", QDateTime::currentMSecsSinceEpoch()}}));
+    auto log = std::make_shared<MemoryLogSink>();
+    StartupServices services;
+    services.log = log;
+    services.preferences = std::make_shared<MemoryKeyValueStore>();
+    services.preferencesFacade = preferencesIn(_data.path());
+    services.errorReports = std::make_shared<NullErrorReportSink>();
+    services.backOffice.scheme = "http://";
+    services.backOffice.domain = "brelo.test";
+    services.backOffice.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), backOffice.port());
+    services.timeServer.server = "127.0.0.1";
+    services.timeServer.port = 9;
+    services.timeServer.timeout = std::chrono::milliseconds(200);
+    ServiceRegistry registry;
+    registerStartupProvidedServices(registry, std::move(services));
+    testing::awaitTask(configureDependencies(registry));
+    struct Tenant final : TenantSource {
+        std::optional<std::string> tenantHost() const override { return "acme.brelo.test"; }
+    };
+    registry.get<ApiClient>()->setTenantSource(std::make_shared<Tenant>());
+    // As the start-up does: the configuration's first load (its own download answered 404).
+    testing::awaitTask(unified_config::UnifiedConfigurationState::waitUntilLoaded(registry));
+    const QByteArray configPath = "/api/pos/v1/device/config";
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !backOffice.requestsTo(configPath).empty(); }));
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    const std::size_t downloads = backOffice.requestsTo(configPath).size();
+    backOffice.reply("GET", configPath,
+                     testing::FakeReply::json(
+                         200, {{"data", {{"pos", {{"display", {{"fullscreen", {{"is_enabled", false}}}}}}}}}}));
+
+    InitAppContext context;
+    context.deviceRecord = [] {
+        DeviceRecord record;
+        record.id = 7;
+        return std::optional<DeviceRecord>(record);
+    };
+    auto run = registry.get<InitAppUseCase>()->call(context);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return run->isClosed(); }, std::chrono::seconds(30)));
+
+    std::map<std::string, InitTaskState> last;
+    for (const auto& status : run->statuses()) last[status.id] = status.state;
+    EXPECT_EQ(last["clock_drift"], InitTaskState::completed);
+    EXPECT_EQ(last["unified_config"], InitTaskState::completed);
+    EXPECT_EQ(last["display_config"], InitTaskState::completed);
+    EXPECT_EQ(backOffice.requestsTo("/api/pos/v1/sync/time").size(), 1u);
+    EXPECT_TRUE(log->contains("Clock drift check: device="));
+    EXPECT_EQ(registry.get<ClockDriftBloc>()->state().kind, ClockDriftState::Kind::inSync);
+    EXPECT_EQ(backOffice.requestsTo(configPath).size(), downloads + 1);
+    std::vector<std::string> fullscreen;
+    for (const auto& record : registry.get<AppLogger>()->history()) {
+        if (record.message.starts_with("Fullscreen config")) fullscreen.push_back(record.message);
+    }
+    EXPECT_EQ(fullscreen, std::vector<std::string>{"Fullscreen config: is_enabled=false"});
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 // cannot open ends on the start-up failure screen, and the program closes cleanly.
 
 #include "app/database/database.h"
+#include "app/database/generated/enums.h"
 #include "app/database/schema_migration.h"
+#include "app/injection/service_registry.h"
 #include "app/main.h"
+#include "app/routing/root_navigator.h"
+#include "app/services/clock_drift.h"
+#include "app/services/logging/logger.h"
 #include "testing/process_events_until.h"
 
 #include <QtCore/QCoreApplication>
@@ -18,6 +23,8 @@
 #include <QtQuick/QQuickView>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -181,6 +188,31 @@ TEST_F(InProcessStart, AnEmptyDataFolderReachesTheSignInScreen) {
     EXPECT_EQ(versionOf(databaseIn(_data)), 48);
     brelo::testing::processEventsFor(std::chrono::milliseconds(100));
     saveScreen(QStringLiteral("main.png"));
+}
+
+// What the start-up connects beside the screens: the root navigator for code outside any
+// screen, the start-up tasks' drift check through the registry's clock drift holder, and the
+// converters' error entries, which go to the in-app log (silent in this build) instead of
+// the console.
+TEST_F(InProcessStart, TheRootNavigatorTheDriftCheckAndTheConverterLogAreConnected) {
+    start();
+    EXPECT_EQ(appRouterContext(), _view.rootObject());
+
+    auto drift = serviceRegistry().get<ClockDriftBloc>();
+    EXPECT_TRUE(brelo::testing::processEventsUntil(
+        [&] { return drift->state().kind != ClockDriftState::Kind::initial; }, std::chrono::milliseconds(20000)))
+        << "the start-up tasks did not run the drift check";
+
+    static std::vector<QString> console;
+    console.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { console.push_back(message); });
+    db::invalidTableType("ROUND");
+    brelo::testing::processEventsFor(std::chrono::milliseconds(50));
+    qInstallMessageHandler(previous);
+    for (const QString& line : console) {
+        EXPECT_FALSE(line.contains(QStringLiteral("Invalid TableTypeEnum value from DB: ROUND"))) << line.toStdString();
+    }
 }
 
 class UnopenableDatabase : public InProcessStart, public ::testing::WithParamInterface<int> {};

@@ -22,6 +22,8 @@ class ServiceRegistry;
 class ApiClient;
 class AppRouter;
 class AppDatabase;
+class KeyCustomGenerator;
+class SecureStorageRepository;
 namespace unified_config {
 struct UnifiedConfigUseCases;
 class UnifiedConfigurationState;
@@ -32,6 +34,11 @@ struct AppModule {
     std::shared_ptr<ApiClient> apiClient(ServiceRegistry& registry) const;
     // The router with its gates.
     std::shared_ptr<AppRouter> appRouter(ServiceRegistry& registry) const;
+    // The repository over the platform's secure store (kept in the application-support
+    // folder).
+    std::shared_ptr<SecureStorageRepository> secureStorage(ServiceRegistry& registry) const;
+    // The device key holder with no keys yet.
+    std::shared_ptr<KeyCustomGenerator> keyGenerator() const;
 };
 struct UsbPrinterBridgeModule {};
 struct OrderDataProviderModule {};

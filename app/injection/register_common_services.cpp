@@ -12,6 +12,7 @@
 #include "app/services/error_reporting/sentry_helper.h"
 #include "app/services/periodic_job_scheduler.h"
 #include "app/services/time_service.h"
+#include "app/storage/rail_split_ratio_store.h"
 #include "app/utils/error_report_sink.h"
 #include "app/utils/log_sink.h"
 #include "app/utils/spawn.h"
@@ -81,6 +82,7 @@ void registerCommonServices(RegistrationContext& context) {
     auto& r = context.registry;
 
     r.lazy<ProcessSuspensionMonitor, Clock>();
+    r.lazy<RailSplitRatioStore, Preferences>();
     r.lazy<PeriodicJobScheduler, LogSink, Clock>();
     r.factory<LogInterceptor, LogSink>();
     r.registerLazySingleton<NetworkStatus>([&r] {

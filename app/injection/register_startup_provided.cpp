@@ -1,6 +1,7 @@
 #include "app/injection/service_registry.h"
 #include "app/injection/startup_services.h"
 #include "app/services/app_lifecycle_service.h"
+#include "app/storage/preferences.h"
 
 namespace brelo {
 
@@ -24,6 +25,7 @@ private:
 void registerStartupProvidedServices(ServiceRegistry& registry, StartupServices services) {
     registry.registerInstance<LogSink>(std::move(services.log));
     registry.registerInstance<KeyValueStore>(std::move(services.preferences));
+    registry.registerInstance<Preferences>(std::move(services.preferencesFacade));
     registry.registerInstance<ErrorReportSink>(std::move(services.errorReports));
     registry.registerInstance<ApiClientSettings>(std::make_shared<ApiClientSettings>(std::move(services.backOffice)));
     registry.registerInstance<TimeServiceSettings>(std::make_shared<TimeServiceSettings>(std::move(services.timeServer)));

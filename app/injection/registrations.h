@@ -25,7 +25,7 @@
 //     No collaborator is passed as null: what belongs to a subsystem that is not built yet
 //     is a named stand-in object.
 //     The log, the preferences, the error-reporting service, the settings and the resume
-//     events are entries too (LogSink, KeyValueStore, ErrorReportSink, ApiClientSettings,
+//     events are entries too (LogSink, KeyValueStore, Preferences, ErrorReportSink, ApiClientSettings,
 //     TimeServiceSettings, AppResumeSource), registered by the start-up before this
 //     function runs (registerStartupProvidedServices, startup_services.h).
 //     A creator that needs an asynchronous entry is itself asynchronous and awaits it:

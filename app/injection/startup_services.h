@@ -15,17 +15,20 @@
 
 namespace brelo {
 
+class Preferences;
 class ServiceRegistry;
 
 struct StartupServices {
     std::shared_ptr<LogSink> log;
     std::shared_ptr<KeyValueStore> preferences;
+    // The preferences facade the key-value store above reads through.
+    std::shared_ptr<Preferences> preferencesFacade;
     std::shared_ptr<ErrorReportSink> errorReports;
     ApiClientSettings backOffice;
     TimeServiceSettings timeServer;
 };
 
-// Registers the start-up's objects as eager entries (LogSink, KeyValueStore,
+// Registers the start-up's objects as eager entries (LogSink, KeyValueStore, Preferences,
 // ErrorReportSink, ApiClientSettings, TimeServiceSettings) and the application's resume
 // events (AppResumeSource, a lazy entry over the AppLifecycleService entry). Called once,
 // before registerServices(); a missing object fails with the registry's error naming it.

@@ -23,7 +23,11 @@ Rectangle {
     function applyCaption() {
         if (app) app.applyCaptionTheme(Theme.colors.surface, Theme.dark, Theme.colors.onSurface)
     }
-    Component.onCompleted: applyCaption()
+    Component.onCompleted: {
+        applyCaption()
+        // Code outside any screen finds the root navigator through the router.
+        if (router) router.rootNavigator = root
+    }
     Connections {
         target: Theme
         function onDarkChanged() { root.applyCaption() }

@@ -1,5 +1,7 @@
 #include "app/routing/app_router.h"
 
+#include "app/analytics/till_analytics.h"
+
 #include "app/utils/spawn.h"
 
 namespace brelo {
@@ -9,10 +11,22 @@ void RouterRefreshStream::attachCloudSyncBloc(CloudSyncStateSource& source) {
     _subscription = source.subscribe([notify = _notify] { notify(); });
 }
 
-AppRouter::AppRouter(std::shared_ptr<LogSink> log, QObject* parent)
+AppRouter::AppRouter(std::shared_ptr<LogSink> log, QObject* parent, AnalyticsSource analytics)
     : QObject(parent), _log(std::move(log)), _refresh([this] { spawn(refresh(), "router refresh"); }) {
     // No initial location of its own: the router starts at "/", the initial-sync screen.
     _history.push_back("/");
+    _screenTracker = std::make_shared<PosScreenTracker>(
+        [this] { return currentLocation(); },
+        [analytics = std::move(analytics)](const std::string& screenName) {
+            if (auto target = analytics ? analytics() : nullptr) spawn(target->screen(screenName), "screen view");
+        });
+    addRouteListener([tracker = _screenTracker](const std::string&) { tracker->_onRouteChanged(); });
+}
+
+void AppRouter::setRootNavigator(QObject* navigator) {
+    if (_rootNavigator == navigator) return;
+    _rootNavigator = navigator;
+    Q_EMIT rootNavigatorChanged();
 }
 
 void AppRouter::setCloudSyncBloc(std::shared_ptr<CloudSyncStateSource> cloudSync) {

@@ -7,8 +7,10 @@
 #include "app/routing/route_guards.h"
 #include "app/routing/route_table.h"
 #include "app/utils/log_sink.h"
+#include "brelo_analytics/analytics.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -23,6 +25,8 @@
 #include <vector>
 
 namespace brelo {
+
+class PosScreenTracker;
 
 // The cloud sync's state as the router follows it.
 class CloudSyncStateSource {
@@ -59,10 +63,22 @@ class AppRouter : public QObject {
     Q_PROPERTY(bool saleGate READ saleGate NOTIFY locationChanged)
     Q_PROPERTY(int pageKind READ pageKind NOTIFY locationChanged)
     Q_PROPERTY(bool canPop READ canPop NOTIFY locationChanged)
+    // The root item that shows the routed screens, set by the root screen while it is shown;
+    // code outside any screen parents its sheets and dialogs to it.
+    Q_PROPERTY(QObject* rootNavigator READ rootNavigator WRITE setRootNavigator NOTIFY rootNavigatorChanged)
 public:
     static constexpr int kRedirectLimit = 10;
 
-    explicit AppRouter(std::shared_ptr<LogSink> log, QObject* parent = nullptr);
+    // Where the screen tracker sends the screen views (product analytics).
+    using AnalyticsSource = std::function<std::shared_ptr<Analytics>()>;
+
+    // Registers the screen tracker of product analytics as a route listener: every change of
+    // location reports the screen it shows to `analytics`.
+    explicit AppRouter(std::shared_ptr<LogSink> log, QObject* parent = nullptr, AnalyticsSource analytics = appAnalytics);
+
+    // None while no root screen is shown (or after it was destroyed).
+    QObject* rootNavigator() const { return _rootNavigator.data(); }
+    void setRootNavigator(QObject* navigator);
 
     // Sources of the per-route gates; set by the subsystems that own them.
     RouteGuardSources& guardSources() { return _sources; }
@@ -102,6 +118,7 @@ public:
 
 Q_SIGNALS:
     void locationChanged();
+    void rootNavigatorChanged();
     // A navigation whose redirects did not settle or whose location has no route.
     void navigationFailed(const QString& location, const QString& reason);
 
@@ -123,6 +140,8 @@ private:
     std::uint64_t _generation = 0;
     std::vector<std::string> _history;
     std::vector<std::function<void(const std::string&)>> _listeners;
+    std::shared_ptr<PosScreenTracker> _screenTracker;
+    QPointer<QObject> _rootNavigator;
 };
 
 }  // namespace brelo

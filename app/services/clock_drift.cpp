@@ -2,11 +2,15 @@
 
 #include "app/network/api_client.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>
+#include <QtCore/QTimer>
 
 #include <fmt/format.h>
 
+#include <coroutine>
 #include <cstdlib>
+#include <utility>
 
 namespace brelo {
 
@@ -118,6 +122,33 @@ ClockDriftBloc::ClockDriftBloc(std::shared_ptr<CheckClockDriftUseCase> check)
             emit(ClockDriftState::inSync(result.drift.value_or(std::chrono::microseconds(0))));
         }
     });
+}
+
+QCoro::Task<ClockDriftState> runClockDriftCheck(std::shared_ptr<ClockDriftBloc> bloc) {
+    // Filled by the first state past the initial one; the waiting coroutine is resumed from
+    // the event loop, never from inside the holder's listeners.
+    struct DriftCheckOutcome {
+        std::optional<ClockDriftState> state;
+        std::coroutine_handle<> waiter;
+    };
+    struct Awaiter {
+        std::shared_ptr<DriftCheckOutcome> outcome;
+        bool await_ready() const noexcept { return outcome->state.has_value(); }
+        void await_suspend(std::coroutine_handle<> handle) { outcome->waiter = handle; }
+        void await_resume() const noexcept {}
+    };
+    auto outcome = std::make_shared<DriftCheckOutcome>();
+    auto subscription = bloc->listen([outcome](const ClockDriftState& state) {
+        if (outcome->state || state.kind == ClockDriftState::Kind::initial) return;
+        outcome->state = state;
+        if (const auto waiter = std::exchange(outcome->waiter, {})) {
+            QTimer::singleShot(0, QCoreApplication::instance(), [waiter] { waiter.resume(); });
+        }
+    });
+    bloc->add(ClockDriftCheck{});
+    Awaiter awaiter{outcome};
+    co_await awaiter;
+    co_return ClockDriftState(*outcome->state);
 }
 
 std::string formatDriftDuration(std::chrono::microseconds drift) {

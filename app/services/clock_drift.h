@@ -104,6 +104,10 @@ private:
     std::shared_ptr<CheckClockDriftUseCase> _check;
 };
 
+// The start-up's drift check: sends the check to `bloc` and completes with its first state
+// that is not the initial one (in sync, mismatch or unreachable).
+QCoro::Task<ClockDriftState> runClockDriftCheck(std::shared_ptr<ClockDriftBloc> bloc);
+
 // "1 hour 5 seconds", "1 minute 1 second", "0 seconds" for the absolute value of `drift`.
 std::string formatDriftDuration(std::chrono::microseconds drift);
 // The status island's short duration: "42 s" under a minute, "3 h" from an hour, else "5 min".

@@ -97,6 +97,20 @@ TEST_F(ClockDriftTest, AnUnreachableBackOfficeIsUnreachableAndShownHealthy) {
     EXPECT_TRUE(health->drifts.empty());
 }
 
+// The start-up task's form: the check is sent to the holder and the run ends with the
+// holder's first state past the initial one.
+TEST_F(ClockDriftTest, TheStartUpCheckEndsWithTheHoldersFirstResult) {
+    auto bloc = std::make_shared<ClockDriftBloc>(useCase());
+    const ClockDriftState unreachable = awaitTask(runClockDriftCheck(bloc));
+    EXPECT_EQ(unreachable, ClockDriftState::unreachable());
+    EXPECT_EQ(bloc->state(), unreachable);
+
+    server->answer = clock.nowUtc().addSecs(61);
+    const ClockDriftState mismatch = awaitTask(runClockDriftCheck(bloc));
+    EXPECT_EQ(mismatch.kind, ClockDriftState::Kind::mismatch);
+    EXPECT_EQ(mismatch.drift, 61s);
+}
+
 TEST_F(ClockDriftTest, TheDriftIsMeasuredAgainstTheCorrectedTimeToo) {
     auto preferences = std::make_shared<MemoryKeyValueStore>();
     preferences->setInt(TimeService::kOffsetKey, 61000);

@@ -16,6 +16,7 @@
 #include "app/services/logging/logger.h"
 #include "app/services/logging/logger_log_sink.h"
 #include "app/services/time_service.h"
+#include "app/startup/converter_hooks.h"
 #include "app/startup/startup_hooks.h"
 #include "app/storage/atomic_file_preferences_store.h"
 #include "app/storage/preferences.h"
@@ -131,6 +132,7 @@ QCoro::Task<void> TillPreparation::installPreferences(QString folder) {
     StartupServices services;
     services.log = _log;
     services.preferences = std::make_shared<PreferencesKeyValueStore>(_preferences);
+    services.preferencesFacade = _preferences;
     services.errorReports = std::make_shared<SentryErrorReportSink>();
     services.backOffice.scheme = Environment::scheme();
     services.backOffice.domain = Environment::domain();
@@ -149,6 +151,7 @@ QCoro::Task<void> TillPreparation::openPersistedState(QString folder) {
 QCoro::Task<void> TillPreparation::configureDependencies() {
     co_await brelo::configureDependencies(_registry);
     _log->setTarget(std::make_shared<LoggerLogSink>(_registry.get<AppLogger>()));
+    installConverterErrorLog(_registry.get<AppLogger>());
 }
 
 QCoro::Task<void> TillPreparation::waitForUnifiedConfiguration() {
@@ -177,6 +180,8 @@ QCoro::Task<bool> TillPreparation::startAnalytics() {
     dependencies.now = [this] { return _clock.nowMicros(); };
     std::shared_ptr<Analytics> analytics = PostHogAnalytics::start(on, choice, key, std::move(dependencies));
     _registry.registerInstance<Analytics>(analytics);
+    // The router's screen tracker and the till's analytics identity report through it.
+    setAppAnalytics(analytics);
     _registry.get<AppLifecycleService>()->addBeforeExitTask([analytics]() { return analytics->close(); });
     co_return choice;
 }
