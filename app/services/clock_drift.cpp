@@ -112,21 +112,25 @@ std::string ClockDriftState::toString() const {
 
 ClockDriftBloc::ClockDriftBloc(std::shared_ptr<CheckClockDriftUseCase> check)
     : Bloc(ClockDriftState::initial()), _check(std::move(check)) {
-    on<ClockDriftCheck>([this](const ClockDriftCheck&, Emitter& emit) -> QCoro::Task<void> {
+    on<ClockDriftCheck>([this](const ClockDriftCheck& check, Emitter& emit) -> QCoro::Task<void> {
         const ClockDriftResult result = co_await _check->call();
+        ClockDriftState next = ClockDriftState::unreachable();
         if (!result.reachable) {
-            emit(ClockDriftState::unreachable());
+            next = ClockDriftState::unreachable();
         } else if (result.mismatch) {
-            emit(ClockDriftState::mismatch(*result.serverTime, result.deviceTime, *result.drift));
+            next = ClockDriftState::mismatch(*result.serverTime, result.deviceTime, *result.drift);
         } else {
-            emit(ClockDriftState::inSync(result.drift.value_or(std::chrono::microseconds(0))));
+            next = ClockDriftState::inSync(result.drift.value_or(std::chrono::microseconds(0)));
         }
+        emit(next);
+        if (check.onDone) check.onDone(next);
     });
 }
 
 QCoro::Task<ClockDriftState> runClockDriftCheck(std::shared_ptr<ClockDriftBloc> bloc) {
-    // Filled by the first state past the initial one; the waiting coroutine is resumed from
-    // the event loop, never from inside the holder's listeners.
+    // Filled when the check ends, even when its state equals the holder's current one (a
+    // second check that finds the back office unreachable again publishes nothing). The
+    // waiting coroutine is resumed from the event loop, never from inside the handler.
     struct DriftCheckOutcome {
         std::optional<ClockDriftState> state;
         std::coroutine_handle<> waiter;
@@ -138,14 +142,15 @@ QCoro::Task<ClockDriftState> runClockDriftCheck(std::shared_ptr<ClockDriftBloc> 
         void await_resume() const noexcept {}
     };
     auto outcome = std::make_shared<DriftCheckOutcome>();
-    auto subscription = bloc->listen([outcome](const ClockDriftState& state) {
-        if (outcome->state || state.kind == ClockDriftState::Kind::initial) return;
+    ClockDriftCheck check;
+    check.onDone = [outcome](const ClockDriftState& state) {
+        if (outcome->state) return;
         outcome->state = state;
         if (const auto waiter = std::exchange(outcome->waiter, {})) {
             QTimer::singleShot(0, QCoreApplication::instance(), [waiter] { waiter.resume(); });
         }
-    });
-    bloc->add(ClockDriftCheck{});
+    };
+    bloc->add(std::move(check));
     Awaiter awaiter{outcome};
     co_await awaiter;
     co_return ClockDriftState(*outcome->state);

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,11 +74,6 @@ private:
     Clock& _clock;
 };
 
-struct ClockDriftCheck {
-    bool operator==(const ClockDriftCheck&) const = default;
-};
-using ClockDriftEvent = std::variant<ClockDriftCheck>;
-
 struct ClockDriftState {
     enum class Kind { initial, inSync, mismatch, unreachable };
     Kind kind = Kind::initial;
@@ -95,6 +91,13 @@ struct ClockDriftState {
     bool operator==(const ClockDriftState&) const = default;
     std::string toString() const;
 };
+
+struct ClockDriftCheck {
+    // Called with the state the check ended in, whether or not it differs from the holder's
+    // current state (an equal state is not published again).
+    std::function<void(const ClockDriftState&)> onDone;
+};
+using ClockDriftEvent = std::variant<ClockDriftCheck>;
 
 class ClockDriftBloc : public Bloc<ClockDriftEvent, ClockDriftState> {
 public:

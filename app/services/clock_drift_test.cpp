@@ -104,6 +104,9 @@ TEST_F(ClockDriftTest, TheStartUpCheckEndsWithTheHoldersFirstResult) {
     const ClockDriftState unreachable = awaitTask(runClockDriftCheck(bloc));
     EXPECT_EQ(unreachable, ClockDriftState::unreachable());
     EXPECT_EQ(bloc->state(), unreachable);
+    // A second check with the same outcome publishes nothing new, and still ends (a start-up
+    // retried while the back office stays unreachable must not wait for ever).
+    EXPECT_EQ(awaitTask(runClockDriftCheck(bloc)), ClockDriftState::unreachable());
 
     server->answer = clock.nowUtc().addSecs(61);
     const ClockDriftState mismatch = awaitTask(runClockDriftCheck(bloc));
