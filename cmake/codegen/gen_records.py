@@ -3,11 +3,15 @@
 
 Usage: gen_records.py <description.def> <out-header> <out-source> <header-include-path>
 
-One line format serves two families of records:
+One line format serves three families of records:
   - `model` blocks: the device configuration models (lenient JSON readers, text form, hash;
     see app/features/unified_configuration/codegen/config_models.def);
   - `record` blocks: stored rows with their fixed JSON forms (row mapping, strict JSON
-    readers; see app/features/device_storage/records.def).
+    readers; see app/features/device_storage/records.def);
+  - `value` blocks: read models (optional fields, JSON keys in a fixed order, lenient or strict
+    JSON readers, equality that may leave fields out, hash, text form, row mappers named after
+    the queries they serve; see app/features/catalogue/domain/*.def), and `reader` blocks:
+    strict JSON readers of existing row records.
 A description holds blocks of one family only.
 """
 import os
@@ -38,6 +42,7 @@ class Field:
         self.kind = kind
         self.attrs = attrs
         self.flags = flags
+        self.explicit_key = key
         self.key = key or re.sub(r"([A-Z])", r"_\1", name).lower()
         self.cpp = name + "_" if name in CPP_KEYWORDS else name
 
@@ -68,6 +73,7 @@ class Description:
     def __init__(self):
         self.enums, self.models, self.externs = {}, {}, []
         self.records, self.includes = {}, []
+        self.values, self.readers, self.namespace, self.usings = {}, {}, None, []
 
 
 def parse(path):
@@ -83,7 +89,38 @@ def parse(path):
             line = raw.split("#", 1)[0].rstrip()
             if not line.strip():
                 continue
-            if line.startswith("include "):
+            if line.startswith("using "):
+                d.usings.append(line.split()[1])
+                current = None
+            elif line.startswith("namespace "):
+                d.namespace = line.split()[1]
+                current = None
+            elif line.startswith("value ") or line.startswith("reader "):
+                toks = line.split()
+                attrs, flags = {}, set()
+                for t in toks[2:]:
+                    if "=" in t:
+                        k, v = t.split("=", 1)
+                        attrs[k] = v
+                    else:
+                        flags.add(t)
+                table = d.values if toks[0] == "value" else d.readers
+                if toks[1] in d.values or toks[1] in d.readers:
+                    fail(lineno, f"{toks[1]} described twice")
+                current = table[toks[1]] = Model(toks[1], attrs)
+                current.flags, current.doc, current.maps = flags, doc, []
+                doc = []
+            elif line.startswith("  map "):
+                if current is None or not hasattr(current, "maps"):
+                    fail(lineno, "a map belongs to a value block")
+                toks = line.split()
+                pairs = []
+                for t in toks[2:]:
+                    required = t.endswith("!")
+                    field, _, column = t.rstrip("!").partition("=")
+                    pairs.append((field, column or field, required))
+                current.maps.append((toks[1], pairs))
+            elif line.startswith("include "):
                 d.includes.append(line.split()[1])
                 current = None
             elif line.startswith("record "):
@@ -131,8 +168,11 @@ def parse(path):
                 current.fields[-1].doc, doc = doc, []
             else:
                 fail(lineno, f"cannot read: {line}")
-    if d.records and (d.models or d.enums or d.externs):
-        sys.exit(f"{DEF_NAME}: records and configuration models cannot share a description")
+    families = [bool(d.records), bool(d.models or d.enums or d.externs), bool(d.values or d.readers)]
+    if sum(families) > 1:
+        sys.exit(f"{DEF_NAME}: records, configuration models and value records cannot share a description")
+    if (d.values or d.readers) and not d.namespace:
+        sys.exit(f"{DEF_NAME}: value records name their namespace")
     return d
 
 
@@ -622,6 +662,234 @@ def generate_records(d, include_path):
     return "\n".join(h), "\n".join(c)
 
 
+# ---- Value records (read models) -----------------------------------------------------------
+#
+#   namespace <C++ namespace>                the namespace of every block of the description
+#   using <qualified name>                   a name the records use unqualified
+#   include <header>                         a header the records use
+#   value <Name> [json] [fromjson] [read=lenient|strict] [order=<f1>,...] [nohash]
+#     <field> <kind> [@<json key>] [required] [extra] [json=code|name|ms|iso] [conv=<Converter>]
+#     map <function> <field>[=<column>][!] ...
+#   reader <function> type=<C++ record> [read=strict|lenient]
+#     <field> <kind> [@<json key>] [required]
+#
+# Kinds: int (std::int64_t), real (double), text (std::string), bool, time (std::int64_t µs
+# since the epoch), enum:<E>, record:<Type> (a nested record with toJson(), toString() and
+# ==, and hash() unless the owner is `nohash`). A field is std::optional unless `required`.
+# The JSON key is the field name unless `@key` gives it; `order=` gives the key order when it
+# is not the field order. JSON forms: an absent value is null; a time as ISO-8601 text
+# (json=iso, the default) or as whole milliseconds rounded down (json=ms); an enumeration as
+# its member name (json=name, the default) or its stored code (json=code).
+# Equality, hash and text form ("Name(f: v, g: v)", absent as null, an enumeration as
+# "Enum.member") cover every field but the `extra` ones, in field order.
+# JSON readers: a missing key or null gives an absent field (a `required` one fails); an int
+# takes the whole part of any number (lenient) or only an integer (strict); a time takes whole
+# milliseconds or a date-and-time text; an enumeration one of its stored codes; a value of any
+# other kind fails with std::invalid_argument naming the record and the key.
+# `map` writes a static function that reads one result row: each listed field from the column
+# of its name (or `=<column>`), `!` making a null or missing column fail the mapping; an
+# enumeration goes through conv=<Converter>, a time is the stored µs. Unlisted fields stay
+# absent.
+
+VALUE_SCALARS = {"int": "std::int64_t", "real": "double", "text": "std::string", "bool": "bool",
+                 "time": "std::int64_t"}
+
+
+def value_base_type(f):
+    k = f.kind
+    if k in VALUE_SCALARS:
+        return VALUE_SCALARS[k]
+    if k.startswith("enum:") or k.startswith("record:"):
+        return k.split(":", 1)[1]
+    sys.exit(f"{DEF_NAME}: unknown kind {k} of {f.name}")
+
+
+def value_type(f):
+    t = value_base_type(f)
+    return t if f.required else f"std::optional<{t}>"
+
+
+def value_key(f):
+    return (f.explicit_key or f.name) if f.attrs.get("@") else (f.explicit_key or f.name)
+
+
+def value_json(f):
+    k, v = f.kind, f.cpp
+    inner = "*" + v if not f.required else v
+    if k == "time":
+        expr = f"Json(rv::floorMillis({inner}))" if f.attrs.get("json") == "ms" else f"Json(isoTextFromMicros({inner}))"
+    elif k.startswith("enum:"):
+        how = "enumCode" if f.attrs.get("json") == "code" else "enumName"
+        expr = f"Json(std::string({how}({inner})))"
+    elif k.startswith("record:"):
+        expr = f"Json({inner}.toJson())"
+    else:
+        expr = f"Json({inner})"
+    return expr if f.required else f"{v} ? {expr} : Json(nullptr)"
+
+
+def value_text(f):
+    v = f.cpp
+    if f.kind == "time":
+        return f"isoTextFromMicros({v})" if f.required else f"({v} ? isoTextFromMicros(*{v}) : std::string(\"null\"))"
+    if f.kind.startswith("record:"):
+        return f"{v}.toString()" if f.required else f"({v} ? {v}->toString() : std::string(\"null\"))"
+    return f"rv::text({v})"
+
+
+def value_read(f, owner, mode):
+    k, key, tgt = f.kind, (f.explicit_key or f.name), f"out.{f.cpp}"
+    args = f'json, "{key}", owner'
+    if k == "int":
+        fn = "json_read::optionalTruncated" if mode == "lenient" else "json_read::optionalInteger"
+    elif k == "real":
+        fn = "rv::optionalReal"
+    elif k == "text":
+        fn = "json_read::optionalText"
+    elif k == "bool":
+        fn = "rv::optionalFlag"
+    elif k == "time":
+        fn = "rv::optionalMillisOrIsoTime"
+    elif k.startswith("enum:"):
+        fn = f"rv::optionalCode<{k[5:]}>"
+    else:
+        sys.exit(f"{DEF_NAME}: {owner}.{f.name}: fromJson cannot read kind {k}")
+    if not f.required:
+        return [f"    {tgt} = {fn}({args});"]
+    return [f"    if (auto read = {fn}({args})) {{",
+            f"        {tgt} = std::move(*read);",
+            "    } else {",
+            f'        throw std::invalid_argument(std::string(owner) + ": \\"{key}\\" is required");',
+            "    }"]
+
+
+def value_column(f, column, required, owner):
+    k = f.kind
+    get = f'rv::column(row, "{column}", "{owner}", {"true" if required else "false"})'
+    if k in ("int", "time"):
+        conv = "readInteger({})"
+    elif k == "real":
+        conv = "readReal({})"
+    elif k == "text":
+        conv = "readText({})"
+    elif k == "bool":
+        conv = "readBoolean({})"
+    elif k.startswith("enum:"):
+        c = f.attrs.get("conv") or sys.exit(f"{DEF_NAME}: {owner}.{f.name}: a mapped enumeration names its conv=")
+        conv = f"conv::{c}::read({{}})"
+    else:
+        sys.exit(f"{DEF_NAME}: {owner}.{f.name}: a row cannot fill kind {k}")
+    if required or f.required:
+        return [f"    out.{f.cpp} = {conv.format(get)};"]
+    return [f"    if (const auto& v = {get}; !isNull(v)) out.{f.cpp} = {conv.format('v')};"]
+
+
+def generate_values(d, include_path):
+    ns = d.namespace
+    values, readers = list(d.values.values()), list(d.readers.values())
+    h = [f"// Generated from {DEF_NAME} by gen_records.py. Do not edit.", "#pragma once", ""]
+    h += [f'#include "{i}"' for i in d.includes]
+    h += ['#include "app/database/models/value_support.h"', "",
+          "#include <nlohmann/json.hpp>", "",
+          "#include <cstddef>", "#include <cstdint>", "#include <optional>", "#include <string>",
+          "#include <string_view>", "", f"namespace {ns} {{", ""]
+    h += [f"using {u};" for u in d.usings] + ([""] if d.usings else [])
+    c = [f"// Generated from {DEF_NAME} by gen_records.py. Do not edit.", f'#include "{include_path}"', "",
+         '#include "app/database/converters.h"', '#include "app/database/models/iso_time.h"', "",
+         "#include <stdexcept>", "#include <utility>", "", f"namespace {ns} {{", "",
+         "using Json = nlohmann::ordered_json;",
+         "using brelo::db::RowView;",
+         "using brelo::db::isNull;",
+         "using brelo::db::readBoolean;",
+         "using brelo::db::readInteger;",
+         "using brelo::db::readReal;",
+         "using brelo::db::readText;",
+         "namespace conv = brelo::db::conv;",
+         "namespace rv = brelo::db::models::value;",
+         "namespace json_read = brelo::db::models::json_read;",
+         "using brelo::db::models::isoTextFromMicros;", ""]
+    for r in values:
+        n = r.name
+        by_name = {f.name: f for f in r.fields}
+        if "order" in r.attrs and sorted(r.attrs["order"].split(",")) != sorted(by_name):
+            sys.exit(f"{DEF_NAME}: {n}: order= must name every field once")
+        order = [by_name[x] for x in r.attrs["order"].split(",")] if "order" in r.attrs else r.fields
+        compared = [f for f in r.fields if "extra" not in f.flags]
+        h += r.doc
+        h.append(f"struct {n} {{")
+        for f in r.fields:
+            h += [f"    {line}" for line in getattr(f, "doc", [])]
+            init = f" = {f.default}" if f.default is not None else ("{}" if f.required else "")
+            h.append(f"    {value_type(f)} {f.cpp}{init};")
+        h += ["", f'    static constexpr std::string_view kTypeName = "{n}";']
+        for name, pairs in r.maps:
+            h.append(f"    static {n} {name}(const brelo::db::RowView& row);")
+        if "json" in r.flags:
+            h.append("    nlohmann::ordered_json toJson() const;")
+        if "fromjson" in r.flags:
+            h += ["    // Throws std::invalid_argument naming the key whose value it cannot read.",
+                  f"    static {n} fromJson(const nlohmann::ordered_json& json);"]
+        h.append("    std::string toString() const;")
+        if "nohash" not in r.flags:
+            h.append("    std::size_t hash() const;")
+        h += [f"    bool operator==(const {n}& other) const;", "};", ""]
+
+        for name, pairs in r.maps:
+            c += [f"{n} {n}::{name}(const RowView& row) {{", f"    {n} out;"]
+            for field, column, required in pairs:
+                if field not in by_name:
+                    sys.exit(f"{DEF_NAME}: {n}.{name}: no field {field}")
+                c += value_column(by_name[field], column, required, n)
+            c += ["    return out;", "}", ""]
+        if "json" in r.flags:
+            c += [f"Json {n}::toJson() const {{", "    Json json = Json::object();"]
+            c += [f'    json["{(f.explicit_key or f.name)}"] = {value_json(f)};' for f in order]
+            c += ["    return json;", "}", ""]
+        if "fromjson" in r.flags:
+            mode = r.attrs.get("read", "lenient")
+            c += [f"{n} {n}::fromJson(const Json& json) {{",
+                  f'    static constexpr std::string_view owner = "{n}";',
+                  '    if (!json.is_object()) throw std::invalid_argument(std::string(owner) + ": not a JSON object");',
+                  f"    {n} out;"]
+            for f in order:
+                c += value_read(f, n, mode)
+            c += ["    return out;", "}", ""]
+        c += [f"std::string {n}::toString() const {{", f'    std::string out = "{n}(";']
+        for i, f in enumerate(compared):
+            c.append(f'    out += "{", " if i else ""}{f.name}: " + {value_text(f)};')
+        c += ["    return out + \")\";", "}", ""]
+        if "nohash" not in r.flags:
+            c += [f"std::size_t {n}::hash() const {{", f"    std::size_t seed = 0x{fnv(n):016x}ULL;"]
+            for f in compared:
+                if f.kind.startswith("record:"):
+                    c.append(f"    rv::combine(seed, {f.cpp}.hash());" if f.required else
+                             f"    rv::combine(seed, {f.cpp} ? {f.cpp}->hash() : 0);")
+                else:
+                    c.append(f"    rv::hashField(seed, {f.cpp});")
+            c += ["    return seed;", "}", ""]
+        cond = " &&\n           ".join(f"{f.cpp} == other.{f.cpp}" for f in compared) or "true"
+        c += [f"bool {n}::operator==(const {n}& other) const {{", f"    return {cond};", "}", ""]
+
+    for r in readers:
+        n, t = r.name, r.attrs.get("type") or sys.exit(f"{DEF_NAME}: reader {r.name} names its type=")
+        mode = r.attrs.get("read", "strict")
+        h += r.doc
+        h += ["// Throws std::invalid_argument naming the key whose value it cannot read.",
+              f"{t} {n}(const nlohmann::ordered_json& json);", ""]
+        owner = t.split("::")[-1]
+        c += [f"{t} {n}(const Json& json) {{",
+              f'    static constexpr std::string_view owner = "{owner}";',
+              '    if (!json.is_object()) throw std::invalid_argument(std::string(owner) + ": not a JSON object");',
+              f"    {t} out;"]
+        for f in r.fields:
+            c += value_read(f, owner, mode)
+        c += ["    return out;", "}", ""]
+
+    h += [f"}}  // namespace {ns}", ""]
+    c += [f"}}  // namespace {ns}", ""]
+    return "\n".join(h), "\n".join(c)
+
+
 def write(path, text):
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
@@ -633,7 +901,9 @@ def main():
         sys.exit(__doc__)
     DEF_NAME = os.path.basename(sys.argv[1])
     d = parse(sys.argv[1])
-    if d.records:
+    if d.values or d.readers:
+        header, source = generate_values(d, sys.argv[4])
+    elif d.records:
         header, source = generate_records(d, sys.argv[4])
     else:
         header, source = generate_config(d.enums, d.models, d.externs, sys.argv[4])

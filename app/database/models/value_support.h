@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/database/enum_support.h"
+#include "app/database/models/json_read.h"
+#include "app/database/sql_value.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+// Helpers of the value records that gen_records.py writes from `value` blocks: their text
+// forms, hashes, JSON readers and row mapping.
+namespace brelo::db::models::value {
+
+using Json = nlohmann::ordered_json;
+
+// ---- text form: texts as they are, null as "null", enumerations as "Enum.member".
+inline std::string text(const std::string& value) { return value; }
+inline std::string text(std::int64_t value) { return std::to_string(value); }
+inline std::string text(bool value) { return value ? "true" : "false"; }
+inline std::string text(double value) { return realText(value); }
+template <typename E>
+    requires std::is_enum_v<E>
+std::string text(E value) {
+    return enumText(value);
+}
+template <typename T>
+std::string text(const std::optional<T>& value) {
+    return value ? text(*value) : std::string("null");
+}
+
+// ---- hash: every field in order; an absent value hashes apart from every present one.
+inline void combine(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 12) + (seed >> 4);
+}
+template <typename T>
+void hashField(std::size_t& seed, const T& value) {
+    if constexpr (std::is_enum_v<T>) {
+        combine(seed, std::hash<std::underlying_type_t<T>>{}(static_cast<std::underlying_type_t<T>>(value)));
+    } else {
+        combine(seed, std::hash<T>{}(value));
+    }
+}
+template <typename T>
+void hashField(std::size_t& seed, const std::optional<T>& value) {
+    combine(seed, value ? 1 : 0);
+    if (value) hashField(seed, *value);
+}
+
+// ---- JSON readers (std::invalid_argument naming the record and the key).
+// true or false; null or a missing key gives none.
+std::optional<bool> optionalFlag(const Json& json, std::string_view key, std::string_view owner);
+// Any number; null or a missing key gives none.
+std::optional<double> optionalReal(const Json& json, std::string_view key, std::string_view owner);
+// A time from whole milliseconds since the epoch or from a date-and-time text, as µs.
+std::optional<std::int64_t> optionalMillisOrIsoTime(const Json& json, std::string_view key, std::string_view owner);
+// One of the codes of `E` (compared exactly); null or a missing key gives none.
+template <typename E>
+std::optional<E> optionalCode(const Json& json, std::string_view key, std::string_view owner) {
+    const auto code = json_read::optionalText(json, key, owner);
+    if (!code) return std::nullopt;
+    if (const auto value = matchEnum<E>(*code, CodeMatch::Exact)) return value;
+    throw std::invalid_argument(std::string(owner) + ": \"" + std::string(key) + "\" holds an unknown code \"" +
+                                *code + "\"");
+}
+// Whole milliseconds of a time in µs, rounded down (-1500 µs is -2 ms).
+inline std::int64_t floorMillis(std::int64_t micros) {
+    return micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);
+}
+// A whole number written as JSON; std::nullopt as null. Times are written as they are held.
+inline Json orNull(const std::optional<std::int64_t>& value) { return value ? Json(*value) : Json(nullptr); }
+
+// ---- row mapping: the value under `column`, which must not be null when `required`.
+const SqlValue& column(const RowView& row, std::string_view column, std::string_view owner, bool required);
+
+}  // namespace brelo::db::models::value

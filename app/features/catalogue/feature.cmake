@@ -1,0 +1,12 @@
+# The read models of the catalogue storage are generated at build time from their
+# declarative descriptions (domain/*.def); the generated code lives in the build folder.
+brelo_generate_records(app
+  DEF domain/catalogue_models.def
+  HEADER app/features/catalogue/domain/catalogue_models.h
+  OUTPUTS app_generated_outputs
+  COMMENT "Generating the catalogue read models")
+brelo_generate_records(app
+  DEF domain/charge_models.def
+  HEADER app/features/catalogue/domain/charge_models.h
+  OUTPUTS app_generated_outputs
+  COMMENT "Generating the catalogue fee and VAT models")
