@@ -65,6 +65,18 @@ class Model:
 DEF_NAME = "description"
 
 
+def split_attributes(tokens):
+    """`key=value` tokens into a dict, the other tokens into a set of flags."""
+    attrs, flags = {}, set()
+    for t in tokens:
+        if "=" in t:
+            k, v = t.split("=", 1)
+            attrs[k] = v
+        else:
+            flags.add(t)
+    return attrs, flags
+
+
 def fail(lineno, msg):
     sys.exit(f"{DEF_NAME}:{lineno}: {msg}")
 
@@ -97,13 +109,7 @@ def parse(path):
                 current = None
             elif line.startswith("value ") or line.startswith("reader "):
                 toks = line.split()
-                attrs, flags = {}, set()
-                for t in toks[2:]:
-                    if "=" in t:
-                        k, v = t.split("=", 1)
-                        attrs[k] = v
-                    else:
-                        flags.add(t)
+                attrs, flags = split_attributes(toks[2:])
                 table = d.values if toks[0] == "value" else d.readers
                 if toks[1] in d.values or toks[1] in d.readers:
                     fail(lineno, f"{toks[1]} described twice")
@@ -125,13 +131,7 @@ def parse(path):
                 current = None
             elif line.startswith("record "):
                 toks = line.split()
-                attrs, flags = {}, set()
-                for t in toks[2:]:
-                    if "=" in t:
-                        k, v = t.split("=", 1)
-                        attrs[k] = v
-                    else:
-                        flags.add(t)
+                attrs, flags = split_attributes(toks[2:])
                 if toks[1] in d.records:
                     fail(lineno, f"record {toks[1]} described twice")
                 current = d.records[toks[1]] = Model(toks[1], attrs)
