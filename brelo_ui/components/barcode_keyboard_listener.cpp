@@ -7,7 +7,7 @@
 namespace brelo::ui {
 
 namespace {
-const QString kEndOfCode = QStringLiteral("\n");
+const QString kBarcodeEndOfCode = QStringLiteral("\n");
 }
 
 BarcodeKeyboardListener::BarcodeKeyboardListener(QQuickItem* parent) : QQuickItem(parent) {
@@ -40,7 +40,7 @@ bool BarcodeKeyboardListener::handleKeyEvent(const QKeyEvent& event) {
     const bool mainEnter = event.key() == Qt::Key_Return ||
                            (event.key() == Qt::Key_Enter && !(event.modifiers() & Qt::KeypadModifier));
     if (mainEnter) {
-        _queue.push_back({kEndOfCode, at});
+        _queue.push_back({kBarcodeEndOfCode, at});
     } else if (!event.text().isEmpty()) {
         _queue.push_back({event.text(), at});
     } else {
@@ -63,7 +63,7 @@ void BarcodeKeyboardListener::collectQueued() {
             _lastCharAtMs.reset();
         }
         _lastCharAtMs = key.atMs;
-        if (key.text == kEndOfCode) {
+        if (key.text == kBarcodeEndOfCode) {
             const QString code = _chars.join(QString());
             _chars.clear();
             _lastCharAtMs.reset();

@@ -20,7 +20,7 @@ CaretRange caretRangeOf(const TextEditingValue& value) {
     return {length, length};
 }
 
-TextEditingValue removeRange(const QString& text, int start, int end) {
+TextEditingValue caretRemoveRange(const QString& text, int start, int end) {
     QString out = text;
     out.remove(start, end - start);
     return {out, start, start};
@@ -52,24 +52,24 @@ std::optional<TextEditingValue> CaretTextEditor::insert(const TextEditingValue& 
 
 std::optional<TextEditingValue> CaretTextEditor::backspace(const TextEditingValue& value) {
     const CaretRange range = caretRangeOf(value);
-    if (range.start != range.end) return removeRange(value.text, range.start, range.end);
+    if (range.start != range.end) return caretRemoveRange(value.text, range.start, range.end);
     if (range.start == 0) return std::nullopt;
     const char16_t unit = value.text.at(range.start - 1).unicode();
     // Half of a surrogate pair: the character outside the basic plane goes as a whole.
     const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
     const int from = surrogate ? std::max(0, range.start - 2) : range.start - 1;
-    return removeRange(value.text, from, range.start);
+    return caretRemoveRange(value.text, from, range.start);
 }
 
 std::optional<TextEditingValue> CaretTextEditor::backspaceWord(const TextEditingValue& value) {
     const CaretRange range = caretRangeOf(value);
-    if (range.start != range.end) return removeRange(value.text, range.start, range.end);
+    if (range.start != range.end) return caretRemoveRange(value.text, range.start, range.end);
     if (range.start == 0) return std::nullopt;
     QString before = value.text.left(range.start);
     while (!before.isEmpty() && before.back().isSpace()) before.chop(1);
     // Only the space character ends a word (a tab does not).
     const int space = static_cast<int>(before.lastIndexOf(QChar(u' ')));
-    return removeRange(value.text, space + 1, range.start);
+    return caretRemoveRange(value.text, space + 1, range.start);
 }
 
 QVariant CaretTextEditor::insert(const QVariantMap& value, const QString& text) const {

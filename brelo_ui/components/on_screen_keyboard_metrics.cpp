@@ -10,11 +10,11 @@ namespace brelo::ui {
 
 namespace {
 
-double byDeviceWidth(double screenWidth, double fallback, const std::map<Breakpoint, std::optional<double>>& values) {
+double keyboardValueByWidth(double screenWidth, double fallback, const std::map<Breakpoint, std::optional<double>>& values) {
     return BreakpointUtility::chooseCascading(BreakpointUtility::matchWidth(screenWidth), fallback, values);
 }
 
-double limitedToScreen(double height, double screenHeight) {
+double keyboardLimitedToScreen(double height, double screenHeight) {
     return std::min(height, OnScreenKeyboardMetrics::kMaxHeightShare * screenHeight);
 }
 
@@ -25,14 +25,14 @@ double OnScreenKeyboardMetrics::drawerBottomPadding(double bottomInset) {
 }
 
 double OnScreenKeyboardMetrics::alphanumericKeyboardHeight(double screenWidth, double screenHeight) {
-    const double h = byDeviceWidth(screenWidth, 320, {{Breakpoint::small, 220}, {Breakpoint::medium, 320}});
-    return limitedToScreen(h, screenHeight);
+    const double h = keyboardValueByWidth(screenWidth, 320, {{Breakpoint::small, 220}, {Breakpoint::medium, 320}});
+    return keyboardLimitedToScreen(h, screenHeight);
 }
 
 double OnScreenKeyboardMetrics::numericKeyboardHeight(double screenWidth, double screenHeight) {
-    const double h = byDeviceWidth(screenWidth, 250,
+    const double h = keyboardValueByWidth(screenWidth, 250,
                                    {{Breakpoint::small, 250}, {Breakpoint::medium, 320}, {Breakpoint::mediumLarge, 360}});
-    return limitedToScreen(h, screenHeight);
+    return keyboardLimitedToScreen(h, screenHeight);
 }
 
 double OnScreenKeyboardMetrics::alphanumericDrawerHeight(double screenWidth, double screenHeight, double bottomInset) {
@@ -44,7 +44,7 @@ double OnScreenKeyboardMetrics::numericDrawerHeight(double screenWidth, double s
 }
 
 double OnScreenKeyboardMetrics::frostedCardMaxWidth(double screenWidth) {
-    return byDeviceWidth(screenWidth, 280,
+    return keyboardValueByWidth(screenWidth, 280,
                          {{Breakpoint::small, 280}, {Breakpoint::medium, 360}, {Breakpoint::mediumLarge, 400}});
 }
 

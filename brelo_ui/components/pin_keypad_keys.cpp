@@ -8,11 +8,11 @@ namespace brelo::ui {
 
 namespace {
 
-bool isModalPage(const QQuickItem* item) {
+bool pinIsModalPage(const QQuickItem* item) {
     return item->property("isPagedSheet").toBool() || item->property("isModalPage").toBool();
 }
 
-bool isAncestorOf(const QQuickItem* ancestor, const QQuickItem* item) {
+bool pinIsAncestorOf(const QQuickItem* ancestor, const QQuickItem* item) {
     for (const QQuickItem* p = item; p; p = p->parentItem()) {
         if (p == ancestor) return true;
     }
@@ -21,7 +21,7 @@ bool isAncestorOf(const QQuickItem* ancestor, const QQuickItem* item) {
 
 // True when `over` is painted above `under` (neither contains the other): at their lowest
 // common ancestor, the higher z wins, then the later child.
-bool paintedAbove(const QQuickItem* over, const QQuickItem* under) {
+bool pinPaintedAbove(const QQuickItem* over, const QQuickItem* under) {
     for (const QQuickItem* a = over; a && a->parentItem(); a = a->parentItem()) {
         const QQuickItem* parent = a->parentItem();
         const QQuickItem* b = under;
@@ -34,16 +34,16 @@ bool paintedAbove(const QQuickItem* over, const QQuickItem* under) {
     return false;
 }
 
-bool modalPageAbove(const QQuickItem* root, const QQuickItem* pad) {
+bool pinModalPageAbove(const QQuickItem* root, const QQuickItem* pad) {
     for (const QQuickItem* child : root->childItems()) {
         if (!child->isVisible()) continue;
-        if (isModalPage(child) && !isAncestorOf(child, pad) && paintedAbove(child, pad)) return true;
-        if (modalPageAbove(child, pad)) return true;
+        if (pinIsModalPage(child) && !pinIsAncestorOf(child, pad) && pinPaintedAbove(child, pad)) return true;
+        if (pinModalPageAbove(child, pad)) return true;
     }
     return false;
 }
 
-bool isEditableTextField(const QQuickItem* item) {
+bool pinIsEditableTextField(const QQuickItem* item) {
     for (const QQuickItem* p = item; p; p = p->parentItem()) {
         if ((p->inherits("QQuickTextInput") || p->inherits("QQuickTextEdit")) && !p->property("readOnly").toBool()) {
             return true;
@@ -88,8 +88,8 @@ QString PinKeypadKeys::digitFor(const QKeyEvent& event) {
 bool PinKeypadKeys::isActive() const {
     if (!_pad || !_pad->window() || !_pad->isVisible()) return false;
     const QQuickWindow* window = _pad->window();
-    if (isEditableTextField(window->activeFocusItem())) return false;
-    return !modalPageAbove(window->contentItem(), _pad);
+    if (pinIsEditableTextField(window->activeFocusItem())) return false;
+    return !pinModalPageAbove(window->contentItem(), _pad);
 }
 
 bool PinKeypadKeys::eventFilter(QObject* watched, QEvent* event) {

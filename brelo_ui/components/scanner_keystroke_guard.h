@@ -16,7 +16,6 @@
 #include <vector>
 
 class QKeyEvent;
-class QTimer;
 
 namespace brelo::ui {
 
