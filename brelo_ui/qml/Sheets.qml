@@ -8,6 +8,8 @@ QtObject {
 
     // Loaded on first use: a singleton must not refer to its module's types statically.
     property Component _confirm: null
+    property Component _draggable: null
+    property Component _warning: null
 
     // True when `item` lies inside an open PagedSheet.
     function isInsideSheet(item) {
@@ -59,5 +61,37 @@ QtObject {
             icon: o.icon, tone: o.tone !== undefined ? o.tone : "error",
             confirmLabel: "OK", cancelLabel: null, dismissible: true
         })
+    }
+
+    // A tall bottom sheet dragged between half and the whole screen; `builder` makes its
+    // content (see DraggableBottomSheet). Options: topInset, bottomInset. Its `finished`
+    // gives the value it closed with, hasValue false when dismissed.
+    function showDraggableBottomSheet(opener, builder, options) {
+        const o = options || {}
+        if (!_draggable) _draggable = Qt.createComponent("DraggableBottomSheet.qml")
+        const props = { builder: builder, destroyOnClose: true }
+        for (const key of ["topInset", "bottomInset"]) {
+            if (o[key] !== undefined) props[key] = o[key]
+        }
+        const sheet = _draggable.createObject(_host(opener), props)
+        if (!sheet) {
+            console.error("Sheets.showDraggableBottomSheet:", _draggable.errorString())
+            return null
+        }
+        sheet.open()
+        return sheet
+    }
+
+    // The full-screen warning about unprocessed menu items; its `closed` signal tells when
+    // it has gone.
+    function showBlockingWarning(opener) {
+        if (!_warning) _warning = Qt.createComponent("BlockingWarningOverlay.qml")
+        const overlay = _warning.createObject(_host(opener), { destroyOnClose: true })
+        if (!overlay) {
+            console.error("Sheets.showBlockingWarning:", _warning.errorString())
+            return null
+        }
+        overlay.open()
+        return overlay
     }
 }

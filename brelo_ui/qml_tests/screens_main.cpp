@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
         {"SheetBottom.qml", "paged_sheet_bottom", 480, 800},
         {"Confirm.qml", "confirm_sheet", 1000, 700},
         {"Components.qml", "components", 900, 760},
+        {"PinPad.qml", "pin_pad", 1100, 620},
+        {"KeyboardCard.qml", "keyboard_card", 900, 700},
+        {"BlockingWarning.qml", "blocking_warning", 900, 600},
     };
     bool ok = true;
     for (const auto& scene : scenes) {
