@@ -3,7 +3,9 @@
 #include "brelo_ui/components/pane_layout.h"
 
 #include <QtQml/QJSEngine>
+#include <QtQml/QJSValue>
 #include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
 
 #include <stdexcept>
 
@@ -18,6 +20,40 @@ Breakpoint paneBreakpointFromName(const QString& name) {
     return Breakpoint::standard;
 }
 }  // namespace
+
+QQuickItem* PaneLayouts::nearestPinnedPaneScope(QQuickItem* item) const {
+    for (QQuickItem* it = item; it; it = it->parentItem()) {
+        if (it->property("isPinnedPaneScope").toBool()) return it;
+    }
+    return nullptr;
+}
+
+QVariant PaneLayouts::underAppBarOf(QQuickItem* item) const {
+    QQuickItem* scope = nearestPinnedPaneScope(item);
+    if (!scope) return {};
+    QVariant flag = scope->property("underAppBar");
+    if (flag.metaType() == QMetaType::fromType<QJSValue>()) {
+        const QJSValue value = flag.value<QJSValue>();
+        if (!value.isBool()) return {};
+        return value.toBool();
+    }
+    if (flag.typeId() != QMetaType::Bool) return {};
+    return flag;
+}
+
+bool PaneLayouts::frameHasAppBar(QQuickItem* item) const {
+    for (QQuickItem* it = item; it; it = it->parentItem()) {
+        if (it->inherits("QQuickPage") || it->property("isScreenFrame").toBool()) {
+            return it->property("header").value<QQuickItem*>() != nullptr;
+        }
+    }
+    return false;
+}
+
+bool PaneLayouts::isUnderAppBar(QQuickItem* item) const {
+    const QVariant flag = underAppBarOf(item);
+    return flag.isValid() ? flag.toBool() : frameHasAppBar(item);
+}
 
 double PaneLayouts::bandHeight(bool underAppBar) const { return PinnedHeaderMetrics::bandHeight(underAppBar); }
 

@@ -8,6 +8,7 @@
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <QtQuick/QQuickItem>
 
 namespace brelo::ui {
 
@@ -18,6 +19,22 @@ class PaneLayouts : public QObject {
 
 public:
     explicit PaneLayouts(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Lookups from an item up its parents. A pinned pane scope is an item whose
+    // `isPinnedPaneScope` is true (its `underAppBar` may be undefined); a screen frame is a
+    // page (QtQuick.Templates Page) or an item whose `isScreenFrame` is true, and it has an
+    // app bar when its `header` is set.
+    Q_INVOKABLE QQuickItem* nearestPinnedPaneScope(QQuickItem* item) const;
+    // The nearest scope's flag, or undefined when there is no scope or it holds none.
+    Q_INVOKABLE QVariant underAppBarOf(QQuickItem* item) const;
+    Q_INVOKABLE bool frameHasAppBar(QQuickItem* item) const;
+    // The scope's flag when it holds one, else whether the nearest frame has an app bar.
+    Q_INVOKABLE bool isUnderAppBar(QQuickItem* item) const;
+    Q_INVOKABLE double bandHeightOf(QQuickItem* item) const { return bandHeight(isUnderAppBar(item)); }
+    Q_INVOKABLE double bandControlInsetOf(QQuickItem* item) const { return bandControlInset(isUnderAppBar(item)); }
+    Q_INVOKABLE QVariantMap headerPaddingOf(QQuickItem* item) const {
+        return bandPadding(isUnderAppBar(item), false, QVariant());
+    }
 
     Q_INVOKABLE double bandHeight(bool underAppBar) const;
     Q_INVOKABLE double bandControlInset(bool underAppBar) const;

@@ -1,0 +1,29 @@
+import QtQuick
+import Brelo.Ui
+
+// Cells side by side on a column grid: `cells` is a list of {child: Component, span}, laid
+// between two margins with 16 gutters; the cells, gutters and margins fill the width.
+Item {
+    id: root
+    property var cells: []
+    property real margin: 16
+    readonly property var cellWidths: cells.length > 0 && width > 0
+        ? PaneLayouts.gridCellWidths(width, margin, cells.map(c => c.span)) : []
+    implicitHeight: row.childrenRect.height
+
+    Row {
+        id: row
+        x: root.margin
+        spacing: 16
+        Repeater {
+            model: root.cells.length
+            Loader {
+                objectName: "gridCell" + index
+                required property int index
+                width: root.cellWidths.length > index ? root.cellWidths[index] : 0
+                height: root.height
+                sourceComponent: root.cells[index].child
+            }
+        }
+    }
+}
