@@ -37,14 +37,12 @@ Item {
         x: 12
         anchors.verticalCenter: surface.verticalCenter
         sourceComponent: root.leading
-        width: item ? item.implicitWidth : 0
     }
     Loader {
         id: trailingLoader
         x: root.width - 12 - width
         anchors.verticalCenter: surface.verticalCenter
         sourceComponent: root.trailing
-        width: item ? item.implicitWidth : 0
     }
     Column {
         id: textColumn

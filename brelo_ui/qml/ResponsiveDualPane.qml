@@ -43,9 +43,6 @@ Item {
             height: visible ? 40 : 0
             radius: 20
             color: "transparent"
-            border.width: 1
-            border.color: Theme.colors.outline
-            clip: true
             Row {
                 anchors.fill: parent
                 Repeater {
@@ -59,8 +56,21 @@ Item {
                         width: segmented.width / 2
                         height: segmented.height
                         onClicked: root.selectedIndex = index
-                        background: Rectangle {
-                            color: segment.selected ? Theme.colors.secondaryContainer : "transparent"
+                        background: Item {
+                            // Rounded on the outer side only: a pill with its inner half squared.
+                            Rectangle {
+                                anchors.fill: parent
+                                anchors.margins: 1
+                                radius: segmented.radius - 1
+                                color: segment.selected ? Theme.colors.secondaryContainer : "transparent"
+                            }
+                            Rectangle {
+                                x: segment.index === 0 ? parent.width / 2 : 0
+                                y: 1
+                                width: parent.width / 2
+                                height: parent.height - 2
+                                color: segment.selected ? Theme.colors.secondaryContainer : "transparent"
+                            }
                             Rectangle {
                                 visible: segment.index === 1
                                 width: 1
@@ -81,6 +91,13 @@ Item {
                         }
                     }
                 }
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.colors.outline
             }
         }
 

@@ -2,7 +2,8 @@ import QtQuick
 import Brelo.Ui
 
 // Cells side by side on a column grid: `cells` is a list of {child: Component, span}, laid
-// between two margins with 16 gutters; the cells, gutters and margins fill the width.
+// between two margins with 16 gutters; the cells, gutters and margins fill the width. Each
+// cell keeps its own height.
 Item {
     id: root
     property var cells: []
@@ -21,7 +22,6 @@ Item {
                 objectName: "gridCell" + index
                 required property int index
                 width: root.cellWidths.length > index ? root.cellWidths[index] : 0
-                height: root.height
                 sourceComponent: root.cells[index].child
             }
         }

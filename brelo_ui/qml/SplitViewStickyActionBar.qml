@@ -17,13 +17,13 @@ Rectangle {
         id: actionsLoader
         anchors.right: parent.right
         anchors.rightMargin: 16 + root.viewPadding.right
-        y: 13
+        y: 13 + (root.height - root.viewPadding.bottom - 25 - height) / 2
         sourceComponent: root.actions
     }
     Loader {
         id: summaryLoader
         x: 16 + root.viewPadding.left
-        y: 13
+        y: 13 + (root.height - root.viewPadding.bottom - 25 - height) / 2
         width: Math.max(0, actionsLoader.x - 12 - x)
         sourceComponent: root.leadingSummary
     }

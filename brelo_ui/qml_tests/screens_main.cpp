@@ -60,6 +60,11 @@ int main(int argc, char** argv) {
         {"SheetBottom.qml", "paged_sheet_bottom", 480, 800},
         {"Confirm.qml", "confirm_sheet", 1000, 700},
         {"Components.qml", "components", 900, 760},
+        {"DualPane.qml", "dual_pane_wide", 1000, 700},
+        {"DualPane.qml", "dual_pane_narrow", 600, 800},
+        {"SplitView.qml", "split_view", 1200, 700},
+        {"SplitViewNarrow.qml", "split_view_narrow", 480, 800},
+        {"Resizable.qml", "resizable_panes", 1100, 600},
     };
     bool ok = true;
     for (const auto& scene : scenes) {
