@@ -12,15 +12,19 @@ Item {
         ? PaneLayouts.gridCellWidths(width, margin, cells.map(c => c.span)) : []
     implicitHeight: row.childrenRect.height
 
-    Row {
+    // Placed by hand rather than by a Row, which would skip a cell that has no height yet.
+    Item {
         id: row
-        x: root.margin
-        spacing: 16
         Repeater {
             model: root.cells.length
             Loader {
                 objectName: "gridCell" + index
                 required property int index
+                x: {
+                    let left = root.margin
+                    for (let i = 0; i < index && i < root.cellWidths.length; ++i) left += root.cellWidths[i] + 16
+                    return left
+                }
                 width: root.cellWidths.length > index ? root.cellWidths[index] : 0
                 sourceComponent: root.cells[index].child
             }
