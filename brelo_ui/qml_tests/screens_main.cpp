@@ -63,6 +63,11 @@ int main(int argc, char** argv) {
         {"PinPad.qml", "pin_pad", 1100, 620},
         {"KeyboardCard.qml", "keyboard_card", 900, 700},
         {"BlockingWarning.qml", "blocking_warning", 900, 600},
+        {"DualPane.qml", "dual_pane_wide", 1000, 700},
+        {"DualPane.qml", "dual_pane_narrow", 600, 800},
+        {"SplitView.qml", "split_view", 1200, 700},
+        {"SplitViewNarrow.qml", "split_view_narrow", 480, 800},
+        {"Resizable.qml", "resizable_panes", 1100, 600},
     };
     bool ok = true;
     for (const auto& scene : scenes) {
