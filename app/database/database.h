@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <coroutine>
 #include <cstdint>
@@ -39,6 +40,8 @@ struct DatabaseOptions {
     // job's context (the acting user, the device id), so the database thread never reads
     // state of the owner's thread.
     std::function<void(WriteContext&)> resolveContext;
+    // How long a statement waits for the file while another program holds it locked.
+    std::chrono::milliseconds busyTimeout = defaultBusyTimeout;
 };
 
 class Database;
@@ -207,6 +210,11 @@ public:
         state->tables = {tables.begin(), tables.end()};
         return addWatch(std::move(state));
     }
+
+    // Closes the connection on the database thread once the jobs sent before have run, and
+    // waits for it: the write-ahead log is checkpointed, so the main file alone holds every
+    // committed write. A later job opens the file again. For the end of the process.
+    void closeConnection();
 
     // The number of watched-query runs so far (for tests).
     std::uint64_t watchRuns() const { return _watchRuns; }
