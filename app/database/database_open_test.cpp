@@ -86,17 +86,27 @@ INSTANTIATE_TEST_SUITE_P(Versions, RefusedFileBytes, ::testing::Values(1, -1, 49
 
 // ---- a locked file is waited for ---------------------------------------------------------------
 
-// Another program holds `path` locked for writing for `hold`, from another thread; `locked`
-// is set once the lock is taken.
-std::thread holdLock(const std::string& path, std::chrono::milliseconds hold, std::promise<void>& locked) {
-    return std::thread([path, hold, &locked] {
-        OtherProgram other(path);
-        other.run("BEGIN EXCLUSIVE");
-        locked.set_value();
-        std::this_thread::sleep_for(hold);
-        other.run("COMMIT");
-    });
-}
+// Another program holds `path` locked for writing for `hold`, from a thread of its own, from
+// construction (once the lock is taken) until `hold` has passed; joined on destruction.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, std::chrono::milliseconds hold) {
+        std::promise<void> locked;
+        auto taken = locked.get_future();
+        _thread = std::thread([path, hold, &locked] {
+            OtherProgram other(path);
+            other.run("BEGIN EXCLUSIVE");
+            locked.set_value();
+            std::this_thread::sleep_for(hold);
+            other.run("COMMIT");
+        });
+        taken.wait();
+    }
+    ~LockHolder() { _thread.join(); }
+
+private:
+    std::thread _thread;
+};
 
 TEST(LockedDatabaseFile, ALockHeldForSecondsIsWaitedOut) {
     for (const bool existing : {false, true}) {
@@ -106,23 +116,20 @@ TEST(LockedDatabaseFile, ALockHeldForSecondsIsWaitedOut) {
             Database first(appDatabaseOptions(path));
             ASSERT_EQ(versionOfFile(first), 48);
         }
-        std::promise<void> locked;
-        std::thread other = holdLock(path, 2500ms, locked);
-        locked.get_future().wait();
+        LockHolder other(path, 2500ms);
         const auto start = std::chrono::steady_clock::now();
         Database database(appDatabaseOptions(path));
-        EXPECT_EQ(versionOfFile(database), 48) << (existing ? "an existing file" : "a new file");
+        int version = -1;
+        EXPECT_NO_THROW(version = versionOfFile(database)) << (existing ? "an existing file" : "a new file");
+        EXPECT_EQ(version, 48);
         EXPECT_GE(std::chrono::steady_clock::now() - start, 1500ms);
-        other.join();
     }
 }
 
 TEST(LockedDatabaseFile, ALockHeldPastTheTimeoutFailsAsInUse) {
     brelo::testing::TempDir dir;
     const std::string path = dir.stdPath("till.db");
-    std::promise<void> locked;
-    std::thread other = holdLock(path, 1500ms, locked);
-    locked.get_future().wait();
+    LockHolder other(path, 1500ms);
     DatabaseOptions options = appDatabaseOptions(path);
     options.busyTimeout = 200ms;
     Database database(std::move(options));
@@ -132,7 +139,6 @@ TEST(LockedDatabaseFile, ALockHeldPastTheTimeoutFailsAsInUse) {
     } catch (...) {
         EXPECT_EQ(classifyOpenFailure(std::current_exception()), OpenFailureKind::inUse);
     }
-    other.join();
 }
 
 // ---- two openers of one new file ---------------------------------------------------------------
