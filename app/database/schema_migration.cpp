@@ -98,7 +98,8 @@ std::function<void(Connection&)> schemaSetUp(SchemaUpgrade upgrade) {
         // before it reads the version.
         BaseExecutor executor(connection, {}, BaseExecutor::Begin::immediate);
         migrateSchema(executor, upgrade);
-        configureFts(executor);
+        // One transaction too: a second opener never sees a full-text table half replaced.
+        transaction(executor, [](Executor& tx) { configureFts(tx); });
     };
 }
 

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 namespace brelo {
@@ -47,7 +49,9 @@ TEST_P(StartupFailureCauses, PutTheCauseFirstAndOfferRestartOnlyWhereItHelps) {
     EXPECT_EQ(body.rfind(c.headline, 0), 0u) << body;
     EXPECT_EQ(body.find("Database file: /data/brelo_pos/brelo_pos.db") != std::string::npos, c.fileNamed) << body;
     EXPECT_EQ(info.cause.restartHelps, c.restartOffered);
-    EXPECT_EQ(body.find("restart") != std::string::npos, c.restartOffered) << body;
+    std::string lower = body;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    EXPECT_EQ(lower.find("restart") != std::string::npos, c.restartOffered) << body;
     // No SQL and no error code in the body: those stay in the details.
     EXPECT_EQ(body.find("PRAGMA"), std::string::npos);
     EXPECT_EQ(body.find("code"), std::string::npos);
