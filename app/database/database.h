@@ -33,8 +33,10 @@ struct DatabaseOptions {
     std::string path;
     // In list order: the first wraps the connection, the last sees every operation first.
     std::vector<std::shared_ptr<Interceptor>> interceptors;
-    // Runs on the database thread right after the connection opened and was set up (schema
-    // creation or upgrade); a failure closes the connection and fails the triggering job.
+    // Runs on the database thread when the connection opens, after the set-up statements that
+    // do not write and before those that do (schema check, creation or upgrade: it refuses a
+    // file by throwing). A failure closes the connection and fails the triggering job and
+    // every later one with the same error.
     std::function<void(Connection&)> onOpen;
     // Runs on the owner's thread as each job is sent: fills what the caller left out of the
     // job's context (the acting user, the device id), so the database thread never reads
