@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <future>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 
@@ -164,6 +165,8 @@ struct FullDiskCase {
     const char* name;
     bool nested;
 };
+
+void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.name; }
 
 class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ostream>
 #include <stdexcept>
 
 namespace brelo {
@@ -21,6 +22,8 @@ struct CauseCase {
     bool fileNamed;
     bool restartOffered;
 };
+
+void PrintTo(const CauseCase& c, std::ostream* out) { *out << c.name; }
 
 std::exception_ptr openFailure(std::exception_ptr original) {
     const db::OpenFailureKind kind = db::classifyOpenFailure(original);
