@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/bootstrap.h"
+#include "app/data/database_module.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection/service_registry.h"
 #include "app/platform/app_restarter.h"
@@ -13,6 +14,7 @@
 #include "app/utils/spawn.h"
 #include "brelo_ui/ui_kit.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QEventLoop>
 #include <QtCore/QStringList>
@@ -102,6 +104,13 @@ int start(QQuickView* window, std::optional<Flavor> flavor) {
             }
         });
     };
+
+    // A clean exit closes the database: its write-ahead log goes into the main file, so the
+    // main file alone holds everything.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(), [] {
+        ServiceRegistry& registry = serviceRegistry();
+        if (registry.isReady<AppDatabase>()) registry.get<AppDatabase>()->closeConnection();
+    });
 
     // The first frame is drawn only once the preparation is done: the host shows the window
     // after this returns.

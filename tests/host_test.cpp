@@ -16,6 +16,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -112,6 +113,13 @@ TEST(HostTest, ProgramCreatesItsDatabaseAndOpensItAgainOnTheNextStart) {
         stop(program);
     }
     ASSERT_TRUE(QFile::exists(databaseIn(data)));
+    // The clean exit closed the database: the log is gone (or empty) and a copy of the main
+    // file alone holds the created schema.
+    const QFileInfo wal(databaseIn(data) + QStringLiteral("-wal"));
+    EXPECT_TRUE(!wal.exists() || wal.size() == 0) << wal.size();
+    const QString copy = data.path() + QStringLiteral("/copy.db");
+    ASSERT_TRUE(QFile::copy(databaseIn(data), copy));
+    EXPECT_EQ(versionOf(copy), 48);
     EXPECT_EQ(versionOf(databaseIn(data)), 48);
     EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/brelo_pos/shared_preferences.json")) ||
                 QDir(data.path() + QStringLiteral("/brelo_pos")).exists());
@@ -224,8 +232,18 @@ TEST_P(UnopenableDatabase, EndsOnTheStartUpFailureScreen) {
     QObject* failure = _view.rootObject()->property("failure").value<QObject*>();
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->property("title").toString(), QStringLiteral("Brelo POS couldn't start"));
-    EXPECT_EQ(failure->property("body").toString(),
-              QStringLiteral("Restart the app to try again. If it keeps happening, contact Brelo support."));
+    // The cause first, then the file; no Restart, which cannot help with either file.
+    const QString body = failure->property("body").toString();
+    const QString headline = GetParam() == 1
+                                 ? QStringLiteral("The till's database is of a version this till cannot open.")
+                                 : QStringLiteral("The till's database was made by a newer version of the till.");
+    EXPECT_TRUE(body.startsWith(headline)) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("Database file: ") + databaseIn(_data))) << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("Restart"))) << body.toStdString();
+    EXPECT_FALSE(failure->property("canRestart").toBool());
+    auto* restartButton = _view.rootObject()->findChild<QQuickItem*>(QStringLiteral("restartButton"));
+    ASSERT_NE(restartButton, nullptr);
+    EXPECT_FALSE(restartButton->isVisible());
     const QString details = failure->property("details").toString();
     if (GetParam() == 1) {
         EXPECT_EQ(details, QStringLiteral("Unknown migration from 1"));

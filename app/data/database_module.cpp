@@ -2,6 +2,7 @@
 
 #include "app/database/app_database.h"
 #include "app/data/shared_data_provider.h"
+#include "app/database/open_failure.h"
 #include "app/database/outbox_interceptor.h"
 #include "app/injection/service_registry.h"
 #include "app/platform/app_paths.h"
@@ -54,16 +55,36 @@ db::DatabaseOptions localDbOptions(std::string path, std::shared_ptr<db::Interce
 QCoro::Task<std::shared_ptr<AppDatabase>> provideLocalDb(QString path, std::shared_ptr<LogSink> log,
                                                          std::shared_ptr<db::Interceptor> logInterceptor,
                                                          OutboxResolvers resolvers,
-                                                         std::shared_ptr<ErrorReportSink> reports) {
+                                                         std::shared_ptr<ErrorReportSink> reports,
+                                                         std::chrono::milliseconds busyTimeout) {
     log->info("DatabaseModule :: Creating database");
     db::DatabaseOptions options =
         localDbOptions(path.toStdString(), std::move(logInterceptor), std::move(resolvers), std::move(reports));
+    options.busyTimeout = busyTimeout;
     auto database = std::make_shared<AppDatabase>(std::move(options));
     log->info("DatabaseModule :: Configuring FTS");
     // The first statement opens the file lazily on the database thread: the open creates or
     // upgrades the schema and then sets up the full-text tables (schemaSetUp).
-    auto open = database->read([](db::Executor& executor) { return db::userVersion(executor); });
-    co_await std::move(open);
+    // A failure names the file and its cause for the start-up failure screen.
+    std::exception_ptr failure;
+    try {
+        auto open = database->read([](db::Executor& executor) { return db::userVersion(executor); });
+        co_await std::move(open);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const db::OpenFailureKind kind = db::classifyOpenFailure(failure);
+        std::string message;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            message = e.what();
+        } catch (...) {
+            message = "Unknown error";
+        }
+        throw db::DatabaseOpenError(kind, path.toStdString(), message);
+    }
     log->info("DatabaseModule :: Database ready");
     co_return database;
 }

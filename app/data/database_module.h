@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,11 +54,15 @@ db::DatabaseOptions localDbOptions(std::string path, std::shared_ptr<db::Interce
 
 // Creates the database at `path` with the statement log and the outbox capture (which
 // reports to `reports`), opens it (creating version 48 or upgrading) and sets up full-text
-// search. Fails when the file cannot be opened or is of a version this build cannot open.
+// search. Fails when the file cannot be opened or is of a version this build cannot open,
+// with a db::DatabaseOpenError naming the file and the kind of failure (the original error's
+// text as its own). `busyTimeout` is how long the open waits while another program holds the
+// file locked.
 QCoro::Task<std::shared_ptr<AppDatabase>> provideLocalDb(QString path, std::shared_ptr<LogSink> log,
                                                          std::shared_ptr<db::Interceptor> logInterceptor,
                                                          OutboxResolvers resolvers,
-                                                         std::shared_ptr<ErrorReportSink> reports);
+                                                         std::shared_ptr<ErrorReportSink> reports,
+                                                         std::chrono::milliseconds busyTimeout = db::defaultBusyTimeout);
 
 enum class DataSourceEnum { primary };
 

@@ -1,6 +1,7 @@
 #include "app/data/database_module.h"
 
 #include "app/database/generated/tables_users.h"
+#include "app/database/open_failure.h"
 #include "app/database/schema_migration.h"
 #include "app/database/table.h"
 #include "app/utils/error_report_sink.h"
@@ -10,6 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <stdexcept>
 
 namespace brelo {
@@ -177,6 +181,42 @@ TEST(ProvideLocalDb, CapturesLocalWritesWithTheSignedInActorAndTheDevice) {
     EXPECT_EQ(db::readText(second["actor_id"]), "99");
     EXPECT_EQ(db::readInteger(second["device_id"]), 3);
     EXPECT_EQ(db::readInteger(second["acted_at"]), 2000);
+}
+
+// The failure of the open names the file and its cause.
+db::DatabaseOpenError openFailureOf(const QString& path, std::chrono::milliseconds busyTimeout) {
+    try {
+        testing::awaitTask(provideLocalDb(path, std::make_shared<Lines>(), nullptr, {},
+                                          std::make_shared<NullErrorReportSink>(), busyTimeout));
+    } catch (const db::DatabaseOpenError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "the database opened";
+    return db::DatabaseOpenError(db::OpenFailureKind::other, "", "");
+}
+
+TEST(ProvideLocalDb, AFileLockedByAnotherProgramPastTheWaitFailsAsInUse) {
+    testing::TempDir dir;
+    const QString path = dir.filePath("brelo_pos.db");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const db::DatabaseOpenError error = openFailureOf(path, std::chrono::milliseconds(200));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(error.kind(), db::OpenFailureKind::inUse);
+    EXPECT_EQ(error.path(), path.toStdString());
+    EXPECT_THAT(error.what(), ::testing::HasSubstr("database is locked"));
+}
+
+TEST(ProvideLocalDb, ANewerFileFailsNamingItsCause) {
+    testing::TempDir dir;
+    const QString path = dir.filePath("brelo_pos.db");
+    writeVersion(path.toStdString(), 49);
+    const db::DatabaseOpenError error = openFailureOf(path, db::defaultBusyTimeout);
+    EXPECT_EQ(error.kind(), db::OpenFailureKind::newerVersion);
+    EXPECT_EQ(error.path(), path.toStdString());
+    EXPECT_THAT(error.what(), ::testing::HasSubstr("schema version 49"));
 }
 
 TEST(DataManager, IsOneInstance) {

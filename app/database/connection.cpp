@@ -11,20 +11,39 @@ namespace brelo::db {
 
 const std::vector<std::string>& connectionSetupStatements() {
     static const std::vector<std::string> statements = {
-        "PRAGMA journal_mode = WAL",
-        "PRAGMA busy_timeout = 30000",
         "PRAGMA synchronous = NORMAL",
         "PRAGMA journal_size_limit = 6291456",
         "PRAGMA cache_size = -64000",
         "PRAGMA temp_store = MEMORY",
         "PRAGMA mmap_size = 268435456",
         "PRAGMA threads = 4",
+    };
+    return statements;
+}
+
+const std::vector<std::string>& connectionAcceptedStatements() {
+    static const std::vector<std::string> statements = {
+        "PRAGMA journal_mode = WAL",
         "PRAGMA optimize = 0x10002",
     };
     return statements;
 }
 
-Connection::Connection(std::string path) : _path(std::move(path)) {}
+Connection::Connection(std::string path, std::chrono::milliseconds busyTimeout)
+    : _path(std::move(path)), _busyTimeout(busyTimeout) {}
+
+void Connection::runSetUp(const std::vector<std::string>& statements) {
+    for (const auto& statement : statements) {
+        char* error = nullptr;
+        const int code = sqlite3_exec(_db, statement.c_str(), nullptr, nullptr, &error);
+        if (code != SQLITE_OK) {
+            const std::string message = error ? error : sqlite3_errstr(code);
+            sqlite3_free(error);
+            throw SqliteException(code, fmt::format("Database set-up \"{}\" failed: {} (code {})", statement, message,
+                                                    code));
+        }
+    }
+}
 
 Connection::~Connection() { close(); }
 
@@ -33,7 +52,7 @@ void Connection::fail(int code, const std::string& context) const {
     throw SqliteException(code, fmt::format("{}: {} (code {})", context, message, code));
 }
 
-void Connection::open() {
+void Connection::open(const std::function<void(Connection&)>& accept) {
     if (_db) return;
     std::error_code ec;
     const auto absolute = std::filesystem::absolute(_path, ec);
@@ -55,18 +74,15 @@ void Connection::open() {
                                               message, rc));
     }
     sqlite3_extended_result_codes(db, 1);
+    // Before any statement reads the file: a file another connection holds locked is waited
+    // for, never failed at once.
+    sqlite3_busy_timeout(db, static_cast<int>(_busyTimeout.count()));
     _db = db;
     try {
-        for (const auto& statement : connectionSetupStatements()) {
-            char* error = nullptr;
-            const int code = sqlite3_exec(_db, statement.c_str(), nullptr, nullptr, &error);
-            if (code != SQLITE_OK) {
-                const std::string message = error ? error : sqlite3_errstr(code);
-                sqlite3_free(error);
-                throw SqliteException(code, fmt::format("Database set-up \"{}\" failed: {} (code {})", statement,
-                                                        message, code));
-            }
-        }
+        runSetUp(connectionSetupStatements());
+        // Nothing is written to the file before it is accepted.
+        if (accept) accept(*this);
+        runSetUp(connectionAcceptedStatements());
     } catch (...) {
         close();
         throw;
@@ -78,6 +94,8 @@ void Connection::close() {
     _cache.clear();
     _index.clear();
     if (_db) {
+        // Without waiting for anyone: the last connection to close removes the log anyway.
+        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         sqlite3_close_v2(_db);
         _db = nullptr;
     }
@@ -257,7 +275,8 @@ class BaseTransaction final : public TransactionExecutor {
 public:
     explicit BaseTransaction(BaseExecutor& base) : _base(base), _level(base._frames.size()) {
         _base.ensureOpen();
-        _base._connection.execute(_level == 1 ? "BEGIN" : savepointSql("SAVEPOINT"), {});
+        const char* begin = _base._begin == BaseExecutor::Begin::immediate ? "BEGIN IMMEDIATE" : "BEGIN";
+        _base._connection.execute(_level == 1 ? begin : savepointSql("SAVEPOINT"), {});
         _base._frames.emplace_back();
     }
     ~BaseTransaction() override {
@@ -314,19 +333,30 @@ private:
     bool _done = false;
 };
 
-BaseExecutor::BaseExecutor(Connection& connection, std::function<void(Connection&)> onOpen)
-    : _connection(connection), _onOpen(std::move(onOpen)) {}
+BaseExecutor::BaseExecutor(Connection& connection, std::function<void(Connection&)> onOpen, Begin begin)
+    : _connection(connection), _onOpen(std::move(onOpen)), _begin(begin) {}
 
 void BaseExecutor::ensureOpen() {
+    if (_setUpFailure) std::rethrow_exception(_setUpFailure);
     if (_connection.isOpen()) return;
-    _connection.open();
-    if (_onOpen) {
-        try {
-            _onOpen(_connection);
-        } catch (...) {
-            _connection.close();
-            throw;
-        }
+    if (!_onOpen) {
+        _connection.open();
+        return;
+    }
+    bool setUpFailed = false;
+    try {
+        _connection.open([this, &setUpFailed](Connection& connection) {
+            try {
+                _onOpen(connection);
+            } catch (...) {
+                setUpFailed = true;
+                throw;
+            }
+        });
+    } catch (...) {
+        // The creation or upgrade is not tried again on this connection.
+        if (setUpFailed) _setUpFailure = std::current_exception();
+        throw;
     }
 }
 

@@ -3,7 +3,9 @@
 #include "app/database/executor.h"
 #include "app/database/sql_value.h"
 
+#include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <list>
 #include <memory>
@@ -16,8 +18,16 @@ struct sqlite3_stmt;
 
 namespace brelo::db {
 
-// The set-up statements run, in this order, each time the connection opens.
+// The set-up statements run, in this order, each time the connection opens, right after the
+// wait for a locked file is switched on. None of them writes to the file.
 const std::vector<std::string>& connectionSetupStatements();
+// The set-up statements run once the file has been accepted (its schema version checked,
+// created or upgraded): they write to the file.
+const std::vector<std::string>& connectionAcceptedStatements();
+
+// How long a statement waits for a file locked by another connection before it fails with
+// SQLite's busy error.
+inline constexpr std::chrono::milliseconds defaultBusyTimeout{30000};
 
 // The one SQLite connection of the process. Lives on, and is only touched from, the database
 // thread. Opens lazily; caches up to 64 prepared statements by SQL text (least recently used
@@ -26,14 +36,18 @@ class Connection {
 public:
     static constexpr std::size_t statementCacheSize = 64;
 
-    explicit Connection(std::string path);
+    explicit Connection(std::string path, std::chrono::milliseconds busyTimeout = defaultBusyTimeout);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the file (creating it and its folder) and runs the set-up statements. On any
-    // failure the file is closed again and the error thrown. A no-op when already open.
-    void open();
+    // Opens the file (creating it and its folder), switches on the wait for a locked file and
+    // runs the set-up statements; then `accept` (which checks, creates or upgrades the schema
+    // and throws to refuse the file), and only then the statements that write to the file.
+    // On any failure the file is closed again and the error thrown. A no-op when already open.
+    void open(const std::function<void(Connection&)>& accept = {});
+    // Closes the file; the write-ahead log is checkpointed into the main file first, so the
+    // main file alone holds everything committed.
     void close();
     bool isOpen() const { return _db != nullptr; }
     const std::string& path() const { return _path; }
@@ -57,8 +71,10 @@ private:
     static std::shared_ptr<const std::vector<std::string>> columnNames(sqlite3_stmt* statement, int count,
                                                                        CachedStatement* entry);
     [[noreturn]] void fail(int code, const std::string& context) const;
+    void runSetUp(const std::vector<std::string>& statements);
 
     std::string _path;
+    std::chrono::milliseconds _busyTimeout;
     sqlite3* _db = nullptr;
     using CacheList = std::list<std::pair<std::string, CachedStatement>>;
     CacheList _cache;  // most recently used first
@@ -67,10 +83,17 @@ private:
 
 // The innermost executor: runs statements on the connection, opening it on first use, and
 // keeps the tables touched by the current job (per open transaction level, so a rolled back
-// level forgets its own).
+// level forgets its own). A failure of `onOpen` (the schema creation or upgrade) sticks: the
+// connection is closed and every later statement fails with the same error, never opening the
+// file again.
 class BaseExecutor final : public Executor {
 public:
-    BaseExecutor(Connection& connection, std::function<void(Connection&)> onOpen = {});
+    // How an outermost transaction begins: `deferred` takes the write lock at the first write,
+    // `immediate` at once (so a read inside it sees what no other connection can change until
+    // it ends).
+    enum class Begin { deferred, immediate };
+
+    BaseExecutor(Connection& connection, std::function<void(Connection&)> onOpen = {}, Begin begin = Begin::deferred);
 
     Rows runSelect(const std::string& sql, const SqlArgs& args) override;
     std::int64_t runInsert(const std::string& sql, const SqlArgs& args) override;
@@ -94,6 +117,8 @@ private:
     friend class BaseTransaction;
     Connection& _connection;
     std::function<void(Connection&)> _onOpen;
+    Begin _begin;
+    std::exception_ptr _setUpFailure;
     WriteContext _context;
     // [0] holds what committed; one more entry per open transaction level.
     std::vector<std::vector<TableUpdate>> _frames{1};

@@ -33,7 +33,7 @@ private:
 Database::Database(DatabaseOptions options)
     : _options(std::move(options)),
       _receiver(new CompletionReceiver(*this)),
-      _connection(_options.path),
+      _connection(_options.path, _options.busyTimeout),
       _base(_connection, _options.onOpen),
       _chain(&buildExecutorChain(_base, _options.interceptors, _layers)) {
     _thread = std::thread([this] { threadMain(); });
@@ -216,6 +216,42 @@ std::unique_ptr<WatchHandle> Database::addWatch(std::shared_ptr<detail::WatchBas
     _watches.push_back(watch);
     scheduleWatch(watch);
     return std::make_unique<WatchHandleImpl>(_watches, std::prev(_watches.end()));
+}
+
+namespace {
+// Closes the connection on the database thread; the sender waits on `closed`. Freed when its
+// completion is delivered or dropped.
+class CloseConnectionJob final : public detail::JobNode {
+public:
+    struct Signal {
+        std::mutex mutex;
+        std::condition_variable closed;
+        bool done = false;
+    };
+    CloseConnectionJob(Connection& connection, std::shared_ptr<Signal> signal)
+        : _connection(connection), _signal(std::move(signal)) {}
+    void run(Executor&) noexcept override {
+        _connection.close();
+        {
+            std::lock_guard lock(_signal->mutex);
+            _signal->done = true;
+        }
+        _signal->closed.notify_all();
+    }
+    void complete() override { delete this; }
+    void discard() noexcept override { delete this; }
+
+private:
+    Connection& _connection;
+    std::shared_ptr<Signal> _signal;
+};
+}  // namespace
+
+void Database::closeConnection() {
+    auto signal = std::make_shared<CloseConnectionJob::Signal>();
+    enqueue(new CloseConnectionJob(_connection, signal));
+    std::unique_lock lock(signal->mutex);
+    signal->closed.wait(lock, [&] { return signal->done; });
 }
 
 void Database::reportWatchError(std::exception_ptr error) { reportSpawnError("watched query", error); }

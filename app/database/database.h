@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <coroutine>
 #include <cstdint>
@@ -32,13 +33,17 @@ struct DatabaseOptions {
     std::string path;
     // In list order: the first wraps the connection, the last sees every operation first.
     std::vector<std::shared_ptr<Interceptor>> interceptors;
-    // Runs on the database thread right after the connection opened and was set up (schema
-    // creation or upgrade); a failure closes the connection and fails the triggering job.
+    // Runs on the database thread when the connection opens, after the set-up statements that
+    // do not write and before those that do (schema check, creation or upgrade: it refuses a
+    // file by throwing). A failure closes the connection and fails the triggering job and
+    // every later one with the same error.
     std::function<void(Connection&)> onOpen;
     // Runs on the owner's thread as each job is sent: fills what the caller left out of the
     // job's context (the acting user, the device id), so the database thread never reads
     // state of the owner's thread.
     std::function<void(WriteContext&)> resolveContext;
+    // How long a statement waits for the file while another program holds it locked.
+    std::chrono::milliseconds busyTimeout = defaultBusyTimeout;
 };
 
 class Database;
@@ -207,6 +212,11 @@ public:
         state->tables = {tables.begin(), tables.end()};
         return addWatch(std::move(state));
     }
+
+    // Closes the connection on the database thread once the jobs sent before have run, and
+    // waits for it: the write-ahead log is checkpointed, so the main file alone holds every
+    // committed write. A later job opens the file again. For the end of the process.
+    void closeConnection();
 
     // The number of watched-query runs so far (for tests).
     std::uint64_t watchRuns() const { return _watchRuns; }

@@ -97,22 +97,31 @@ TEST_F(DatabaseTest, AFailingSetUpStatementFailsTheJobAndLeavesTheFileClosed) {
         wait(db->read([](Executor& ex) { return ex.runSelect("SELECT 1", {}).size(); }));
         FAIL() << "expected the set-up to fail";
     } catch (const SqliteException& e) {
-        EXPECT_THAT(e.what(), HasSubstr("PRAGMA journal_mode = WAL"));
+        // The first set-up statement fails: each of them reads the file's header.
+        EXPECT_THAT(e.what(), HasSubstr("Database set-up \"PRAGMA"));
+        EXPECT_THAT(e.what(), HasSubstr("file is not a database"));
     }
     // The file can be replaced and the next job opens it.
     ASSERT_TRUE(QFile::remove(dir.filePath("garbage.db")));
     EXPECT_EQ(wait(db->read([](Executor& ex) { return ex.runSelect("SELECT 1", {}).size(); })), 1u);
 }
 
-TEST_F(DatabaseTest, AFailingOpenHookClosesTheConnection) {
+TEST_F(DatabaseTest, AFailingOpenHookStaysFailedForTheLifeOfTheConnection) {
     int calls = 0;
     auto db = open({.onOpen = [&](Connection&) {
         if (++calls == 1) throw std::runtime_error("upgrade failed");
     }});
-    EXPECT_THROW(wait(db->read([](Executor& ex) { return ex.runSelect("SELECT 1", {}).size(); })),
-                 std::runtime_error);
-    EXPECT_EQ(wait(db->read([](Executor& ex) { return ex.runSelect("SELECT 1", {}).size(); })), 1u);
-    EXPECT_EQ(calls, 2);
+    // Every later job fails with the same error; the creation or upgrade is never tried again.
+    for (int job = 0; job < 3; ++job) {
+        try {
+            wait(db->read([](Executor& ex) { return ex.runSelect("SELECT 1", {}).size(); }));
+            FAIL() << "job " << job << " ran after a failed set-up";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "upgrade failed") << "job " << job;
+        }
+    }
+    EXPECT_THROW(wait(db->transaction({}, [](Executor& ex) { ex.runCustom("SELECT 1", {}); })), std::runtime_error);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(DatabaseTest, TransactionsCommitOrRollBackAndNestAsSavepoints) {

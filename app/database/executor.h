@@ -109,7 +109,9 @@ public:
 };
 
 // Runs `fn(tx)` in a transaction on `executor`: committed when it returns, rolled back when
-// it throws (and the error rethrown). Inside a transaction it becomes a savepoint.
+// it throws (and the error rethrown). Inside a transaction it becomes a savepoint. The error
+// rethrown is always the original one: a rollback that fails too (SQLite may already have
+// rolled back after a full disk) never replaces it.
 template <typename F>
 auto transaction(Executor& executor, F&& fn) -> decltype(fn(std::declval<Executor&>())) {
     auto tx = executor.beginTransaction();
@@ -123,7 +125,10 @@ auto transaction(Executor& executor, F&& fn) -> decltype(fn(std::declval<Executo
             return result;
         }
     } catch (...) {
-        tx->rollback();
+        try {
+            tx->rollback();
+        } catch (...) {
+        }
         throw;
     }
 }

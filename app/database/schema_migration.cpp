@@ -3,6 +3,7 @@
 #include "app/database/generated/schema_catalog.h"
 #include "app/database/migrations/fts_setup.h"
 #include "app/database/migrations/indexes_setup.h"
+#include "app/database/open_failure.h"
 #include "app/database/schema_entities.h"
 
 #include <fmt/format.h>
@@ -68,14 +69,18 @@ void createSchema(Executor& executor) {
 }
 
 void migrateSchema(Executor& executor, const SchemaUpgrade& upgrade) {
-    const int version = userVersion(executor);
+    // The version is read and a new file created in one transaction: a second connection
+    // opening the same new file at the same time waits (on an immediate transaction) and then
+    // finds the current version.
+    const int version = transaction(executor, [](Executor& tx) {
+        const int found = userVersion(tx);
+        if (found != 0) return found;
+        createSchema(tx);
+        return schemaVersion;
+    });
     if (version == schemaVersion) return;
-    if (version == 0) {
-        createSchema(executor);
-        return;
-    }
     if (version > schemaVersion) {
-        throw std::runtime_error(fmt::format(
+        throw NewerSchemaError(fmt::format(
             "The database file has schema version {}, newer than the version {} this till knows; it is never taken "
             "back to an earlier version",
             version, schemaVersion));
@@ -89,9 +94,12 @@ void migrateSchema(Executor& executor, const SchemaUpgrade& upgrade) {
 
 std::function<void(Connection&)> schemaSetUp(SchemaUpgrade upgrade) {
     return [upgrade = std::move(upgrade)](Connection& connection) {
-        BaseExecutor executor(connection);
+        // Every transaction of the creation or upgrade takes the write lock when it begins,
+        // before it reads the version.
+        BaseExecutor executor(connection, {}, BaseExecutor::Begin::immediate);
         migrateSchema(executor, upgrade);
-        configureFts(executor);
+        // One transaction too: a second opener never sees a full-text table half replaced.
+        transaction(executor, [](Executor& tx) { configureFts(tx); });
     };
 }
 

@@ -34,7 +34,7 @@ void createSchema(Executor& executor);
 // Opens the schema of the file: creates it (version 0), upgrades it (2 up to the version
 // before the current one), or does nothing (the current version). Throws
 // std::invalid_argument "Unknown migration from <v>" for version 1, a negative version or
-// an upgrade without steps, and std::runtime_error for a version newer than this build
+// an upgrade without steps, and NewerSchemaError (a std::runtime_error) for a version newer than this build
 // knows; the file is not changed in either case.
 void migrateSchema(Executor& executor, const SchemaUpgrade& upgrade = {});
 

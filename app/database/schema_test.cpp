@@ -215,12 +215,15 @@ TEST_F(NewFileTest, DeclaredTablesAreCreatedFromTheirDeclarations) {
 }
 
 TEST_F(NewFileTest, ASecondOpenRunsNoSchemaStatementAndChangesNothing) {
-    const Rows before = executor.runSelect("SELECT type, name, sql FROM sqlite_master ORDER BY name", {});
+    // SQLite's own entries (the statistics table, automatic indexes) left out.
+    const std::string entries =
+        "SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name";
+    const Rows before = executor.runSelect(entries, {});
     // A table dropped behind the schema's back stays dropped: a file at the current version
     // is not created again.
     executor.runCustom("DROP TABLE sync_meta", {});
     connection.close();
-    const Rows after = executor.runSelect("SELECT type, name, sql FROM sqlite_master ORDER BY name", {});
+    const Rows after = executor.runSelect(entries, {});
     EXPECT_EQ(after.size() + 1, before.size());
     EXPECT_FALSE(tableExists(executor, "sync_meta"));
     EXPECT_EQ(userVersion(executor), 48);

@@ -1,8 +1,9 @@
 import QtQuick
 import Brelo.Ui
 
-// Shown instead of the till when start-up failed: what happened, the report's reference,
-// the error's details and a Restart button.
+// Shown instead of the till when start-up failed: what happened (the cause first when it is
+// known, with the file concerned), the report's reference, the error's details and a Restart
+// button where restarting can help.
 Rectangle {
     id: root
     objectName: "startupFailure"
@@ -99,10 +100,16 @@ Rectangle {
                 }
             }
             Item { width: 1; height: 16 }
-            Rectangle { width: parent.width; height: 1; color: Theme.sheetDivider }
+            Rectangle {
+                visible: restartBar.visible
+                width: parent.width; height: 1; color: Theme.sheetDivider
+            }
             Item {
+                id: restartBar
+                // Offered only where restarting can help.
+                visible: root.failure === null || root.failure.canRestart
                 width: parent.width
-                height: 72
+                height: visible ? 72 : 0
                 UiButton {
                     objectName: "restartButton"
                     anchors.centerIn: parent

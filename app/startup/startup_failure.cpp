@@ -1,5 +1,7 @@
 #include "app/startup/startup_failure.h"
 
+#include "app/database/open_failure.h"
+
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
@@ -27,8 +29,62 @@ std::string StartupFailureInfo::reference() const {
     return reference;
 }
 
+StartupFailureCause startupFailureCause(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const db::DatabaseOpenError& e) {
+        StartupFailureCause cause;
+        cause.file = e.path();
+        switch (e.kind()) {
+        case db::OpenFailureKind::diskFull:
+            cause.headline = "The disk is full: the till cannot write to its database.";
+            cause.advice = "Free some space on the disk, then start the till again.";
+            cause.restartHelps = false;
+            break;
+        case db::OpenFailureKind::inUse:
+            cause.headline = "The till's database is in use by another program.";
+            cause.advice = "Close the other program (or the other copy of the till), then restart the app to try again.";
+            break;
+        case db::OpenFailureKind::newerVersion:
+            cause.headline = "The till's database was made by a newer version of the till.";
+            cause.advice = "Install the newer version of the till to open it; this version never changes the file.";
+            cause.restartHelps = false;
+            break;
+        case db::OpenFailureKind::unknownVersion:
+            cause.headline = "The till's database is of a version this till cannot open.";
+            cause.advice = "The file has not been changed.";
+            cause.restartHelps = false;
+            break;
+        case db::OpenFailureKind::damaged:
+            cause.headline = "The till's database is damaged or is not a database file.";
+            cause.advice = "Keep the file as it is for Brelo support.";
+            cause.restartHelps = false;
+            break;
+        case db::OpenFailureKind::noAccess:
+            cause.headline = "The till cannot open or write its database file.";
+            cause.advice = "Check that the file and its folder may be written, then restart the app to try again.";
+            break;
+        case db::OpenFailureKind::other:
+            cause.headline = "The till's database could not be opened.";
+            cause.advice = "Restart the app to try again.";
+            break;
+        }
+        return cause;
+    } catch (...) {
+    }
+    return {};
+}
+
 std::string StartupFailureInfo::bodyText() const {
     const std::string ref = reference();
+    if (!cause.headline.empty()) {
+        std::string body = cause.headline;
+        if (!cause.file.empty()) body += "\nDatabase file: " + cause.file;
+        if (!cause.advice.empty()) body += "\n" + cause.advice;
+        body += cause.restartHelps ? " If it keeps happening, contact Brelo support" : " For help, contact Brelo support";
+        body += ref.empty() ? "." : " and quote reference " + ref + ".";
+        return body;
+    }
     if (ref.empty()) return "Restart the app to try again. If it keeps happening, contact Brelo support.";
     return "Restart the app to try again. If it keeps happening, contact Brelo support and quote reference " + ref + ".";
 }

@@ -69,6 +69,7 @@ QCoro::Task<void> StartupRunner::fail(std::exception_ptr error, const char* trac
     StartupFailureInfo info;
     if (id != kEmptyReportId) info.reportId = id;
     info.message = message;
+    info.cause = startupFailureCause(error);
     if (!_failureScreen) co_return;
     try {
         _mountRoot(_failureScreen(std::move(info)));

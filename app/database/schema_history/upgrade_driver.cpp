@@ -27,6 +27,11 @@ bool foreignKeysOn(Executor& database) {
     return !rows.empty() && readInteger(rows.values[0][0]) != 0;
 }
 
+int fileVersionInStep(Executor& database) {
+    const Rows rows = database.runSelect("PRAGMA user_version", {});
+    return rows.empty() ? 0 : static_cast<int>(readInteger(rows.values[0][0]));
+}
+
 }  // namespace
 
 void upgrade(Executor& database, int from, int to, const UpgradeSteps& steps) {
@@ -44,6 +49,13 @@ void upgrade(Executor& database, int from, int to, const UpgradeSteps& steps) {
             // A step and the version it reaches are stored together: an interrupted step
             // leaves the file at the version before it, and the step runs again in full.
             transaction(database, [&](Executor& tx) {
+                // Another connection may have run this step meanwhile: go on from the version
+                // the file holds now.
+                const int stored = fileVersionInStep(tx);
+                if (stored != current) {
+                    current = stored;
+                    return;
+                }
                 const int reached = migrationSteps(current, tx, steps);
                 tx.runCustom(fmt::format("pragma user_version = {}", reached), {});
                 current = reached;
