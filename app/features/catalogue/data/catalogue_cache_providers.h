@@ -21,7 +21,8 @@ public:
     ~DatabaseVatDataProvider() override;
 
     QCoro::Task<std::vector<VatModel>> getAll() override;
-    int watch(std::function<void(std::vector<VatModel>)> onData, std::function<void(std::exception_ptr)> onError) override;
+    int watch(std::function<void(std::vector<VatModel>)> onData,
+              std::function<void(std::exception_ptr)> onError) override;
     void unwatch(int id) override;
 
 private:

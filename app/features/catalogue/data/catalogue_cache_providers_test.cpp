@@ -18,7 +18,10 @@ using db::VatCompanion;
 // The caches over the real tables, as the till builds them.
 class CatalogueCacheProvidersTest : public db::daos::testing::DaoTest {
 protected:
-    std::shared_ptr<db::Database> sharedDatabase() { return std::shared_ptr<db::Database>(std::shared_ptr<void>(), &database); }
+    // The fixture's database, not owned.
+    std::shared_ptr<db::Database> sharedDatabase() {
+        return std::shared_ptr<db::Database>(std::shared_ptr<void>(), &database);
+    }
 
     static MeasurementUnitsCompanion unitRow(std::int64_t id, const char* identifier, const char* symbol, double factor,
                                              std::int64_t type) {
@@ -60,8 +63,9 @@ TEST_F(CatalogueCacheProvidersTest, TheUnitCacheReadsUnitsAndTheirKinds) {
          MeasurementUnitTypesCompanion::insert(db::MeasurementUnitTypeEnum::item, 2),
          MeasurementUnitTypesCompanion::insert(db::MeasurementUnitTypeEnum::custom, 3),
          unitRow(10, "kg", "kg", 1000.0, 1), unitRow(11, "pcs", "pc", 1.0, 2), unitRow(12, "tray", "tr", 6.0, 3));
+    // A capitalised code, which the typed rows never write; it reads in any case.
     storeUnrepresentableValue("measurement_unit_types",
-                              "INSERT INTO measurement_unit_types (id, type) VALUES (4, 'Volume')");  // read in any case
+                              "INSERT INTO measurement_unit_types (id, type) VALUES (4, 'Volume')");
     seed(unitRow(13, "l", "l", 1000.0, 4));
 
     auto cache = std::make_shared<MeasurementUnitCacheState>(
@@ -71,8 +75,9 @@ TEST_F(CatalogueCacheProvidersTest, TheUnitCacheReadsUnitsAndTheirKinds) {
         const char* identifier;
         MeasurementUnitTypeEnum type;
     };
-    for (const Case& c : {Case{"kg", MeasurementUnitTypeEnum::weight}, Case{"pcs", MeasurementUnitTypeEnum::item},
-                          Case{"tray", MeasurementUnitTypeEnum::custom}, Case{"l", MeasurementUnitTypeEnum::volume}}) {
+    for (const Case& c :
+         {Case{"kg", MeasurementUnitTypeEnum::weight}, Case{"pcs", MeasurementUnitTypeEnum::item},
+          Case{"tray", MeasurementUnitTypeEnum::custom}, Case{"l", MeasurementUnitTypeEnum::volume}}) {
         EXPECT_EQ(cache->unitTypeFor(c.identifier), c.type) << c.identifier;
     }
     EXPECT_EQ(cache->conversionFactorFor("kg"), 1000);
@@ -84,6 +89,7 @@ TEST_F(CatalogueCacheProvidersTest, TheUnitCacheReadsUnitsAndTheirKinds) {
     EXPECT_EQ(kg->precision, 2);
     EXPECT_TRUE(kg->isActivated);
 
+    // A code outside the four, which the typed rows cannot write.
     storeUnrepresentableValue("measurement_unit_types",
                               "INSERT INTO measurement_unit_types (id, type) VALUES (5, 'liquid')");
     seed(unitRow(14, "ml", "ml", 1.0, 5));

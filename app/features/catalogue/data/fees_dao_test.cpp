@@ -96,7 +96,8 @@ TEST_F(FeesDaoTest, AttachedFeesFollowTheItemsKind) {
 
 TEST_F(FeesDaoTest, ProductFeesListsEveryFee) {
     EXPECT_THAT(wait(database.read(&FeesDao::productFees)),
-                UnorderedElementsAre(feeModel(3, "Bottle deposit", 25), feeModel(4, "Bag", 10), feeModel(5, "Old", 99)));
+                UnorderedElementsAre(feeModel(3, "Bottle deposit", 25), feeModel(4, "Bag", 10),
+                                     feeModel(5, "Old", 99)));
 }
 
 // The attachment's times are stamped when the sync leaves them out, and kept when it gives them.
