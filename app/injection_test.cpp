@@ -1,6 +1,8 @@
 #include "app/injection.h"
 
 #include "app/bootstrap.h"
+#include "app/data/app_caches.h"
+#include "app/database/generated/tables_catalogue.h"
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
 #include "app/database/generated/tables_device.h"
@@ -455,6 +457,62 @@ TEST_F(ConfigureDependencies, StartUpTasksCheckTheClockRefreshTheConfigurationAn
         if (record.message.starts_with("Fullscreen config")) fullscreen.push_back(record.message);
     }
     EXPECT_EQ(fullscreen, std::vector<std::string>{"Fullscreen config: is_enabled=false"});
+}
+
+// The start-up's cache tasks load the VAT rates and the measurement units of the database
+// the registry opened, and the caches then follow the tables.
+TEST_F(ConfigureDependencies, StartUpTasksLoadTheVatAndUnitCachesFromTheDatabase) {
+    testing::FakeBackOffice backOffice;
+    backOffice.reply("GET", "/api/pos/v1/sync/time",
+                     testing::FakeReply::json(200, {{"unix_ms", QDateTime::currentMSecsSinceEpoch()}}));
+    StartupServices services;
+    services.log = std::make_shared<NullLogSink>();
+    services.preferences = std::make_shared<MemoryKeyValueStore>();
+    services.preferencesFacade = preferencesIn(_data.path());
+    services.errorReports = std::make_shared<NullErrorReportSink>();
+    services.backOffice.scheme = "http://";
+    services.backOffice.domain = "brelo.test";
+    services.backOffice.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), backOffice.port());
+    services.timeServer.server = "127.0.0.1";
+    services.timeServer.port = 9;
+    services.timeServer.timeout = std::chrono::milliseconds(200);
+    ServiceRegistry registry;
+    registerStartupProvidedServices(registry, std::move(services));
+    testing::awaitTask(configureDependencies(registry));
+    auto database = registry.get<AppDatabase>();
+    testing::awaitTask(database->write([](db::Executor& ex) {
+        db::insert(ex, db::VatCompanion::insert("A", "Standard", "percentage", 18, 1));
+        db::insert(ex, db::MeasurementUnitTypesCompanion::insert(db::MeasurementUnitTypeEnum::weight, 1));
+        auto kg = db::MeasurementUnitsCompanion::insert("Kilogram", 1, 10);
+        kg.unitIdentifier = std::optional<std::string>("kg");
+        kg.conversionFactor = std::optional<double>(1000.0);
+        db::insert(ex, kg);
+    }));
+
+    InitAppContext context;
+    context.deviceRecord = [] { return std::optional<DeviceRecord>(); };
+    auto run = registry.get<InitAppUseCase>()->call(context);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return run->isClosed(); }, std::chrono::seconds(30)));
+    std::map<std::string, InitTaskState> last;
+    for (const auto& status : run->statuses()) last[status.id] = status.state;
+    EXPECT_EQ(last["vat_cache"], InitTaskState::completed);
+    EXPECT_EQ(last["measurement_unit_cache"], InitTaskState::completed);
+
+    auto vats = registry.get<VatCacheState>();
+    auto units = registry.get<MeasurementUnitCacheState>();
+    EXPECT_TRUE(vats->isLoaded());
+    ASSERT_TRUE(vats->getById(1));
+    EXPECT_EQ(vats->getById(1)->percent(), 18);
+    EXPECT_EQ(units->unitTypeFor("kg"), MeasurementUnitTypeEnum::weight);
+    EXPECT_EQ(units->conversionFactorFor("kg"), 1000);
+
+    testing::awaitTask(database->write([](db::Executor& ex) {
+        db::insert(ex, db::VatCompanion::insert("MT_TIP_E", "Tips", "percentage", 0, 2));
+        auto g = db::MeasurementUnitsCompanion::insert("Gram", 1, 11);
+        g.unitIdentifier = std::optional<std::string>("g");
+        db::insert(ex, g);
+    }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return vats->getByCode() && units->getByIdentifier("g"); }));
 }
 
 }  // namespace

@@ -138,8 +138,8 @@ std::optional<std::int64_t> MeasurementUnitCacheState::conversionFactorFor(const
 
 std::optional<MeasurementUnitTypeEnum> MeasurementUnitCacheState::unitTypeFor(const std::string& identifier) const {
     const auto unit = getByIdentifier(identifier);
-    if (!unit || !unit->measurementUnitTypeId) return std::nullopt;
-    auto it = _types.find(*unit->measurementUnitTypeId);
+    if (!unit) return std::nullopt;
+    auto it = _types.find(unit->measurementUnitTypeId);
     return it == _types.end() ? std::nullopt : std::optional(it->second);
 }
 
@@ -152,10 +152,9 @@ std::string MeasurementUnitCacheState::symbolFor(const std::string& identifier) 
 std::optional<std::string> MeasurementUnitCacheState::pricedPerSymbolFor(std::int64_t unitId) const {
     const auto unit = getById(unitId);
     if (!unit) return std::nullopt;
-    if (unit->measurementUnitTypeId) {
-        auto it = _types.find(*unit->measurementUnitTypeId);
-        if (it != _types.end() && it->second == MeasurementUnitTypeEnum::item) return std::nullopt;
-    }
+    // A unit whose type is not known counts as not `item`.
+    auto it = _types.find(unit->measurementUnitTypeId);
+    if (it != _types.end() && it->second == MeasurementUnitTypeEnum::item) return std::nullopt;
     if (unit->unitIdentifier == "items") return std::nullopt;
     if (unit->unitSymbol) return unit->unitSymbol;
     return unit->unitIdentifier;

@@ -44,9 +44,13 @@ public:
     std::vector<VatModel> rows;
 };
 
+VatModel cachedVat(std::int64_t id, const char* code, std::int64_t percent, const char* name) {
+    return {.id = id, .code = code, .name = name, .unit = VatModel::kPercentageUnit, .value = percent};
+}
+
 TEST(VatCacheStateTest, AMissingRateIsLoggedOncePerDisappearance) {
     auto vats = std::make_shared<FakeVats>();
-    vats->rows = {{1, "A", 18, "Standard"}, {2, "B", 5, "Reduced"}, {3, "MT_TIP_E", 0, "Tips"}};
+    vats->rows = {cachedVat(1, "A", 18, "Standard"), cachedVat(2, "B", 5, "Reduced"), cachedVat(3, "MT_TIP_E", 0, "Tips")};
     auto log = std::make_shared<MemoryLogSink>();
     VatCacheState cache(vats, log);
     EXPECT_TRUE(cache.getByIds({1, 99}).empty());  // before the first load misses are silent
@@ -63,10 +67,10 @@ TEST(VatCacheStateTest, AMissingRateIsLoggedOncePerDisappearance) {
     EXPECT_EQ(log->count(line), 1);
     EXPECT_EQ(cache.getByCode()->id, 3);
 
-    vats->emit({{1, "A", 18, "Standard"}, {99, "Z", 7, "New"}});
+    vats->emit({cachedVat(1, "A", 18, "Standard"), cachedVat(99, "Z", 7, "New")});
     EXPECT_EQ(cache.getById(99)->code, "Z");
     EXPECT_FALSE(cache.getById(2));
-    vats->emit({{1, "A", 18, "Standard"}});
+    vats->emit({cachedVat(1, "A", 18, "Standard")});
     cache.getByIds({99});
     EXPECT_EQ(log->count(line), 2);
 
@@ -77,7 +81,7 @@ TEST(VatCacheStateTest, AMissingRateIsLoggedOncePerDisappearance) {
 
 TEST(VatCacheStateTest, TheLaterOfTwoRatesWithOneCodeWins) {
     auto vats = std::make_shared<FakeVats>();
-    vats->rows = {{1, "MT_TIP_E", 0, "Old"}, {2, "MT_TIP_E", 0, "New"}};
+    vats->rows = {cachedVat(1, "MT_TIP_E", 0, "Old"), cachedVat(2, "MT_TIP_E", 0, "New")};
     VatCacheState cache(vats, nullptr);
     awaitTask(cache.init());
     EXPECT_EQ(cache.getByCode()->id, 2);
@@ -103,7 +107,12 @@ public:
 
 MeasurementUnit unit(std::int64_t id, const char* identifier, std::optional<std::string> symbol,
                      std::optional<double> factor, std::int64_t type) {
-    return {id, identifier ? std::optional<std::string>(identifier) : std::nullopt, std::move(symbol), factor, type};
+    return {.id = id,
+            .name = identifier ? identifier : "unnamed",
+            .unitIdentifier = identifier ? std::optional<std::string>(identifier) : std::nullopt,
+            .unitSymbol = std::move(symbol),
+            .conversionFactor = factor,
+            .measurementUnitTypeId = type};
 }
 
 class MeasurementUnitCacheTest : public ::testing::Test {

@@ -1,6 +1,8 @@
 #include "app/analytics/till_analytics.h"
+#include "app/data/app_caches.h"
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
+#include "app/features/catalogue/data/catalogue_cache_providers.h"
 #include "app/features/device_storage/data/device_topologies_dao.h"
 #include "app/injection/device_identity.h"
 #include "app/injection/registrations.h"
@@ -10,6 +12,7 @@
 #include "app/platform/connectivity.h"
 #include "app/services/clock_drift.h"
 #include "app/services/error_reporting/sentry_helper.h"
+#include "app/services/logging/logger_log_sink.h"
 #include "app/services/periodic_job_scheduler.h"
 #include "app/services/time_service.h"
 #include "app/storage/rail_split_ratio_store.h"
@@ -117,6 +120,18 @@ void registerCommonServices(RegistrationContext& context) {
     r.registerFactory<InitTopologyUseCase>([&r] {
         return std::make_shared<InitTopologyUseCase>(r.get<DeviceRoleState>(), std::make_shared<TopologyServicesNotBuilt>(),
                                                      r.get<LogSink>());
+    });
+    // The VAT and measurement-unit caches, over the catalogue tables; filled by their start-up
+    // tasks and then kept in step with the tables.
+    r.registerLazySingleton<VatDataProvider>(
+        [&r] { return std::make_shared<DatabaseVatDataProvider>(r.get<AppDatabase>()); });
+    r.registerLazySingleton<VatCacheState>([&r] {
+        return std::make_shared<VatCacheState>(r.get<VatDataProvider>(),
+                                               std::make_shared<LoggerLogSink>(r.get<AppLogger>()));
+    });
+    r.registerLazySingleton<MeasurementUnitCacheState>([&r] {
+        return std::make_shared<MeasurementUnitCacheState>(
+            std::make_shared<DatabaseMeasurementUnitDataProvider>(r.get<AppDatabase>()));
     });
     r.registerLazySingleton<AppSchedule>([&r] {
         auto schedule = std::make_shared<AppSchedule>();

@@ -1,3 +1,4 @@
+#include "app/data/app_caches.h"
 #include "app/features/unified_configuration/domain/config_path.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection/registrations.h"
@@ -66,6 +67,14 @@ void registerStartupServices(RegistrationContext& context) {
     // once); each subsystem fills its own as it lands.
     registry.registerFactory<InitAppUseCase>([&registry] {
         InitAppTasks tasks;
+        tasks.vatCacheInit = [&registry]() -> QCoro::Task<void> {
+            auto cache = registry.get<VatCacheState>();
+            co_await cache->init();
+        };
+        tasks.measurementUnitCacheInit = [&registry]() -> QCoro::Task<void> {
+            auto cache = registry.get<MeasurementUnitCacheState>();
+            co_await cache->init();
+        };
         tasks.clockDriftCheck = [&registry]() -> QCoro::Task<void> {
             auto check = runClockDriftCheck(registry.get<ClockDriftBloc>());
             co_await std::move(check);
