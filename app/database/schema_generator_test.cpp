@@ -153,6 +153,39 @@ TEST(SyncFlagOrderTest, TheListFollowsThePositionsNotTheDeclarations) {
     EXPECT_THAT(text, HasSubstr("synchronisedTableNamesInOrder[] = {\n    \"beta\", \"alpha\",\n};"));
 }
 
+// `rowid` marks a table's single INTEGER key that SQLite numbers; anywhere else it is refused.
+struct RowidCase {
+    const char* name;
+    const char* columns;
+    bool accepted;
+};
+void PrintTo(const RowidCase& c, std::ostream* os) { *os << c.name; }
+
+class RowidOptionTest : public ::testing::TestWithParam<RowidCase> {};
+
+TEST_P(RowidOptionTest, OnlyTheSingleIntegerKeyWithoutAutoincrement) {
+    const RowidCase& c = GetParam();
+    brelo::testing::TempDir dir;
+    const auto [code, output] =
+        runGenerator(dir, std::string("schema_version 5\ntable alpha Alpha row=AlphaRow\n") + c.columns);
+    if (c.accepted) {
+        ASSERT_EQ(code, 0) << output;
+        return;
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_THAT(output, HasSubstr("rowid marks the single INTEGER key of alpha"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, RowidOptionTest,
+    ::testing::Values(RowidCase{"integer_key", "  id INTEGER NOT NULL rowid\n  name TEXT NULL\n  key id\n", true},
+                      RowidCase{"text_key", "  id TEXT NOT NULL rowid\n  key id\n", false},
+                      RowidCase{"autoincrement", "  id INTEGER NOT NULL autoincrement rowid\n", false},
+                      RowidCase{"not_the_key", "  id TEXT NOT NULL\n  n INTEGER NOT NULL rowid\n  key id\n", false},
+                      RowidCase{"part_of_a_key", "  id INTEGER NOT NULL rowid\n  n INTEGER NOT NULL\n  key id n\n",
+                                false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- spelled field types: each equals the type the column's traits read and write
 
 template <typename Field, typename Spelled, typename Traits>

@@ -35,9 +35,13 @@ struct ColumnInfo {
     bool converted;     // converted columns are not checked by the validation
     int minLength = -1;  // length rule of a text column, -1 for none
     int maxLength = -1;
+    // The table's single INTEGER key without AUTOINCREMENT: an alias of SQLite's row id, so an
+    // insert may leave it out and SQLite assigns the next one.
+    bool rowidAlias = false;
 
     bool requiredOnInsert() const {
-        return !nullable && !hasSqlDefault && clientDefault == ClientDefault::None && !autoIncrement;
+        return !nullable && !hasSqlDefault && clientDefault == ClientDefault::None && !autoIncrement &&
+               !rowidAlias;
     }
 };
 

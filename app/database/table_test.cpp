@@ -1,4 +1,5 @@
 #include "app/database/generated/schema_catalog.h"
+#include "app/database/generated/tables_catalogue.h"
 #include "app/database/generated/tables_core.h"
 #include "app/database/generated/tables_device.h"
 #include "app/database/connection.h"
@@ -177,6 +178,27 @@ TEST_F(TableTest, ValidationListsEveryFailureInColumnOrder) {
     EXPECT_THAT(validateIntegrity(SyncOutboxTable::info(), {{"row_id", SqlValue{}}}, false),
                 ElementsAre(ValidationFailure{"rowId", "This column is not nullable and doesn't have a default value. "
                                                        "Null fields thus can't be inserted."}));
+}
+
+// A plain INTEGER key is SQLite's row id: an insert may leave it out and gets the next one,
+// while a given id is kept (the back office's ids).
+TEST_F(TableTest, ARowidKeyMayBeLeftOutOnInsert) {
+    EXPECT_EQ(insert(*executor, ProductClassesCompanion::insert(40, "warranty")), 40);
+    EXPECT_EQ(insert(*executor, ProductClassesCompanion::insert({}, "spare")), 41);
+    const auto rows = select<ProductClassesTable>(*executor, "", {}, "id");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].id, 41);
+    EXPECT_EQ(rows[1].slug, "spare");
+
+    const TableInfo& info = ProductClassesTable::info();
+    EXPECT_TRUE(validateIntegrity(info, {}, true).empty());
+    // Without the mark the same key would be a missing required value.
+    std::vector<ColumnInfo> unmarked(info.columns.begin(), info.columns.end());
+    unmarked[0].rowidAlias = false;
+    TableInfo plain = info;
+    plain.columns = unmarked;
+    EXPECT_THAT(validateIntegrity(plain, {}, true),
+                ElementsAre(ValidationFailure{"id", "This value was required, but isn't present"}));
 }
 
 struct LengthCase {

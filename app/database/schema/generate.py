@@ -106,6 +106,7 @@ class Column:
         self.conv = None
         self.constraint = None
         self.autoincrement = False
+        self.rowid = False
         self.references = None
         self.min_len = -1
         self.max_len = -1
@@ -128,6 +129,8 @@ class Column:
                 self.constraint = "UNIQUE"
             elif key == "constraint":
                 self.constraint = value.strip('"')
+            elif key == "rowid":
+                self.rowid = True
             elif key == "autoincrement":
                 self.autoincrement = True
                 self.constraint = "PRIMARY KEY AUTOINCREMENT"
@@ -187,7 +190,14 @@ class Column:
         return base
 
     def required_on_insert(self):
-        return not self.nullable and self.default is None and not self.client and not self.autoincrement
+        return (not self.nullable and self.default is None and not self.client and not self.autoincrement
+                and not self.rowid)
+
+    def leads_insert(self):
+        """Whether the column is one of the leading parameters of the companion's `insert`: the
+        required columns, and a row-id key, which stays in its place as a slot without default
+        (a caller passes its id, or `{}` to let SQLite assign one)."""
+        return self.required_on_insert() or self.rowid
 
 
 class Table:
@@ -234,6 +244,10 @@ class Table:
                 raise DescriptionError(f"{self.where}: key column {k} is not a column of {self.name}")
         if not self.key and not self.keyless:
             raise DescriptionError(f"{self.where}: {self.name} has no key")
+        for c in self.columns:
+            if c.rowid and (c.sql_type != "INTEGER" or c.autoincrement or self.key != [c.name]):
+                raise DescriptionError(f"{self.where}: rowid marks the single INTEGER key of {self.name} "
+                                       "without autoincrement")
         if self.key and self.keyless:
             raise DescriptionError(f"{self.where}: {self.name} has a key and nokey")
         if self.current in self.versions and (not self.decl or not self.row):
@@ -720,9 +734,13 @@ def gen_tables(current, tables, enums=(), converters=()):
             h.append(f"    Value<{spelled(c)}> {cpp_name(c.field)};")
         if t.has_rowid:
             h.append("    Value<std::int64_t> rowid;")
-        req = [c for c in t.columns if c.required_on_insert()]
-        opt = [c for c in t.columns if not c.required_on_insert()]
-        params = [f"{spelled(c)} {cpp_name(c.field)}" for c in req]
+        req = [c for c in t.columns if c.leads_insert()]
+        opt = [c for c in t.columns if not c.leads_insert()]
+
+        def leading(c):
+            return f"{spelled(c)} {cpp_name(c.field)}" if c.required_on_insert() else f"Value<{spelled(c)}> {cpp_name(c.field)}"
+
+        params = [leading(c) for c in req]
         params += [f"Value<{spelled(c)}> {cpp_name(c.field)} = {{}}" for c in opt]
         h.append("")
         h.append("    // The columns required on insert as plain values, the others as optional slots.")
@@ -750,7 +768,8 @@ def gen_tables(current, tables, enums=(), converters=()):
             cpp.append(f"    {{{cpp_string(c.name)}, {cpp_string(c.field)}, ColumnKind::{c.kind}, "
                        f"{'true' if c.nullable else 'false'}, {'true' if c.default is not None else 'false'}, "
                        f"ClientDefault::{cd}, {'true' if c.autoincrement else 'false'}, "
-                       f"{'true' if c.conv else 'false'}, {c.min_len}, {c.max_len}}},")
+                       f"{'true' if c.conv else 'false'}, {c.min_len}, {c.max_len}, "
+                       f"{'true' if c.rowid else 'false'}}},")
         cpp.append("};")
         cpp.append("}  // namespace")
         cpp.append("")
@@ -799,7 +818,7 @@ def gen_tables(current, tables, enums=(), converters=()):
         cpp.append("}")
         cpp.append("")
         args = [cpp_name(c.field) for c in req] + [cpp_name(c.field) for c in opt]
-        params_def = [f"{spelled(c)} {cpp_name(c.field)}" for c in req]
+        params_def = [leading(c) for c in req]
         params_def += [f"Value<{spelled(c)}> {cpp_name(c.field)}" for c in opt]
         cpp += parameter_lines(f"{comp} {comp}::insert(", params_def, ") {", "    ")
         cpp.append(f"    {comp} out;")
