@@ -10,11 +10,11 @@ namespace brelo::catalogue {
 
 namespace {
 
-std::vector<std::string> codeColumn(const db::Rows& rows) {
+std::vector<std::string> skuCodeColumn(const db::Rows& rows) {
     return db::daos::mapRows(rows, [](const db::RowView& row) { return db::daos::requiredText(row, "code"); });
 }
 
-db::SqlValue optionalTextValue(const std::optional<std::string>& text) {
+db::SqlValue skuOptionalTextValue(const std::optional<std::string>& text) {
     return text ? db::SqlValue(*text) : db::SqlValue();
 }
 
@@ -64,15 +64,15 @@ std::vector<SkuCodeModel> CatalogueCodeQueries::getWeightLabelSkuCodesByVariantI
 
 std::vector<std::string> CatalogueCodeQueries::skuCodesByNormalizedCode(
     db::Executor& executor, const std::optional<std::string>& normalizedCode) {
-    return codeColumn(executor.runSelect(
+    return skuCodeColumn(executor.runSelect(
         "SELECT DISTINCT code FROM sku_codes WHERE normalized_code = ?1 AND type NOT IN ('SUPREF', 'CUSTOM_WEIGHT', "
         "'CUSTOM_PRICE') AND deleted_at IS NULL",
-        {optionalTextValue(normalizedCode)}));
+        {skuOptionalTextValue(normalizedCode)}));
 }
 
 std::vector<std::string> CatalogueCodeQueries::skuCodesIgnoringLeadingZeros(db::Executor& executor,
                                                                             const std::string& code) {
-    return codeColumn(executor.runSelect(
+    return skuCodeColumn(executor.runSelect(
         "SELECT DISTINCT code FROM sku_codes WHERE ?1 NOT GLOB '*[^0-9]*' AND LTRIM(?1, '0') <> '' AND LTRIM(code, "
         "'0') = LTRIM(?1, '0') AND type NOT IN ('SUPREF', 'CUSTOM_WEIGHT', 'CUSTOM_PRICE') AND deleted_at IS NULL",
         {code}));
@@ -84,7 +84,7 @@ std::int64_t CatalogueCodeQueries::isSkuCodeOnVariant(db::Executor& executor, st
     const db::Rows rows = executor.runSelect(
         "SELECT count(*) AS _c0 FROM sku_codes AS sc WHERE sc.variant_id = ?1 AND(sc.code = ?2 OR sc.normalized_code "
         "= ?3)AND sc.type != 'SUPREF' AND sc.deleted_at IS NULL",
-        {variantId, code, optionalTextValue(normalizedCode)});
+        {variantId, code, skuOptionalTextValue(normalizedCode)});
     return db::daos::requiredInteger(db::RowView(rows, 0), "_c0");
 }
 

@@ -10,7 +10,7 @@ namespace brelo::catalogue {
 
 namespace {
 
-std::vector<std::string> withPricingTables(std::vector<std::string> tables) {
+std::vector<std::string> variantQueriesWithPricingTables(std::vector<std::string> tables) {
     for (const auto& table : pricingTables()) tables.push_back(table);
     return tables;
 }
@@ -197,18 +197,18 @@ std::vector<MediaModel> CatalogueVariantQueries::mediaFromIdAndType(db::Executor
 
 const std::vector<std::string>& CatalogueVariantQueries::productVariantsByVariantIdsTables() {
     static const std::vector<std::string> tables =
-        withPricingTables({"variants", "products", "brands", "media", "variant_options", "variant_type_options"});
+        variantQueriesWithPricingTables({"variants", "products", "brands", "media", "variant_options", "variant_type_options"});
     return tables;
 }
 
 const std::vector<std::string>& CatalogueVariantQueries::productVariantByTypeOptionIdsTables() {
-    static const std::vector<std::string> tables = withPricingTables(
+    static const std::vector<std::string> tables = variantQueriesWithPricingTables(
         {"variants", "products", "vat", "variant_options", "variant_type_options", "variant_types"});
     return tables;
 }
 
 const std::vector<std::string>& CatalogueVariantQueries::variantsTypeOptionByProductIdTables() {
-    static const std::vector<std::string> tables = withPricingTables(
+    static const std::vector<std::string> tables = variantQueriesWithPricingTables(
         {"variant_types", "variant_type_options", "vat", "variants", "products", "variant_options"});
     return tables;
 }

@@ -21,7 +21,7 @@ std::vector<std::string> codesOfNormalizedCode(db::Executor& executor, const std
     return CatalogueCodeQueries::skuCodesByNormalizedCode(executor, std::optional<std::string>(normalizedCode));
 }
 
-std::vector<nlohmann::ordered_json> liveMenuItemsByIds(db::Executor& executor, const std::vector<std::int64_t>& ids) {
+std::vector<nlohmann::ordered_json> menuItemsOfIds(db::Executor& executor, const std::vector<std::int64_t>& ids) {
     std::vector<nlohmann::ordered_json> out;
     for (std::size_t start = 0; start < ids.size(); start += db::maxIdsPerStatement) {
         const std::size_t count = std::min(db::maxIdsPerStatement, ids.size() - start);
@@ -56,7 +56,7 @@ QCoro::Task<std::vector<std::string>> DatabaseCatalogueQueries::skuCodesByNormal
 QCoro::Task<std::vector<nlohmann::ordered_json>> DatabaseCatalogueQueries::menuItemsByIds(
     std::vector<std::int64_t> ids) {
     if (ids.empty()) co_return std::vector<nlohmann::ordered_json>{};
-    co_return co_await _database->read(&liveMenuItemsByIds, std::move(ids));
+    co_return co_await _database->read(&menuItemsOfIds, std::move(ids));
 }
 
 }  // namespace brelo::catalogue
