@@ -5,6 +5,9 @@
 #include "app/database/generated/tables_catalogue.h"
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
+#include "app/data/shared_data_provider.h"
+#include "app/database/generated/tables_catalogue.h"
+#include "app/features/catalogue/data/variants_dao_contract.h"
 #include "app/database/generated/tables_device.h"
 #include "app/injection/device_identity.h"
 #include "app/services/error_reporting/sentry_helper.h"
@@ -218,6 +221,40 @@ TEST_F(ConfigureDependencies, TheRoleFollowsTheSynchronisedTopologyRow) {
     EXPECT_TRUE(state->isReady());
     EXPECT_EQ(state->role().role, DeviceRole::standalone);
     EXPECT_EQ(state->patchNumber(), std::nullopt);  // no patch updater in this build
+}
+
+// The shared data provider of the registry looks codes up in the till's own catalogue, for
+// the device role's location; the variants access object is a new one at each lookup.
+TEST_F(ConfigureDependencies, TheSharedDataProviderReadsTheCatalogueOfTheRegisteredDatabase) {
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+    testing::awaitTask(registry.get<DeviceRoleState>()->init(satelliteCandidate(7)));
+    auto seed = registry.get<AppDatabase>()->write([](db::Executor& executor) {
+        db::insert(executor, db::VatCompanion::insert("S", "Standard", "percentage", 18, 1));
+        db::insert(executor, db::ProductsCompanion::insert("Coffee", "coffee", 1));
+        auto variant = db::VariantsCompanion::insert(1, 10);
+        variant.unitPrice = std::optional<std::int64_t>(450);
+        variant.vatId = std::optional<std::int64_t>(1);
+        db::insert(executor, variant);
+        db::insert(executor, db::SkuCodesCompanion::insert(db::SkuTypeEnum::ean, "00123", 1,
+                                                           std::optional<std::int64_t>(10),
+                                                           std::optional<std::string>("00000000000123")));
+    });
+    testing::awaitTask(std::move(seed));
+
+    auto provider = registry.get<SharedDataProvider>();
+    const auto found = testing::awaitTask(provider->productVariantsByNormalizedCode("123", PricingCustomer{}));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].id, 10);
+    EXPECT_EQ(found[0].unitPrice, 450);
+    EXPECT_EQ(found[0].productTitle, "Coffee");
+
+    auto dao = registry.get<catalogue::VariantsDaoContract>();
+    EXPECT_NE(dao, registry.get<catalogue::VariantsDaoContract>());
+    const auto priced = testing::awaitTask(dao->getVariantWithLocationPrice({}, 5, 7, 10));
+    ASSERT_TRUE(priced.has_value());
+    EXPECT_EQ(priced->variant.unitPrice, 450);
 }
 
 class DeviceIdentityReports : public ConfigureDependencies {

@@ -40,7 +40,7 @@ QCoro::Task<std::vector<ProductVariantModel>> SharedDataProvider::variantsOfCode
     std::set<std::int64_t> seen;
     for (auto& task : pending) {
         for (auto& variant : co_await std::move(task)) {
-            if (seen.insert(variant.id).second) merged.push_back(std::move(variant));
+            if (!variant.id || seen.insert(*variant.id).second) merged.push_back(std::move(variant));
         }
     }
     co_return merged;

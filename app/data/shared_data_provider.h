@@ -5,7 +5,7 @@
 // the multi-code look-ups, keeping each variant once at the position of its first code.
 
 #include "app/data/device_role_state.h"
-#include "app/kernel/product_variant.h"
+#include "app/features/catalogue/domain/catalogue_models.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,12 +20,8 @@
 
 namespace brelo {
 
-// The customer a price is asked for; empty means no customer.
-struct PricingCustomer {
-    std::optional<std::int64_t> userId;
-    std::optional<std::int64_t> companyId;
-    bool operator==(const PricingCustomer&) const = default;
-};
+using catalogue::PricingCustomer;
+using catalogue::ProductVariantModel;
 
 // The location, till and customer a priced query applies.
 struct PriceScope {

@@ -16,7 +16,7 @@ public:
     QCoro::Task<std::vector<ProductVariantModel>> productVariantsBySku(std::string code, PriceScope scope) override {
         scopes.push_back(scope);
         std::vector<ProductVariantModel> found;
-        for (const std::int64_t id : codes[code]) found.push_back({id, id / 10, nlohmann::ordered_json{{"via", code}}});
+        for (const std::int64_t id : codes[code]) found.push_back({.id = id, .productId = id / 10, .code = code});
         co_return found;
     }
     QCoro::Task<std::vector<std::string>> skuCodesIgnoringLeadingZeros(std::string code) override {
@@ -55,7 +55,7 @@ protected:
     }
     static std::vector<std::int64_t> ids(const std::vector<ProductVariantModel>& variants) {
         std::vector<std::int64_t> out;
-        for (const auto& v : variants) out.push_back(v.id);
+        for (const auto& v : variants) out.push_back(v.id.value_or(-1));
         return out;
     }
     std::shared_ptr<FakeCatalogue> catalogue = std::make_shared<FakeCatalogue>();
@@ -64,11 +64,11 @@ protected:
 
 TEST_F(SharedDataProviderTest, ATypedCodeNotStoredReachesEveryStoredCodeOfItsNormalisedFormEachVariantOnce) {
     catalogue->codes = {{"0123", {11, 12}}, {"00123", {12, 13}}};
-    const auto found = awaitTask(provider->productVariantsByNormalizedCode("000123", PricingCustomer{5, std::nullopt}));
+    const auto found = awaitTask(provider->productVariantsByNormalizedCode("000123", PricingCustomer{"5", std::nullopt}));
     // The codes come in the query's order ("00123", then "0123"); 12 stays at its first code.
     EXPECT_EQ(ids(found), (std::vector<std::int64_t>{12, 13, 11}));
     ASSERT_EQ(catalogue->scopes.size(), 2u);
-    EXPECT_EQ(catalogue->scopes[0], (PriceScope{3, 7, PricingCustomer{5, std::nullopt}}));
+    EXPECT_EQ(catalogue->scopes[0], (PriceScope{3, 7, PricingCustomer{"5", std::nullopt}}));
 }
 
 TEST_F(SharedDataProviderTest, ATypedCodeThatIsStoredUsesOnlyItself) {

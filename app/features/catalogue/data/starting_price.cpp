@@ -1,0 +1,51 @@
+#include "app/features/catalogue/data/starting_price.h"
+
+namespace brelo::catalogue {
+
+std::string_view startingPriceColumn() {
+    return "COALESCE((SELECT c.price FROM price_candidates AS c WHERE c.priceable_type = 'variant' AND "
+           "c.priceable_id = CAST(variants.id AS TEXT) AND(c.location_id IS NULL OR c.location_id = ?1)AND"
+           "(c.pos_device_id IS NULL OR c.pos_device_id = ?2)AND(c.starts_line OR c.starts_for_segment AND "
+           "c.customer_segment_id IN (SELECT m.customer_segment_id FROM customer_segment_members AS m WHERE "
+           "m.member_type = 'user' AND m.member_id = ?3 OR m.member_type = 'company' AND m.member_id = ?4))"
+           "ORDER BY c.pricing_order LIMIT 1), variants.price_unit) AS unitPrice";
+}
+
+std::string startingUnitPriceExpression(int locationPlaceholder, int posDevicePlaceholder) {
+    const std::string location = "?" + std::to_string(locationPlaceholder);
+    const std::string posDevice = "?" + std::to_string(posDevicePlaceholder);
+    return "COALESCE((SELECT price_candidates.price FROM price_candidates WHERE price_candidates.priceable_type = "
+           "'variant' AND price_candidates.priceable_id = CAST(variants.id AS TEXT) AND "
+           "(price_candidates.location_id IS NULL OR price_candidates.location_id = " +
+           location +
+           ") AND (price_candidates.pos_device_id IS NULL OR price_candidates.pos_device_id = " + posDevice +
+           ") AND price_candidates.starts_line ORDER BY price_candidates.pricing_order ASC LIMIT 1), "
+           "variants.price_unit)";
+}
+
+const std::vector<std::string>& pricingTables() {
+    static const std::vector<std::string> tables = {"price_index",       "price_lists", "segmentables",
+                                                    "customer_segments", "memberships", "membership_plans"};
+    return tables;
+}
+
+void bindPriceScope(db::SqlArgs& args, std::int64_t locationId, std::int64_t posDeviceId,
+                    const PricingCustomer& customer) {
+    args.emplace_back(locationId);
+    args.emplace_back(posDeviceId);
+    args.push_back(customer.userId ? db::SqlValue(*customer.userId) : db::SqlValue());
+    args.push_back(customer.companyId ? db::SqlValue(*customer.companyId) : db::SqlValue());
+}
+
+std::string numberedPlaceholders(int first, std::size_t count) {
+    std::string out;
+    out.reserve(count * 7);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) out += ", ";
+        out += '?';
+        out += std::to_string(first + static_cast<int>(i));
+    }
+    return out;
+}
+
+}  // namespace brelo::catalogue
