@@ -78,6 +78,24 @@ std::shared_ptr<Preferences> preferencesIn(const QString& folder) {
     return testing::awaitTask(Preferences::open(std::move(store)));
 }
 
+// What the start-up hands the registry, with the back office behind `backOffice` on loopback,
+// no time server answering and the log given.
+StartupServices loopbackStartupServices(const testing::FakeBackOffice& backOffice, std::shared_ptr<LogSink> log,
+                                        const QString& folder) {
+    StartupServices services;
+    services.log = std::move(log);
+    services.preferences = std::make_shared<MemoryKeyValueStore>();
+    services.preferencesFacade = preferencesIn(folder);
+    services.errorReports = std::make_shared<NullErrorReportSink>();
+    services.backOffice.scheme = "http://";
+    services.backOffice.domain = "brelo.test";
+    services.backOffice.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), backOffice.port());
+    services.timeServer.server = "127.0.0.1";
+    services.timeServer.port = 9;
+    services.timeServer.timeout = std::chrono::milliseconds(200);
+    return services;
+}
+
 // What the start-up hands the registry, as stand-ins.
 void registerStandInStartupServices(ServiceRegistry& registry, const QString& folder) {
     StartupServices services;
@@ -443,19 +461,8 @@ TEST_F(ConfigureDependencies, StartUpTasksCheckTheClockRefreshTheConfigurationAn
     backOffice.reply("GET", "/api/pos/v1/sync/time",
                      testing::FakeReply::json(200, {{"unix_ms", QDateTime::currentMSecsSinceEpoch()}}));
     auto log = std::make_shared<MemoryLogSink>();
-    StartupServices services;
-    services.log = log;
-    services.preferences = std::make_shared<MemoryKeyValueStore>();
-    services.preferencesFacade = preferencesIn(_data.path());
-    services.errorReports = std::make_shared<NullErrorReportSink>();
-    services.backOffice.scheme = "http://";
-    services.backOffice.domain = "brelo.test";
-    services.backOffice.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), backOffice.port());
-    services.timeServer.server = "127.0.0.1";
-    services.timeServer.port = 9;
-    services.timeServer.timeout = std::chrono::milliseconds(200);
     ServiceRegistry registry;
-    registerStartupProvidedServices(registry, std::move(services));
+    registerStartupProvidedServices(registry, loopbackStartupServices(backOffice, log, _data.path()));
     testing::awaitTask(configureDependencies(registry));
     struct Tenant final : TenantSource {
         std::optional<std::string> tenantHost() const override { return "acme.brelo.test"; }
@@ -502,19 +509,9 @@ TEST_F(ConfigureDependencies, StartUpTasksLoadTheVatAndUnitCachesFromTheDatabase
     testing::FakeBackOffice backOffice;
     backOffice.reply("GET", "/api/pos/v1/sync/time",
                      testing::FakeReply::json(200, {{"unix_ms", QDateTime::currentMSecsSinceEpoch()}}));
-    StartupServices services;
-    services.log = std::make_shared<NullLogSink>();
-    services.preferences = std::make_shared<MemoryKeyValueStore>();
-    services.preferencesFacade = preferencesIn(_data.path());
-    services.errorReports = std::make_shared<NullErrorReportSink>();
-    services.backOffice.scheme = "http://";
-    services.backOffice.domain = "brelo.test";
-    services.backOffice.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), backOffice.port());
-    services.timeServer.server = "127.0.0.1";
-    services.timeServer.port = 9;
-    services.timeServer.timeout = std::chrono::milliseconds(200);
     ServiceRegistry registry;
-    registerStartupProvidedServices(registry, std::move(services));
+    registerStartupProvidedServices(registry,
+                                    loopbackStartupServices(backOffice, std::make_shared<NullLogSink>(), _data.path()));
     testing::awaitTask(configureDependencies(registry));
     auto database = registry.get<AppDatabase>();
     testing::awaitTask(database->write([](db::Executor& ex) {
