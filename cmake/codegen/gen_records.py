@@ -682,7 +682,8 @@ def generate_records(d, include_path):
 # its member name (json=name, the default) or its stored code (json=code).
 # Equality, hash and text form ("Name(f: v, g: v)", absent as null, an enumeration as
 # "Enum.member") cover every field but the `extra` ones, in field order.
-# JSON readers: a missing key or null gives an absent field (a `required` one fails); an int
+# JSON readers: a missing key or null gives an absent field (a `required` one fails, unless it
+# has a `default=`, which it then keeps); an int
 # takes the whole part of any number (lenient) or only an integer (strict); a time takes whole
 # milliseconds or a date-and-time text; an enumeration one of its stored codes; a value of any
 # other kind fails with std::invalid_argument naming the record and the key.
@@ -756,6 +757,8 @@ def value_read(f, owner, mode):
         sys.exit(f"{DEF_NAME}: {owner}.{f.name}: fromJson cannot read kind {k}")
     if not f.required:
         return [f"    {tgt} = {fn}({args});"]
+    if f.default is not None:
+        return [f"    if (auto read = {fn}({args})) {tgt} = std::move(*read);"]
     return [f"    if (auto read = {fn}({args})) {{",
             f"        {tgt} = std::move(*read);",
             "    } else {",
