@@ -66,8 +66,8 @@ QCoro::Task<std::vector<ProductVariantModel>> SharedDataProvider::productVariant
     co_return co_await variantsOfCodes(std::move(codes), customer);
 }
 
-QCoro::Task<std::vector<nlohmann::ordered_json>> SharedDataProvider::findMenuItemsByIds(std::vector<std::int64_t> ids) {
-    if (ids.empty()) co_return std::vector<nlohmann::ordered_json>{};
+QCoro::Task<std::vector<MenuItemModel>> SharedDataProvider::findMenuItemsByIds(std::vector<std::int64_t> ids) {
+    if (ids.empty()) co_return std::vector<MenuItemModel>{};
     co_return co_await _queries->menuItemsByIds(std::move(ids));
 }
 

@@ -6,10 +6,9 @@
 
 #include "app/data/device_role_state.h"
 #include "app/features/catalogue/domain/catalogue_models.h"
+#include "app/features/catalogue/domain/menu_models.h"
 
 #include <qcoro/qcorotask.h>
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +19,7 @@
 
 namespace brelo {
 
+using catalogue::MenuItemModel;
 using catalogue::PricingCustomer;
 using catalogue::ProductVariantModel;
 
@@ -42,7 +42,8 @@ public:
     virtual QCoro::Task<std::vector<std::string>> skuCodesIgnoringLeadingZeros(std::string code) = 0;
     // Distinct live SKU codes with that normalised code, the same types left out.
     virtual QCoro::Task<std::vector<std::string>> skuCodesByNormalizedCode(std::string normalizedCode) = 0;
-    virtual QCoro::Task<std::vector<nlohmann::ordered_json>> menuItemsByIds(std::vector<std::int64_t> ids) = 0;
+    // The menu items among `ids` (deleted ones too) at their own price, in no set order.
+    virtual QCoro::Task<std::vector<MenuItemModel>> menuItemsByIds(std::vector<std::int64_t> ids) = 0;
 };
 
 // A scanned code in its comparable form: leading zeros removed, then, when the rest is one
@@ -64,7 +65,7 @@ public:
     QCoro::Task<std::vector<ProductVariantModel>> productVariantsByNormalizedCode(std::string code,
                                                                                  PricingCustomer customer);
     // Answers an empty list at once for no ids.
-    QCoro::Task<std::vector<nlohmann::ordered_json>> findMenuItemsByIds(std::vector<std::int64_t> ids);
+    QCoro::Task<std::vector<MenuItemModel>> findMenuItemsByIds(std::vector<std::int64_t> ids);
 
 private:
     QCoro::Task<std::vector<ProductVariantModel>> variantsOfCodes(std::vector<std::string> codes, PricingCustomer customer);

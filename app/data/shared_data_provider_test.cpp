@@ -34,10 +34,10 @@ public:
         }
         co_return found;
     }
-    QCoro::Task<std::vector<nlohmann::ordered_json>> menuItemsByIds(std::vector<std::int64_t> ids) override {
+    QCoro::Task<std::vector<MenuItemModel>> menuItemsByIds(std::vector<std::int64_t> ids) override {
         ++menuQueries;
-        std::vector<nlohmann::ordered_json> items;
-        for (auto id : ids) items.push_back({{"id", id}});
+        std::vector<MenuItemModel> items;
+        for (auto id : ids) items.push_back(MenuItemModel{.id = id});
         co_return items;
     }
 

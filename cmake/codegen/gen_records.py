@@ -669,6 +669,7 @@ def generate_records(d, include_path):
 #   include <header>                         a header the records use
 #   value <Name> [json] [fromjson] [read=lenient|strict] [order=<f1>,...] [nohash]
 #     <field> <kind> [@<json key>] [required] [extra] [json=code|name|ms|iso] [conv=<Converter>]
+#             [unknown=none]
 #     map <function> <field>[=<column>][!] ...
 #   reader <function> type=<C++ record> [read=strict|lenient]
 #     <field> <kind> [@<json key>] [required]
@@ -685,7 +686,8 @@ def generate_records(d, include_path):
 # JSON readers: a missing key or null gives an absent field (a `required` one fails, unless it
 # has a `default=`, which it then keeps); an int
 # takes the whole part of any number (lenient) or only an integer (strict); a time takes whole
-# milliseconds or a date-and-time text; an enumeration one of its stored codes; a value of any
+# milliseconds or a date-and-time text; an enumeration one of its stored codes (json=code,
+# where `unknown=none` reads any other text as absent) or one of its member names; a value of any
 # other kind fails with std::invalid_argument naming the record and the key.
 # `map` writes a static function that reads one result row: each listed field from the column
 # of its name (or `=<column>`), `!` making a null or missing column fail the mapping; an
@@ -752,7 +754,12 @@ def value_read(f, owner, mode):
     elif k == "time":
         fn = "rv::optionalMillisOrIsoTime"
     elif k.startswith("enum:"):
-        fn = f"rv::optionalCode<{k[5:]}>"
+        if f.attrs.get("json") != "code":
+            fn = f"rv::optionalName<{k[5:]}>"
+        elif f.attrs.get("unknown") == "none":
+            fn = f"rv::optionalKnownCode<{k[5:]}>"
+        else:
+            fn = f"rv::optionalCode<{k[5:]}>"
     else:
         sys.exit(f"{DEF_NAME}: {owner}.{f.name}: fromJson cannot read kind {k}")
     if not f.required:

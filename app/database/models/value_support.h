@@ -68,6 +68,21 @@ std::optional<E> optionalCode(const Json& json, std::string_view key, std::strin
     throw std::invalid_argument(std::string(owner) + ": \"" + std::string(key) + "\" holds an unknown code \"" +
                                 *code + "\"");
 }
+// One of the codes of `E` (compared exactly); null, a missing key or any other text gives none.
+template <typename E>
+std::optional<E> optionalKnownCode(const Json& json, std::string_view key, std::string_view owner) {
+    const auto code = json_read::optionalText(json, key, owner);
+    return code ? matchEnum<E>(*code, CodeMatch::Exact) : std::nullopt;
+}
+// One of the member names of `E` (compared exactly); null or a missing key gives none.
+template <typename E>
+std::optional<E> optionalName(const Json& json, std::string_view key, std::string_view owner) {
+    const auto name = json_read::optionalText(json, key, owner);
+    if (!name) return std::nullopt;
+    if (const auto value = matchEnum<E>(*name, CodeMatch::Name)) return value;
+    throw std::invalid_argument(std::string(owner) + ": \"" + std::string(key) + "\" holds an unknown name \"" +
+                                *name + "\"");
+}
 // Whole milliseconds of a time in µs, rounded down (-1500 µs is -2 ms).
 inline std::int64_t floorMillis(std::int64_t micros) {
     return micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);

@@ -15,3 +15,8 @@ brelo_generate_records(app
   HEADER app/features/catalogue/domain/addon_models.h
   OUTPUTS app_generated_outputs
   COMMENT "Generating the catalogue add-on model")
+brelo_generate_records(app
+  DEF domain/menu_models.def
+  HEADER app/features/catalogue/domain/menu_models.h
+  OUTPUTS app_generated_outputs
+  COMMENT "Generating the menu catalogue read models")

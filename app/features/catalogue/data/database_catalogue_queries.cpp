@@ -1,11 +1,7 @@
 #include "app/features/catalogue/data/database_catalogue_queries.h"
 
-#include "app/database/daos/sync/sql_lists.h"
-#include "app/database/generated/tables_menus.h"
 #include "app/features/catalogue/data/catalogue_code_queries.h"
-#include "app/features/catalogue/data/starting_price.h"
-
-#include <algorithm>
+#include "app/features/catalogue/data/menu_items_dao.h"
 
 namespace brelo::catalogue {
 
@@ -19,20 +15,6 @@ std::vector<ProductVariantModel> variantsOfCodeInScope(db::Executor& executor, c
 
 std::vector<std::string> codesOfNormalizedCode(db::Executor& executor, const std::string& normalizedCode) {
     return CatalogueCodeQueries::skuCodesByNormalizedCode(executor, std::optional<std::string>(normalizedCode));
-}
-
-std::vector<nlohmann::ordered_json> menuItemsOfIds(db::Executor& executor, const std::vector<std::int64_t>& ids) {
-    std::vector<nlohmann::ordered_json> out;
-    for (std::size_t start = 0; start < ids.size(); start += db::maxIdsPerStatement) {
-        const std::size_t count = std::min(db::maxIdsPerStatement, ids.size() - start);
-        db::SqlArgs args(ids.begin() + static_cast<std::ptrdiff_t>(start),
-                         ids.begin() + static_cast<std::ptrdiff_t>(start + count));
-        for (const auto& item : db::select<db::MenuItemsTable>(
-                 executor, "id IN (" + numberedPlaceholders(1, count) + ")", args, "id")) {
-            out.push_back(item.toJson());
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -53,10 +35,9 @@ QCoro::Task<std::vector<std::string>> DatabaseCatalogueQueries::skuCodesByNormal
     co_return co_await _database->read(&codesOfNormalizedCode, std::move(normalizedCode));
 }
 
-QCoro::Task<std::vector<nlohmann::ordered_json>> DatabaseCatalogueQueries::menuItemsByIds(
-    std::vector<std::int64_t> ids) {
-    if (ids.empty()) co_return std::vector<nlohmann::ordered_json>{};
-    co_return co_await _database->read(&menuItemsOfIds, std::move(ids));
+QCoro::Task<std::vector<MenuItemModel>> DatabaseCatalogueQueries::menuItemsByIds(std::vector<std::int64_t> ids) {
+    if (ids.empty()) co_return std::vector<MenuItemModel>{};
+    co_return co_await _database->read(&MenuItemsDao::findMenuItemsByIds, std::move(ids));
 }
 
 }  // namespace brelo::catalogue

@@ -17,8 +17,7 @@ public:
     QCoro::Task<std::vector<ProductVariantModel>> productVariantsBySku(std::string code, PriceScope scope) override;
     QCoro::Task<std::vector<std::string>> skuCodesIgnoringLeadingZeros(std::string code) override;
     QCoro::Task<std::vector<std::string>> skuCodesByNormalizedCode(std::string normalizedCode) override;
-    // The menu items among `ids`, by id, in their row JSON form.
-    QCoro::Task<std::vector<nlohmann::ordered_json>> menuItemsByIds(std::vector<std::int64_t> ids) override;
+    QCoro::Task<std::vector<MenuItemModel>> menuItemsByIds(std::vector<std::int64_t> ids) override;
 
 private:
     std::shared_ptr<db::Database> _database;

@@ -23,6 +23,21 @@ std::string startingUnitPriceExpression(int locationPlaceholder, int posDevicePl
            "variants.price_unit)";
 }
 
+std::string winningPriceCandidateClause(std::string_view priceableType, std::string_view idExpression,
+                                        int locationPlaceholder, int posDevicePlaceholder, int userIdPlaceholder,
+                                        int companyIdPlaceholder) {
+    const auto ph = [](int n) { return "?" + std::to_string(n); };
+    std::string out = "FROM price_candidates AS c WHERE c.priceable_type = '";
+    out.append(priceableType).append("' AND c.priceable_id = CAST(").append(idExpression).append(" AS TEXT)");
+    out += " AND (c.location_id IS NULL OR c.location_id = " + ph(locationPlaceholder) + ")";
+    out += " AND (c.pos_device_id IS NULL OR c.pos_device_id = " + ph(posDevicePlaceholder) + ")";
+    out += " AND (c.starts_line OR c.starts_for_segment AND c.customer_segment_id IN (SELECT m.customer_segment_id "
+           "FROM customer_segment_members AS m WHERE m.member_type = 'user' AND m.member_id = " +
+           ph(userIdPlaceholder) + " OR m.member_type = 'company' AND m.member_id = " + ph(companyIdPlaceholder) +
+           ")) ORDER BY c.pricing_order LIMIT 1";
+    return out;
+}
+
 const std::vector<std::string>& pricingTables() {
     static const std::vector<std::string> tables = {"price_index",       "price_lists", "segmentables",
                                                     "customer_segments", "memberships", "membership_plans"};

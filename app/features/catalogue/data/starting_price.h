@@ -26,6 +26,14 @@ std::string_view startingPriceColumn();
 // an expression with the placeholders ?<locationPlaceholder> and ?<posDevicePlaceholder>.
 std::string startingUnitPriceExpression(int locationPlaceholder, int posDevicePlaceholder);
 
+// The body of a scalar subquery over `price_candidates AS c` that picks the winning row of
+// the priceable `idExpression` (an integer id, compared as text) of `priceableType`: the
+// conditions of the starting price, ordered by `pricing_order`, "LIMIT 1". The placeholders
+// are ?<location>, ?<posDevice>, ?<userId> and ?<companyId>. The select list is the caller's.
+std::string winningPriceCandidateClause(std::string_view priceableType, std::string_view idExpression,
+                                        int locationPlaceholder, int posDevicePlaceholder, int userIdPlaceholder,
+                                        int companyIdPlaceholder);
+
 // The tables behind the two price views, which a priced statement declares as read so that
 // its watched form runs again on price changes.
 const std::vector<std::string>& pricingTables();
