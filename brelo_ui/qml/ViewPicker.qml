@@ -21,13 +21,18 @@ Item {
     signal viewChosen(var view)
 
     readonly property bool hasSelection: selected !== null && selected !== undefined
-    readonly property int pinnedIndex: hasSelection ? views.indexOf(selected) : -1
+    readonly property int pinnedIndex: hasSelection ? views.findIndex(v => sameView(v, selected)) : -1
     readonly property bool menuButtonFilled: filledMenuButton === true
                                              || (filledMenuButton !== false && hasSelection)
 
     implicitWidth: asMenu ? menuButton.implicitWidth : chipRow.implicitWidth
     implicitHeight: asMenu ? menuButton.implicitHeight : chipRow.implicitHeight
 
+    // Views are equal when they are the same object or hold the same values.
+    function sameView(a, b) {
+        return a === b || (a !== null && b !== null && a !== undefined && b !== undefined
+                           && JSON.stringify(a) === JSON.stringify(b))
+    }
     function _iconCode(view) {
         const code = picker.iconOf(view)
         return code ? code : 0
@@ -40,14 +45,15 @@ Item {
         width: picker.width
         pinnedIndex: picker.pinnedIndex
         Repeater {
-            model: picker.asMenu ? [] : picker.views
+            model: picker.asMenu ? 0 : picker.views.length
             ViewPickerChip {
                 objectName: "viewChip"
-                required property var modelData
-                text: picker.labelOf(modelData)
-                selected: picker.hasSelection && picker.selected === modelData
-                avatarCode: selected ? 0 : picker._iconCode(modelData)
-                onClicked: picker.viewChosen(selected ? null : modelData)
+                required property int index
+                readonly property var view: picker.views[index]
+                text: picker.labelOf(view)
+                selected: picker.hasSelection && picker.sameView(view, picker.selected)
+                avatarCode: selected ? 0 : picker._iconCode(view)
+                onClicked: picker.viewChosen(selected ? null : view)
             }
         }
         moreButton: ViewPickerChip {
@@ -117,7 +123,7 @@ Item {
                 const list = []
                 if (withAll) list.push({ text: picker.allLabel, icon: 0xE9B0, checked: !picker.hasSelection })
                 for (const v of picker.views)
-                    list.push({ text: picker.labelOf(v), icon: picker._iconCode(v), checked: picker.hasSelection && v === picker.selected })
+                    list.push({ text: picker.labelOf(v), icon: picker._iconCode(v), checked: picker.hasSelection && picker.sameView(v, picker.selected) })
                 return list
             }
             onEntryChosen: index => picker.viewChosen(withAll ? (index === 0 ? null : picker.views[index - 1]) : picker.views[index])
