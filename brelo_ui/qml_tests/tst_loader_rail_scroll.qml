@@ -157,8 +157,8 @@ Item {
             mouseClick(field)
             compare(taps, 1)
             const grey = Qt.rgba(Theme.colors.onSurface.r, Theme.colors.onSurface.g, Theme.colors.onSurface.b, 0.38)
-            verify(Qt.colorEqual(findChild(field, "triggerValue").color, grey))
-            verify(Qt.colorEqual(findChild(field, "triggerArrow").color, grey))
+            compare(String(findChild(field, "triggerValue").color), String(grey))
+            compare(String(findChild(field, "triggerArrow").color), String(grey))
         }
 
         function test_error_look_without_message() {
