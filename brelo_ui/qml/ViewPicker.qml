@@ -84,12 +84,13 @@ Item {
         iconCode: picker.hasSelection && picker._iconCode(picker.selected) !== 0 ? picker._iconCode(picker.selected) : 0xE9B0
         onClicked: viewMenu.opened ? viewMenu.close() : viewMenu.open()
         contentItem: Item {
-            implicitWidth: buttonRow.implicitWidth
-            implicitHeight: buttonRow.implicitHeight
+            id: buttonContent
+            // The symbol, the label and the drop-down arrow, 8 apart.
+            implicitWidth: 18 + 8 + menuLabel.implicitWidth + 8 + 18
+            implicitHeight: Math.max(18, menuLabel.implicitHeight)
             Row {
                 id: buttonRow
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width)
                 spacing: 8
                 Icon {
                     code: menuButton.iconCode
@@ -98,13 +99,14 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
+                    id: menuLabel
                     objectName: "viewMenuLabel"
                     text: menuButton.text
                     font: menuButton.font
                     color: menuButton._foreground
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    width: Math.min(implicitWidth, Math.max(0, buttonRow.parent.width - 52))
+                    width: Math.min(implicitWidth, Math.max(0, buttonContent.width - 52))
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Icon {
