@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct FitCase {
     std::vector<int> shown;
     std::vector<int> hidden;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class PriorityPlusFitTest : public ::testing::TestWithParam<FitCase> {};
 

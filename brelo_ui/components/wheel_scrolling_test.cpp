@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace brelo::ui {
@@ -16,6 +17,8 @@ struct WheelCase {
     double maxExtent;
     std::optional<double> expected;
 };
+
+void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
 
 class WheelTargetTest : public ::testing::TestWithParam<WheelCase> {};
 
