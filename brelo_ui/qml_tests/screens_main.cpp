@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
         {"SplitView.qml", "split_view", 1200, 700},
         {"SplitViewNarrow.qml", "split_view_narrow", 480, 800},
         {"Resizable.qml", "resizable_panes", 1100, 600},
+        {"PriorityPlus.qml", "priority_plus_view_picker", 820, 640},
+        {"LoaderTriggers.qml", "loader_buttons_triggers", 1320, 600},
+        {"RailScrolling.qml", "header_tabs_rail_scrolling", 760, 560},
     };
     bool ok = true;
     for (const auto& scene : scenes) {
