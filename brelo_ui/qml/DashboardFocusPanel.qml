@@ -40,17 +40,17 @@ Rectangle {
             font.weight: Font.DemiBold
             color: root.valueColor.a > 0 ? root.valueColor : Theme.colors.onSurface
         }
-        Item { visible: root.figures.length > 0; width: 1; height: 20 }
+        Item { visible: (root.figures || []).length > 0; width: 1; height: 20 }
         Rectangle {
             objectName: "focusHairline"
-            visible: root.figures.length > 0
+            visible: (root.figures || []).length > 0
             width: parent.width
             height: 1
             color: Qt.rgba(Theme.colors.onSurface.r, Theme.colors.onSurface.g, Theme.colors.onSurface.b, 0.07)
         }
-        Item { visible: root.figures.length > 0; width: 1; height: 18 }
+        Item { visible: (root.figures || []).length > 0; width: 1; height: 18 }
         Flow {
-            visible: root.figures.length > 0
+            visible: (root.figures || []).length > 0
             width: parent.width
             spacing: 48
             Repeater {

@@ -36,7 +36,7 @@ Item {
             spacing: 12
             Item {
                 width: 20; height: 20
-                Icon { objectName: "scopeCheck"; visible: entry.selected; anchors.centerIn: parent; code: 0xE668; size: 18; color: Theme.colors.primary }
+                Icon { objectName: "scopeCheck"; visible: entry.selected; anchors.centerIn: parent; code: 0xE5CA; size: 18; color: Theme.colors.primary }
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -55,8 +55,8 @@ Item {
         objectName: "scopeButton"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        implicitWidth: Math.min(buttonRow.implicitWidth, Math.max(0, root.width > 0 ? root.width - 24 : buttonRow.implicitWidth)) + 24
-        width: implicitWidth
+        implicitWidth: buttonRow.implicitWidth + 24
+        width: root.width > 0 ? Math.min(implicitWidth, root.width) : implicitWidth
         implicitHeight: buttonRow.implicitHeight + 16
         height: implicitHeight
         radius: 20

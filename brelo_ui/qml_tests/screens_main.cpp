@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
         {"SplitView.qml", "split_view", 1200, 700},
         {"SplitViewNarrow.qml", "split_view_narrow", 480, 800},
         {"Resizable.qml", "resizable_panes", 1100, 600},
+        {"Dashboard.qml", "dashboard", 1000, 640},
+        {"ListsNotices.qml", "lists_notices", 1100, 660},
+        {"LocationTiles.qml", "location_tiles", 800, 360},
     };
     bool ok = true;
     for (const auto& scene : scenes) {
