@@ -16,8 +16,11 @@ Item {
 
     implicitHeight: rowTops.length > 0 ? rowTops[rowTops.length - 1] + rowHeights[rowHeights.length - 1] : 0
 
+    // Reads `shape` itself: when its change handler runs, the bindings of `columns` and
+    // `cellWidth` may not have caught up with it yet.
     function relayout() {
         const n = cells.length
+        const columns = shape.columns, cellWidth = shape.cellWidth
         if (n === 0 || columns === 0) { rowHeights = []; rowTops = []; return }
         const heights = []
         for (let i = 0; i < n; ++i) {

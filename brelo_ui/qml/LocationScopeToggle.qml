@@ -14,6 +14,7 @@ Item {
     readonly property string thisEntry: KitRules.locationScopeEntry("thisLocation", thisLocationCount, allLocationsCount, locationName)
     readonly property string allEntry: KitRules.locationScopeEntry("all", thisLocationCount, allLocationsCount, locationName)
     readonly property alias menuOpen: menu.visible
+    readonly property real menuWidth: 260
     signal scopeChosen(string scope)
 
     implicitWidth: button.implicitWidth
@@ -27,7 +28,7 @@ Item {
         property string label
         property bool selected
         signal tapped()
-        width: 260
+        width: root.menuWidth
         implicitHeight: 44
         Rectangle { anchors.fill: parent; color: Theme.colors.onSurface; opacity: entryTap.pressed ? 0.08 : 0 }
         Row {
@@ -88,8 +89,11 @@ Item {
     T.Popup {
         id: menu
         objectName: "scopeMenu"
-        x: button.x + button.width - width
+        x: button.x + button.width - root.menuWidth
         y: button.y + button.height + 4
+        // The bare template has no size of its own: without these the surface is 0 wide.
+        implicitWidth: root.menuWidth
+        implicitHeight: entries.implicitHeight + topPadding + bottomPadding
         padding: 0
         topPadding: 8
         bottomPadding: 8
@@ -101,6 +105,7 @@ Item {
             border.color: Theme.colors.outlineVariant
         }
         contentItem: Column {
+            id: entries
             ScopeMenuItem {
                 objectName: "scopeEntryThis"
                 label: root.thisEntry
