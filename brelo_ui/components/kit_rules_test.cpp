@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace brelo::ui {
 namespace {
 
@@ -13,6 +15,8 @@ struct GridCase {
     double cellWidth;
     int rows;
 };
+
+void PrintTo(const GridCase& c, std::ostream* out) { *out << c.name; }
 
 class KpiGridShapeTest : public ::testing::TestWithParam<GridCase> {};
 

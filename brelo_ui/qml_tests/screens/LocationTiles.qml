@@ -24,7 +24,7 @@ Rectangle {
             }
             GridTileLayeredStack {
                 width: 160; height: 100; tileColor: Theme.family("warning").tone
-                GridTileNetworkImage { anchors.fill: parent; url: Qt.resolvedUrl("../logo.svg"); fillMode: Image.PreserveAspectFit }
+                GridTileNetworkImage { anchors.fill: parent; anchors.margins: 8; url: Qt.resolvedUrl("tile_picture.svg"); fillMode: Image.PreserveAspectFit }
             }
             GridTileLayeredStack {
                 width: 160; height: 100; tileColor: Theme.colors.primaryContainer
