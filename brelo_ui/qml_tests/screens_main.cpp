@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
         {"PriorityPlus.qml", "priority_plus_view_picker", 820, 640},
         {"LoaderTriggers.qml", "loader_buttons_triggers", 1320, 600},
         {"RailScrolling.qml", "header_tabs_rail_scrolling", 760, 560},
+        {"Dashboard.qml", "dashboard", 1000, 640},
+        {"ListsNotices.qml", "lists_notices", 1100, 660},
+        {"LocationTiles.qml", "location_tiles", 800, 360},
     };
     bool ok = true;
     for (const auto& scene : scenes) {
