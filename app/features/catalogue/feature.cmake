@@ -10,3 +10,8 @@ brelo_generate_records(app
   HEADER app/features/catalogue/domain/charge_models.h
   OUTPUTS app_generated_outputs
   COMMENT "Generating the catalogue fee and VAT models")
+brelo_generate_records(app
+  DEF domain/search_models.def
+  HEADER app/features/catalogue/domain/search_models.h
+  OUTPUTS app_generated_outputs
+  COMMENT "Generating the catalogue search, stock and pack models")
