@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 namespace brelo::catalogue {
 
@@ -145,6 +146,27 @@ std::string buildSearchSql(bool withFullText) {
            "LIMIT 50);";
 }
 
+// Whether every white-space separated word of `text` has at least three characters. The
+// trigram index finds nothing for a shorter word, and every word must match, so a text with
+// one matches no title; FTS5 itself would read such a word as no condition at all.
+bool everySearchWordIsAtLeastATrigram(std::string_view text) {
+    std::size_t characters = 0;
+    bool inWord = false;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+        if (blank) {
+            if (inWord && characters < 3) return false;
+            inWord = false;
+            characters = 0;
+            continue;
+        }
+        inWord = true;
+        // UTF-8: count the first byte of each character only.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+    }
+    return !inWord || characters >= 3;
+}
+
 ProductsSearchDto searchHitOf(const db::RowView& row) {
     ProductsSearchDto hit = ProductsSearchDto::fromSearchRow(row);
     const auto& names = row["matchedVariantNames"];
@@ -167,9 +189,10 @@ std::vector<ProductsSearchDto> ProductsSearchDao::search(db::Executor& executor,
                                                          std::int64_t locationId, const PricingCustomer& customer,
                                                          std::int64_t posDeviceId) {
     // The full-text indexes get the words of the text, each quoted, so that no word is read
-    // as query syntax; a text without words never reaches MATCH.
+    // as query syntax. A text without words, or with a word too short for the index (which
+    // then matches no title), never reaches MATCH.
     const std::string matchText = db::ftsMatchText(text);
-    const bool withFullText = !matchText.empty();
+    const bool withFullText = !matchText.empty() && everySearchWordIsAtLeastATrigram(text);
     db::SqlArgs args{text, locationId,
                      customer.userId ? db::SqlValue(*customer.userId) : db::SqlValue(),
                      customer.companyId ? db::SqlValue(*customer.companyId) : db::SqlValue(), posDeviceId};

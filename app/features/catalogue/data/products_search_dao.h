@@ -34,7 +34,8 @@ public:
 
     // The statement: ?1 the text, ?2 the location, ?3 and ?4 the customer's user and company
     // ids, ?5 the till, ?6 the text as a full-text query (`db::ftsMatchText`). Without
-    // `withFullText` the full-text indexes are not read and ?6 is not used.
+    // `withFullText` (a text with no word, or with a word of fewer than three characters) the
+    // full-text indexes are not read and ?6 is not bound.
     static const std::string& searchSql(bool withFullText);
 };
 
