@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <set>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace brelo::catalogue {
 
@@ -20,7 +22,19 @@ constexpr const char* kSearchMediaFlags =
     "JSON_EXTRACT(generated_conversions, '$.medium-square') AS medium_square, "
     "JSON_EXTRACT(generated_conversions, '$.medium-contain') AS medium_contain";
 
-std::string buildSearchSql(bool withFullText) {
+// "AND (sc.code >= ?7 AND sc.code < ?8 OR …)" for `ranges` code ranges, empty for none.
+std::string codeRangeFilter(std::size_t ranges) {
+    if (ranges == 0) return "";
+    std::string out = "AND (";
+    for (std::size_t i = 0; i < ranges; ++i) {
+        const int low = 7 + static_cast<int>(2 * i);
+        if (i > 0) out += " OR ";
+        out += "sc.code >= ?" + std::to_string(low) + " AND sc.code < ?" + std::to_string(low + 1);
+    }
+    return out + ") ";
+}
+
+std::string buildSearchSql(bool withFullText, std::size_t codeRanges) {
     const PriceScopePlaceholders scope{2, 5, 3, 4};
     const std::string productFullText =
         withFullText ? "SELECT rowid AS id FROM fts_products WHERE LENGTH(?1) >= 3 AND fts_products MATCH ?6 UNION " : "";
@@ -31,11 +45,15 @@ std::string buildSearchSql(bool withFullText) {
                "WITH code_matches AS MATERIALIZED ("
                "SELECT pv.product_id AS product_id, sc.variant_id AS variant_id, sc.code AS code "
                "FROM sku_codes sc "
-               "JOIN variants pv ON pv.id = sc.variant_id AND pv.deleted_at IS NULL "
-               "WHERE sc.deleted_at IS NULL "
+               "CROSS JOIN variants pv ON pv.id = sc.variant_id AND pv.deleted_at IS NULL "
+               // The codes drive the join (CROSS JOIN), and the unary plus keeps the planner off
+               // the deleted_at index, which nearly every code shares: the code ranges below
+               // narrow the codes instead.
+               "WHERE +sc.deleted_at IS NULL "
                "AND sc.type != 'SUPREF' "
-               "AND sc.code LIKE ?1 || '%'), "
-               "product_candidates AS (") +
+               "AND sc.code LIKE ?1 || '%' ") +
+           codeRangeFilter(codeRanges) +
+           "), product_candidates AS (" +
            productFullText +
            "SELECT id FROM products WHERE LENGTH(?1) < 3 AND title LIKE '%' || ?1 || '%' "
            "UNION SELECT product_id AS id FROM code_matches), "
@@ -149,6 +167,43 @@ std::string buildSearchSql(bool withFullText) {
 // Whether every white-space separated word of `text` has at least three characters. The
 // trigram index finds nothing for a shorter word, and every word must match, so a text with
 // one matches no title; FTS5 itself would read such a word as no condition at all.
+constexpr std::size_t kMaxCodeRanges = 8;
+
+// Byte ranges [low, high) of `sku_codes.code` that hold every code LIKE `text` || '%', so that
+// the code index narrows the codes before LIKE tests them: the text up to its first wildcard
+// ('%' or '_'), cut before its fourth ASCII letter, in each letter-case spelling (LIKE folds the
+// case of ASCII letters only). None when the text begins with a wildcard: every code is tested.
+std::vector<std::pair<std::string, std::string>> codePrefixRanges(std::string_view text) {
+    std::string prefix;
+    int letters = 0;
+    for (const char c : text) {
+        if (c == '%' || c == '_') break;
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (letter && ++letters > 3) break;
+        prefix += c;
+    }
+    if (prefix.empty()) return {};
+    std::vector<std::string> spellings{""};
+    for (const char c : prefix) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter) {
+            for (auto& s : spellings) s += c;
+            continue;
+        }
+        const char lower = static_cast<char>(c | 0x20);
+        const char upper = static_cast<char>(c & ~0x20);
+        const std::size_t count = spellings.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            spellings.push_back(spellings[i] + upper);
+            spellings[i] += lower;
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> out;
+    // No byte of UTF-8 text is 0xFF: every code that begins with the spelling sorts below it.
+    for (auto& s : spellings) out.emplace_back(s, s + '\xFF');
+    return out;
+}
+
 bool everySearchWordIsAtLeastATrigram(std::string_view text) {
     std::size_t characters = 0;
     bool inWord = false;
@@ -179,10 +234,16 @@ ProductsSearchDto searchHitOf(const db::RowView& row) {
 
 }  // namespace
 
-const std::string& ProductsSearchDao::searchSql(bool withFullText) {
-    static const std::string withIndex = buildSearchSql(true);
-    static const std::string withoutIndex = buildSearchSql(false);
-    return withFullText ? withIndex : withoutIndex;
+const std::string& ProductsSearchDao::searchSql(bool withFullText, std::size_t codeRanges) {
+    static const auto texts = [] {
+        std::vector<std::string> out;
+        for (std::size_t ranges = 0; ranges <= kMaxCodeRanges; ++ranges) {
+            out.push_back(buildSearchSql(false, ranges));
+            out.push_back(buildSearchSql(true, ranges));
+        }
+        return out;
+    }();
+    return texts.at(std::min(codeRanges, kMaxCodeRanges) * 2 + (withFullText ? 1 : 0));
 }
 
 std::vector<ProductsSearchDto> ProductsSearchDao::search(db::Executor& executor, const std::string& text,
@@ -193,11 +254,20 @@ std::vector<ProductsSearchDto> ProductsSearchDao::search(db::Executor& executor,
     // then matches no title), never reaches MATCH.
     const std::string matchText = db::ftsMatchText(text);
     const bool withFullText = !matchText.empty() && everySearchWordIsAtLeastATrigram(text);
-    db::SqlArgs args{text, locationId,
+    const auto ranges = codePrefixRanges(text);
+    db::SqlArgs args{text,
+                     locationId,
                      customer.userId ? db::SqlValue(*customer.userId) : db::SqlValue(),
-                     customer.companyId ? db::SqlValue(*customer.companyId) : db::SqlValue(), posDeviceId};
-    if (withFullText) args.emplace_back(matchText);
-    return db::daos::mapRows(executor.runSelect(searchSql(withFullText), args), searchHitOf);
+                     customer.companyId ? db::SqlValue(*customer.companyId) : db::SqlValue(),
+                     posDeviceId,
+                     withFullText ? db::SqlValue(matchText) : db::SqlValue()};
+    // ?6 is a placeholder of the statement only when it reads the index or a range follows.
+    if (!withFullText && ranges.empty()) args.pop_back();
+    for (const auto& [low, high] : ranges) {
+        args.emplace_back(low);
+        args.emplace_back(high);
+    }
+    return db::daos::mapRows(executor.runSelect(searchSql(withFullText, ranges.size()), args), searchHitOf);
 }
 
 std::vector<std::string> ProductsSearchDao::decodeVariantNames(const std::optional<std::string>& json) {

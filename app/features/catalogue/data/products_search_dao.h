@@ -4,6 +4,7 @@
 #include "app/features/catalogue/domain/catalogue_models.h"
 #include "app/features/catalogue/domain/search_models.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,10 +34,12 @@ public:
     static std::vector<std::string> decodeVariantNames(const std::optional<std::string>& json);
 
     // The statement: ?1 the text, ?2 the location, ?3 and ?4 the customer's user and company
-    // ids, ?5 the till, ?6 the text as a full-text query (`db::ftsMatchText`). Without
-    // `withFullText` (a text with no word, or with a word of fewer than three characters) the
-    // full-text indexes are not read and ?6 is not bound.
-    static const std::string& searchSql(bool withFullText);
+    // ids, ?5 the till, ?6 the text as a full-text query (`db::ftsMatchText`), then the bounds
+    // of `codeRanges` ranges of codes that hold every code the text begins (?7 and ?8, …), which
+    // let the code index narrow the codes LIKE tests. Without `withFullText` (a text with no
+    // word, or with a word of fewer than three characters) the full-text indexes are not read
+    // and ?6 is NULL.
+    static const std::string& searchSql(bool withFullText, std::size_t codeRanges);
 };
 
 }  // namespace brelo::catalogue

@@ -202,6 +202,12 @@ TEST_F(ProductsSearchDaoTest, FindsByWordsOfTheTitleByShortSubstringsAndByCodePr
         // Codes: an exact code first, then the other hits (codes that begin with the text, titles).
         {"123", {"product 9", "product 8", "product 10"}, true},
         {"4006381", {"product 1"}},
+        // Codes compare ASCII letters in any case; "%" and "_" in the text are wildcards.
+        {"shirt1", {"product 7"}},
+        {"sHiRt", {"product 7"}},
+        {"12_", {"product 8", "product 9"}},
+        {"%99", {"product 8"}},
+        {"_B 1", {"product 4"}},
         // A SUPREF code never matches.
         {"1000", {}},
         // A deleted product with a live variant is found; one whose variants are all deleted is not.
