@@ -53,7 +53,7 @@ std::string buildSearchSql(bool withFullText, std::size_t codeRanges) {
                "AND sc.type != 'SUPREF' "
                "AND sc.code LIKE ?1 || '%' ") +
            codeRangeFilter(codeRanges) +
-           "), product_candidates AS (" +
+           "), product_candidates AS MATERIALIZED (" +
            productFullText +
            "SELECT id FROM products WHERE LENGTH(?1) < 3 AND title LIKE '%' || ?1 || '%' "
            "UNION SELECT product_id AS id FROM code_matches), "
@@ -73,16 +73,16 @@ std::string buildSearchSql(bool withFullText, std::size_t codeRanges) {
            "ON cm.product_id = mc.product_id AND cm.code = mc.code "
            "JOIN variants v ON v.id = cm.variant_id "
            "GROUP BY mc.product_id), "
-           "menu_candidates AS (" +
+           "menu_candidates AS MATERIALIZED (" +
            menuFullText +
            "SELECT id FROM menu_items WHERE LENGTH(?1) < 3 AND name LIKE '%' || ?1 || '%'), "
-           "variant_prices AS ("
+           "variant_prices AS MATERIALIZED ("
            "SELECT pv.id AS variant_id, " +
            startingPriceExpression("variant", "pv.id", "pv.price_unit", scope) +
            " AS price FROM variants pv "
            "WHERE pv.product_id IN (SELECT id FROM product_candidates) "
            "AND pv.deleted_at IS NULL), "
-           "menu_item_prices AS ("
+           "menu_item_prices AS MATERIALIZED ("
            "SELECT mi.id AS menu_item_id, " +
            startingPriceExpression("restaurant_menu_item", "mi.id", "mi.price", scope) +
            " AS price FROM menu_items mi WHERE mi.id IN (SELECT id FROM menu_candidates)) "
