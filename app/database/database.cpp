@@ -146,6 +146,18 @@ void Database::deliverCompleted() {
 
 void Database::onJobDone(std::uint64_t seq, const std::vector<TableUpdate>& updates) {
     if (updates.empty()) return;
+    if (!_tableListeners.empty()) {
+        // A listener may drop its own handle or another one while it runs: walk a copy and
+        // skip the listeners dropped meanwhile.
+        const std::vector<std::shared_ptr<TableListener>> listeners(_tableListeners.begin(), _tableListeners.end());
+        const auto alive = _alive;
+        for (const auto& listener : listeners) {
+            const bool touched = std::any_of(updates.begin(), updates.end(),
+                                             [&](const TableUpdate& u) { return u.table == listener->table; });
+            if (touched && listener->alive) listener->onChange();
+            if (!*alive) return;
+        }
+    }
     for (const auto& watch : _watches) {
         const bool touched = std::any_of(updates.begin(), updates.end(),
                                          [&](const TableUpdate& u) { return watch->tables.count(u.table) > 0; });
@@ -216,6 +228,27 @@ std::unique_ptr<WatchHandle> Database::addWatch(std::shared_ptr<detail::WatchBas
     _watches.push_back(watch);
     scheduleWatch(watch);
     return std::make_unique<WatchHandleImpl>(_watches, std::prev(_watches.end()));
+}
+
+namespace {
+class TableListenerHandle final : public WatchHandle {
+public:
+    template <typename Listener>
+    TableListenerHandle(std::list<std::shared_ptr<Listener>>& list, typename std::list<std::shared_ptr<Listener>>::iterator it)
+        : _drop([&list, it] {
+              (*it)->alive = false;
+              list.erase(it);
+          }) {}
+    ~TableListenerHandle() override { _drop(); }
+
+private:
+    std::function<void()> _drop;
+};
+}  // namespace
+
+std::unique_ptr<WatchHandle> Database::watchTable(std::string table, std::function<void()> onChange) {
+    _tableListeners.push_back(std::make_shared<TableListener>(TableListener{std::move(table), std::move(onChange)}));
+    return std::make_unique<TableListenerHandle>(_tableListeners, std::prev(_tableListeners.end()));
 }
 
 namespace {

@@ -213,6 +213,11 @@ public:
         return addWatch(std::move(state));
     }
 
+    // Calls `onChange` on the owner's thread after each committed job that changed `table`
+    // (once per job, however many rows it changed), whoever wrote it. Nothing is read: the
+    // listener decides what to do. The calls stop when the handle is dropped.
+    std::unique_ptr<WatchHandle> watchTable(std::string table, std::function<void()> onChange);
+
     // Closes the connection on the database thread once the jobs sent before have run, and
     // waits for it: the write-ahead log is checkpointed, so the main file alone holds every
     // committed write. A later job opens the file again. For the end of the process.
@@ -357,6 +362,12 @@ private:
     // Cleared when the database is destroyed, possibly by a completion being delivered.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::list<std::shared_ptr<detail::WatchBase>> _watches;  // owner's thread only
+    struct TableListener {
+        std::string table;
+        std::function<void()> onChange;
+        bool alive = true;
+    };
+    std::list<std::shared_ptr<TableListener>> _tableListeners;  // owner's thread only
     std::uint64_t _watchRuns = 0;
 };
 

@@ -286,6 +286,45 @@ TEST_F(DatabaseTest, TenWritesInABurstCauseOneRerunAndEqualResultsAreNotEmitted)
     EXPECT_THAT(seen, ElementsAre(0, 10));
 }
 
+TEST_F(DatabaseTest, ATableListenerHearsEachCommittedJobThatChangedItsTableUntilDropped) {
+    auto db = open();
+    wait(db->write([](Executor& ex) { createItems(ex); }));
+    int calls = 0;
+    auto listener = db->watchTable("items", [&] { ++calls; });
+    wait(db->read([](Executor&) { return 0; }));
+    EXPECT_EQ(calls, 0) << "listening reads nothing and calls nobody";
+
+    // Two rows in one job: one call. A rolled-back write and another table: none.
+    wait(db->write([](Executor& ex) {
+        insertItem(ex, "a");
+        insertItem(ex, "b");
+    }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_THROW(wait(db->transaction({}, [](Executor& tx) {
+                     insertItem(tx, "x");
+                     throw std::runtime_error("rollback");
+                 })),
+                 std::runtime_error);
+    wait(db->write([](Executor& ex) { ex.notifyUpdates({{"other", UpdateKind::Insert}}); }));
+    EXPECT_EQ(calls, 1);
+
+    // A listener that drops another one (and itself) while it runs: the dropped one is not
+    // called, and later jobs call nobody.
+    std::unique_ptr<WatchHandle> second;
+    int secondCalls = 0;
+    listener = db->watchTable("items", [&] {
+        ++calls;
+        second.reset();
+        listener.reset();
+    });
+    second = db->watchTable("items", [&] { ++secondCalls; });
+    wait(db->write([](Executor& ex) { insertItem(ex, "c"); }));
+    wait(db->write([](Executor& ex) { insertItem(ex, "d"); }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_EQ(db->watchRuns(), 0u);
+}
+
 // Records the order in which each layer sees operations.
 class Recorder final : public Interceptor {
 public:

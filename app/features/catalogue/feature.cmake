@@ -20,3 +20,8 @@ brelo_generate_records(app
   HEADER app/features/catalogue/domain/menu_models.h
   OUTPUTS app_generated_outputs
   COMMENT "Generating the menu catalogue read models")
+brelo_generate_records(app
+  DEF domain/search_models.def
+  HEADER app/features/catalogue/domain/search_models.h
+  OUTPUTS app_generated_outputs
+  COMMENT "Generating the catalogue search, stock and pack models")

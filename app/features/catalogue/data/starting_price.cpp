@@ -2,13 +2,28 @@
 
 namespace brelo::catalogue {
 
+std::string startingPriceExpression(std::string_view priceableType, std::string_view idColumn,
+                                    std::string_view ownPrice, const PriceScopePlaceholders& scope) {
+    const auto ph = [](int n) { return "?" + std::to_string(n); };
+    std::string out = "COALESCE((SELECT c.price FROM price_candidates AS c WHERE c.priceable_type = '";
+    out += priceableType;
+    out += "' AND c.priceable_id = CAST(";
+    out += idColumn;
+    out += " AS TEXT) AND(c.location_id IS NULL OR c.location_id = " + ph(scope.location) +
+           ")AND(c.pos_device_id IS NULL OR c.pos_device_id = " + ph(scope.posDevice) +
+           ")AND(c.starts_line OR c.starts_for_segment AND c.customer_segment_id IN (SELECT m.customer_segment_id "
+           "FROM customer_segment_members AS m WHERE m.member_type = 'user' AND m.member_id = " +
+           ph(scope.userId) + " OR m.member_type = 'company' AND m.member_id = " + ph(scope.companyId) +
+           "))ORDER BY c.pricing_order LIMIT 1), ";
+    out += ownPrice;
+    out += ")";
+    return out;
+}
+
 std::string_view startingPriceColumn() {
-    return "COALESCE((SELECT c.price FROM price_candidates AS c WHERE c.priceable_type = 'variant' AND "
-           "c.priceable_id = CAST(variants.id AS TEXT) AND(c.location_id IS NULL OR c.location_id = ?1)AND"
-           "(c.pos_device_id IS NULL OR c.pos_device_id = ?2)AND(c.starts_line OR c.starts_for_segment AND "
-           "c.customer_segment_id IN (SELECT m.customer_segment_id FROM customer_segment_members AS m WHERE "
-           "m.member_type = 'user' AND m.member_id = ?3 OR m.member_type = 'company' AND m.member_id = ?4))"
-           "ORDER BY c.pricing_order LIMIT 1), variants.price_unit) AS unitPrice";
+    static const std::string column =
+        startingPriceExpression("variant", "variants.id", "variants.price_unit", {1, 2, 3, 4}) + " AS unitPrice";
+    return column;
 }
 
 std::string startingUnitPriceExpression(int locationPlaceholder, int posDevicePlaceholder) {

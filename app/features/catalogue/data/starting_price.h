@@ -18,6 +18,21 @@
 
 namespace brelo::catalogue {
 
+// Where the four values of a price scope are bound: ?<location>, ?<posDevice>, ?<userId>,
+// ?<companyId>.
+struct PriceScopePlaceholders {
+    int location = 1;
+    int posDevice = 2;
+    int userId = 3;
+    int companyId = 4;
+};
+
+// The starting price of the priceable of kind `priceableType` ("variant",
+// "restaurant_menu_item") whose id is `idColumn` of an outer row: the price of its first
+// applicable candidate, else `ownPrice`.
+std::string startingPriceExpression(std::string_view priceableType, std::string_view idColumn,
+                                    std::string_view ownPrice, const PriceScopePlaceholders& scope);
+
 // The select-list item `unitPrice` over an outer `variants` row, with the placeholders ?1
 // location id, ?2 POS device id, ?3 customer user id, ?4 customer company id.
 std::string_view startingPriceColumn();

@@ -24,25 +24,29 @@ TEST(ProductModelVoucherTest, OnlyTheExactUpperCaseTypeIsAVoucher) {
     }
 }
 
-// The fields of a product search hit that the grid item takes over, and one it does not.
-struct ProductsSearchHitStandIn {
-    std::int64_t id = 8;
-    std::string title = "Tea";
-    std::optional<std::string> slug = "tea";
-    std::optional<std::int64_t> itemMediaId = 1;
-    std::optional<std::string> itemMediaName = "tea";
-    std::optional<std::string> itemMediaFileName = "tea.png";
-    std::optional<std::string> itemMediumSquare = "1";
-    std::optional<std::string> itemMediumContain = "0";
-    std::optional<std::int64_t> variantMediaId = 2;
-    std::optional<std::string> variantMediaName = "cup";
-    std::optional<std::string> variantMediaFileName = "cup.png";
-    std::optional<std::string> variantMediumSquare;
-    std::optional<std::string> variantMediumContain = "1";
-};
+// A product search hit with every field the grid item takes over set, and some it does not.
+ProductsSearchDto teaSearchHit() {
+    ProductsSearchDto hit;
+    hit.id = 8;
+    hit.title = "Tea";
+    hit.slug = "tea";
+    hit.price = 250;
+    hit.matchedCode = "400";
+    hit.type = "product";
+    hit.itemMediaId = 1;
+    hit.itemMediaName = "tea";
+    hit.itemMediaFileName = "tea.png";
+    hit.itemMediumSquare = "1";
+    hit.itemMediumContain = "0";
+    hit.variantMediaId = 2;
+    hit.variantMediaName = "cup";
+    hit.variantMediaFileName = "cup.png";
+    hit.variantMediumContain = "1";
+    return hit;
+}
 
 TEST(ProductModelFromSearchTest, TakesIdTitleAndBothPictures) {
-    const ProductModel product = productModelFromProductsSearch(ProductsSearchHitStandIn{});
+    const ProductModel product = productModelFromProductsSearch(teaSearchHit());
     ProductModel expected;
     expected.id = 8;
     expected.title = "Tea";
@@ -58,6 +62,7 @@ TEST(ProductModelFromSearchTest, TakesIdTitleAndBothPictures) {
     expected.variantMediumContain = "1";
     EXPECT_EQ(product, expected) << product.toString();
     EXPECT_EQ(product.slug, std::nullopt);
+    EXPECT_EQ(product.price, std::nullopt);
 }
 
 TEST(CheckoutFieldModelFromDbTest, CopiesTheFieldAndDropsTheTimes) {
