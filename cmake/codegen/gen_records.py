@@ -690,7 +690,7 @@ def generate_records(d, include_path):
 #   source_include <header>                  a header the generated source alone uses
 #   value <Name> [json] [fromjson] [read=lenient|strict] [order=<f1>,...] [nohash]
 #     <field> <kind> [@<json key>] [required] [extra] [json=code|name|ms|iso] [conv=<Converter>]
-#             [unknown=none]
+#             [unknown=none|list|member:<m>]
 #     map <function> <field>[=<column>][!] ...
 #     from <function> <row record>
 #     declare <member declaration>
