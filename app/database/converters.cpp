@@ -2,8 +2,11 @@
 
 #include <QtCore/QDebug>
 
+#include <functional>
 #include <mutex>
 #include <set>
+#include <stdexcept>
+#include <string_view>
 
 namespace brelo::db {
 
@@ -38,6 +41,31 @@ nlohmann::ordered_json ReceiptTemplateConfiguration::toJson() const {
     if (!afterTotals.empty()) json["after_totals"] = afterTotals;
     json["footer"] = footer;
     return json;
+}
+
+nlohmann::ordered_json DefaultAddonSnapshot::toJson() const { return {{"id", id}, {"name", name}}; }
+
+DefaultAddonSnapshot DefaultAddonSnapshot::fromJson(const nlohmann::ordered_json& json) {
+    const auto isText = [&json](const char* key) {
+        const auto it = json.find(key);
+        return it != json.end() && it->is_string();
+    };
+    if (!json.is_object() || !isText("id") || !isText("name")) {
+        throw std::invalid_argument("DefaultAddonSnapshot: \"id\" and \"name\" must be texts");
+    }
+    return {json["id"].get<std::string>(), json["name"].get<std::string>()};
+}
+
+std::string DefaultAddonSnapshot::toString() const {
+    return "DefaultAddonSnapshot(id: " + id + ", name: " + name + ")";
+}
+
+std::size_t DefaultAddonSnapshot::hash() const {
+    std::size_t seed = std::hash<std::string_view>{}("DefaultAddonSnapshot");
+    for (const auto* field : {&id, &name}) {
+        seed ^= std::hash<std::string>{}(*field) + 0x9e3779b97f4a7c15ULL + (seed << 12) + (seed >> 4);
+    }
+    return seed;
 }
 
 namespace conv {

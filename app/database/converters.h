@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ struct DefaultAddonSnapshot {
     std::string id;
     std::string name;
     bool operator==(const DefaultAddonSnapshot&) const = default;
+
+    // {"id", "name"}; the reader throws std::invalid_argument unless both are strings.
+    nlohmann::ordered_json toJson() const;
+    static DefaultAddonSnapshot fromJson(const nlohmann::ordered_json& json);
+    // "DefaultAddonSnapshot(id: 1, name: Ice)".
+    std::string toString() const;
+    std::size_t hash() const;
 };
 
 // A receipt template's layout: three ordered lists of items, each item kept as its JSON

@@ -86,6 +86,7 @@ class Description:
         self.enums, self.models, self.externs = {}, {}, []
         self.records, self.includes = {}, []
         self.values, self.readers, self.namespace, self.usings = {}, {}, None, []
+        self.forwards, self.source_includes = [], []
 
 
 def parse(path):
@@ -115,6 +116,7 @@ def parse(path):
                     fail(lineno, f"{toks[1]} described twice")
                 current = table[toks[1]] = Model(toks[1], attrs)
                 current.flags, current.doc, current.maps = flags, doc, []
+                current.froms, current.declares = [], []
                 doc = []
             elif line.startswith("  map "):
                 if current is None or not hasattr(current, "maps"):
@@ -126,8 +128,25 @@ def parse(path):
                     field, _, column = t.rstrip("!").partition("=")
                     pairs.append((field, column or field, required))
                 current.maps.append((toks[1], pairs))
+            elif line.startswith("  from ") or line.startswith("  declare "):
+                if current is None or not hasattr(current, "maps"):
+                    fail(lineno, "a from or declare line belongs to a value block")
+                if line.startswith("  from "):
+                    toks = line.split()
+                    if len(toks) != 3:
+                        fail(lineno, "from <function> <row record>")
+                    current.froms.append((toks[1], toks[2]))
+                else:
+                    current.declares.append((doc, line.strip()[len("declare "):]))
+                    doc = []
             elif line.startswith("include "):
                 d.includes.append(line.split()[1])
+                current = None
+            elif line.startswith("forward "):
+                d.forwards.append(line.split()[1])
+                current = None
+            elif line.startswith("source_include "):
+                d.source_includes.append(line.split()[1])
                 current = None
             elif line.startswith("record "):
                 toks = line.split()
@@ -667,10 +686,14 @@ def generate_records(d, include_path):
 #   namespace <C++ namespace>                the namespace of every block of the description
 #   using <qualified name>                   a name the records use unqualified
 #   include <header>                         a header the records use
+#   forward <namespace>::<Name>              a struct the header only names (declared ahead)
+#   source_include <header>                  a header the generated source alone uses
 #   value <Name> [json] [fromjson] [read=lenient|strict] [order=<f1>,...] [nohash]
 #     <field> <kind> [@<json key>] [required] [extra] [json=code|name|ms|iso] [conv=<Converter>]
-#             [unknown=none]
+#             [unknown=none|list|member:<m>]
 #     map <function> <field>[=<column>][!] ...
+#     from <function> <row record>
+#     declare <member declaration>
 #   reader <function> type=<C++ record> [read=strict|lenient]
 #     <field> <kind> [@<json key>] [required]
 #
@@ -693,9 +716,20 @@ def generate_records(d, include_path):
 # of its name (or `=<column>`), `!` making a null or missing column fail the mapping; an
 # enumeration goes through conv=<Converter>, a time is the stored µs. Unlisted fields stay
 # absent.
+# `from` writes a static function that copies every compared field from the field of the same
+# name of a row record (value_support.h's `carry`: a value into an optional, stored µs into a
+# time marked UTC), so the row's field order does not matter and its extra fields are dropped.
+# `declare` puts a member declaration into the record as it is written; the code beside the
+# description defines it.
+# Further kinds: mtime (brelo::MarkedTime: an instant marked UTC or local, read only from a
+# date-and-time text, written without "Z" when local; a row's µs are marked UTC), list:text
+# (std::vector<std::string>, a JSON array of texts) and list:record:<Type> (std::vector of a
+# record with toJson(), static fromJson(), toString() and hash()). Further enumeration
+# readers: unknown=list (an unknown code fails naming every code) and unknown=member:<m>
+# (any other text reads as member <m>, which is written by its member name).
 
 VALUE_SCALARS = {"int": "std::int64_t", "real": "double", "text": "std::string", "bool": "bool",
-                 "time": "std::int64_t"}
+                 "time": "std::int64_t", "mtime": "brelo::MarkedTime", "list:text": "std::vector<std::string>"}
 
 
 def value_base_type(f):
@@ -704,6 +738,8 @@ def value_base_type(f):
         return VALUE_SCALARS[k]
     if k.startswith("enum:") or k.startswith("record:"):
         return k.split(":", 1)[1]
+    if k.startswith("list:record:"):
+        return f"std::vector<{k[len('list:record:'):]}>"
     sys.exit(f"{DEF_NAME}: unknown kind {k} of {f.name}")
 
 
@@ -721,6 +757,12 @@ def value_json(f):
     inner = "*" + v if not f.required else v
     if k == "time":
         expr = f"Json(rv::floorMillis({inner}))" if f.attrs.get("json") == "ms" else f"Json(isoTextFromMicros({inner}))"
+    elif k == "mtime":
+        expr = f"Json(brelo::db::models::isoTextFromMarked({inner}))"
+    elif k.startswith("list:record:"):
+        expr = f"rv::jsonArray({inner})"
+    elif k.startswith("enum:") and f.attrs.get("unknown", "").startswith("member:"):
+        expr = f"Json(rv::codeOrName({inner}, {k[5:]}::{f.attrs['unknown'][7:]}))"
     elif k.startswith("enum:"):
         how = "enumCode" if f.attrs.get("json") == "code" else "enumName"
         expr = f"Json(std::string({how}({inner})))"
@@ -753,11 +795,22 @@ def value_read(f, owner, mode):
         fn = "rv::optionalFlag"
     elif k == "time":
         fn = "rv::optionalMillisOrIsoTime"
+    elif k == "mtime":
+        fn = "rv::optionalMarkedTime"
+    elif k == "list:text":
+        fn = "rv::optionalTextList"
+    elif k.startswith("list:record:"):
+        fn = f"rv::optionalRecordList<{k[len('list:record:'):]}>"
+    elif k.startswith("enum:") and f.attrs.get("unknown", "").startswith("member:"):
+        fn = f"rv::optionalCodeOr<{k[5:]}>"
+        args += f", {k[5:]}::{f.attrs['unknown'][7:]}"
     elif k.startswith("enum:"):
         if f.attrs.get("json") != "code":
             fn = f"rv::optionalName<{k[5:]}>"
         elif f.attrs.get("unknown") == "none":
             fn = f"rv::optionalKnownCode<{k[5:]}>"
+        elif f.attrs.get("unknown") == "list":
+            fn = f"rv::optionalListedCode<{k[5:]}>"
         else:
             fn = f"rv::optionalCode<{k[5:]}>"
     else:
@@ -778,6 +831,8 @@ def value_column(f, column, required, owner):
     get = f'rv::column(row, "{column}", "{owner}", {"true" if required else "false"})'
     if k in ("int", "time"):
         conv = "readInteger({})"
+    elif k == "mtime":
+        conv = "brelo::MarkedTime::utcAt(readInteger({}))"
     elif k == "real":
         conv = "readReal({})"
     elif k == "text":
@@ -802,10 +857,21 @@ def generate_values(d, include_path):
     h += ['#include "app/database/models/value_support.h"', "",
           "#include <nlohmann/json.hpp>", "",
           "#include <cstddef>", "#include <cstdint>", "#include <optional>", "#include <string>",
-          "#include <string_view>", "", f"namespace {ns} {{", ""]
+          "#include <string_view>", ""]
+    if any(k.startswith("list:") for r in values for k in (f.kind for f in r.fields)):
+        h[h.index("#include <string_view>") + 1:h.index("#include <string_view>") + 1] = ["#include <vector>"]
+    spaces = {}
+    for fwd in d.forwards:
+        space, _, name = fwd.rpartition("::")
+        spaces.setdefault(space, []).append(name)
+    for space, names in spaces.items():
+        h += [f"namespace {space} {{"] + [f"struct {name};" for name in names] + ["}", ""]
+    h += [f"namespace {ns} {{", ""]
     h += [f"using {u};" for u in d.usings] + ([""] if d.usings else [])
     c = [f"// Generated from {DEF_NAME} by gen_records.py. Do not edit.", f'#include "{include_path}"', "",
-         '#include "app/database/converters.h"', '#include "app/database/models/iso_time.h"', "",
+         '#include "app/database/converters.h"', '#include "app/database/models/iso_time.h"']
+    c += [f'#include "{i}"' for i in d.source_includes]
+    c += ["",
          "#include <stdexcept>", "#include <utility>", "", f"namespace {ns} {{", "",
          "using Json = nlohmann::ordered_json;",
          "using brelo::db::RowView;",
@@ -834,6 +900,8 @@ def generate_values(d, include_path):
         h += ["", f'    static constexpr std::string_view kTypeName = "{n}";']
         for name, pairs in r.maps:
             h.append(f"    static {n} {name}(const brelo::db::RowView& row);")
+        for name, row in r.froms:
+            h.append(f"    static {n} {name}(const {row}& row);")
         if "json" in r.flags:
             h.append("    nlohmann::ordered_json toJson() const;")
         if "fromjson" in r.flags:
@@ -842,7 +910,12 @@ def generate_values(d, include_path):
         h.append("    std::string toString() const;")
         if "nohash" not in r.flags:
             h.append("    std::size_t hash() const;")
-        h += [f"    bool operator==(const {n}& other) const;", "};", ""]
+        h.append(f"    bool operator==(const {n}& other) const;")
+        if r.declares:
+            h.append("")
+            for ddoc, decl in r.declares:
+                h += [f"    {line}" for line in ddoc] + [f"    {decl}"]
+        h += ["};", ""]
 
         for name, pairs in r.maps:
             c += [f"{n} {n}::{name}(const RowView& row) {{", f"    {n} out;"]
@@ -850,6 +923,10 @@ def generate_values(d, include_path):
                 if field not in by_name:
                     sys.exit(f"{DEF_NAME}: {n}.{name}: no field {field}")
                 c += value_column(by_name[field], column, required, n)
+            c += ["    return out;", "}", ""]
+        for name, row in r.froms:
+            c += [f"{n} {n}::{name}(const {row}& row) {{", f"    {n} out;"]
+            c += [f"    rv::carry(out.{f.cpp}, row.{f.cpp});" for f in compared]
             c += ["    return out;", "}", ""]
         if "json" in r.flags:
             c += [f"Json {n}::toJson() const {{", "    Json json = Json::object();"]

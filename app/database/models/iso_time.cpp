@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <ctime>
 #include <stdexcept>
 
 namespace brelo::db::models {
@@ -81,9 +82,8 @@ private:
     std::size_t _pos = 0;
 };
 
-}  // namespace
-
-std::string isoTextFromMicros(std::int64_t micros) {
+// The date and time of day of `micros` read as a UTC instant, without a zone suffix.
+std::string isoWallClockText(std::int64_t micros) {
     const std::int64_t days = floorDiv(micros, microsPerDay);
     const std::int64_t inDay = micros - days * microsPerDay;
     const Civil date = civilFromDays(days);
@@ -94,11 +94,16 @@ std::string isoTextFromMicros(std::int64_t micros) {
                           : fmt::format("{:+07}-{:02}-{:02}", date.year, date.month, date.day);
     out += fmt::format("T{:02}:{:02}:{:02}.{:03}", seconds / 3600, (seconds / 60) % 60, seconds % 60, fraction / 1000);
     if (fraction % 1000 != 0) out += fmt::format("{:03}", fraction % 1000);
-    out += 'Z';
     return out;
 }
 
-std::int64_t microsFromIsoText(std::string_view text) {
+// A parsed text: the wall clock read as UTC, less the offset when one was given.
+struct IsoParsedText {
+    std::int64_t micros;
+    bool zoned;
+};
+
+IsoParsedText isoParseText(std::string_view text) {
     Reader r(text);
     const std::int64_t year = r.digits(4);
     if (!r.take('-')) r.fail();
@@ -107,6 +112,7 @@ std::int64_t microsFromIsoText(std::string_view text) {
     const auto day = static_cast<unsigned>(r.digits(2));
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) r.fail();
     std::int64_t hour = 0, minute = 0, second = 0, fraction = 0, offsetMinutes = 0;
+    bool zoned = false;
     if (!r.atEnd()) {
         if (!r.take('T') && !r.take('t') && !r.take(' ')) r.fail();
         hour = r.digits(2);
@@ -126,7 +132,9 @@ std::int64_t microsFromIsoText(std::string_view text) {
         }
         if (hour > 23 || minute > 59 || second > 59) r.fail();
         if (r.take('Z') || r.take('z')) {
+            zoned = true;
         } else if (r.peek() == '+' || r.peek() == '-') {
+            zoned = true;
             const int sign = r.take('-') ? -1 : (r.take('+'), 1);
             const std::int64_t offsetHours = r.digits(2);
             std::int64_t offsetMins = 0;
@@ -142,7 +150,43 @@ std::int64_t microsFromIsoText(std::string_view text) {
     if (!r.atEnd()) r.fail();
     const std::int64_t seconds =
         daysFromCivil(year, month, day) * 86'400 + hour * 3600 + minute * 60 + second - offsetMinutes * 60;
-    return seconds * microsPerSecond + fraction;
+    return {seconds * microsPerSecond + fraction, zoned};
+}
+
+// The local zone's offset from UTC at the UTC instant `seconds`, in seconds.
+std::int64_t isoLocalOffsetAt(std::int64_t seconds) {
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr) return 0;
+    return local.tm_gmtoff;
+}
+
+// The UTC instant of a local wall clock given as seconds read as UTC (the first of two
+// readings in the hour that repeats, the later hour for one that is skipped).
+std::int64_t isoInstantOfLocalWallClock(std::int64_t wallSeconds) {
+    std::int64_t guess = wallSeconds - isoLocalOffsetAt(wallSeconds);
+    guess = wallSeconds - isoLocalOffsetAt(guess);
+    return guess;
+}
+
+}  // namespace
+
+std::string isoTextFromMicros(std::int64_t micros) { return isoWallClockText(micros) + 'Z'; }
+
+std::int64_t microsFromIsoText(std::string_view text) { return isoParseText(text).micros; }
+
+std::string isoTextFromMarked(const MarkedTime& time) {
+    if (time.utc) return isoTextFromMicros(time.micros);
+    const std::int64_t seconds = floorDiv(time.micros, microsPerSecond);
+    return isoWallClockText(time.micros + isoLocalOffsetAt(seconds) * microsPerSecond);
+}
+
+MarkedTime markedTimeFromIsoText(std::string_view text) {
+    const IsoParsedText parsed = isoParseText(text);
+    if (parsed.zoned) return MarkedTime::utcAt(parsed.micros);
+    const std::int64_t wallSeconds = floorDiv(parsed.micros, microsPerSecond);
+    const std::int64_t fraction = parsed.micros - wallSeconds * microsPerSecond;
+    return MarkedTime::localAt(isoInstantOfLocalWallClock(wallSeconds) * microsPerSecond + fraction);
 }
 
 nlohmann::ordered_json isoOrNull(const std::optional<std::int64_t>& micros) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/kernel/marked_time.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -21,6 +23,14 @@ std::string isoTextFromMicros(std::int64_t micros);
 // of the fraction beyond microseconds are dropped. Throws std::invalid_argument for any
 // other text.
 std::int64_t microsFromIsoText(std::string_view text);
+
+// A marked time: a UTC one as isoTextFromMicros writes it; a local one as the wall clock of
+// the local zone at that instant, in the same form without the "Z".
+std::string isoTextFromMarked(const MarkedTime& time);
+
+// Reads the texts microsFromIsoText reads; one with a zone ("Z" or an offset) gives a UTC
+// time, one without a zone the local time of that wall clock. Throws std::invalid_argument.
+MarkedTime markedTimeFromIsoText(std::string_view text);
 
 // The ISO text, or null.
 nlohmann::ordered_json isoOrNull(const std::optional<std::int64_t>& micros);

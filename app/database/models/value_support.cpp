@@ -46,6 +46,34 @@ std::optional<std::int64_t> optionalMillisOrIsoTime(const Json& json, std::strin
     wrongValueKind(owner, key, "milliseconds, a date-and-time text or null", value);
 }
 
+std::string text(const MarkedTime& value) { return isoTextFromMarked(value); }
+
+std::optional<MarkedTime> optionalMarkedTime(const Json& json, std::string_view key, std::string_view owner) {
+    const Json& value = json_read::at(json, key);
+    if (value.is_null()) return std::nullopt;
+    if (!value.is_string()) wrongValueKind(owner, key, "a date-and-time text or null", value);
+    try {
+        return markedTimeFromIsoText(value.get_ref<const std::string&>());
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument(fmt::format("{}: \"{}\" holds no date-and-time text: {}", owner, key,
+                                                value.get_ref<const std::string&>()));
+    }
+}
+
+std::optional<std::vector<std::string>> optionalTextList(const Json& json, std::string_view key,
+                                                         std::string_view owner) {
+    const Json& value = json_read::at(json, key);
+    if (value.is_null()) return std::nullopt;
+    if (!value.is_array()) wrongValueKind(owner, key, "an array of texts or null", value);
+    std::vector<std::string> out;
+    out.reserve(value.size());
+    for (const auto& element : value) {
+        if (!element.is_string()) wrongValueKind(owner, key, "an array of texts", element);
+        out.push_back(element.get<std::string>());
+    }
+    return out;
+}
+
 const SqlValue& column(const RowView& row, std::string_view column, std::string_view owner, bool required) {
     const SqlValue& value = row[column];
     if (required && isNull(value)) {

@@ -3,6 +3,7 @@
 #include "app/database/enum_support.h"
 #include "app/database/models/json_read.h"
 #include "app/database/sql_value.h"
+#include "app/kernel/marked_time.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,8 +11,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 // Helpers of the value records that gen_records.py writes from `value` blocks: their text
 // forms, hashes, JSON readers and row mapping.
@@ -29,6 +32,20 @@ template <typename E>
 std::string text(E value) {
     return enumText(value);
 }
+std::string text(const MarkedTime& value);
+// "[a, b]": texts as they are, records by their own text form.
+inline std::string text(const std::vector<std::string>& values) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + values[i];
+    return out + "]";
+}
+template <typename T>
+    requires requires(const T& t) { t.toString(); }
+std::string text(const std::vector<T>& values) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + values[i].toString();
+    return out + "]";
+}
 template <typename T>
 std::string text(const std::optional<T>& value) {
     return value ? text(*value) : std::string("null");
@@ -37,6 +54,24 @@ std::string text(const std::optional<T>& value) {
 // ---- hash: every field in order; an absent value hashes apart from every present one.
 inline void combine(std::size_t& seed, std::size_t value) {
     seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 12) + (seed >> 4);
+}
+inline void hashField(std::size_t& seed, const MarkedTime& value) {
+    combine(seed, std::hash<std::int64_t>{}(value.micros));
+    combine(seed, value.utc ? 1 : 0);
+}
+template <typename T>
+void hashField(std::size_t& seed, const T& value);
+// Element by element, in order; records by their own hash.
+template <typename T>
+void hashField(std::size_t& seed, const std::vector<T>& values) {
+    combine(seed, values.size());
+    for (const auto& v : values) {
+        if constexpr (requires { v.hash(); }) {
+            combine(seed, v.hash());
+        } else {
+            hashField(seed, v);
+        }
+    }
 }
 template <typename T>
 void hashField(std::size_t& seed, const T& value) {
@@ -82,6 +117,87 @@ std::optional<E> optionalName(const Json& json, std::string_view key, std::strin
     if (const auto value = matchEnum<E>(*name, CodeMatch::Name)) return value;
     throw std::invalid_argument(std::string(owner) + ": \"" + std::string(key) + "\" holds an unknown name \"" +
                                 *name + "\"");
+}
+// One of the codes of `E` (compared exactly); a text that is none of them fails naming the
+// text and every code, comma-separated. Null or a missing key gives none.
+template <typename E>
+std::optional<E> optionalListedCode(const Json& json, std::string_view key, std::string_view owner) {
+    const auto code = json_read::optionalText(json, key, owner);
+    if (!code) return std::nullopt;
+    if (const auto value = matchEnum<E>(*code, CodeMatch::Exact)) return value;
+    std::string codes;
+    for (const auto& m : EnumTraits<E>::members) {
+        if (!codes.empty()) codes += ", ";
+        codes += m.code;
+    }
+    throw std::invalid_argument(std::string(owner) + ": \"" + std::string(key) + "\" holds an unknown code \"" +
+                                *code + "\"; supported codes: " + codes);
+}
+// One of the codes of `E` (compared exactly), the name of `fallback`, or any other text, which
+// reads as `fallback`. Null or a missing key gives none; a value that is not text fails.
+template <typename E>
+std::optional<E> optionalCodeOr(const Json& json, std::string_view key, std::string_view owner, E fallback) {
+    const auto code = json_read::optionalText(json, key, owner);
+    if (!code) return std::nullopt;
+    if (const auto value = matchEnum<E>(*code, CodeMatch::Exact)) return value;
+    return fallback;
+}
+// The code of `value`, but the member name for `fallback` (the catch-all member).
+template <typename E>
+std::string codeOrName(E value, E fallback) {
+    return std::string(value == fallback ? enumName(value) : enumCode(value));
+}
+// A marked time from a date-and-time text only; null or a missing key gives none.
+std::optional<MarkedTime> optionalMarkedTime(const Json& json, std::string_view key, std::string_view owner);
+// An array of texts; null or a missing key gives none.
+std::optional<std::vector<std::string>> optionalTextList(const Json& json, std::string_view key,
+                                                         std::string_view owner);
+// An array of records, each read by T::fromJson; null or a missing key gives none.
+template <typename T>
+std::optional<std::vector<T>> optionalRecordList(const Json& json, std::string_view key, std::string_view owner) {
+    const Json& value = json_read::at(json, key);
+    if (value.is_null()) return std::nullopt;
+    if (!value.is_array()) {
+        throw std::invalid_argument(std::string(owner) + ": \"" + std::string(key) + "\" must be an array or null");
+    }
+    std::vector<T> out;
+    out.reserve(value.size());
+    for (const auto& element : value) {
+        try {
+            out.push_back(T::fromJson(element));
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument(std::string(owner) + ": \"" + std::string(key) + "\": " + e.what());
+        }
+    }
+    return out;
+}
+// A list of records as a JSON array of their objects.
+template <typename T>
+Json jsonArray(const std::vector<T>& values) {
+    Json out = Json::array();
+    for (const auto& v : values) out.push_back(v.toJson());
+    return out;
+}
+// Copies a field of a row record into the field of the same name of a value record: a value
+// into an optional, an optional as it is, stored UTC microseconds as times marked UTC.
+template <typename T, typename U>
+void carry(std::optional<T>& out, const U& in) {
+    out = in;
+}
+template <typename T, typename U>
+void carry(std::optional<T>& out, const std::optional<U>& in) {
+    if (in) {
+        out = T(*in);
+    } else {
+        out.reset();
+    }
+}
+inline void carry(std::optional<MarkedTime>& out, const std::optional<std::int64_t>& in) {
+    if (in) {
+        out = MarkedTime::utcAt(*in);
+    } else {
+        out.reset();
+    }
 }
 // Whole milliseconds of a time in µs, rounded down (-1500 µs is -2 ms).
 inline std::int64_t floorMillis(std::int64_t micros) {
