@@ -1,6 +1,6 @@
 // Budgets (medians, measured on the database thread): on 100,000 menu items, the title search
 // (`menuItemsByTitle`) at most 1 ms, and the register grid of a 200-item category
-// (`getMenuItems`, each item priced inline) at most 3 ms.
+// (`getMenuItems`, each item priced inline) at most 3 ms. Most items have a picture, some two.
 
 #include "bench/bench_support.h"
 #include "app/database/app_database.h"
@@ -84,7 +84,7 @@ struct MenuCatalogue {
                                  "VALUES (?1, ?2, ?3, ?4, 1)",
                                  {id26(i), id26(t), i, i % 50});
                     // Pictures as a real catalogue has them: most items carry one, some a
-                    // second, beside the media of variants and products.
+                    // second, beside a picture of each of as many variants.
                     if (i % 5 != 0) media(tx, "restaurant_menu_item", i);
                     if (i % 10 == 1) media(tx, "restaurant_menu_item", i);
                     media(tx, "variant", i);

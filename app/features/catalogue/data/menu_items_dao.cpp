@@ -33,20 +33,19 @@ constexpr const char* menuItemPictureColumns =
     "  json_extract(pm.generated_conversions, '$.medium-contain') AS itemMediumContain";
 
 // One picture per item (alias `pm`, none when it has no media row): of the item's media rows,
-// the one with the highest id. It is looked up per item through
-// media_model_type_model_id_index, so the owner's id is compared as text: a join on a table of
-// all menu-item media grouped by owner was rebuilt on every run and then scanned once per item
-// (its text ids against the integer item id leave no index to use), which cost seconds on a
-// catalogue with pictures. Scanning the index backwards, the look-up meets the rows of one
-// owner from the highest id down; the grouped table kept the last row of each owner, the same
-// one. Joined after `mi`.
+// the one with the lowest id. It is looked up per item through media_model_type_model_id_index,
+// so the owner's id is compared as text: a join on a table of all menu-item media grouped by
+// owner was rebuilt on every run and then scanned once per item (its text ids against the
+// integer item id leave no index to use), which cost seconds on a catalogue with pictures. That
+// grouping left the picture of an item with several to the query plan; the register grid showed
+// the lowest id, which every read now shows. Joined after `mi`.
 constexpr const char* menuItemsFrom = "FROM menu_items AS mi\n";
 
 constexpr const char* menuItemPictureJoin =
     "LEFT JOIN media AS pm ON pm.id = (\n"
     "  SELECT m.id FROM media AS m\n"
     "  WHERE m.model_type = 'restaurant_menu_item' AND m.model_id = CAST(mi.id AS TEXT)\n"
-    "  ORDER BY m.id DESC LIMIT 1\n"
+    "  ORDER BY m.id LIMIT 1\n"
     ")\n";
 
 constexpr const char* menuItemPlacementTypeColumn =
