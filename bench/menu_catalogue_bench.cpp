@@ -1,6 +1,6 @@
 // Budgets (medians, measured on the database thread): on 100,000 menu items, the title search
 // (`menuItemsByTitle`) at most 1 ms, and the register grid of a 200-item category
-// (`getMenuItems`, each item priced inline) at most 3 ms.
+// (`getMenuItems`, each item priced inline) at most 3 ms. Most items have a picture, some two.
 
 #include "bench/bench_support.h"
 #include "app/database/app_database.h"
@@ -44,6 +44,13 @@ std::string itemName(std::int64_t i) {
            " " + std::to_string(i);
 }
 
+void media(Executor& tx, const char* ownerType, std::int64_t ownerId) {
+    tx.runInsert("INSERT INTO media (model_type, model_id, name, file_name, collection_name, generated_conversions) "
+                 "VALUES (?1, ?2, 'picture', 'picture.jpg', 'images', "
+                 "'{\"medium-square\": true, \"medium-contain\": true, \"thumb\": true}')",
+                 {std::string(ownerType), std::to_string(ownerId)});
+}
+
 struct MenuCatalogue {
     QTemporaryDir dir;
     std::unique_ptr<Database> db;
@@ -76,6 +83,11 @@ struct MenuCatalogue {
                     tx.runInsert("INSERT INTO menu_taxon_menu_items (id, menu_taxon_id, menu_item_id, priority, active) "
                                  "VALUES (?1, ?2, ?3, ?4, 1)",
                                  {id26(i), id26(t), i, i % 50});
+                    // Pictures as a real catalogue has them: most items carry one, some a
+                    // second, beside a picture of each of as many variants.
+                    if (i % 5 != 0) media(tx, "restaurant_menu_item", i);
+                    if (i % 10 == 1) media(tx, "restaurant_menu_item", i);
+                    media(tx, "variant", i);
                     if (i % 4 == 0) {
                         tx.runInsert("INSERT INTO price_index (id, price_list_id, priceable_type, priceable_id, price, "
                                      "base_price, has_fixed_price, location_id, sales_channel, valid_from, valid_to) "

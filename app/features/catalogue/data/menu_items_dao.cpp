@@ -29,20 +29,24 @@ constexpr const char* menuItemPictureColumns =
     "  pm.id AS itemMediaId,\n"
     "  pm.name AS itemMediaName,\n"
     "  pm.file_name AS itemMediaFileName,\n"
-    "  pm.medium_square AS itemMediumSquare,\n"
-    "  pm.medium_contain AS itemMediumContain";
+    "  json_extract(pm.generated_conversions, '$.medium-square') AS itemMediumSquare,\n"
+    "  json_extract(pm.generated_conversions, '$.medium-contain') AS itemMediumContain";
 
-// One picture per item: the media rows of menu items grouped by their owner.
-constexpr const char* menuItemsWithPicture =
-    "FROM menu_items AS mi\n"
-    "LEFT JOIN (\n"
-    "  SELECT model_id, id AS id, name AS name, file_name AS file_name,\n"
-    "    json_extract(generated_conversions, '$.medium-square') AS medium_square,\n"
-    "    json_extract(generated_conversions, '$.medium-contain') AS medium_contain\n"
-    "  FROM media\n"
-    "  WHERE model_type = 'restaurant_menu_item'\n"
-    "  GROUP BY model_id\n"
-    ") AS pm ON mi.id = pm.model_id\n";
+// One picture per item (alias `pm`, none when it has no media row): of the item's media rows,
+// the one with the lowest id. It is looked up per item through media_model_type_model_id_index,
+// so the owner's id is compared as text: a join on a table of all menu-item media grouped by
+// owner was rebuilt on every run and then scanned once per item (its text ids against the
+// integer item id leave no index to use), which cost seconds on a catalogue with pictures. That
+// grouping left the picture of an item with several to the query plan; the register grid showed
+// the lowest id, which every read now shows. Joined after `mi`.
+constexpr const char* menuItemsFrom = "FROM menu_items AS mi\n";
+
+constexpr const char* menuItemPictureJoin =
+    "LEFT JOIN media AS pm ON pm.id = (\n"
+    "  SELECT m.id FROM media AS m\n"
+    "  WHERE m.model_type = 'restaurant_menu_item' AND m.model_id = CAST(mi.id AS TEXT)\n"
+    "  ORDER BY m.id LIMIT 1\n"
+    ")\n";
 
 constexpr const char* menuItemPlacementTypeColumn =
     "  (SELECT t.taxonable_type FROM taxonable AS t WHERE t.taxonable_id = mi.id AND t.taxonable_type = "
@@ -79,6 +83,12 @@ std::size_t menuSearchTextLength(const std::string& text) {
 std::vector<MenuItemModel> MenuItemsDao::getMenuItems(db::Executor& executor, std::int64_t taxonId,
                                                       std::int64_t locationId, const std::string& sortKey,
                                                       const PricingCustomer& customer, std::int64_t posDeviceId) {
+    // The category decides the rows, so the statement starts from it: the CROSS JOINs keep
+    // SQLite's planner (which has no table statistics) from scanning every menu-item placement
+    // and testing each one's category range, and the unary plus keeps taxons_deleted_at_index
+    // (every live category) from replacing the nested-set range on _lft. With the picture
+    // looked up per item, a 200-item grid costs a few milliseconds instead of a second on a
+    // catalogue with pictures.
     static const std::string sql = std::string(
                                        "SELECT DISTINCT\n"
                                        "  mi.id AS id,\n"
@@ -90,18 +100,19 @@ std::vector<MenuItemModel> MenuItemsDao::getMenuItems(db::Executor& executor, st
                                    "  mi.pricing_type AS pricingType,\n" + menuItemPictureColumns +
                                    ",\n"
                                    "  mtmi.priority AS item_priority\n" +
-                                   menuItemsWithPicture +
-                                   "JOIN taxonable AS t ON mi.id = t.taxonable_id AND t.taxonable_type = "
+                                   "FROM taxons AS parent_tx\n"
+                                   "CROSS JOIN taxons AS tx ON tx._lft BETWEEN parent_tx._lft AND parent_tx._rgt\n"
+                                   "CROSS JOIN taxonable AS t ON t.taxon_id = tx.id AND t.taxonable_type = "
                                    "'restaurant_menu_item'\n"
-                                   "JOIN taxons AS tx ON t.taxon_id = tx.id\n"
+                                   "JOIN menu_items AS mi ON mi.id = t.taxonable_id\n" +
+                                   menuItemPictureJoin +
                                    "JOIN menu_taxons ON menu_taxons.taxon_id = tx.id\n"
                                    "JOIN menus ON menus.id = menu_taxons.menu_id\n"
                                    "LEFT JOIN menu_taxon_menu_items AS mtmi ON mtmi.menu_item_id = mi.id AND "
                                    "mtmi.menu_taxon_id = menu_taxons.id\n"
-                                   "JOIN taxons AS parent_tx ON parent_tx.id = ?1\n"
-                                   "WHERE tx._lft BETWEEN parent_tx._lft AND parent_tx._rgt\n"
+                                   "WHERE parent_tx.id = ?1\n"
                                    "  AND mi.deleted_at IS NULL\n"
-                                   "  AND tx.deleted_at IS NULL\n"
+                                   "  AND +tx.deleted_at IS NULL\n"
                                    "  AND parent_tx.deleted_at IS NULL\n"
                                    "  AND menus.location_id = ?2\n"
                                    "  AND menus.status= 'PUBLISHED'\n"
@@ -162,7 +173,7 @@ std::optional<MenuItemModel> MenuItemsDao::findMenuItemWithLocationPrice(db::Exe
         "  COALESCE(win.price, mi.price) AS price,\n"
         "  win.price_list_id AS priceListId,\n" +
         menuItemOwnColumns + "  mi.pricing_type AS pricingType,\n" + menuItemPictureColumns + "\n" +
-        menuItemsWithPicture + "LEFT JOIN price_index AS win ON win.id = (SELECT c.id " +
+        menuItemsFrom + menuItemPictureJoin + "LEFT JOIN price_index AS win ON win.id = (SELECT c.id " +
         winningPriceCandidateClause("restaurant_menu_item", "mi.id", 2, 5, 3, 4) +
         ")\n"
         "WHERE mi.id = ?1";
@@ -182,7 +193,7 @@ std::vector<MenuItemModel> MenuItemsDao::findMenuItemsByIds(db::Executor& execut
                                     "  mi.name AS title,\n") +
                                 menuItemPlacementTypeColumn + "  mi.price AS price,\n" + menuItemOwnColumns +
                                 "  mi.pricing_type AS pricingType,\n" + menuItemPictureColumns + "\n" +
-                                menuItemsWithPicture + "WHERE mi.id IN (" + db::daos::placeholders(chunk.size()) + ")";
+                                menuItemsFrom + menuItemPictureJoin + "WHERE mi.id IN (" + db::daos::placeholders(chunk.size()) + ")";
         for (auto& model : menuItemModels(executor.runSelect(sql, args))) out.push_back(std::move(model));
     });
     return out;
@@ -246,7 +257,7 @@ std::vector<MenuItemModel> MenuItemsDao::menuItemsByTitle(db::Executor& executor
                                 "  mi.id AS id,\n"
                                 "  mi.name AS title,\n") +
                             menuItemPlacementTypeColumn + "  mi.price AS price,\n" + menuItemOwnColumns +
-                            menuItemPictureColumns + "\n" + menuItemsWithPicture +
+                            menuItemPictureColumns + "\n" + menuItemsFrom + menuItemPictureJoin +
                             "WHERE ?1 IS NOT NULL AND ?1 != ''\n"
                             "  AND " +
                             nameTest +
