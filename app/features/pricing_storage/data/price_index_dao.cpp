@@ -3,6 +3,8 @@
 #include "app/database/enum_support.h"
 #include "app/database/sql_value.h"
 
+#include <functional>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -10,47 +12,51 @@ namespace brelo::pricing_storage {
 
 namespace {
 
-// The candidates of the item here (its id compared as text, so idx_priceable serves the
-// look-up), each with whether it applies to this customer: it starts a line for everyone,
-// or for a segment the customer belongs to as user or as company. The starting candidate is
-// the first applying one in pricing order; each list keeps its first row, applying rows
-// first. The item's own price sorts as priority 100 and starts only when no candidate does.
-constexpr std::string_view kPriceOptionRowsSql =
-    "WITH members AS (\n"
-    "  SELECT m.customer_segment_id FROM customer_segment_members AS m\n"
-    "   WHERE m.member_type = 'user' AND m.member_id = ?1\n"
-    "      OR m.member_type = 'company' AND m.member_id = ?2),\n"
-    "candidates AS (\n"
-    "  SELECT c.id, c.price_list_id, c.price_list_name, c.price, c.pricing_order,\n"
-    "         (c.starts_line OR c.starts_for_segment AND c.customer_segment_id IN (\n"
-    "            SELECT customer_segment_id FROM members)) AS applies\n"
-    "    FROM price_candidates AS c\n"
-    "   WHERE c.priceable_type = ?3 AND c.priceable_id = CAST(?4 AS TEXT)\n"
-    "     AND (c.location_id IS NULL OR c.location_id = ?5)\n"
-    "     AND (c.pos_device_id IS NULL OR c.pos_device_id = ?6)),\n"
-    "starting AS (\n"
-    "  SELECT s.id FROM candidates AS s WHERE s.applies ORDER BY s.pricing_order LIMIT 1),\n"
-    "kept AS (\n"
-    "  SELECT k.* FROM candidates AS k\n"
-    "   WHERE k.id = (SELECT o.id FROM candidates AS o WHERE o.price_list_id = k.price_list_id\n"
-    "                  ORDER BY o.applies DESC, o.pricing_order LIMIT 1))\n"
+// Every candidate of the item here (its id compared as text, so idx_priceable serves the
+// look-up) with its list's flags and whether it applies to this customer: it starts a line for
+// everyone, or for a segment the customer belongs to as user or as company; and the item's own
+// price as priority 100. Sorted by priority (highest first), price, own price before list
+// entries, list id and entry id: the order of `pricing_order`, without formatting the key of
+// every row. The choice of one row per list and of the starting row is made over these few
+// rows in `priceOptionRows`.
+constexpr std::string_view kPriceCandidateRowsSql =
     "SELECT NULL AS price_index_id, NULL AS price_list_id, NULL AS price_list_name, own.price AS price,\n"
-    "       NOT EXISTS (SELECT 1 FROM starting) AS starts_line, 0 AS chip_only, 0 AS manual,\n"
-    "       0 AS restricted, NULL AS permission_name, 1 AS takes_discounts,\n"
-    "       format('%010d%019d', 2147483647 - 100, own.price + 4611686018427387904) AS pricing_order\n"
+    "       100 AS priority, 0 AS is_list, 1 AS applies, 0 AS manual, 0 AS restricted,\n"
+    "       NULL AS permission_name, 1 AS takes_discounts\n"
     "  FROM (SELECT v.price_unit AS price FROM variants AS v WHERE ?3 = 'variant' AND v.id = ?4\n"
     "        UNION ALL\n"
     "        SELECT mi.price AS price FROM menu_items AS mi\n"
     "         WHERE ?3 = 'restaurant_menu_item' AND mi.id = ?4) AS own\n"
     " WHERE own.price IS NOT NULL\n"
     "UNION ALL\n"
-    "SELECT k.id, k.price_list_id, k.price_list_name, k.price,\n"
-    "       k.id IN (SELECT id FROM starting), NOT k.applies,\n"
+    "SELECT c.id, c.price_list_id, c.price_list_name, c.price, c.priority, 1,\n"
+    "       c.starts_line OR c.starts_for_segment AND c.customer_segment_id IN (\n"
+    "         SELECT m.customer_segment_id FROM customer_segment_members AS m\n"
+    "          WHERE m.member_type = 'user' AND m.member_id = ?1\n"
+    "             OR m.member_type = 'company' AND m.member_id = ?2),\n"
     "       COALESCE(pl.application = 'manual', 0), pl.permission_id IS NOT NULL,\n"
     "       (SELECT p.name FROM permissions AS p WHERE p.id = pl.permission_id AND p.deleted_at IS NULL),\n"
-    "       COALESCE(pl.can_be_discounted, 1) <> 0, k.pricing_order\n"
-    "  FROM kept AS k LEFT JOIN price_lists AS pl ON pl.id = k.price_list_id\n"
-    "ORDER BY pricing_order";
+    "       COALESCE(pl.can_be_discounted, 1) <> 0\n"
+    "  FROM price_candidates AS c LEFT JOIN price_lists AS pl ON pl.id = c.price_list_id\n"
+    " WHERE c.priceable_type = ?3 AND c.priceable_id = CAST(?4 AS TEXT)\n"
+    "   AND (c.location_id IS NULL OR c.location_id = ?5)\n"
+    "   AND (c.pos_device_id IS NULL OR c.pos_device_id = ?6)\n"
+    "ORDER BY priority DESC, price, is_list, price_list_id, price_index_id";
+
+// Result columns of the statement above.
+enum PriceCandidateColumn : std::size_t {
+    kCandidateEntry,
+    kCandidateList,
+    kCandidateListName,
+    kCandidatePrice,
+    kCandidatePriority,
+    kCandidateIsList,
+    kCandidateApplies,
+    kCandidateManual,
+    kCandidateRestricted,
+    kCandidatePermissionName,
+    kCandidateTakesDiscounts,
+};
 
 std::optional<std::int64_t> priceOptionInteger(const db::SqlValue& value) {
     return db::isNull(value) ? std::nullopt : std::optional<std::int64_t>(db::readInteger(value));
@@ -72,24 +78,51 @@ std::vector<PriceOptionRowsResult> PriceIndexDao::priceOptionRows(db::Executor& 
                                                                   const std::string& priceableType,
                                                                   std::int64_t priceableId, std::int64_t locationId,
                                                                   std::int64_t posDeviceId) {
-    static const std::string sql(kPriceOptionRowsSql);
+    static const std::string sql(kPriceCandidateRowsSql);
     const db::Rows rows = executor.runSelect(
         sql, {priceOptionId(userId), priceOptionId(companyId), priceableType, priceableId, locationId, posDeviceId});
+    const auto at = [&rows](std::size_t row, PriceCandidateColumn column) -> const db::SqlValue& {
+        return rows.values[row][column];
+    };
+
+    // In pricing order: each list keeps its first applying row, else its first row; the first
+    // applying list row starts the line, else the own price does.
+    std::vector<bool> kept(rows.size(), false);
+    std::map<std::string, std::size_t, std::less<>> keptOfList;
+    std::optional<std::size_t> starting;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!priceOptionFlag(at(i, kCandidateIsList))) {
+            kept[i] = true;
+            continue;
+        }
+        const bool applies = priceOptionFlag(at(i, kCandidateApplies));
+        if (applies && !starting) starting = i;
+        const auto [entry, first] = keptOfList.try_emplace(db::readText(at(i, kCandidateList)), i);
+        if (first) {
+            kept[i] = true;
+        } else if (applies && !priceOptionFlag(at(entry->second, kCandidateApplies))) {
+            kept[entry->second] = false;
+            kept[i] = true;
+            entry->second = i;
+        }
+    }
+
     std::vector<PriceOptionRowsResult> out;
-    out.reserve(rows.values.size());
-    for (std::size_t i = 0; i < rows.values.size(); ++i) {
-        const db::RowView row(rows, i);
+    out.reserve(keptOfList.size() + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!kept[i]) continue;
+        const bool isList = priceOptionFlag(at(i, kCandidateIsList));
         PriceOptionRowsResult result;
-        result.priceIndexId = priceOptionInteger(row.at(0));
-        result.priceListId = priceOptionText(row.at(1));
-        result.priceListName = priceOptionText(row.at(2));
-        result.price = priceOptionInteger(row.at(3));
-        result.startsLine = priceOptionFlag(row.at(4));
-        result.chipOnly = priceOptionFlag(row.at(5));
-        result.manual = priceOptionFlag(row.at(6));
-        result.restricted = priceOptionFlag(row.at(7));
-        result.permissionName = priceOptionText(row.at(8));
-        result.takesDiscounts = priceOptionFlag(row.at(9));
+        result.priceIndexId = priceOptionInteger(at(i, kCandidateEntry));
+        result.priceListId = priceOptionText(at(i, kCandidateList));
+        result.priceListName = priceOptionText(at(i, kCandidateListName));
+        result.price = priceOptionInteger(at(i, kCandidatePrice));
+        result.startsLine = isList ? starting == i : !starting.has_value();
+        result.chipOnly = isList && !priceOptionFlag(at(i, kCandidateApplies));
+        result.manual = priceOptionFlag(at(i, kCandidateManual));
+        result.restricted = priceOptionFlag(at(i, kCandidateRestricted));
+        result.permissionName = priceOptionText(at(i, kCandidatePermissionName));
+        result.takesDiscounts = priceOptionFlag(at(i, kCandidateTakesDiscounts));
         out.push_back(std::move(result));
     }
     return out;

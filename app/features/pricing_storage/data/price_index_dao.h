@@ -34,8 +34,10 @@ class PriceIndexDao {
 public:
     PriceIndexDao() = delete;
 
-    // The raw statement: ?1 user id, ?2 company id (NULL for none), ?3 priceable type text,
-    // ?4 priceable id, ?5 location id, ?6 till id.
+    // The options as rows, one statement over the price view (?1 user id, ?2 company id, NULL
+    // for none, ?3 priceable type text, ?4 priceable id, ?5 location id, ?6 till id) and the
+    // choice of one row per list and of the starting row over its few rows. The own price is
+    // absent when the item has none.
     static std::vector<PriceOptionRowsResult> priceOptionRows(db::Executor& executor,
                                                               const std::optional<std::string>& userId,
                                                               const std::optional<std::string>& companyId,
