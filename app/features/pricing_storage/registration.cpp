@@ -1,0 +1,16 @@
+#include "app/data/database_module.h"
+#include "app/features/pricing_storage/data/price_index_dao_contract.h"
+#include "app/injection/modules.h"
+#include "app/injection/service_registry.h"
+
+namespace brelo::pricing_storage {
+
+// The pricing storage's entries, one line each: every access object is a new one over the one
+// database at each lookup.
+void registerServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.registerFactory<PriceIndexDaoContract>(
+        [&r] { return std::make_shared<DatabasePriceIndexDao>(r.get<AppDatabase>()); });
+}
+
+}  // namespace brelo::pricing_storage
