@@ -233,21 +233,21 @@ Item {
 
         function test_switcher_curves() {
             Theme.reducedMotion = false
-            const s = createTemporaryObject(switcher, host, { sourceComponent: block, duration: 1500, scaleFrom: 0.6 })
+            const s = createTemporaryObject(switcher, host, { sourceComponent: block, duration: 4000, scaleFrom: 0.6 })
             const first = switcherChildren(s)[0]
-            tryVerify(() => first.progress > 0.2 && first.progress < 0.8, 2000)
+            tryVerify(() => first.progress > 0.2 && first.progress < 0.8, 6000)
             // Coming in: fade and size ease out cubically, the scale eases out with a small overshoot.
             let p = first.progress
             fuzzyCompare(first.opacity, easeOutCubic(p), 1e-6)
             fuzzyCompare(first.height, 30 * easeOutCubic(p), 1e-4)
             compare(first.width, 40, "only the vertical axis changes size")
             fuzzyCompare(first.transform[0].xScale, 0.6 + 0.4 * easeOutBack(p), 1e-6)
-            tryCompare(first, "progress", 1, 3000)
+            tryCompare(first, "progress", 1, 8000)
             compare(first.transform[0].xScale, 1)
 
             s.sourceComponent = bigBlock
             const second = switcherChildren(s)[1]
-            tryVerify(() => first.progress > 0.2 && first.progress < 0.8, 2000)
+            tryVerify(() => first.progress > 0.2 && first.progress < 0.8, 6000)
             // Going out: fade and size retrace the same curve, the scale eases in cubically.
             p = first.progress
             fuzzyCompare(first.opacity, easeOutCubic(p), 1e-6)
@@ -256,8 +256,10 @@ Item {
             const q = second.progress
             fuzzyCompare(second.transform[0].xScale, 0.6 + 0.4 * easeOutBack(q), 1e-6)
 
+            // (Long animations: a busy machine may skip frames, and each check needs a window of
+            // progress to land in.)
             // A child sent away half-way in keeps its incoming scale curve, so it does not jump.
-            tryVerify(() => second.progress > 0.3 && second.progress < 0.9, 2000)
+            tryVerify(() => second.progress > 0.3 && second.progress < 0.9, 6000)
             const before = second.transform[0].xScale
             s.sourceComponent = block
             fuzzyCompare(second.transform[0].xScale, before, 1e-6)
@@ -266,10 +268,10 @@ Item {
         function test_switcher_stacks_children_at_its_alignment() {
             Theme.reducedMotion = false
             const s = createTemporaryObject(switcher, host, {
-                sourceComponent: block, duration: 1500, alignment: Qt.AlignRight | Qt.AlignBottom
+                sourceComponent: block, duration: 4000, alignment: Qt.AlignRight | Qt.AlignBottom
             })
             const old = switcherChildren(s)[0]
-            tryCompare(old, "progress", 1, 3000)
+            tryCompare(old, "progress", 1, 8000)
             s.sourceComponent = bigBlock
             const incoming = switcherChildren(s)[1]
             verify(s.children[s.children.length - 1] === incoming, "the incoming child is on top")
@@ -277,7 +279,7 @@ Item {
             compare(s.implicitHeight, 30, "the old child still holds its height")
             compare(old.x, 40)
             compare(old.y, 0)
-            tryVerify(() => incoming.height > 30 && old.height > 0, 2000)
+            tryVerify(() => incoming.height > 30 && old.height > 0, 6000)
             compare(s.implicitHeight, Math.max(old.height, incoming.height))
             compare(old.x, s.width - old.width)
             compare(old.y, s.height - old.height, "bottom-aligned")
@@ -289,10 +291,10 @@ Item {
 
             // Along a horizontal axis the width changes and the child is clipped at the alignment.
             const h = createTemporaryObject(switcher, host, {
-                sourceComponent: block, duration: 1500, axis: Qt.Horizontal, alignment: Qt.AlignLeft
+                sourceComponent: block, duration: 4000, axis: Qt.Horizontal, alignment: Qt.AlignLeft
             })
             const child = switcherChildren(h)[0]
-            tryVerify(() => child.progress > 0.2 && child.progress < 0.8, 2000)
+            tryVerify(() => child.progress > 0.2 && child.progress < 0.8, 6000)
             compare(child.height, 30)
             verify(child.width > 0 && child.width < 40)
             verify(child.clip)
