@@ -130,7 +130,8 @@ std::vector<BxgyDiscountDto> BxgyRulesDao::getActiveAutomaticBxgyForPos(db::Exec
     std::vector<BxgyOfferRow> offers;
     for (auto& offer : bxgyOfferRowsOf(executor.runSelect(
              "SELECT " + bxgyOfferColumns() +
-                 " FROM discounts AS d JOIN discount_bxgy_rules AS r ON r.discount_id = d.id"
+                 // Few discounts have a rule: the live rules lead, their discounts follow by key.
+                 " FROM discount_bxgy_rules AS r CROSS JOIN discounts AS d ON d.id = r.discount_id"
                  " WHERE d.active = 1 AND d.deleted_at IS NULL AND d.automatic = 1 AND d.type = 'BUY_X_GET_Y'"
                  " AND r.deleted_at IS NULL AND (d.expires_at IS NULL OR d.expires_at > ?1)"
                  " AND EXISTS (SELECT 1 FROM discount_sales_channels AS c WHERE c.discount_id = d.id"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ struct OfferSetCase {
     bool blocks;
     bool separate;
 };
+void PrintTo(const OfferSetCase& c, std::ostream* os) { *os << c.name; }
+
 
 class BxgyOfferSetTest : public BxgyRulesDaoTest, public ::testing::WithParamInterface<OfferSetCase> {};
 
@@ -129,6 +132,8 @@ struct ActiveOfferCase {
     std::function<void(BxgyRulesDaoTest&, std::int64_t)> seedOffer;  // the discount and its rule 100 + id
     bool listed;
 };
+void PrintTo(const ActiveOfferCase& c, std::ostream* os) { *os << c.name; }
+
 
 DiscountSpec offerWith(std::function<void(DiscountSpec&)> change) {
     DiscountSpec spec;

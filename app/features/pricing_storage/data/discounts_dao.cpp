@@ -42,40 +42,50 @@ std::string lowerDiscountText(std::string text) {
     return text;
 }
 
-// The variant part of the target statement: candidates of live products under a reached
-// taxon of one of the discount's "taxon" targets (the target itself, its nested-set range,
-// and its direct children by parent link). Binds the discount id, then the candidates.
+// The taxons a discount's targets reach: each root, the taxons of its nested-set range (the
+// root included) and its direct children by parent link. `rootsSql` selects the root ids; the
+// set is read once per statement, not once per candidate.
+std::string reachedTaxonsSql(const std::string& rootsSql) {
+    return "SELECT t.id FROM taxons AS t JOIN taxons AS root ON root.id IN (" + rootsSql +
+           ")\n"
+           "            WHERE t._lft BETWEEN root._lft AND root._rgt OR t.parent_id = root.id";
+}
+
+// The variant part of the target statement: candidates of live products placed under a
+// reached taxon of one of the discount's "taxon" targets. Each candidate is looked up by its
+// product's placements. Binds the discount id, then the candidates.
 std::string variantTargetsSql(std::size_t count) {
     return "SELECT DISTINCT v.id AS id, 'variant' AS kind\n"
-           "  FROM variants AS v\n"
-           "  JOIN products AS p ON p.id = v.product_id AND p.deleted_at IS NULL\n"
-           "  JOIN taxonable AS tx ON tx.taxonable_id = p.id AND tx.taxonable_type = 'product'\n"
-           "  JOIN taxons AS t ON t.id = tx.taxon_id\n"
-           "  JOIN discountables AS d ON d.discount_id = ? AND d.discountable_type = 'taxon'\n"
-           "  JOIN taxons AS root ON root.id = CAST(d.discountable_id AS INTEGER)\n"
-           "       AND CAST(CAST(d.discountable_id AS INTEGER) AS TEXT) = d.discountable_id\n"
-           " WHERE v.id IN (" +
-           db::placeholderList(count) +
-           ") AND v.deleted_at IS NULL\n"
-           "   AND (t._lft BETWEEN root._lft AND root._rgt OR t.parent_id = root.id)";
+           "  FROM variants AS v CROSS JOIN products AS p ON p.id = v.product_id AND p.deleted_at IS NULL\n"
+           " WHERE EXISTS (\n"
+           "         SELECT 1 FROM taxonable AS tx\n"
+           "          WHERE tx.taxonable_type = 'product' AND tx.taxonable_id = v.product_id AND +tx.taxon_id IN (" +
+           reachedTaxonsSql("SELECT CAST(d.discountable_id AS INTEGER) FROM discountables AS d "
+                            "WHERE d.discount_id = ? AND d.discountable_type = 'taxon' "
+                            "AND CAST(CAST(d.discountable_id AS INTEGER) AS TEXT) = d.discountable_id") +
+           "))\n"
+           "   AND v.id IN (" +
+           db::placeholderList(count) + ") AND v.deleted_at IS NULL";
 }
 
 // The menu-item part: live candidates linked (actively) to a menu taxon of any menu whose
-// taxon is reached from the taxon of one of the discount's "menu_taxon" targets. Binds the
+// taxon is reached from the taxon of one of the discount's "menu_taxon" targets. Each
+// candidate is looked up by its links; the reached menu taxons are read once. Binds the
 // discount id, then the candidates.
 std::string menuItemTargetsSql(std::size_t count) {
     return "SELECT DISTINCT mi.id AS id, 'menu_item' AS kind\n"
            "  FROM menu_items AS mi\n"
-           "  JOIN menu_taxon_menu_items AS link ON link.menu_item_id = mi.id AND link.active = 1\n"
-           "  JOIN menu_taxons AS mt ON mt.id = link.menu_taxon_id\n"
-           "  JOIN taxons AS t ON t.id = mt.taxon_id\n"
-           "  JOIN discountables AS d ON d.discount_id = ? AND d.discountable_type = 'menu_taxon'\n"
-           "  JOIN menu_taxons AS target ON target.id = d.discountable_id\n"
-           "  JOIN taxons AS root ON root.id = target.taxon_id\n"
-           " WHERE mi.id IN (" +
-           db::placeholderList(count) +
-           ") AND mi.deleted_at IS NULL\n"
-           "   AND (t._lft BETWEEN root._lft AND root._rgt OR t.parent_id = root.id)";
+           "  CROSS JOIN menu_taxon_menu_items AS link ON link.menu_item_id = mi.id AND link.active = 1\n"
+           // The unary plus keeps the planner on the candidates' links instead of probing
+           // every reached menu taxon for every candidate.
+           " WHERE +link.menu_taxon_id IN (\n"
+           "         SELECT mt.id FROM menu_taxons AS mt JOIN taxons AS t ON t.id = mt.taxon_id\n"
+           "           JOIN taxons AS root ON root.id IN (SELECT target.taxon_id FROM discountables AS d\n"
+           "                JOIN menu_taxons AS target ON target.id = d.discountable_id\n"
+           "               WHERE d.discount_id = ? AND d.discountable_type = 'menu_taxon')\n"
+           "          WHERE t._lft BETWEEN root._lft AND root._rgt OR t.parent_id = root.id)\n"
+           "   AND mi.id IN (" +
+           db::placeholderList(count) + ") AND mi.deleted_at IS NULL";
 }
 
 // Appends each id of `ids` not yet in `seen` to `out`.

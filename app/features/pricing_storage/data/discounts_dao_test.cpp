@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ struct DiscountReadCase {
     bool single;  // getDiscountById and getAll
     bool byIds;   // getDiscountsByIds
 };
+void PrintTo(const DiscountReadCase& c, std::ostream* os) { *os << c.name; }
+
 
 class DiscountsDaoReadTest : public DiscountDaoTest, public ::testing::WithParamInterface<DiscountReadCase> {
 public:
@@ -222,6 +225,8 @@ struct EligibilityCase {
     std::vector<std::int64_t> expectedVariants;
     bool ordered;  // untargeted results keep the candidates' order; reached ids come in database order
 };
+void PrintTo(const EligibilityCase& c, std::ostream* os) { *os << c.name; }
+
 
 class DiscountEligibilityCaseTest : public DiscountEligibilityTest,
                                     public ::testing::WithParamInterface<EligibilityCase> {
