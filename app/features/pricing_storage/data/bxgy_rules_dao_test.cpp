@@ -125,7 +125,7 @@ TEST_F(BxgyRulesDaoTest, OffersByDiscountIdsCarryItemsAndRequisitesButNoExclusio
 // ---- the live automatic offers -------------------------------------------------------------
 
 // The fake clock's now, 2026-01-01T00:00:00Z, in µs.
-constexpr std::int64_t kNow = 1767225600000000LL;
+constexpr std::int64_t kBxgyNow = 1767225600000000LL;
 
 struct ActiveOfferCase {
     const char* name;
@@ -135,7 +135,7 @@ struct ActiveOfferCase {
 void PrintTo(const ActiveOfferCase& c, std::ostream* os) { *os << c.name; }
 
 
-DiscountSpec offerWith(std::function<void(DiscountSpec&)> change) {
+DiscountSpec bxgyOfferWith(std::function<void(DiscountSpec&)> change) {
     DiscountSpec spec;
     spec.type = db::DiscountTypeEnum::buyXGetY;
     spec.automatic = 1;
@@ -143,37 +143,37 @@ DiscountSpec offerWith(std::function<void(DiscountSpec&)> change) {
     return spec;
 }
 
-std::function<void(BxgyRulesDaoTest&, std::int64_t)> offerCase(std::function<void(DiscountSpec&)> change) {
+std::function<void(BxgyRulesDaoTest&, std::int64_t)> bxgyOfferCase(std::function<void(DiscountSpec&)> change) {
     return [change](BxgyRulesDaoTest& t, std::int64_t id) {
-        t.seedOffer(id, offerWith(change));
+        t.seedOffer(id, bxgyOfferWith(change));
         t.seedRule(100 + id, id, BxgyRewardTypeEnum::free);
     };
 }
-std::function<void(BxgyRulesDaoTest&, std::int64_t)> validFrom(const char* text) {
-    return offerCase([text](DiscountSpec& s) { s.validFrom = std::string(text); });
+std::function<void(BxgyRulesDaoTest&, std::int64_t)> bxgyStartingAt(const char* text) {
+    return bxgyOfferCase([text](DiscountSpec& s) { s.validFrom = std::string(text); });
 }
 
 const ActiveOfferCase kActiveOfferCases[] = {
-    {"NoStart", offerCase([](DiscountSpec&) {}), true},
-    {"EmptyStart", validFrom(""), true},
-    {"BlankStart", validFrom("   "), true},
-    {"UnparsableStart", validFrom("next tuesday"), false},
-    {"StartExactlyNow", validFrom("2026-01-01T00:00:00Z"), true},
-    {"StartJustAfterNow", validFrom("2026-01-01T00:00:00.000001Z"), false},
-    {"DateAloneIsMidnight", validFrom("2026-01-01"), true},
-    {"NoZoneReadsAsUtcNow", validFrom(" 2026-01-01 00:00:00 "), true},
-    {"NoZoneReadsAsUtcLater", validFrom("2026-01-01T00:30:00"), false},
-    {"OffsetHonoured", validFrom("2026-01-01T01:00:00+02:00"), true},
-    {"ExpiresExactlyNow", offerCase([](DiscountSpec& s) { s.expiresAt = kNow; }), false},
-    {"ExpiresJustAfterNow", offerCase([](DiscountSpec& s) { s.expiresAt = kNow + 1; }), true},
-    {"Inactive", offerCase([](DiscountSpec& s) { s.active = 0; }), false},
-    {"NotAutomatic", offerCase([](DiscountSpec& s) { s.automatic = 0; }), false},
-    {"Deleted", offerCase([](DiscountSpec& s) { s.deleted = true; }), false},
-    {"OtherType", offerCase([](DiscountSpec& s) { s.type = db::DiscountTypeEnum::percentage; }), false},
-    {"LowerCasePosChannel", offerCase([](DiscountSpec& s) { s.channels = {"pos"}; }), false},
+    {"NoStart", bxgyOfferCase([](DiscountSpec&) {}), true},
+    {"EmptyStart", bxgyStartingAt(""), true},
+    {"BlankStart", bxgyStartingAt("   "), true},
+    {"UnparsableStart", bxgyStartingAt("next tuesday"), false},
+    {"StartExactlyNow", bxgyStartingAt("2026-01-01T00:00:00Z"), true},
+    {"StartJustAfterNow", bxgyStartingAt("2026-01-01T00:00:00.000001Z"), false},
+    {"DateAloneIsMidnight", bxgyStartingAt("2026-01-01"), true},
+    {"NoZoneReadsAsUtcNow", bxgyStartingAt(" 2026-01-01 00:00:00 "), true},
+    {"NoZoneReadsAsUtcLater", bxgyStartingAt("2026-01-01T00:30:00"), false},
+    {"OffsetHonoured", bxgyStartingAt("2026-01-01T01:00:00+02:00"), true},
+    {"ExpiresExactlyNow", bxgyOfferCase([](DiscountSpec& s) { s.expiresAt = kBxgyNow; }), false},
+    {"ExpiresJustAfterNow", bxgyOfferCase([](DiscountSpec& s) { s.expiresAt = kBxgyNow + 1; }), true},
+    {"Inactive", bxgyOfferCase([](DiscountSpec& s) { s.active = 0; }), false},
+    {"NotAutomatic", bxgyOfferCase([](DiscountSpec& s) { s.automatic = 0; }), false},
+    {"Deleted", bxgyOfferCase([](DiscountSpec& s) { s.deleted = true; }), false},
+    {"OtherType", bxgyOfferCase([](DiscountSpec& s) { s.type = db::DiscountTypeEnum::percentage; }), false},
+    {"LowerCasePosChannel", bxgyOfferCase([](DiscountSpec& s) { s.channels = {"pos"}; }), false},
     {"DeletedPosChannelRowStillCounts",
      [](BxgyRulesDaoTest& t, std::int64_t id) {
-         t.seedOffer(id, offerWith([](DiscountSpec& s) { s.channels = {}; }));
+         t.seedOffer(id, bxgyOfferWith([](DiscountSpec& s) { s.channels = {}; }));
          t.seedChannel(id, "POS", true);
          t.seedRule(100 + id, id, BxgyRewardTypeEnum::free);
      },
@@ -181,14 +181,14 @@ const ActiveOfferCase kActiveOfferCases[] = {
     // A channel removed and added again in the back office leaves two "POS" rows.
     {"TwoPosChannelRows",
      [](BxgyRulesDaoTest& t, std::int64_t id) {
-         t.seedOffer(id, offerWith([](DiscountSpec& s) { s.channels = {"POS", "WEB"}; }));
+         t.seedOffer(id, bxgyOfferWith([](DiscountSpec& s) { s.channels = {"POS", "WEB"}; }));
          t.seedChannel(id, "POS", true);
          t.seedRule(100 + id, id, BxgyRewardTypeEnum::free);
      },
      true},
     {"DeletedRule",
      [](BxgyRulesDaoTest& t, std::int64_t id) {
-         t.seedOffer(id, offerWith([](DiscountSpec&) {}));
+         t.seedOffer(id, bxgyOfferWith([](DiscountSpec&) {}));
          t.seedRule(100 + id, id, BxgyRewardTypeEnum::free, std::nullopt, true);
      },
      false},
@@ -213,15 +213,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, BxgyActiveOfferTest, ::testing::ValuesIn(kActive
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BxgyRulesDaoTest, NowIsReadFromTheClockAtEachCall) {
-    discount(1, offerWith([](DiscountSpec& s) {
+    discount(1, bxgyOfferWith([](DiscountSpec& s) {
                  s.validFrom = std::string("2026-01-01T00:00:10Z");
-                 s.expiresAt = kNow + 20'000'000;
+                 s.expiresAt = kBxgyNow + 20'000'000;
              }));
     rule(11, 1, BxgyRewardTypeEnum::free);
     EXPECT_THAT(wait(dao.getActiveAutomaticBxgyForPos()), IsEmpty());
-    clock.setNow(kNow + 10'000'000);
+    clock.setNow(kBxgyNow + 10'000'000);
     EXPECT_THAT(wait(dao.getActiveAutomaticBxgyForPos()), ::testing::SizeIs(1));
-    clock.setNow(kNow + 20'000'000);
+    clock.setNow(kBxgyNow + 20'000'000);
     EXPECT_THAT(wait(dao.getActiveAutomaticBxgyForPos()), IsEmpty());
 }
 

@@ -9,7 +9,7 @@ namespace brelo::pricing_storage {
 
 namespace {
 
-std::vector<DiscountModel> blockListOf(db::Executor& executor, const std::string& blockTest) {
+std::vector<DiscountModel> discountBlockListOf(db::Executor& executor, const std::string& blockTest) {
     const db::Rows rows = executor.runSelect(
         "SELECT discounts.* FROM discounts WHERE EXISTS (SELECT 1 FROM discount_sales_channels "
         "WHERE discount_sales_channels.discount_id = discounts.id AND discount_sales_channels.sales_channel = 'POS') "
@@ -40,11 +40,11 @@ std::vector<DiscountCombinationModel> DiscountRuleQueries::discountCombinationFr
 }
 
 std::vector<DiscountModel> DiscountRuleQueries::getNonBlocDiscounts(db::Executor& executor) {
-    return blockListOf(executor, "discounts.apply_on_blocks = 0 AND discounts.maximum_amount IS NULL");
+    return discountBlockListOf(executor, "discounts.apply_on_blocks = 0 AND discounts.maximum_amount IS NULL");
 }
 
 std::vector<DiscountModel> DiscountRuleQueries::getBlocDiscounts(db::Executor& executor) {
-    return blockListOf(executor, "discounts.apply_on_blocks = 1 AND discounts.maximum_amount IS NOT NULL");
+    return discountBlockListOf(executor, "discounts.apply_on_blocks = 1 AND discounts.maximum_amount IS NOT NULL");
 }
 
 }  // namespace brelo::pricing_storage

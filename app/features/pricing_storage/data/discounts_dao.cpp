@@ -24,7 +24,7 @@ std::vector<db::Discount> discountRowsOf(const db::Rows& rows) {
 }
 
 // The integer of a whole decimal text (an optional sign, then digits only), else none.
-std::optional<std::int64_t> exclusionIdOf(const db::SqlValue& value) {
+std::optional<std::int64_t> discountExclusionIdOf(const db::SqlValue& value) {
     if (db::isNull(value)) return std::nullopt;
     const std::string text = db::readText(value);
     const char* first = text.data();
@@ -45,7 +45,7 @@ std::string lowerDiscountText(std::string text) {
 // The taxons a discount's targets reach: each root, the taxons of its nested-set range (the
 // root included) and its direct children by parent link. `rootsSql` selects the root ids; the
 // set is read once per statement, not once per candidate.
-std::string reachedTaxonsSql(const std::string& rootsSql) {
+std::string discountReachedTaxonsSql(const std::string& rootsSql) {
     return "SELECT t.id FROM taxons AS t JOIN taxons AS root ON root.id IN (" + rootsSql +
            ")\n"
            "            WHERE t._lft BETWEEN root._lft AND root._rgt OR t.parent_id = root.id";
@@ -54,13 +54,13 @@ std::string reachedTaxonsSql(const std::string& rootsSql) {
 // The variant part of the target statement: candidates of live products placed under a
 // reached taxon of one of the discount's "taxon" targets. Each candidate is looked up by its
 // product's placements. Binds the discount id, then the candidates.
-std::string variantTargetsSql(std::size_t count) {
+std::string discountVariantTargetsSql(std::size_t count) {
     return "SELECT DISTINCT v.id AS id, 'variant' AS kind\n"
            "  FROM variants AS v CROSS JOIN products AS p ON p.id = v.product_id AND p.deleted_at IS NULL\n"
            " WHERE EXISTS (\n"
            "         SELECT 1 FROM taxonable AS tx\n"
            "          WHERE tx.taxonable_type = 'product' AND tx.taxonable_id = v.product_id AND +tx.taxon_id IN (" +
-           reachedTaxonsSql("SELECT CAST(d.discountable_id AS INTEGER) FROM discountables AS d "
+           discountReachedTaxonsSql("SELECT CAST(d.discountable_id AS INTEGER) FROM discountables AS d "
                             "WHERE d.discount_id = ? AND d.discountable_type = 'taxon' "
                             "AND CAST(CAST(d.discountable_id AS INTEGER) AS TEXT) = d.discountable_id") +
            "))\n"
@@ -72,7 +72,7 @@ std::string variantTargetsSql(std::size_t count) {
 // taxon is reached from the taxon of one of the discount's "menu_taxon" targets. Each
 // candidate is looked up by its links; the reached menu taxons are read once. Binds the
 // discount id, then the candidates.
-std::string menuItemTargetsSql(std::size_t count) {
+std::string discountMenuItemTargetsSql(std::size_t count) {
     return "SELECT DISTINCT mi.id AS id, 'menu_item' AS kind\n"
            "  FROM menu_items AS mi\n"
            "  CROSS JOIN menu_taxon_menu_items AS link ON link.menu_item_id = mi.id AND link.active = 1\n"
@@ -89,7 +89,7 @@ std::string menuItemTargetsSql(std::size_t count) {
 }
 
 // Appends each id of `ids` not yet in `seen` to `out`.
-void appendFirstSeen(std::vector<std::int64_t>& out, std::set<std::int64_t>& seen, std::int64_t id) {
+void appendFirstSeenDiscountTarget(std::vector<std::int64_t>& out, std::set<std::int64_t>& seen, std::int64_t id) {
     if (seen.insert(id).second) out.push_back(id);
 }
 
@@ -104,7 +104,7 @@ DiscountEligibilityResult applyDiscountExclusions(db::Executor& executor, std::i
         {discountId});
     for (std::size_t i = 0; i < exclusions.size(); ++i) {
         const db::RowView row(exclusions, i);
-        const auto id = exclusionIdOf(row["id"]);
+        const auto id = discountExclusionIdOf(row["id"]);
         if (!id || db::isNull(row["kind"])) continue;
         const std::string kind = lowerDiscountText(db::readText(row["kind"]));
         if (kind == "variant") excludedVariants.insert(*id);
@@ -232,13 +232,13 @@ DiscountEligibilityResult DiscountsDao::getTargetIdsByDiscountId(db::Executor& e
             db::daos::bindAll(args, std::vector<std::int64_t>(ids.begin() + static_cast<std::ptrdiff_t>(start),
                                                               ids.begin() + static_cast<std::ptrdiff_t>(start + count)));
         };
-        addPart(variants, &variantTargetsSql);
-        addPart(menuItems, &menuItemTargetsSql);
+        addPart(variants, &discountVariantTargetsSql);
+        addPart(menuItems, &discountMenuItemTargetsSql);
         const db::Rows rows = executor.runSelect(sql, args);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::int64_t id = db::readInteger(rows.values[i][0]);
-            if (db::readText(rows.values[i][1]) == "variant") appendFirstSeen(reachedVariants, seenVariants, id);
-            else appendFirstSeen(reachedMenuItems, seenMenuItems, id);
+            if (db::readText(rows.values[i][1]) == "variant") appendFirstSeenDiscountTarget(reachedVariants, seenVariants, id);
+            else appendFirstSeenDiscountTarget(reachedMenuItems, seenMenuItems, id);
         }
     }
     return applyDiscountExclusions(executor, discountId, reachedMenuItems, reachedVariants);

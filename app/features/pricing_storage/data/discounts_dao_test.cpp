@@ -26,7 +26,7 @@ using testing::DiscountDaoTest;
 using testing::DiscountSpec;
 using testing::id26;
 
-std::set<std::int64_t> discountIdsOf(const std::vector<db::Discount>& rows) {
+std::set<std::int64_t> discountRowIdsOf(const std::vector<db::Discount>& rows) {
     std::set<std::int64_t> out;
     for (const auto& row : rows) out.insert(row.id);
     return out;
@@ -51,34 +51,34 @@ public:
 };
 
 // Seeders of the cases reach the fixture's helpers through these two forwarders.
-void seedSpec(DiscountDaoTest& test, std::int64_t id, const DiscountSpec& spec) {
+void seedDiscountSpec(DiscountDaoTest& test, std::int64_t id, const DiscountSpec& spec) {
     static_cast<DiscountsDaoReadTest&>(test).seedDiscount(id, spec);
 }
-void seedChannelRow(DiscountDaoTest& test, std::int64_t id, const std::string& code, bool deleted = false) {
+void seedDiscountChannelRow(DiscountDaoTest& test, std::int64_t id, const std::string& code, bool deleted = false) {
     static_cast<DiscountsDaoReadTest&>(test).seedChannel(id, code, deleted);
 }
 
 const DiscountReadCase kDiscountReadCases[] = {
-    {"ActiveOnPos", [](DiscountDaoTest& t, std::int64_t id) { seedSpec(t, id, {}); }, true, true},
-    {"Inactive", [](DiscountDaoTest& t, std::int64_t id) { seedSpec(t, id, {.active = 0}); }, false, true},
-    {"ActiveNull", [](DiscountDaoTest& t, std::int64_t id) { seedSpec(t, id, {.active = std::nullopt}); }, false, true},
-    {"Deleted", [](DiscountDaoTest& t, std::int64_t id) { seedSpec(t, id, {.deleted = true}); }, false, false},
-    {"NoChannel", [](DiscountDaoTest& t, std::int64_t id) { seedSpec(t, id, {.channels = {}}); }, false, true},
-    {"OtherChannelOnly", [](DiscountDaoTest& t, std::int64_t id) { seedSpec(t, id, {.channels = {"WEB"}}); }, false, true},
-    {"LowerCasePos", [](DiscountDaoTest& t, std::int64_t id) { seedSpec(t, id, {.channels = {"pos"}}); }, false, true},
-    {"PosAndOtherChannels", [](DiscountDaoTest& t, std::int64_t id) { seedSpec(t, id, {.channels = {"WEB", "POS", "APP"}}); },
+    {"ActiveOnPos", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {}); }, true, true},
+    {"Inactive", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.active = 0}); }, false, true},
+    {"ActiveNull", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.active = std::nullopt}); }, false, true},
+    {"Deleted", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.deleted = true}); }, false, false},
+    {"NoChannel", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.channels = {}}); }, false, true},
+    {"OtherChannelOnly", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.channels = {"WEB"}}); }, false, true},
+    {"LowerCasePos", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.channels = {"pos"}}); }, false, true},
+    {"PosAndOtherChannels", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.channels = {"WEB", "POS", "APP"}}); },
      true, true},
     {"DeletedPosRowStillCounts",
      [](DiscountDaoTest& t, std::int64_t id) {
-         seedSpec(t, id, {.channels = {}});
-         seedChannelRow(t, id, "POS", true);
+         seedDiscountSpec(t, id, {.channels = {}});
+         seedDiscountChannelRow(t, id, "POS", true);
      },
      true, true},
     // A channel removed and added again in the back office leaves two "POS" rows.
     {"TwoPosRows",
      [](DiscountDaoTest& t, std::int64_t id) {
-         seedSpec(t, id, {});
-         seedChannelRow(t, id, "POS", true);
+         seedDiscountSpec(t, id, {});
+         seedDiscountChannelRow(t, id, "POS", true);
      },
      true, true},
 };
@@ -96,7 +96,7 @@ TEST_P(DiscountsDaoReadTest, FindsTheDiscountWhereItIsOffered) {
 
     const auto all = wait(database.read(&DiscountsDao::getAll));
     EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const db::Discount& d) { return d.id == 7; }), c.single ? 1 : 0);
-    EXPECT_TRUE(discountIdsOf(all).contains(1));
+    EXPECT_TRUE(discountRowIdsOf(all).contains(1));
 
     const auto byIds = wait(database.read(&DiscountsDao::getDiscountsByIds, std::vector<std::int64_t>{7, 1, 7, 99}));
     std::vector<std::int64_t> ids;
@@ -237,33 +237,33 @@ public:
 
 DiscountEligibilityCaseTest& eligibilityFixture(DiscountDaoTest& t) { return static_cast<DiscountEligibilityCaseTest&>(t); }
 
-const std::vector<std::int64_t> kAllVariants = {101, 102, 103, 201, 301, 401, 501, 601};
-const std::vector<std::int64_t> kAllMenuItems = {1, 2, 3, 4, 5};
+const std::vector<std::int64_t> kEligibilityVariants = {101, 102, 103, 201, 301, 401, 501, 601};
+const std::vector<std::int64_t> kEligibilityMenuItems = {1, 2, 3, 4, 5};
 
 const EligibilityCase kEligibilityCases[] = {
     {"UntargetedKeepsEveryCandidateWithRepeats", [](DiscountDaoTest&) {}, {3, 1, 3, 4}, {401, 101, 401, 601},
      {3, 1, 3, 4}, {401, 101, 401, 601}, true},
     {"UntargetedDropsNotDiscountableKeepsNull", [](DiscountDaoTest&) {}, {}, {103, 102, 101}, {}, {102, 101}, true},
     {"TaxonReachesRangeAndDirectChild", [](DiscountDaoTest& t) { eligibilityFixture(t).addTarget("taxon", "10"); },
-     kAllMenuItems, kAllVariants, {}, {101, 102, 201}, false},
+     kEligibilityMenuItems, kEligibilityVariants, {}, {101, 102, 201}, false},
     {"TaxonTargetOnlyLooksAtCandidates", [](DiscountDaoTest& t) { eligibilityFixture(t).addTarget("taxon", "10"); },
      {}, {201, 301}, {}, {201}, false},
     {"DeletedTargetStillCounts",
-     [](DiscountDaoTest& t) { eligibilityFixture(t).addTarget("taxon", "30", /*deleted=*/true); }, {}, kAllVariants,
+     [](DiscountDaoTest& t) { eligibilityFixture(t).addTarget("taxon", "30", /*deleted=*/true); }, {}, kEligibilityVariants,
      {}, {301}, false},
     {"NonNumericTaxonReachesNothing", [](DiscountDaoTest& t) { eligibilityFixture(t).addTarget("taxon", "10x"); }, {},
-     kAllVariants, {}, {}, false},
+     kEligibilityVariants, {}, {}, false},
     {"OtherTargetTypesKeepNothing", [](DiscountDaoTest& t) { eligibilityFixture(t).addTarget("product", "1"); },
-     kAllMenuItems, kAllVariants, {}, {}, false},
+     kEligibilityMenuItems, kEligibilityVariants, {}, {}, false},
     {"MenuTaxonReachesAcrossMenusActiveLinksOnly",
-     [](DiscountDaoTest& t) { eligibilityFixture(t).addTarget("menu_taxon", id26("ma")); }, kAllMenuItems,
-     kAllVariants, {1, 5}, {}, false},
+     [](DiscountDaoTest& t) { eligibilityFixture(t).addTarget("menu_taxon", id26("ma")); }, kEligibilityMenuItems,
+     kEligibilityVariants, {1, 5}, {}, false},
     {"BothKindsInOneTargetedRead",
      [](DiscountDaoTest& t) {
          eligibilityFixture(t).addTarget("menu_taxon", id26("mc"));
          eligibilityFixture(t).addTarget("taxon", "11");
      },
-     kAllMenuItems, kAllVariants, {3}, {101, 102}, false},
+     kEligibilityMenuItems, kEligibilityVariants, {3}, {101, 102}, false},
     {"ExclusionsInAnyCaseNumericIdsOnly",
      [](DiscountDaoTest& t) {
          eligibilityFixture(t).addExclusion("VARIANT", "101");
@@ -277,7 +277,7 @@ const EligibilityCase kEligibilityCases[] = {
          eligibilityFixture(t).addTarget("taxon", "10");
          eligibilityFixture(t).addExclusion("variant", "201");
      },
-     {}, kAllVariants, {}, {101, 102}, false},
+     {}, kEligibilityVariants, {}, {101, 102}, false},
 };
 
 TEST_P(DiscountEligibilityCaseTest, KeepsTheCandidatesTheDiscountReaches) {
