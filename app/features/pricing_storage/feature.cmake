@@ -6,3 +6,8 @@ brelo_generate_records(app
   HEADER app/features/pricing_storage/domain/pricing_lookup_models.h
   OUTPUTS app_generated_outputs
   COMMENT "Generating the pricing look-up records")
+brelo_generate_records(app
+  DEF domain/discount_rule_models.def
+  HEADER app/features/pricing_storage/domain/discount_rule_models.h
+  OUTPUTS app_generated_outputs
+  COMMENT "Generating the discount gift and combination models")

@@ -1,7 +1,12 @@
 #include "app/data/database_module.h"
+#include "app/features/pricing_storage/data/bxgy_rules_dao.h"
+#include "app/features/pricing_storage/data/discount_requisites_dao.h"
 #include "app/features/pricing_storage/data/price_index_dao_contract.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
+#include "app/utils/clock.h"
+
+#include <memory>
 
 namespace brelo::pricing_storage {
 
@@ -11,6 +16,10 @@ void registerServices(RegistrationContext& context) {
     auto& r = context.registry;
     r.registerFactory<PriceIndexDaoContract>(
         [&r] { return std::make_shared<DatabasePriceIndexDao>(r.get<AppDatabase>()); });
+    r.registerFactory<BxgyRulesDaoContract>(
+        [&r] { return std::make_shared<DatabaseBxgyRulesDao>(r.get<AppDatabase>(), *r.get<Clock>()); });
+    r.registerFactory<DiscountRequisitesDaoContract>(
+        [&r] { return std::make_shared<DatabaseDiscountRequisitesDao>(r.get<AppDatabase>()); });
 }
 
 }  // namespace brelo::pricing_storage
