@@ -112,4 +112,22 @@ std::string ftsMatchText(std::string_view search) {
     return out;
 }
 
+bool ftsEveryWordIsATrigram(std::string_view search) {
+    std::size_t characters = 0;
+    bool inWord = false;
+    for (const char c : search) {
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+        if (blank) {
+            if (inWord && characters < 3) return false;
+            inWord = false;
+            characters = 0;
+            continue;
+        }
+        inWord = true;
+        // UTF-8: count the first byte of each character only.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+    }
+    return !inWord || characters >= 3;
+}
+
 }  // namespace brelo::db

@@ -43,4 +43,9 @@ void rebuildFts(Executor& executor);
 // query syntax. Empty when the text has no word (MATCH must then not be run).
 std::string ftsMatchText(std::string_view search);
 
+// Whether every word of `search` (blank-separated) has at least three characters. The
+// full-text tables index trigrams, so a shorter word sets no condition at all: a text with
+// one is kept away from MATCH (it finds no title) rather than matching every row.
+bool ftsEveryWordIsATrigram(std::string_view search);
+
 }  // namespace brelo::db

@@ -247,8 +247,9 @@ std::vector<MenuItemModel> MenuItemsDao::menuItemsByTitle(db::Executor& executor
     if (text.empty()) return {};
     const bool fullText = menuSearchTextLength(text) >= 3;
     const std::string matchText = db::ftsMatchText(text);
-    // A text of blanks alone has no word to match.
-    if (fullText && matchText.empty()) return {};
+    // A text of blanks alone has no word to match, and a word too short for the trigram
+    // index would match every title.
+    if (fullText && (matchText.empty() || !db::ftsEveryWordIsATrigram(text))) return {};
     const std::string nameTest =
         fullText ? "LENGTH(?1) >= 3 AND mi.id IN (SELECT rowid AS id FROM fts_menu_items WHERE fts_menu_items MATCH ?2)"
                  : "LENGTH(?1) < 3 AND mi.name LIKE '%' || ?1 || '%'";

@@ -204,6 +204,7 @@ TEST_F(MenuItemsDaoTest, TitleSearchMatchesNamesAndPutsTheExactNameFirst) {
         {"ur", {1, 10, 11}},          // LIKE on names
         {"BURGER", {1, 10, 11}},      // full text, letter case ignored
         {"burger del", {10}},         // every word must match
+        {"ur Burger", {}},            // a word under three letters finds no title
         {"Gon", {}},                  // deleted items never
         {"   ", {}},                  // no word: MATCH is not run
         {"AND", {}},

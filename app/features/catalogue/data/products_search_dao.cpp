@@ -204,24 +204,6 @@ std::vector<std::pair<std::string, std::string>> codePrefixRanges(std::string_vi
     return out;
 }
 
-bool everySearchWordIsAtLeastATrigram(std::string_view text) {
-    std::size_t characters = 0;
-    bool inWord = false;
-    for (const char c : text) {
-        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-        if (blank) {
-            if (inWord && characters < 3) return false;
-            inWord = false;
-            characters = 0;
-            continue;
-        }
-        inWord = true;
-        // UTF-8: count the first byte of each character only.
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
-    }
-    return !inWord || characters >= 3;
-}
-
 ProductsSearchDto searchHitOf(const db::RowView& row) {
     ProductsSearchDto hit = ProductsSearchDto::fromSearchRow(row);
     const auto& names = row["matchedVariantNames"];
@@ -253,7 +235,7 @@ std::vector<ProductsSearchDto> ProductsSearchDao::search(db::Executor& executor,
     // as query syntax. A text without words, or with a word too short for the index (which
     // then matches no title), never reaches MATCH.
     const std::string matchText = db::ftsMatchText(text);
-    const bool withFullText = !matchText.empty() && everySearchWordIsAtLeastATrigram(text);
+    const bool withFullText = !matchText.empty() && db::ftsEveryWordIsATrigram(text);
     const auto ranges = codePrefixRanges(text);
     db::SqlArgs args{text,
                      locationId,
