@@ -100,8 +100,14 @@ TEST_F(FtsTest, FindsACustomerByThreeDigitsOfTheMobileNumber) {
 TEST_F(FtsTest, SearchWordsAreNeverQuerySyntax) {
     configureFts(ex);
     ex.runCustom("INSERT INTO products (id, title) VALUES (1, 'Ben & Jerry''s Cookie Dough'), (2, 'AND gate')", {});
-    // Under the trigram tokenizer the one-character word "&" matches nothing.
+    // No title holds the word "AND" (a word under three characters, "&", sets no condition
+    // under the trigram tokenizer: searches keep such texts away from MATCH).
     EXPECT_TRUE(match("fts_products", "Ben & Jerry's AND").empty());
+    EXPECT_TRUE(ftsEveryWordIsATrigram("Ben Jerry's"));
+    EXPECT_FALSE(ftsEveryWordIsATrigram("Ben & Jerry's"));
+    EXPECT_FALSE(ftsEveryWordIsATrigram("ea"));
+    EXPECT_TRUE(ftsEveryWordIsATrigram("  caf\xc3\xa9  "));  // four characters in five bytes
+    EXPECT_FALSE(ftsEveryWordIsATrigram("\xc3\xa9t"));      // two characters in three bytes
     EXPECT_EQ(match("fts_products", "jerry's cookie"), std::vector<std::int64_t>{1});
     EXPECT_EQ(match("fts_products", "AND"), std::vector<std::int64_t>{2});
     for (const auto& text : {"\"", "dough*", "NEAR(a b)", "OR", "title:cookie", "a\"b\"c"}) {
