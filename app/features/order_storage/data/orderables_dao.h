@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/database/executor.h"
+#include "app/database/generated/enums.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brelo {
+class Clock;
+}
+
+namespace brelo::db::daos {
+
+// The prices a line is written with by `updateOrderableWithUnitPrices` and
+// `updateOrderableWithDiscount` (money in minor units).
+struct OrderableUnitPrices {
+    std::string id;
+    std::optional<bool> isRefund;      // none stores 0
+    std::optional<std::string> notes;  // none stores NULL
+    std::int64_t quantity = 0;
+    std::int64_t totalAmount = 0;
+    std::int64_t undiscountedTotal = 0;
+    std::int64_t unitPrice = 0;
+    std::int64_t discountedUnitPrice = 0;
+    std::int64_t vatAmount = 0;
+    std::optional<std::int64_t> originalUnitPrice;  // none stores `unitPrice`
+};
+
+// The discount a line is written with by `updateOrderableWithDiscount`.
+struct OrderableDiscount {
+    std::optional<std::int64_t> discountAmount;  // none stores NULL
+    std::int64_t discountPrecision = 2;
+    std::optional<DiscountTypeEnum> discountType;  // none stores NULL
+};
+
+// What the discount engine writes into a line after recomputing its discounts.
+struct LineDiscountSummary {
+    std::string id;
+    std::optional<DiscountTypeEnum> discountType;  // none stores NULL
+    std::optional<std::int64_t> discountAmount;    // none stores NULL
+    std::int64_t discountTotal = 0;
+    std::int64_t discountedUnitPrice = 0;
+    std::int64_t undiscountedTotal = 0;
+    std::int64_t totalAmount = 0;
+    std::int64_t vatAmount = 0;
+};
+
+// The targeted writes of "orderables" (order lines). Synchronous functions run inside a job on
+// the executor it was given; the GUI thread sends them with the database's one-line form.
+//
+// Each is one UPDATE (a long id list one per chunk) that also stamps `updated_at` with the
+// clock's current time (UTC) and leaves every column it does not name untouched; none looks
+// at `deleted_at`, so deleted lines are updated like live ones. Each answers the number of
+// rows changed (0 for ids without a row; an empty id list runs nothing). None opens a
+// transaction of its own. The outbox capture records each changed line as an update.
+class OrderablesDao {
+public:
+    OrderablesDao() = delete;
+
+    // `quantity`, `total_amount`, `vat_amount`, `unit_price`, `discounted_unit_price`,
+    // `undiscounted_total`, `original_unit_price`, `notes`, `is_refund`, and `discount_total`
+    // ← undiscounted total − total amount. The discount columns stay.
+    static std::int64_t updateOrderableWithUnitPrices(Executor& executor, const Clock& clock,
+                                                      const OrderableUnitPrices& prices);
+    // As updateOrderableWithUnitPrices with `original_unit_price` ← `originalUnitPrice`, and
+    // `discount_amount`, `discount_precision`, `discount_type`; `discount_id` stays.
+    static std::int64_t updateOrderableWithDiscount(Executor& executor, const Clock& clock,
+                                                    const OrderableUnitPrices& prices, std::int64_t originalUnitPrice,
+                                                    const OrderableDiscount& discount);
+    // `price_list_id`; none detaches the line from any price list.
+    static std::int64_t setOrderablePriceList(Executor& executor, const Clock& clock, const std::string& id,
+                                              const std::optional<std::string>& priceListId);
+    static std::int64_t setOrderableVatAmount(Executor& executor, const Clock& clock, const std::string& id,
+                                              std::int64_t vatAmount);
+    // A refund line of the given magnitudes: `quantity`, `total_amount` and
+    // `undiscounted_total` ← the total, `discounted_unit_price` ← the unit price,
+    // `vat_amount`, `is_refund` 1, the discount id, type and amount NULL, `discount_total` 0.
+    // `unit_price`, `original_unit_price` and `discount_precision` stay.
+    static std::int64_t updateOrderableToRefund(Executor& executor, const Clock& clock, const std::string& id,
+                                                std::int64_t quantity, std::int64_t totalAmount,
+                                                std::int64_t unitPrice, std::int64_t vatAmount);
+    // Sent to the kitchen: `is_processed` 1 and `processed_at` now, on the listed lines not
+    // yet processed; a processed line keeps its first time and is not counted.
+    static std::int64_t updateOrderablesAsProcessed(Executor& executor, const Clock& clock,
+                                                    const std::vector<std::string>& ids);
+    // Fired: `fired_at` now on the listed lines, fired before or not.
+    static std::int64_t updateOrderablesFiredAt(Executor& executor, const Clock& clock,
+                                                const std::vector<std::string>& ids);
+    static std::int64_t updateOrderablesCourseByIds(Executor& executor, const Clock& clock, std::int64_t course,
+                                                    const std::vector<std::string>& ids);
+    static std::int64_t updateOrderableNote(Executor& executor, const Clock& clock, const std::string& id,
+                                            const std::optional<std::string>& note);
+    // Every line of the source order, deleted, refund and child lines included, to the target.
+    static std::int64_t updateOrderablesOrderId(Executor& executor, const Clock& clock,
+                                                const std::string& targetOrderId, const std::string& sourceOrderId);
+    static std::int64_t updateOrderablesOrderIdByIds(Executor& executor, const Clock& clock,
+                                                     const std::vector<std::string>& ids,
+                                                     const std::string& targetOrderId);
+    // Moves a line under another parent line for the buy-X-get-Y engine; none (or an empty
+    // id) makes it a top-level line.
+    static std::int64_t bxgySetParent(Executor& executor, const Clock& clock, const std::string& id,
+                                      const std::optional<std::string>& parentOrderableId);
+    // `discount_type`, `discount_amount`, `discount_total`, `discounted_unit_price`,
+    // `undiscounted_total`, `total_amount` and `vat_amount`; `discount_id` and
+    // `discount_precision` stay.
+    static std::int64_t writeLineDiscountSummary(Executor& executor, const Clock& clock,
+                                                 const LineDiscountSummary& summary);
+    // Soft delete: `deleted_at` now, and the line no longer counts as sent to the kitchen
+    // (`is_processed` 0, `processed_at` NULL).
+    static std::int64_t remove(Executor& executor, const Clock& clock, const std::string& id);
+};
+
+}  // namespace brelo::db::daos

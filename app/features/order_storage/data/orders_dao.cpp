@@ -1,0 +1,284 @@
+#include "app/features/order_storage/data/orders_dao.h"
+
+#include "app/database/daos/dao_support.h"
+#include "app/database/database.h"
+#include "app/kernel/money.h"
+#include "app/utils/clock.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTime>
+#include <QtCore/QTimeZone>
+
+#include <utility>
+
+namespace brelo::db::daos {
+
+namespace {
+
+// Writes the present slots of `change` into the order's row.
+std::int64_t updateOrderRow(Executor& executor, const OrdersCompanion& change, const std::string& orderId) {
+    return update(executor, change, "\"id\" = ?", {orderId});
+}
+
+// An update of the order stamped with the clock's current time.
+OrdersCompanion stampedOrderChange(const Clock& clock) {
+    OrdersCompanion change;
+    change.updatedAt = std::optional<std::int64_t>(clock.nowMicros());
+    return change;
+}
+
+// An ISO-8601 date or date-time as µs since the epoch: UTC when it ends in "Z" or carries an
+// offset, a local time of `localZone` when it carries neither. Throws FormatError otherwise.
+std::int64_t orderTimeMicros(const std::string& text, const QTimeZone& localZone) {
+    static const QRegularExpression form(
+        QStringLiteral(R"(^([+-]?\d{4,6})-(\d{2})-(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d{1,9}))?)?)?)?)"
+                       R"((?:(Z)|([+-])(\d{2})(?::?(\d{2}))?)?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto fail = [&text]() -> std::int64_t { throw FormatError("Invalid date format: " + text); };
+    const auto match = form.match(QString::fromStdString(text));
+    if (!match.hasMatch()) return fail();
+    const auto number = [&match](int group) { return match.captured(group).toInt(); };
+    const QDate date(number(1), number(2), number(3));
+    const QTime time(number(4), number(5), number(6));
+    if (!date.isValid() || !time.isValid()) return fail();
+    QDateTime dateTime;
+    if (match.hasCaptured(8)) {
+        dateTime = QDateTime(date, time, QTimeZone::utc());
+    } else if (match.hasCaptured(9)) {
+        const int hours = number(10);
+        const int minutes = number(11);
+        if (hours > 23 || minutes > 59) return fail();
+        const int sign = match.captured(9) == QStringLiteral("-") ? -1 : 1;
+        dateTime = QDateTime(date, time, QTimeZone(sign * (hours * 3600 + minutes * 60)));
+    } else {
+        dateTime = QDateTime(date, time, localZone);
+    }
+    if (!dateTime.isValid()) return fail();
+    std::int64_t micros = dateTime.toSecsSinceEpoch() * 1'000'000;
+    const QString fraction = match.captured(7);
+    if (!fraction.isEmpty()) micros += fraction.left(6).leftJustified(6, u'0').toLongLong();
+    return micros;
+}
+
+}  // namespace
+
+std::int64_t OrdersDao::updateOrderNote(Executor& executor, const Clock& clock, const std::string& orderId,
+                                        const std::optional<std::string>& note) {
+    auto change = stampedOrderChange(clock);
+    change.notes = note;
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updateOrderVat(Executor& executor, const Clock& clock, const std::string& orderId,
+                                       const std::optional<std::string>& vatNumber) {
+    auto change = stampedOrderChange(clock);
+    change.vatNumber = vatNumber;
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updateOrderTableId(Executor& executor, const Clock& clock, const std::string& orderId,
+                                           const std::optional<std::string>& tableId) {
+    auto change = stampedOrderChange(clock);
+    change.tableId = tableId;
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updateOrderCovers(Executor& executor, const Clock& clock, const std::string& orderId,
+                                          std::optional<std::int64_t> covers) {
+    auto change = stampedOrderChange(clock);
+    change.peopleServed = covers;
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updateOrderDeliveryTypeId(Executor& executor, const Clock& clock,
+                                                  const std::string& orderId,
+                                                  std::optional<std::int64_t> deliveryTypeId) {
+    auto change = stampedOrderChange(clock);
+    change.deliveryTypeId = deliveryTypeId;
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updateOrderPickupAt(Executor& executor, const Clock& clock, const std::string& orderId,
+                                            std::optional<std::int64_t> pickupAt) {
+    auto change = stampedOrderChange(clock);
+    change.dueAt = pickupAt;
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updateCustomer(Executor& executor, const Clock& clock, const std::string& orderId,
+                                       const std::optional<std::string>& userId) {
+    auto change = stampedOrderChange(clock);
+    change.userId = userId;
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updatePreBillPrintedAt(Executor& executor, const Clock& clock, const std::string& orderId,
+                                               const std::string& printedAt) {
+    const std::int64_t printed = orderTimeMicros(printedAt, clock.localZone());
+    auto change = stampedOrderChange(clock);
+    change.preBillPrintedAt = std::optional<std::int64_t>(printed);
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updateDigiReceiptIds(Executor& executor, const Clock& clock, const std::string& orderId,
+                                             const std::vector<std::string>& receiptIds) {
+    auto change = stampedOrderChange(clock);
+    if (receiptIds.empty()) {
+        change.digiReceiptId = std::optional<std::string>();
+        change.digiReceiptIds = std::optional<std::vector<std::string>>();
+    } else {
+        change.digiReceiptId = std::optional<std::string>(receiptIds.front());
+        change.digiReceiptIds = std::optional<std::vector<std::string>>(receiptIds);
+    }
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updateOrderPaymentStatus(Executor& executor, const Clock& clock, const std::string& orderId,
+                                                 std::int64_t paidAmount, PaymentStatusEnum paymentStatus,
+                                                 std::optional<PaymentMethodEnum> paymentType,
+                                                 std::optional<OrderStatusEnum> status) {
+    auto change = stampedOrderChange(clock);
+    change.paidAmount = std::optional<std::int64_t>(paidAmount);
+    change.paymentStatus = std::optional<PaymentStatusEnum>(paymentStatus);
+    change.paymentType = paymentType;
+    change.status = status;
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updateOrderTotal(Executor& executor, const Clock& clock, const std::string& orderId,
+                                         std::int64_t subTotal, std::int64_t totalAmount, std::int64_t loyaltyAmount,
+                                         std::optional<std::int64_t> vatTotal) {
+    auto change = stampedOrderChange(clock);
+    change.subTotal = subTotal;
+    change.totalAmount = totalAmount;
+    change.loyaltyAmount = std::optional<std::int64_t>(loyaltyAmount);
+    if (vatTotal) change.vatTotal = vatTotal;
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updateOrderFields(Executor& executor, const Clock& clock, const std::string& orderId,
+                                          const std::optional<std::string>& notes,
+                                          const std::optional<std::string>& customerId,
+                                          const std::optional<std::string>& vatNumber) {
+    auto change = stampedOrderChange(clock);
+    if (notes) change.notes = notes;
+    if (customerId) change.userId = customerId;
+    if (vatNumber) change.vatNumber = vatNumber;
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::parkSale(Executor& executor, const Clock& clock, const std::string& orderId,
+                                 const std::optional<std::string>& note,
+                                 const std::optional<std::string>& parkedByUserId, std::int64_t posLocationId) {
+    OrdersCompanion change;
+    change.status = std::optional<OrderStatusEnum>(OrderStatusEnum::parked);
+    change.notes = note;
+    change.parkedByUserId = parkedByUserId;
+    change.posLocationId = std::optional<std::int64_t>(posLocationId);
+    change.parkedAt = std::optional<std::int64_t>(clock.nowMicros());
+    change.updatedAt = std::optional<std::int64_t>(clock.nowMicros());
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::unParkSale(Executor& executor, const Clock& clock, const std::string& orderId) {
+    auto change = stampedOrderChange(clock);
+    change.status = std::optional<OrderStatusEnum>(OrderStatusEnum::pending);
+    change.parkedAt = std::optional<std::int64_t>();
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updateOrderStatus(Executor& executor, const Clock& clock, const std::string& orderId,
+                                          OrderStatusEnum status, const std::string& updatedAt) {
+    OrdersCompanion change;
+    change.updatedAt = std::optional<std::int64_t>(orderTimeMicros(updatedAt, clock.localZone()));
+    change.status = std::optional<OrderStatusEnum>(status);
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updateOrderFulfilmentStatus(Executor& executor, const Clock& clock,
+                                                    const std::string& orderId, FulfilmentStatusEnum status,
+                                                    const std::string& updatedAt) {
+    OrdersCompanion change;
+    change.updatedAt = std::optional<std::int64_t>(orderTimeMicros(updatedAt, clock.localZone()));
+    change.fulfilmentStatus = std::optional<FulfilmentStatusEnum>(status);
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::replaceInvoiceDetails(Executor& executor, const Clock& clock, const std::string& orderId,
+                                              const InvoiceDetails& details) {
+    auto change = stampedOrderChange(clock);
+    if (details.customer) {
+        change.billingAddressId = details.customer->billingAddressId;
+        change.companyId = details.customer->companyId;
+        change.email = details.customer->email;
+        change.userId = details.customer->userId;
+        change.vatNumber = details.customer->vatNumber;
+    }
+    change.contactPersonId = details.contactPersonId;
+    change.posLocationId = std::optional<std::int64_t>(details.posLocationId);
+    change.unitPriceIncludesVat = std::optional<bool>(details.unitPriceIncludesVat);
+    change.shippingTotal = std::optional<std::int64_t>(details.shippingTotal);
+    change.shippingVatId = details.shippingVatId;
+    change.shippingVatMinor = details.shippingVatMinor;
+    change.adjustment = std::optional<std::int64_t>(details.adjustment);
+    change.adjustmentVatId = details.adjustmentVatId;
+    change.adjustmentVatMinor = details.adjustmentVatMinor;
+    change.notes = details.notes;
+    change.dueAt = details.dueAt;
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::updateInvoiceFields(Executor& executor, const Clock& clock,
+                                            const std::optional<std::string>& billingAddressId,
+                                            const std::string& orderId, const InvoiceFieldsPatch& patch) {
+    auto change = stampedOrderChange(clock);
+    if (patch.invoiceId) change.invoiceId = patch.invoiceId;
+    if (patch.companyId) change.companyId = patch.companyId;
+    if (patch.userId) change.userId = patch.userId;
+    if (patch.contactPersonId) change.contactPersonId = patch.contactPersonId;
+    if (billingAddressId) change.billingAddressId = billingAddressId;
+    if (patch.posLocationId) change.posLocationId = patch.posLocationId;
+    if (patch.unitPriceIncludesVat) change.unitPriceIncludesVat = patch.unitPriceIncludesVat;
+    if (patch.shippingTotal) {
+        change.shippingTotal = patch.shippingTotal;
+        change.shippingVatId = patch.shippingVatId;
+        change.shippingVatMinor = patch.shippingVatMinor;
+    }
+    if (patch.adjustment) {
+        change.adjustment = patch.adjustment;
+        change.adjustmentVatId = patch.adjustmentVatId;
+        change.adjustmentVatMinor = patch.adjustmentVatMinor;
+    }
+    if (patch.notes) change.notes = patch.notes;
+    if (patch.vatNumber) change.vatNumber = patch.vatNumber;
+    if (patch.email) change.email = patch.email;
+    if (patch.dueAt) change.dueAt = patch.dueAt;
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::remove(Executor& executor, const Clock& clock, const std::string& orderId,
+                               const std::optional<std::string>& parentOrderId) {
+    OrdersCompanion change;
+    change.deletedAt = std::optional<std::int64_t>(clock.nowMicros());
+    change.updatedAt = std::optional<std::int64_t>(clock.nowMicros());
+    change.parentOrderId = parentOrderId;
+    return updateOrderRow(executor, change, orderId);
+}
+
+std::int64_t OrdersDao::deleteByIds(Executor& /*executor*/, const std::vector<std::string>& /*orderIds*/) {
+    throw UnsupportedOperationError("deleteByIds is not permitted on this table");
+}
+
+std::unique_ptr<WatchHandle> OrdersDao::watchById(Database& database, const std::string& orderId,
+                                                  std::function<void(const std::optional<Order>&)> onResult,
+                                                  std::function<void(std::exception_ptr)> onError) {
+    std::function<std::optional<Order>(Executor&)> query = [orderId](Executor& executor) {
+        return singleOrNone(select<OrdersTable>(executor, "\"id\" = ?1 LIMIT 1", {orderId}));
+    };
+    return database.watch<std::optional<Order>>({"orders"}, std::move(query), std::move(onResult),
+                                                std::move(onError));
+}
+
+}  // namespace brelo::db::daos
