@@ -16,7 +16,7 @@ using ::testing::UnorderedElementsAre;
 using brelo::testing::wait;
 using db::MenuStatusEnum;
 using db::TaxonableTypeEnum;
-using testing::PriceRowSpec;
+using testing::PriceRowSeed;
 using testing::id26;
 
 constexpr std::int64_t kMenuHere = 1;

@@ -16,7 +16,7 @@ namespace brelo::catalogue {
 namespace {
 
 using testing::CatalogueDaoTest;
-using testing::PriceRowSpec;
+using testing::PriceRowSeed;
 using db::daos::testing::id26;
 
 constexpr std::int64_t kLocation = 3;
@@ -31,7 +31,7 @@ const std::string kInactive = id26("I");  // priority 9, not active
 struct PriceCase {
     const char* what;
     std::optional<std::int64_t> priceUnit;
-    std::vector<PriceRowSpec> rows;  // variantId filled in by the test
+    std::vector<PriceRowSeed> rows;  // variantId filled in by the test
     PricingCustomer customer;
     std::optional<std::int64_t> expected;
     std::optional<std::string> expectedList;
@@ -86,7 +86,7 @@ TEST_F(StartingPriceTest, TheFirstApplicableCandidateElseTheOwnPriceInEachForm) 
         const std::int64_t variantId = 100 + static_cast<std::int64_t>(i);
         seed(variantRow(variantId, 1, cases[i].priceUnit));
         sku(variantId, db::SkuTypeEnum::ean, "C" + std::to_string(variantId), variantId);
-        for (PriceRowSpec row : cases[i].rows) {
+        for (PriceRowSeed row : cases[i].rows) {
             row.variantId = variantId;
             row.id = nextRowId++ * 10 + row.id;
             priceRow(row);

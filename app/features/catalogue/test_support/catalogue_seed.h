@@ -20,7 +20,7 @@ using db::daos::testing::id26;
 inline constexpr std::int64_t kLongAgoMicros = 946'684'800'000'000;
 inline constexpr std::int64_t kFarAheadMicros = 32'472'144'000'000'000;
 
-struct PriceRowSpec {
+struct PriceRowSeed {
     std::int64_t id = 0;
     std::string listId;
     std::int64_t variantId = 0;
@@ -71,12 +71,12 @@ protected:
         row.endsAt = std::optional<std::int64_t>(kFarAheadMicros);
         seed(row);
     }
-    void priceRow(const PriceRowSpec& spec) {
-        auto row = db::PriceIndexesCompanion::insert(spec.id, spec.listId, "variant", std::to_string(spec.variantId),
-                                                     spec.price, spec.price, 1);
-        row.locationId = spec.locationId;
-        row.posDeviceId = spec.posDeviceId;
-        row.customerSegmentId = spec.segmentId;
+    void priceRow(const PriceRowSeed& given) {
+        auto row = db::PriceIndexesCompanion::insert(given.id, given.listId, "variant", std::to_string(given.variantId),
+                                                     given.price, given.price, 1);
+        row.locationId = given.locationId;
+        row.posDeviceId = given.posDeviceId;
+        row.customerSegmentId = given.segmentId;
         row.salesChannel = std::optional<std::string>("POS");
         row.validFrom = std::optional<std::string>("2000-01-01 00:00:00");
         row.validTo = std::optional<std::string>("2999-01-01 00:00:00");

@@ -63,12 +63,12 @@ protected:
     void placement(std::int64_t taxonId, db::TaxonableTypeEnum type, std::int64_t itemId) {
         seed(db::TaxonableCompanion::insert(++_placementIds, taxonId, type, itemId));
     }
-    void menuItemPriceRow(const PriceRowSpec& spec) {
-        auto row = db::PriceIndexesCompanion::insert(spec.id, spec.listId, "restaurant_menu_item",
-                                                     std::to_string(spec.variantId), spec.price, spec.price, 1);
-        row.locationId = spec.locationId;
-        row.posDeviceId = spec.posDeviceId;
-        row.customerSegmentId = spec.segmentId;
+    void menuItemPriceRow(const PriceRowSeed& given) {
+        auto row = db::PriceIndexesCompanion::insert(given.id, given.listId, "restaurant_menu_item",
+                                                     std::to_string(given.variantId), given.price, given.price, 1);
+        row.locationId = given.locationId;
+        row.posDeviceId = given.posDeviceId;
+        row.customerSegmentId = given.segmentId;
         row.salesChannel = std::optional<std::string>("POS");
         row.validFrom = std::optional<std::string>("2000-01-01 00:00:00");
         row.validTo = std::optional<std::string>("2999-01-01 00:00:00");

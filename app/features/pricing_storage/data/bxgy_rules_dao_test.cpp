@@ -20,11 +20,11 @@ using ::testing::UnorderedElementsAre;
 using brelo::testing::wait;
 using db::BxgyRewardTypeEnum;
 using testing::DiscountDaoTest;
-using testing::DiscountSpec;
+using testing::DiscountSeed;
 
 class BxgyRulesDaoTest : public DiscountDaoTest {
 public:
-    void seedOffer(std::int64_t id, const DiscountSpec& spec) { discount(id, spec); }
+    void seedOffer(std::int64_t id, const DiscountSeed& given) { discount(id, given); }
     void seedRule(std::int64_t id, std::int64_t discountId, std::optional<BxgyRewardTypeEnum> reward,
                   std::optional<bool> combine = std::nullopt, bool deleted = false) {
         rule(id, discountId, reward, combine, deleted);
@@ -135,26 +135,26 @@ struct ActiveOfferCase {
 void PrintTo(const ActiveOfferCase& c, std::ostream* os) { *os << c.name; }
 
 
-DiscountSpec bxgyOfferWith(std::function<void(DiscountSpec&)> change) {
-    DiscountSpec spec;
-    spec.type = db::DiscountTypeEnum::buyXGetY;
-    spec.automatic = 1;
-    change(spec);
-    return spec;
+DiscountSeed bxgyOfferWith(std::function<void(DiscountSeed&)> change) {
+    DiscountSeed given;
+    given.type = db::DiscountTypeEnum::buyXGetY;
+    given.automatic = 1;
+    change(given);
+    return given;
 }
 
-std::function<void(BxgyRulesDaoTest&, std::int64_t)> bxgyOfferCase(std::function<void(DiscountSpec&)> change) {
+std::function<void(BxgyRulesDaoTest&, std::int64_t)> bxgyOfferCase(std::function<void(DiscountSeed&)> change) {
     return [change](BxgyRulesDaoTest& t, std::int64_t id) {
         t.seedOffer(id, bxgyOfferWith(change));
         t.seedRule(100 + id, id, BxgyRewardTypeEnum::free);
     };
 }
 std::function<void(BxgyRulesDaoTest&, std::int64_t)> bxgyStartingAt(const char* text) {
-    return bxgyOfferCase([text](DiscountSpec& s) { s.validFrom = std::string(text); });
+    return bxgyOfferCase([text](DiscountSeed& s) { s.validFrom = std::string(text); });
 }
 
 const ActiveOfferCase kActiveOfferCases[] = {
-    {"NoStart", bxgyOfferCase([](DiscountSpec&) {}), true},
+    {"NoStart", bxgyOfferCase([](DiscountSeed&) {}), true},
     {"EmptyStart", bxgyStartingAt(""), true},
     {"BlankStart", bxgyStartingAt("   "), true},
     {"UnparsableStart", bxgyStartingAt("next tuesday"), false},
@@ -164,16 +164,16 @@ const ActiveOfferCase kActiveOfferCases[] = {
     {"NoZoneReadsAsUtcNow", bxgyStartingAt(" 2026-01-01 00:00:00 "), true},
     {"NoZoneReadsAsUtcLater", bxgyStartingAt("2026-01-01T00:30:00"), false},
     {"OffsetHonoured", bxgyStartingAt("2026-01-01T01:00:00+02:00"), true},
-    {"ExpiresExactlyNow", bxgyOfferCase([](DiscountSpec& s) { s.expiresAt = kBxgyNow; }), false},
-    {"ExpiresJustAfterNow", bxgyOfferCase([](DiscountSpec& s) { s.expiresAt = kBxgyNow + 1; }), true},
-    {"Inactive", bxgyOfferCase([](DiscountSpec& s) { s.active = 0; }), false},
-    {"NotAutomatic", bxgyOfferCase([](DiscountSpec& s) { s.automatic = 0; }), false},
-    {"Deleted", bxgyOfferCase([](DiscountSpec& s) { s.deleted = true; }), false},
-    {"OtherType", bxgyOfferCase([](DiscountSpec& s) { s.type = db::DiscountTypeEnum::percentage; }), false},
-    {"LowerCasePosChannel", bxgyOfferCase([](DiscountSpec& s) { s.channels = {"pos"}; }), false},
+    {"ExpiresExactlyNow", bxgyOfferCase([](DiscountSeed& s) { s.expiresAt = kBxgyNow; }), false},
+    {"ExpiresJustAfterNow", bxgyOfferCase([](DiscountSeed& s) { s.expiresAt = kBxgyNow + 1; }), true},
+    {"Inactive", bxgyOfferCase([](DiscountSeed& s) { s.active = 0; }), false},
+    {"NotAutomatic", bxgyOfferCase([](DiscountSeed& s) { s.automatic = 0; }), false},
+    {"Deleted", bxgyOfferCase([](DiscountSeed& s) { s.deleted = true; }), false},
+    {"OtherType", bxgyOfferCase([](DiscountSeed& s) { s.type = db::DiscountTypeEnum::percentage; }), false},
+    {"LowerCasePosChannel", bxgyOfferCase([](DiscountSeed& s) { s.channels = {"pos"}; }), false},
     {"DeletedPosChannelRowStillCounts",
      [](BxgyRulesDaoTest& t, std::int64_t id) {
-         t.seedOffer(id, bxgyOfferWith([](DiscountSpec& s) { s.channels = {}; }));
+         t.seedOffer(id, bxgyOfferWith([](DiscountSeed& s) { s.channels = {}; }));
          t.seedChannel(id, "POS", true);
          t.seedRule(100 + id, id, BxgyRewardTypeEnum::free);
      },
@@ -181,14 +181,14 @@ const ActiveOfferCase kActiveOfferCases[] = {
     // A channel removed and added again in the back office leaves two "POS" rows.
     {"TwoPosChannelRows",
      [](BxgyRulesDaoTest& t, std::int64_t id) {
-         t.seedOffer(id, bxgyOfferWith([](DiscountSpec& s) { s.channels = {"POS", "WEB"}; }));
+         t.seedOffer(id, bxgyOfferWith([](DiscountSeed& s) { s.channels = {"POS", "WEB"}; }));
          t.seedChannel(id, "POS", true);
          t.seedRule(100 + id, id, BxgyRewardTypeEnum::free);
      },
      true},
     {"DeletedRule",
      [](BxgyRulesDaoTest& t, std::int64_t id) {
-         t.seedOffer(id, bxgyOfferWith([](DiscountSpec&) {}));
+         t.seedOffer(id, bxgyOfferWith([](DiscountSeed&) {}));
          t.seedRule(100 + id, id, BxgyRewardTypeEnum::free, std::nullopt, true);
      },
      false},
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BxgyActiveOfferTest, ::testing::ValuesIn(kActive
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BxgyRulesDaoTest, NowIsReadFromTheClockAtEachCall) {
-    discount(1, bxgyOfferWith([](DiscountSpec& s) {
+    discount(1, bxgyOfferWith([](DiscountSeed& s) {
                  s.validFrom = std::string("2026-01-01T00:00:10Z");
                  s.expiresAt = kBxgyNow + 20'000'000;
              }));

@@ -23,7 +23,7 @@ using brelo::testing::wait;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 using testing::DiscountDaoTest;
-using testing::DiscountSpec;
+using testing::DiscountSeed;
 using testing::id26;
 
 std::set<std::int64_t> discountRowIdsOf(const std::vector<db::Discount>& rows) {
@@ -46,38 +46,38 @@ void PrintTo(const DiscountReadCase& c, std::ostream* os) { *os << c.name; }
 class DiscountsDaoReadTest : public DiscountDaoTest, public ::testing::WithParamInterface<DiscountReadCase> {
 public:
     void seedCase(const std::function<void(DiscountDaoTest&, std::int64_t)>& fn, std::int64_t id) { fn(*this, id); }
-    void seedDiscount(std::int64_t id, const DiscountSpec& spec) { discount(id, spec); }
+    void seedDiscount(std::int64_t id, const DiscountSeed& given) { discount(id, given); }
     void seedChannel(std::int64_t id, const std::string& code, bool deleted) { channel(id, code, deleted); }
 };
 
 // Seeders of the cases reach the fixture's helpers through these two forwarders.
-void seedDiscountSpec(DiscountDaoTest& test, std::int64_t id, const DiscountSpec& spec) {
-    static_cast<DiscountsDaoReadTest&>(test).seedDiscount(id, spec);
+void seedDiscountWith(DiscountDaoTest& test, std::int64_t id, const DiscountSeed& given) {
+    static_cast<DiscountsDaoReadTest&>(test).seedDiscount(id, given);
 }
 void seedDiscountChannelRow(DiscountDaoTest& test, std::int64_t id, const std::string& code, bool deleted = false) {
     static_cast<DiscountsDaoReadTest&>(test).seedChannel(id, code, deleted);
 }
 
 const DiscountReadCase kDiscountReadCases[] = {
-    {"ActiveOnPos", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {}); }, true, true},
-    {"Inactive", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.active = 0}); }, false, true},
-    {"ActiveNull", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.active = std::nullopt}); }, false, true},
-    {"Deleted", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.deleted = true}); }, false, false},
-    {"NoChannel", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.channels = {}}); }, false, true},
-    {"OtherChannelOnly", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.channels = {"WEB"}}); }, false, true},
-    {"LowerCasePos", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.channels = {"pos"}}); }, false, true},
-    {"PosAndOtherChannels", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountSpec(t, id, {.channels = {"WEB", "POS", "APP"}}); },
+    {"ActiveOnPos", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountWith(t, id, {}); }, true, true},
+    {"Inactive", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountWith(t, id, {.active = 0}); }, false, true},
+    {"ActiveNull", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountWith(t, id, {.active = std::nullopt}); }, false, true},
+    {"Deleted", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountWith(t, id, {.deleted = true}); }, false, false},
+    {"NoChannel", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountWith(t, id, {.channels = {}}); }, false, true},
+    {"OtherChannelOnly", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountWith(t, id, {.channels = {"WEB"}}); }, false, true},
+    {"LowerCasePos", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountWith(t, id, {.channels = {"pos"}}); }, false, true},
+    {"PosAndOtherChannels", [](DiscountDaoTest& t, std::int64_t id) { seedDiscountWith(t, id, {.channels = {"WEB", "POS", "APP"}}); },
      true, true},
     {"DeletedPosRowStillCounts",
      [](DiscountDaoTest& t, std::int64_t id) {
-         seedDiscountSpec(t, id, {.channels = {}});
+         seedDiscountWith(t, id, {.channels = {}});
          seedDiscountChannelRow(t, id, "POS", true);
      },
      true, true},
     // A channel removed and added again in the back office leaves two "POS" rows.
     {"TwoPosRows",
      [](DiscountDaoTest& t, std::int64_t id) {
-         seedDiscountSpec(t, id, {});
+         seedDiscountWith(t, id, {});
          seedDiscountChannelRow(t, id, "POS", true);
      },
      true, true},

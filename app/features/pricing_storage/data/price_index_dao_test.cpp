@@ -24,8 +24,8 @@ using catalogue::PricingCustomer;
 using testing::id26;
 using testing::kFarAheadMicros;
 using testing::kLongAgoMicros;
-using testing::PriceEntrySpec;
-using testing::PriceListSpec;
+using testing::PriceEntrySeed;
+using testing::PriceListSeed;
 
 constexpr std::int64_t kLocation = 3;
 constexpr std::int64_t kTill = 7;
@@ -74,8 +74,8 @@ std::string describe(const std::vector<VariantPriceOption>& options) {
 
 struct OptionsCase {
     const char* what;
-    std::vector<PriceListSpec> lists;
-    std::vector<PriceEntrySpec> entries;
+    std::vector<PriceListSeed> lists;
+    std::vector<PriceEntrySeed> entries;
     PricingCustomer customer;
     std::vector<VariantPriceOption> expected;
     std::optional<std::int64_t> ownPrice = 1000;

@@ -17,7 +17,7 @@ namespace brelo::pricing_storage::testing {
 using catalogue::testing::kLongAgoMicros;
 using db::daos::testing::id26;
 
-struct DiscountSpec {
+struct DiscountSeed {
     std::optional<db::DiscountTypeEnum> type = db::DiscountTypeEnum::percentage;
     std::optional<std::int64_t> active = 1;
     bool deleted = false;
@@ -31,20 +31,20 @@ struct DiscountSpec {
 
 class DiscountDaoTest : public catalogue::testing::MenuCatalogueDaoTest {
 protected:
-    void discount(std::int64_t id, const DiscountSpec& spec = {}) {
+    void discount(std::int64_t id, const DiscountSeed& given = {}) {
         auto row = db::DiscountsCompanion::insert(id, std::optional<std::string>("CODE" + std::to_string(id)),
                                                   std::optional<std::string>("Discount " + std::to_string(id)),
-                                                  spec.type);
+                                                  given.type);
         row.amount = std::optional<std::int64_t>(1000);
-        row.active = spec.active;
-        row.automatic = spec.automatic;
-        row.applyOnBlocks = spec.applyOnBlocks;
-        row.maximumAmount = spec.maximumAmount;
-        row.validFrom = spec.validFrom;
-        row.expiresAt = spec.expiresAt;
-        if (spec.deleted) row.deletedAt = std::optional<std::int64_t>(kLongAgoMicros);
+        row.active = given.active;
+        row.automatic = given.automatic;
+        row.applyOnBlocks = given.applyOnBlocks;
+        row.maximumAmount = given.maximumAmount;
+        row.validFrom = given.validFrom;
+        row.expiresAt = given.expiresAt;
+        if (given.deleted) row.deletedAt = std::optional<std::int64_t>(kLongAgoMicros);
         seed(row);
-        for (const auto& channel : spec.channels) this->channel(id, channel);
+        for (const auto& channel : given.channels) this->channel(id, channel);
     }
     void channel(std::int64_t discountId, const std::string& code, bool deleted = false) {
         auto row = db::DiscountSalesChannelsCompanion::insert(++_rowIds, std::optional<std::int64_t>(discountId),
@@ -80,11 +80,11 @@ protected:
                                                             std::optional<std::string>(variantId)));
     }
     // A live automatic buy-X-get-Y discount offered on "POS".
-    static DiscountSpec offer() {
-        DiscountSpec spec;
-        spec.type = db::DiscountTypeEnum::buyXGetY;
-        spec.automatic = 1;
-        return spec;
+    static DiscountSeed offer() {
+        DiscountSeed given;
+        given.type = db::DiscountTypeEnum::buyXGetY;
+        given.automatic = 1;
+        return given;
     }
 
 private:

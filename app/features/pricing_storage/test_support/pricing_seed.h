@@ -19,7 +19,7 @@ using catalogue::testing::kFarAheadMicros;
 using catalogue::testing::kLongAgoMicros;
 using db::daos::testing::id26;
 
-struct PriceListSpec {
+struct PriceListSeed {
     std::string id;
     std::int64_t priority = 0;
     std::optional<std::string> application = "automatic";
@@ -31,7 +31,7 @@ struct PriceListSpec {
     bool deleted = false;
 };
 
-struct PriceEntrySpec {
+struct PriceEntrySeed {
     std::int64_t id = 0;
     std::string listId;
     std::int64_t price = 0;
@@ -50,28 +50,28 @@ protected:
     // "List " and the id's last character, as the options show it.
     static std::string listName(const std::string& id) { return "List " + id.substr(id.size() - 1); }
 
-    void priceList(const PriceListSpec& spec) {
-        auto row = db::PriceListsCompanion::insert(spec.id, listName(spec.id));
-        row.priority = spec.priority;
-        row.application = spec.application;
-        row.isActive = spec.active;
-        row.permissionId = spec.permissionId;
-        row.canBeDiscounted = spec.canBeDiscounted;
-        row.startsAt = spec.startsAt;
-        row.endsAt = spec.endsAt;
-        if (spec.deleted) row.deletedAt = std::optional<std::int64_t>(kLongAgoMicros);
+    void priceList(const PriceListSeed& given) {
+        auto row = db::PriceListsCompanion::insert(given.id, listName(given.id));
+        row.priority = given.priority;
+        row.application = given.application;
+        row.isActive = given.active;
+        row.permissionId = given.permissionId;
+        row.canBeDiscounted = given.canBeDiscounted;
+        row.startsAt = given.startsAt;
+        row.endsAt = given.endsAt;
+        if (given.deleted) row.deletedAt = std::optional<std::int64_t>(kLongAgoMicros);
         seed(row);
     }
-    void priceEntry(const PriceEntrySpec& spec, std::int64_t priceableId) {
-        auto row = db::PriceIndexesCompanion::insert(spec.id, spec.listId, spec.priceableType,
-                                                     std::to_string(priceableId), spec.price, spec.price, 1);
-        row.customerSegmentId = spec.segmentId;
-        row.locationId = spec.locationId;
-        row.posDeviceId = spec.posDeviceId;
-        row.salesChannel = spec.salesChannel;
-        row.validFrom = spec.validFrom;
-        row.validTo = spec.validTo;
-        if (spec.deleted) row.deletedAt = std::optional<std::int64_t>(kLongAgoMicros);
+    void priceEntry(const PriceEntrySeed& given, std::int64_t priceableId) {
+        auto row = db::PriceIndexesCompanion::insert(given.id, given.listId, given.priceableType,
+                                                     std::to_string(priceableId), given.price, given.price, 1);
+        row.customerSegmentId = given.segmentId;
+        row.locationId = given.locationId;
+        row.posDeviceId = given.posDeviceId;
+        row.salesChannel = given.salesChannel;
+        row.validFrom = given.validFrom;
+        row.validTo = given.validTo;
+        if (given.deleted) row.deletedAt = std::optional<std::int64_t>(kLongAgoMicros);
         seed(row);
     }
     void permission(const std::string& id, const std::string& name, bool deleted = false) {
