@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/database/daos/sync/sql_lists.h"
 #include "app/database/executor.h"
 #include "app/database/table.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
@@ -21,6 +23,17 @@ std::string placeholders(std::size_t count);
 // The columns of `table` read under `alias`, each named "alias.column" in the result, so a
 // row can be mapped with that prefix: "\"a\".\"id\" AS \"a.id\", ...".
 std::string prefixedColumns(const TableInfo& table, std::string_view alias);
+
+// Calls `run(chunk)` for consecutive chunks of at most `size` ids (never for an empty list),
+// so a long list never binds more variables than one statement may hold.
+template <typename T, typename F>
+void forEachIdChunk(const std::vector<T>& ids, F&& run, std::size_t size = maxIdsPerStatement) {
+    for (std::size_t start = 0; start < ids.size(); start += size) {
+        const std::size_t count = std::min(size, ids.size() - start);
+        run(std::vector<T>(ids.begin() + static_cast<std::ptrdiff_t>(start),
+                           ids.begin() + static_cast<std::ptrdiff_t>(start + count)));
+    }
+}
 
 // Appends each value of `values` to `args` as text or integer.
 void bindAll(SqlArgs& args, const std::vector<std::string>& values);

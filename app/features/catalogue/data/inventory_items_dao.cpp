@@ -14,13 +14,11 @@ namespace {
 // first and `extra` after them.
 template <typename F>
 void forEachStockIdChunk(const std::vector<std::int64_t>& ids, const db::SqlArgs& extra, F&& run) {
-    for (std::size_t start = 0; start < ids.size(); start += db::maxIdsPerStatement) {
-        const std::size_t count = std::min(db::maxIdsPerStatement, ids.size() - start);
-        db::SqlArgs args(ids.begin() + static_cast<std::ptrdiff_t>(start),
-                         ids.begin() + static_cast<std::ptrdiff_t>(start + count));
+    db::daos::forEachIdChunk(ids, [&](const std::vector<std::int64_t>& chunk) {
+        db::SqlArgs args(chunk.begin(), chunk.end());
         args.insert(args.end(), extra.begin(), extra.end());
-        run(args, count);
-    }
+        run(args, chunk.size());
+    });
 }
 
 db::InventoryItem inventoryItemOf(const db::RowView& row) { return db::InventoryItemsTable::map(row); }

@@ -61,15 +61,6 @@ std::vector<MenuItemModel> menuItemModels(const db::Rows& rows) {
     return db::daos::mapRows(rows, &MenuItemModel::fromRow);
 }
 
-template <typename F>
-void forEachIdChunk(const std::vector<std::int64_t>& ids, F&& run) {
-    for (std::size_t start = 0; start < ids.size(); start += db::maxIdsPerStatement) {
-        const std::size_t count = std::min(db::maxIdsPerStatement, ids.size() - start);
-        run(std::vector<std::int64_t>(ids.begin() + static_cast<std::ptrdiff_t>(start),
-                                      ids.begin() + static_cast<std::ptrdiff_t>(start + count)));
-    }
-}
-
 db::SqlValue optionalText(const std::optional<std::string>& text) { return text ? db::SqlValue(*text) : db::SqlValue(); }
 
 // SQLite's LENGTH of a UTF-8 text: its characters.
@@ -134,7 +125,7 @@ std::vector<MenuItemModel> MenuItemsDao::getMenuItems(db::Executor& executor, st
 std::set<std::int64_t> MenuItemsDao::sellableAt(db::Executor& executor, const std::vector<std::int64_t>& menuItemIds,
                                                 std::int64_t locationId) {
     std::set<std::int64_t> out;
-    forEachIdChunk(menuItemIds, [&](const std::vector<std::int64_t>& chunk) {
+    db::daos::forEachIdChunk(menuItemIds, [&](const std::vector<std::int64_t>& chunk) {
         db::SqlArgs args;
         db::daos::bindAll(args, chunk);
         args.emplace_back(locationId);
@@ -184,7 +175,7 @@ std::optional<MenuItemModel> MenuItemsDao::findMenuItemWithLocationPrice(db::Exe
 std::vector<MenuItemModel> MenuItemsDao::findMenuItemsByIds(db::Executor& executor,
                                                             const std::vector<std::int64_t>& menuItemIds) {
     std::vector<MenuItemModel> out;
-    forEachIdChunk(menuItemIds, [&](const std::vector<std::int64_t>& chunk) {
+    db::daos::forEachIdChunk(menuItemIds, [&](const std::vector<std::int64_t>& chunk) {
         db::SqlArgs args;
         db::daos::bindAll(args, chunk);
         const std::string sql = std::string(
@@ -202,7 +193,7 @@ std::vector<MenuItemModel> MenuItemsDao::findMenuItemsByIds(db::Executor& execut
 std::map<std::int64_t, db::MenuItem> MenuItemsDao::getByIds(db::Executor& executor,
                                                             const std::vector<std::int64_t>& menuItemIds) {
     std::map<std::int64_t, db::MenuItem> out;
-    forEachIdChunk(menuItemIds, [&](const std::vector<std::int64_t>& chunk) {
+    db::daos::forEachIdChunk(menuItemIds, [&](const std::vector<std::int64_t>& chunk) {
         db::SqlArgs args;
         db::daos::bindAll(args, chunk);
         for (auto& row : db::select<db::MenuItemsTable>(executor, "id IN (" + db::daos::placeholders(chunk.size()) + ")",
@@ -219,7 +210,7 @@ std::vector<std::pair<db::MenuItem, db::Taxon>> MenuItemsDao::getMenuItemsWithTa
     std::vector<std::pair<db::MenuItem, db::Taxon>> out;
     const std::string columns = db::daos::prefixedColumns(db::MenuItemsTable::info(), "mi") + ", " +
                                 db::daos::prefixedColumns(db::TaxonsTable::info(), "tx");
-    forEachIdChunk(menuItemIds, [&](const std::vector<std::int64_t>& chunk) {
+    db::daos::forEachIdChunk(menuItemIds, [&](const std::vector<std::int64_t>& chunk) {
         db::SqlArgs args;
         db::daos::bindAll(args, chunk);
         const db::Rows rows = executor.runSelect(

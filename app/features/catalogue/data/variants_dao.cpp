@@ -18,12 +18,10 @@ constexpr const char* kVoucherVariantIdsSql =
 // Runs `run(chunk, count)` for each chunk of at most `maxIdsPerStatement` ids.
 template <typename F>
 void forEachVariantIdChunk(const std::vector<std::int64_t>& ids, F&& run) {
-    for (std::size_t start = 0; start < ids.size(); start += db::maxIdsPerStatement) {
-        const std::size_t count = std::min(db::maxIdsPerStatement, ids.size() - start);
-        db::SqlArgs args(ids.begin() + static_cast<std::ptrdiff_t>(start),
-                         ids.begin() + static_cast<std::ptrdiff_t>(start + count));
-        run(args, count);
-    }
+    db::daos::forEachIdChunk(ids, [&](const std::vector<std::int64_t>& chunk) {
+        db::SqlArgs args(chunk.begin(), chunk.end());
+        run(args, chunk.size());
+    });
 }
 
 std::optional<std::int64_t> variantsDaoOptionalInteger(const db::SqlValue& value) {

@@ -50,7 +50,7 @@ template <typename Table, typename Key>
 std::map<std::int64_t, std::vector<typename Table::Row>> bxgyGroupsOf(db::Executor& executor, const char* column,
                                                                       const std::vector<std::int64_t>& ids, Key key) {
     std::map<std::int64_t, std::vector<typename Table::Row>> out;
-    detail::forEachDiscountIdChunk(detail::distinctDiscountIds(ids), [&](const std::vector<std::int64_t>& chunk) {
+    db::daos::forEachIdChunk(detail::distinctDiscountIds(ids), [&](const std::vector<std::int64_t>& chunk) {
         db::SqlArgs args;
         db::daos::bindAll(args, chunk);
         for (auto& row : db::select<Table>(
@@ -96,7 +96,7 @@ std::map<std::int64_t, BxgyDiscountDto> BxgyRulesDao::getByDiscountIds(db::Execu
                                                                       const std::vector<std::int64_t>& discountIds) {
     std::vector<BxgyOfferRow> offers;
     const std::vector<std::int64_t> ids = detail::distinctDiscountIds(discountIds);
-    detail::forEachDiscountIdChunk(ids, [&](const std::vector<std::int64_t>& chunk) {
+    db::daos::forEachIdChunk(ids, [&](const std::vector<std::int64_t>& chunk) {
         db::SqlArgs args;
         db::daos::bindAll(args, chunk);
         for (auto& offer : bxgyOfferRowsOf(executor.runSelect(

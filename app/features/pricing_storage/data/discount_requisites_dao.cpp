@@ -11,7 +11,7 @@ namespace brelo::pricing_storage {
 std::map<std::int64_t, std::vector<db::DiscountRequisite>> DiscountRequisitesDao::getByDiscountIds(
     db::Executor& executor, const std::vector<std::int64_t>& discountIds) {
     std::map<std::int64_t, std::vector<db::DiscountRequisite>> out;
-    detail::forEachDiscountIdChunk(detail::distinctDiscountIds(discountIds), [&](const std::vector<std::int64_t>& chunk) {
+    db::daos::forEachIdChunk(detail::distinctDiscountIds(discountIds), [&](const std::vector<std::int64_t>& chunk) {
         db::SqlArgs args;
         db::daos::bindAll(args, chunk);
         for (auto& row : db::select<db::DiscountRequisitesTable>(

@@ -111,7 +111,7 @@ DiscountEligibilityResult applyDiscountExclusions(db::Executor& executor, std::i
         else if (kind == "menu_item") excludedMenuItems.insert(*id);
     }
     if (!variantIds.empty()) {
-        detail::forEachDiscountIdChunk(detail::distinctDiscountIds(variantIds), [&](const std::vector<std::int64_t>& chunk) {
+        db::daos::forEachIdChunk(detail::distinctDiscountIds(variantIds), [&](const std::vector<std::int64_t>& chunk) {
             db::SqlArgs args;
             db::daos::bindAll(args, chunk);
             const db::Rows rows = executor.runSelect(
@@ -150,7 +150,7 @@ std::optional<DiscountModel> DiscountsDao::getDiscountById(db::Executor& executo
 std::vector<DiscountModel> DiscountsDao::getDiscountsByIds(db::Executor& executor,
                                                            const std::vector<std::int64_t>& ids) {
     std::vector<db::Discount> rows;
-    detail::forEachDiscountIdChunk(detail::distinctDiscountIds(ids), [&](const std::vector<std::int64_t>& chunk) {
+    db::daos::forEachIdChunk(detail::distinctDiscountIds(ids), [&](const std::vector<std::int64_t>& chunk) {
         db::SqlArgs args;
         db::daos::bindAll(args, chunk);
         auto found = discountRowsOf(executor.runSelect(
@@ -189,7 +189,7 @@ std::vector<db::Discount> DiscountsDao::getAll(db::Executor& executor) {
 std::map<std::int64_t, std::vector<std::string>> DiscountsDao::activeDiscountableTypesByDiscountIds(
     db::Executor& executor, const std::vector<std::int64_t>& ids) {
     std::map<std::int64_t, std::vector<std::string>> out;
-    detail::forEachDiscountIdChunk(detail::distinctDiscountIds(ids), [&](const std::vector<std::int64_t>& chunk) {
+    db::daos::forEachIdChunk(detail::distinctDiscountIds(ids), [&](const std::vector<std::int64_t>& chunk) {
         db::SqlArgs args;
         db::daos::bindAll(args, chunk);
         const db::Rows rows = executor.runSelect(
