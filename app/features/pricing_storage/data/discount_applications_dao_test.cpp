@@ -1,3 +1,4 @@
+#include "app/features/pricing_storage/data/discount_allocations_dao.h"
 #include "app/features/pricing_storage/data/discount_applications_dao.h"
 #include "app/features/pricing_storage/test_support/discount_application_seed.h"
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -474,6 +476,28 @@ TEST_F(DiscountApplicationsDaoTest, UpsertReplacesStoredRowsWhole) {
     EXPECT_EQ(storedApplication("a1"), replacement);
     EXPECT_EQ(storedApplication("a2"), added);
     EXPECT_THAT(capturedApplicationIds(outbox("discount_applications"), "insert"), ElementsAre("a1", "a1", "a2"));
+}
+
+// The discount engine runs its writes on its own transaction's executor: when it fails, none
+// of them is kept, the batch of an upsert included, and nothing reaches the outbox.
+TEST_F(DiscountApplicationsDaoTest, WritesInTheCallersTransactionFailTogether) {
+    application("a0");
+    auto task = database.write([this](db::Executor& ex) {
+        db::transaction(ex, [this](db::Executor& tx) {
+            ApplicationsDao::insertApplication(tx, db::DiscountApplicationsCompanion::insert("a1"));
+            ApplicationsDao::upsertMultiple(tx, {applicationRow("a2")});
+            DiscountAllocationsDao::insertAllocation(tx, db::DiscountAllocationsCompanion::insert("a1", "l1"));
+            ApplicationsDao::deleteById(tx, clock, "a0");
+            throw std::runtime_error("the engine gave up");
+        });
+    });
+    EXPECT_THROW(brelo::testing::wait(std::move(task)), std::runtime_error);
+    EXPECT_EQ(storedApplication("a0"), applicationRow("a0"));
+    EXPECT_FALSE(storedApplication("a1"));
+    EXPECT_FALSE(storedApplication("a2"));
+    EXPECT_FALSE(storedAllocation("l1"));
+    EXPECT_THAT(outbox("discount_applications"), ::testing::SizeIs(1));
+    EXPECT_THAT(outbox("discount_allocations"), IsEmpty());
 }
 
 // Calls given nothing to work on answer at once and never reach the database.
