@@ -9,6 +9,20 @@ namespace {
 __extension__ typedef __int128 DiscountLimitWide;
 }  // namespace
 
+std::string_view checkpointCode(DiscountLimitCheckpoint checkpoint) {
+    switch (checkpoint) {
+        case DiscountLimitCheckpoint::apply: return "apply";
+        case DiscountLimitCheckpoint::payment: return "payment";
+    }
+    throw std::invalid_argument("Unknown discount limit checkpoint");
+}
+
+std::optional<DiscountLimitCheckpoint> checkpointFromCode(std::string_view code) {
+    if (code == "apply") return DiscountLimitCheckpoint::apply;
+    if (code == "payment") return DiscountLimitCheckpoint::payment;
+    return std::nullopt;
+}
+
 std::int64_t DiscountLimitRules::cashierCeiling(std::int64_t bill, std::int64_t limitBps) {
     constexpr DiscountLimitWide kWhole = 10000;
     const DiscountLimitWide product = static_cast<DiscountLimitWide>(bill) * limitBps;

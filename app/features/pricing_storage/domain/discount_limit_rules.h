@@ -7,8 +7,21 @@
 #include "app/database/generated/tables_pricing.h"
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace brelo::pricing_storage {
+
+// Where in the sale an approval was given; stored in `checkpoint` as one fixed lower-case word
+// per member, the same on every till and at the back office.
+enum class DiscountLimitCheckpoint {
+    apply,    // a discount applied in the cart, naming an approver other than the cashier
+    payment,  // the cashier going to payment with discounts beyond the limit
+};
+
+std::string_view checkpointCode(DiscountLimitCheckpoint checkpoint);
+// The member of a stored code, exactly as written; none for any other text.
+std::optional<DiscountLimitCheckpoint> checkpointFromCode(std::string_view code);
 
 class DiscountLimitRules {
 public:

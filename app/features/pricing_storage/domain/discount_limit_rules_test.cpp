@@ -84,5 +84,17 @@ TEST_P(DiscountLimitCoverTest, ComparesTheDiscountSharesInIntegers) {
 INSTANTIATE_TEST_SUITE_P(Cases, DiscountLimitCoverTest, ::testing::ValuesIn(kCoverCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The stored words are what every till and the back office read: a renamed member must not
+// change them, and a code in another letter case is not a checkpoint.
+TEST(DiscountLimitCheckpointTest, StoresOneFixedWordPerMemberAndReadsItBackExactly) {
+    EXPECT_EQ(checkpointCode(DiscountLimitCheckpoint::apply), "apply");
+    EXPECT_EQ(checkpointCode(DiscountLimitCheckpoint::payment), "payment");
+    for (const auto member : {DiscountLimitCheckpoint::apply, DiscountLimitCheckpoint::payment}) {
+        EXPECT_EQ(checkpointFromCode(checkpointCode(member)), member);
+    }
+    EXPECT_EQ(checkpointFromCode("PAYMENT"), std::nullopt);
+    EXPECT_EQ(checkpointFromCode(""), std::nullopt);
+}
+
 }  // namespace
 }  // namespace brelo::pricing_storage
