@@ -8,6 +8,8 @@
 #include "app/data/shared_data_provider.h"
 #include "app/database/generated/tables_catalogue.h"
 #include "app/features/catalogue/data/variants_dao_contract.h"
+#include "app/features/pricing_storage/data/price_list_switches_cache.h"
+#include "app/database/generated/tables_pricing.h"
 #include "app/database/generated/tables_device.h"
 #include "app/injection/device_identity.h"
 #include "app/services/error_reporting/sentry_helper.h"
@@ -547,6 +549,44 @@ TEST_F(ConfigureDependencies, StartUpTasksLoadTheVatAndUnitCachesFromTheDatabase
         db::insert(ex, g);
     }));
     EXPECT_TRUE(testing::processEventsUntil([&] { return vats->getByCode() && units->getByIdentifier("g"); }));
+}
+
+// The start-up's price-list task fills the registered switches cache, which then follows the
+// price lists without another read.
+TEST_F(ConfigureDependencies, StartUpTasksLoadThePriceListSwitches) {
+    testing::FakeBackOffice backOffice;
+    backOffice.reply("GET", "/api/pos/v1/sync/time",
+                     testing::FakeReply::json(200, {{"unix_ms", QDateTime::currentMSecsSinceEpoch()}}));
+    ServiceRegistry registry;
+    registerStartupProvidedServices(registry,
+                                    loopbackStartupServices(backOffice, std::make_shared<NullLogSink>(), _data.path()));
+    testing::awaitTask(configureDependencies(registry));
+    auto database = registry.get<AppDatabase>();
+    testing::awaitTask(database->write([](db::Executor& ex) {
+        auto list = db::PriceListsCompanion::insert("01jpricelist0000000000000a", "Staff");
+        list.canBeDiscounted = std::optional<bool>(false);
+        db::insert(ex, list);
+    }));
+    auto cache = registry.get<pricing_storage::PriceListSwitchesCache>();
+    ASSERT_FALSE(cache->isLoaded());
+
+    InitAppContext context;
+    context.deviceRecord = [] { return std::optional<DeviceRecord>(); };
+    auto run = registry.get<InitAppUseCase>()->call(context);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return run->isClosed(); }, std::chrono::seconds(30)));
+    std::map<std::string, InitTaskState> last;
+    for (const auto& status : run->statuses()) last[status.id] = status.state;
+    EXPECT_EQ(last["price_list_switches"], InitTaskState::completed);
+    ASSERT_TRUE(cache->isLoaded());
+    EXPECT_FALSE(testing::awaitTask(cache->get()).takesDiscounts("01jpricelist0000000000000a"));
+
+    testing::awaitTask(database->write([](db::Executor& ex) {
+        auto list = db::PriceListsCompanion::insert("01jpricelist0000000000000b", "Members");
+        list.canEarnLoyalty = std::optional<bool>(false);
+        db::insert(ex, list);
+    }));
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return testing::awaitTask(cache->get()).nonEarning().contains("01jpricelist0000000000000b"); }));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/data/app_caches.h"
+#include "app/features/pricing_storage/data/price_list_switches_cache.h"
 #include "app/features/unified_configuration/domain/config_path.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection/registrations.h"
@@ -74,6 +75,11 @@ void registerStartupServices(RegistrationContext& context) {
         tasks.measurementUnitCacheInit = [&registry]() -> QCoro::Task<void> {
             auto cache = registry.get<MeasurementUnitCacheState>();
             co_await cache->init();
+        };
+        tasks.priceListSwitches = [&registry]() -> QCoro::Task<void> {
+            if (!registry.isRegistered<pricing_storage::PriceListSwitchesCache>()) co_return;
+            auto cache = registry.get<pricing_storage::PriceListSwitchesCache>();
+            co_await cache->get();
         };
         tasks.clockDriftCheck = [&registry]() -> QCoro::Task<void> {
             auto check = runClockDriftCheck(registry.get<ClockDriftBloc>());

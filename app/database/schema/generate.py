@@ -538,6 +538,14 @@ def build_history(current, tables, views, indexes, orders, covered):
     return history
 
 
+def fnv(name):
+    """The 64-bit FNV-1a hash of `name`: the seed of a row record's hash."""
+    h = 0xCBF29CE484222325
+    for b in name.encode():
+        h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
 def cpp_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -723,6 +731,8 @@ def gen_tables(current, tables, enums=(), converters=()):
         h.append("    ColumnMap toColumns(bool nullToAbsent = true) const;")
         h.append("    nlohmann::ordered_json toJson() const;")
         h.append("    std::string toString() const;")
+        h.append("    // The row's name and every column as it is stored, in column order: equal rows hash alike.")
+        h.append("    std::size_t hash() const;")
         h.append(f"    bool operator==(const {t.row}&) const = default;")
         h.append("};")
         h.append("")
@@ -815,6 +825,17 @@ def gen_tables(current, tables, enums=(), converters=()):
             sep = ", " if i else ""
             cpp.append(f"    out += {cpp_string(sep + c.field + ': ')} + {c.traits()}::text({cpp_name(c.field)});")
         cpp.append('    return out + ")";')
+        cpp.append("}")
+        cpp.append("")
+        cpp.append(f"std::size_t {t.row}::hash() const {{")
+        cpp.append(f"    std::size_t seed = 0x{fnv(t.row):016x}ULL;")
+        cpp.append("    for (const SqlValue& value : {")
+        for c in t.columns:
+            cpp.append(f"             {c.traits()}::write({cpp_name(c.field)}),")
+        cpp.append("         }) {")
+        cpp.append("        seed ^= std::hash<SqlValue>{}(value) + 0x9e3779b97f4a7c15ULL + (seed << 12) + (seed >> 4);")
+        cpp.append("    }")
+        cpp.append("    return seed;")
         cpp.append("}")
         cpp.append("")
         args = [cpp_name(c.field) for c in req] + [cpp_name(c.field) for c in opt]

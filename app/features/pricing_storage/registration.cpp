@@ -2,6 +2,8 @@
 #include "app/features/pricing_storage/data/bxgy_rules_dao.h"
 #include "app/features/pricing_storage/data/discount_requisites_dao.h"
 #include "app/features/pricing_storage/data/price_index_dao_contract.h"
+#include "app/features/pricing_storage/data/price_list_limits_dao_contract.h"
+#include "app/features/pricing_storage/data/price_list_switches_cache.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
 #include "app/utils/clock.h"
@@ -20,6 +22,10 @@ void registerServices(RegistrationContext& context) {
         [&r] { return std::make_shared<DatabaseBxgyRulesDao>(r.get<AppDatabase>(), *r.get<Clock>()); });
     r.registerFactory<DiscountRequisitesDaoContract>(
         [&r] { return std::make_shared<DatabaseDiscountRequisitesDao>(r.get<AppDatabase>()); });
+    r.registerFactory<PriceListLimitsDaoContract>(
+        [&r] { return std::make_shared<DatabasePriceListLimitsDao>(r.get<AppDatabase>()); });
+    // One cache for the process, filled at start-up and kept current by its watch.
+    r.lazy<PriceListSwitchesCache, PriceListLimitsDaoContract>();
 }
 
 }  // namespace brelo::pricing_storage

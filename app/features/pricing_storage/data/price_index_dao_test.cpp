@@ -2,6 +2,7 @@
 // starting one marked, and which entries of the price view take part at all.
 
 #include "app/features/pricing_storage/data/price_index_dao.h"
+#include "app/database/sql_value.h"
 #include "app/features/pricing_storage/data/price_index_dao_contract.h"
 #include "app/features/pricing_storage/domain/price_options.h"
 #include "app/features/pricing_storage/test_support/pricing_seed.h"
@@ -11,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -276,6 +280,97 @@ TEST_F(PriceIndexDaoTest, ValidFromWithoutAZoneIsUtc) {
                    variantId);
         const auto options = optionsFor(kNobody, variantId);
         EXPECT_EQ(options.size(), c.present ? 2u : 1u) << describe(options);
+    }
+}
+
+// A list whose run straddles SQLite's clock by one second each way prices the item; one
+// starting or ending a second on the wrong side does not.
+TEST_F(PriceIndexDaoTest, AListRunningFromASecondAgoToASecondAheadIsIn) {
+    using std::chrono::duration_cast;
+    using std::chrono::microseconds;
+    const std::int64_t now =
+        duration_cast<microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    constexpr std::int64_t second = 1'000'000;
+    struct StraddleCase {
+        const char* what;
+        std::int64_t startsAt;
+        std::int64_t endsAt;
+        bool present;
+    };
+    const std::vector<StraddleCase> cases = {
+        {"from a second ago to a second ahead", now - second, now + second, true},
+        {"starting a second ahead", now + second, now + 60 * second, false},
+        {"ended a second ago", now - 60 * second, now - second, false},
+    };
+    std::int64_t serial = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int64_t variantId = 300 + ++serial;
+        const std::string list = id26("S" + std::to_string(serial));
+        variant(variantId, 1, 1000);
+        priceList({.id = list, .startsAt = c.startsAt, .endsAt = c.endsAt});
+        priceEntry({.id = variantId, .listId = list, .price = 900}, variantId);
+        const auto options = optionsFor(kNobody, variantId);
+        EXPECT_EQ(options.size(), c.present ? 2u : 1u) << describe(options);
+    }
+}
+
+// The bounds themselves count: the price view's own statement, read from the database with
+// its clock ('now') set to one instant, keeps a list starting and ending at that instant and an
+// entry valid from and to it. The view cannot be asked at an instant a seed can name, as it
+// reads SQLite's clock when it runs.
+TEST_F(PriceIndexDaoTest, ListAndEntryBoundsAreInclusive) {
+    const std::string instantText = "2030-01-01 00:00:00";
+    constexpr std::int64_t instant = 1'893'456'000'000'000;  // the same instant in µs
+    const auto viewSql = brelo::testing::wait(database.read([](db::Executor& executor) {
+        const auto rows =
+            executor.runSelect("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'price_candidates'", {});
+        return rows.size() == 1 ? db::readText(db::RowView(rows, 0).at(0)) : std::string();
+    }));
+    const auto select = viewSql.find(" AS SELECT ");
+    ASSERT_NE(select, std::string::npos) << viewSql;
+    std::string atInstant = viewSql.substr(select + 4);
+    while (!atInstant.empty() && (atInstant.back() == ';' || std::isspace(static_cast<unsigned char>(atInstant.back())))) {
+        atInstant.pop_back();
+    }
+    const std::string clock = "'now'";
+    int replaced = 0;
+    for (auto at = atInstant.find(clock); at != std::string::npos; at = atInstant.find(clock, at)) {
+        atInstant.replace(at, clock.size(), "'" + instantText + "'");
+        ++replaced;
+    }
+    ASSERT_GT(replaced, 0) << viewSql;
+
+    struct BoundCase {
+        const char* what;
+        std::optional<std::int64_t> startsAt;
+        std::optional<std::int64_t> endsAt;
+        std::optional<std::string> validFrom;
+        std::optional<std::string> validTo;
+        bool present;
+    };
+    const std::vector<BoundCase> cases = {
+        {"list starting and ending at the instant", instant, instant, std::nullopt, std::nullopt, true},
+        {"list starting a microsecond later", instant + 1, std::nullopt, std::nullopt, std::nullopt, false},
+        {"list ending a microsecond earlier", std::nullopt, instant - 1, std::nullopt, std::nullopt, false},
+        {"entry valid from and to the instant", std::nullopt, std::nullopt, instantText, instantText, true},
+        {"entry valid from a second later", std::nullopt, std::nullopt, "2030-01-01 00:00:01", std::nullopt, false},
+        {"entry valid to a second earlier", std::nullopt, std::nullopt, std::nullopt, "2029-12-31 23:59:59", false},
+    };
+    std::int64_t serial = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int64_t variantId = 400 + ++serial;
+        const std::string list = id26("T" + std::to_string(serial));
+        priceList({.id = list, .startsAt = c.startsAt, .endsAt = c.endsAt});
+        priceEntry({.id = variantId, .listId = list, .price = 900, .validFrom = c.validFrom, .validTo = c.validTo},
+                   variantId);
+        const auto found = brelo::testing::wait(database.read([&](db::Executor& executor) {
+            return executor.runSelect("SELECT id FROM (" + atInstant + ") WHERE priceable_id = ?1",
+                                      {std::to_string(variantId)})
+                .size();
+        }));
+        EXPECT_EQ(found, c.present ? 1u : 0u);
     }
 }
 

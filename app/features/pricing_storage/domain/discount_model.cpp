@@ -158,4 +158,14 @@ std::string BxgyDiscountDto::toString() const {
            discountRowListText(requisites) + ", exclusions: " + discountRowListText(exclusions) + ")";
 }
 
+std::size_t BxgyDiscountDto::hash() const {
+    std::size_t seed = typeid(BxgyDiscountDto).hash_code();
+    rv::combine(seed, discount.hash());
+    rv::combine(seed, rule.hash());
+    rv::hashField(seed, entitledItems);
+    rv::hashField(seed, requisites);
+    rv::hashField(seed, exclusions);
+    return seed;
+}
+
 }  // namespace brelo::pricing_storage

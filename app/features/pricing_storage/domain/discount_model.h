@@ -74,6 +74,8 @@ struct BxgyDiscountDto {
     // "BxgyDiscountDto(discount: ..., rule: ..., entitledItems: [...], requisites: [...],
     // exclusions: [...])".
     std::string toString() const;
+    // The type and every field in order, each list element by element: equal offers hash alike.
+    std::size_t hash() const;
 
     bool operator==(const BxgyDiscountDto&) const = default;
 };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace brelo::pricing_storage {
 namespace {
@@ -60,6 +63,46 @@ TEST(DiscountModelTest, TargetTypeOrderTakesPartInEqualityAndHash) {
     EXPECT_NE(a, b);
     EXPECT_NE(a.hash(), b.hash());
     EXPECT_EQ(a.toString().rfind("DiscountModel(id: 7, code: SUMMER, description: null, ", 0), 0u) << a.toString();
+}
+
+// An offer with a rule, one entitled item, one requisite and one exclusion.
+BxgyDiscountDto sampleBxgyOffer() {
+    BxgyDiscountDto offer;
+    offer.discount = sampleDiscountModel();
+    offer.rule.id = 3;
+    offer.rule.discountId = 7;
+    offer.rule.buyQuantity = 2;
+    offer.rule.rewardValue = 10000;
+    offer.entitledItems.push_back({.id = 4, .bxgyRuleId = 3, .entitledType = "variant", .entitledId = "10"});
+    offer.requisites.push_back({.id = 5, .discountId = 7, .requisiteType = "taxon", .requisiteId = "2"});
+    offer.exclusions.push_back({.id = 6, .discountId = 7, .excludableType = "VARIANT", .excludableId = "11"});
+    return offer;
+}
+
+TEST(BxgyDiscountDtoTest, EqualOffersHashAlikeAndEveryPartChangesTheHash) {
+    const auto base = sampleBxgyOffer();
+    EXPECT_EQ(sampleBxgyOffer().hash(), base.hash());
+    const std::vector<std::pair<const char*, std::function<void(BxgyDiscountDto&)>>> changes = {
+        {"discount", [](auto& o) { o.discount.amount = 251; }},
+        {"rule", [](auto& o) { o.rule.buyQuantity = 3; }},
+        {"rule column left empty", [](auto& o) { o.rule.rewardValue.reset(); }},
+        {"entitled item", [](auto& o) { o.entitledItems[0].quantity = 2; }},
+        {"no entitled items", [](auto& o) { o.entitledItems.clear(); }},
+        {"requisite", [](auto& o) { o.requisites[0].groupNo = 1; }},
+        {"exclusion", [](auto& o) { o.exclusions[0].excludableId = "12"; }},
+        {"exclusion moved to the requisites' place",
+         [](auto& o) {
+             o.requisites.clear();
+             o.exclusions.push_back({.id = 5, .discountId = 7, .excludableType = "taxon", .excludableId = "2"});
+         }},
+    };
+    for (const auto& [part, change] : changes) {
+        SCOPED_TRACE(part);
+        auto changed = base;
+        change(changed);
+        EXPECT_NE(changed, base);
+        EXPECT_NE(changed.hash(), base.hash());
+    }
 }
 
 }  // namespace

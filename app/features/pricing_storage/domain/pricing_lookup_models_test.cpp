@@ -1,6 +1,7 @@
 // The pricing look-up records: which differences make two of them unequal, the switch sets
 // compared as sets, and the empty customer.
 
+#include "app/features/catalogue/domain/catalogue_models.h"
 #include "app/features/pricing_storage/domain/price_list_switches.h"
 #include "app/features/pricing_storage/domain/price_options.h"
 #include "app/features/pricing_storage/domain/pricing_lookup_models.h"
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brelo::pricing_storage {
@@ -95,6 +97,32 @@ TEST(PriceListLimitWindowTest, ValueEqualityOverEveryField) {
     other = window;
     other.variantId = 11;
     EXPECT_NE(other, window);
+}
+
+// The variant row takes part in equality and hash column by column.
+TEST(VariantWithResolvedPriceTest, TheVariantRowAndTheListTakePartInEqualityAndHash) {
+    catalogue::VariantWithResolvedPrice base;
+    base.variant.id = 10;
+    base.variant.productId = 1;
+    base.variant.title = "Large";
+    base.variant.unitPrice = 900;
+    base.priceListId = "L1";
+    const auto same = base;
+    EXPECT_EQ(same, base);
+    EXPECT_EQ(same.hash(), base.hash());
+    const std::vector<std::pair<const char*, std::function<void(catalogue::VariantWithResolvedPrice&)>>> changes = {
+        {"the variant's unit price only", [](auto& v) { v.variant.unitPrice = 1000; }},
+        {"the variant's unit price left empty", [](auto& v) { v.variant.unitPrice.reset(); }},
+        {"another variant", [](auto& v) { v.variant.id = 11; }},
+        {"no list", [](auto& v) { v.priceListId.reset(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        auto changed = base;
+        change(changed);
+        EXPECT_NE(changed, base);
+        EXPECT_NE(changed.hash(), base.hash());
+    }
 }
 
 TEST(PricingCustomerTest, ACustomerWithNeitherIdIsTheEmptyOne) {
