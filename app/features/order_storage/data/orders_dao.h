@@ -2,6 +2,8 @@
 
 #include "app/database/executor.h"
 #include "app/database/generated/tables_orders.h"
+#include "app/database/generated/tables_users.h"
+#include "app/features/order_storage/domain/order_models.h"
 
 #include <cstdint>
 #include <exception>
@@ -70,6 +72,30 @@ struct InvoiceFieldsPatch {
     std::optional<std::string> vatNumber;
     std::optional<std::string> email;
     std::optional<std::int64_t> dueAt;  // µs since the epoch, UTC
+};
+
+// An order of the recent-orders list, with its customer when the order names one that is
+// stored.
+struct RecentOrder {
+    std::optional<User> customer;
+    order_storage::OrderModel order;
+    bool operator==(const RecentOrder&) const = default;
+};
+
+// What the order read model builds of an order and its lines; implemented where that read
+// model lives. It runs in the job of the read that found the order, on its executor.
+template <typename Details>
+class OrderDetailsMapper {
+public:
+    virtual ~OrderDetailsMapper() = default;
+    virtual Details mapToDetails(Executor& executor, bool withStock, std::int64_t locationId,
+                                 const order_storage::OrderModel& order) = 0;
+};
+
+// Raised by `getByIdWithDetails` for an id without row: "Order Not Found!".
+class OrderNotFoundError : public std::runtime_error {
+public:
+    OrderNotFoundError() : std::runtime_error("Order Not Found!") {}
 };
 
 // Orders are never deleted in bulk.
@@ -172,6 +198,41 @@ public:
     static std::unique_ptr<WatchHandle> watchById(Database& database, const std::string& orderId,
                                                   std::function<void(const std::optional<Order>&)> onResult,
                                                   std::function<void(std::exception_ptr)> onError = {});
+
+    // ---- whole-order writes and the reads of orders -------------------------------------
+
+    // The insert values of the order: every field of the model present, nulls included, but
+    // `sub_total` and `total_amount` 0 when null, `unit_price_includes_vat` absent when null,
+    // `updated_at` the clock's now when null; `discount_total` and `receipt_printed_at` stay
+    // absent. Throws std::invalid_argument "Order ID must not be null" (then the order type,
+    // the sales channel and the currency, in that order) for a required field that is null.
+    static OrdersCompanion toCompanion(const Clock& clock, const order_storage::OrderModel& order);
+    // Writes the order as the row of its id, inserting it or writing every column the model
+    // carries over the stored row (an absent `unit_price_includes_vat` as 1); the stored
+    // `discount_total` and `receipt_printed_at` stay. A model whose channel is `unknown`
+    // keeps a stored channel: the write and the repair run in one transaction. Answers the
+    // row's SQLite row id.
+    static std::int64_t upsert(Executor& executor, const Clock& clock, const order_storage::OrderModel& order);
+
+    // The row of the order, deleted or not, or none.
+    static std::optional<Order> getById(Executor& executor, const std::string& orderId);
+    // The order read model of the order through `mapper`; throws OrderNotFoundError for an id
+    // without row. The mapper's own failures pass through.
+    template <typename Details>
+    static Details getByIdWithDetails(Executor& executor, OrderDetailsMapper<Details>& mapper,
+                                      const std::string& orderId, bool withStock, std::int64_t locationId) {
+        const auto row = getById(executor, orderId);
+        if (!row) throw OrderNotFoundError();
+        return mapper.mapToDetails(executor, withStock, locationId, order_storage::OrderModel::fromOrder(*row));
+    }
+    // The newest `limit` live, unparked orders (of the location when given), newest
+    // `created_at` first, each with its customer.
+    static std::vector<RecentOrder> getRecentOrders(Executor& executor, std::int64_t limit,
+                                                    std::optional<std::int64_t> locationId = std::nullopt);
+    // The live top-level variant and menu-item lines of the listed orders, oldest first; an
+    // empty list reads nothing.
+    static std::vector<order_storage::OrderableModel> getRecentOrderLines(Executor& executor,
+                                                                          const std::vector<std::string>& orderIds);
 };
 
 }  // namespace brelo::db::daos
