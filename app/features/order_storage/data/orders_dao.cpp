@@ -424,4 +424,28 @@ std::vector<order_storage::OrderableModel> OrdersDao::getRecentOrderLines(Execut
     return out;
 }
 
+std::vector<Order> OrdersDao::getParkedSales(Executor& executor, std::int64_t locationId) {
+    return select<OrdersTable>(executor,
+                               "\"pos_location_id\" = ?1 AND \"status\" = 'PARKED' AND \"deleted_at\" IS NULL",
+                               {locationId}, "\"parked_at\" DESC");
+}
+
+std::vector<Order> OrdersDao::getOrdersByTableId(Executor& executor, const std::string& tableId) {
+    return select<OrdersTable>(executor,
+                               "\"table_id\" = ?1 AND NOT (\"payment_status\" = 'PAID')"
+                               " AND NOT (\"fulfilment_status\" = 'FULFILLED')"
+                               " AND \"deleted_at\" IS NULL AND \"parked_at\" IS NULL",
+                               {tableId}, "\"created_at\" DESC");
+}
+
+std::vector<Order> OrdersDao::getAllTableOrdersByLocation(Executor& executor, std::int64_t locationId,
+                                                          bool withTrashed) {
+    std::string sql = "SELECT o.* FROM orders o INNER JOIN tables t ON o.table_id = t.id"
+                      " INNER JOIN table_groups g ON t.table_group_id = g.id"
+                      " WHERE g.location_id = ?1 AND NOT (o.payment_status = 'PAID')"
+                      " AND NOT (o.fulfilment_status = 'FULFILLED')";
+    if (!withTrashed) sql += " AND o.deleted_at IS NULL";
+    return mapRows(executor.runSelect(sql, {locationId}), [](const RowView& row) { return OrdersTable::map(row); });
+}
+
 }  // namespace brelo::db::daos

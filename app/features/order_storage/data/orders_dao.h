@@ -233,6 +233,16 @@ public:
     // empty list reads nothing.
     static std::vector<order_storage::OrderableModel> getRecentOrderLines(Executor& executor,
                                                                           const std::vector<std::string>& orderIds);
+    // The location's live orders of status "PARKED", the latest parked first.
+    static std::vector<Order> getParkedSales(Executor& executor, std::int64_t locationId);
+    // The table's live unparked orders that are neither paid nor fulfilled, newest first; a
+    // NULL payment or fulfilment status matches neither test, so such an order is left out.
+    static std::vector<Order> getOrdersByTableId(Executor& executor, const std::string& tableId);
+    // The orders at a table of a group of the location that are neither paid nor fulfilled
+    // (NULL states left out as above), parked ones included, deleted ones only `withTrashed`;
+    // in no set order.
+    static std::vector<Order> getAllTableOrdersByLocation(Executor& executor, std::int64_t locationId,
+                                                          bool withTrashed = false);
 };
 
 }  // namespace brelo::db::daos

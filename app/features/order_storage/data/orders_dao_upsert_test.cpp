@@ -384,5 +384,64 @@ TEST_F(OrdersUpsertTest, RecentOrderLinesAreTheLiveTopLevelItemsOldestFirst) {
     EXPECT_THAT(ids({}), IsEmpty());
 }
 
+// Orders of the table-service and parked-sale reads: each case lists the orders it returns.
+TEST_F(OrdersUpsertTest, ParkedSalesAndTableOrders) {
+    seed(TableGroupsCompanion::insert("group-5", "Terrace", 5), TableGroupsCompanion::insert("group-6", "Bar", 6),
+         TablesCompanion::insert("table-1", "T1", 4, TableStatusEnum::occupied, "group-5"),
+         TablesCompanion::insert("table-2", "T2", 2, TableStatusEnum::occupied, "group-6"),
+         TablesCompanion::insert("table-3", "T3", 2, TableStatusEnum::occupied, "group-missing"));
+    const auto orderOf = [](const std::string& id, std::int64_t created, const std::function<void(Order&)>& change) {
+        Order o = storedUpsertOrder(id);
+        o.createdAt = created;
+        o.posLocationId = 5;
+        o.tableId = "table-1";
+        o.status = OrderStatusEnum::pending;
+        o.paymentStatus = PaymentStatusEnum::notPaid;
+        o.fulfilmentStatus = FulfilmentStatusEnum::unfulfilled;
+        o.parkedAt.reset();
+        change(o);
+        return o;
+    };
+    seed(orderOf("open-old", upsertEpoch + 1, [](Order&) {}),
+         orderOf("open-new", upsertEpoch + 2, [](Order&) {}),
+         orderOf("paid", upsertEpoch + 3, [](Order& o) { o.paymentStatus = PaymentStatusEnum::paid; }),
+         orderOf("fulfilled", upsertEpoch + 4, [](Order& o) { o.fulfilmentStatus = FulfilmentStatusEnum::fulfilled; }),
+         orderOf("no-payment-status", upsertEpoch + 5, [](Order& o) { o.paymentStatus.reset(); }),
+         orderOf("deleted", upsertEpoch + 6, [](Order& o) { o.deletedAt = upsertEpoch; }),
+         orderOf("parked-early", upsertEpoch + 7,
+                 [](Order& o) {
+                     o.status = OrderStatusEnum::parked;
+                     o.parkedAt = upsertEpoch + 10;
+                 }),
+         orderOf("parked-late", upsertEpoch + 8,
+                 [](Order& o) {
+                     o.status = OrderStatusEnum::parked;
+                     o.parkedAt = upsertEpoch + 20;
+                 }),
+         orderOf("parked-deleted", upsertEpoch + 9,
+                 [](Order& o) {
+                     o.status = OrderStatusEnum::parked;
+                     o.parkedAt = upsertEpoch + 30;
+                     o.deletedAt = upsertEpoch;
+                 }),
+         orderOf("other-location", upsertEpoch + 10, [](Order& o) { o.tableId = "table-2"; }),
+         orderOf("group-missing", upsertEpoch + 11, [](Order& o) { o.tableId = "table-3"; }),
+         orderOf("table-missing", upsertEpoch + 12, [](Order& o) { o.tableId = "table-9"; }));
+    const auto ids = [](const std::vector<Order>& orders) {
+        std::vector<std::string> out;
+        for (const auto& o : orders) out.push_back(o.id);
+        return out;
+    };
+    EXPECT_THAT(ids(run([](Executor& ex) { return OrdersDao::getParkedSales(ex, 5); })),
+                ElementsAre("parked-late", "parked-early"));
+    EXPECT_THAT(ids(run([](Executor& ex) { return OrdersDao::getOrdersByTableId(ex, "table-1"); })),
+                ElementsAre("open-new", "open-old"));
+    EXPECT_THAT(ids(run([](Executor& ex) { return OrdersDao::getAllTableOrdersByLocation(ex, 5); })),
+                ::testing::UnorderedElementsAre("open-old", "open-new", "parked-early", "parked-late"));
+    EXPECT_THAT(ids(run([](Executor& ex) { return OrdersDao::getAllTableOrdersByLocation(ex, 5, true); })),
+                ::testing::UnorderedElementsAre("open-old", "open-new", "deleted", "parked-early", "parked-late",
+                                                "parked-deleted"));
+}
+
 }  // namespace
 }  // namespace brelo::db::daos
