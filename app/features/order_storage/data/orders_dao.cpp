@@ -8,6 +8,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QString>
 #include <QtCore/QTime>
 #include <QtCore/QTimeZone>
 
@@ -446,6 +447,38 @@ std::vector<Order> OrdersDao::getAllTableOrdersByLocation(Executor& executor, st
                       " AND NOT (o.fulfilment_status = 'FULFILLED')";
     if (!withTrashed) sql += " AND o.deleted_at IS NULL";
     return mapRows(executor.runSelect(sql, {locationId}), [](const RowView& row) { return OrdersTable::map(row); });
+}
+
+std::vector<TableService> OrdersDao::getTableServices(Executor& executor, std::int64_t start,
+                                                      std::int64_t locationId, std::int64_t end) {
+    const Rows rows = executor.runSelect(
+        "SELECT o.table_id, o.created_at, o.updated_at, o.payment_status, o.total_amount,"
+        " (SELECT MAX(t.created_at) FROM transactions t WHERE t.transaction_id = o.id"
+        " AND t.transaction_type = 'order' AND t.deleted_at IS NULL"
+        " AND (t.type IS NULL OR t.type != 'REFUND')) AS last_payment_at"
+        " FROM orders o INNER JOIN tables tb ON o.table_id = tb.id"
+        " INNER JOIN table_groups g ON tb.table_group_id = g.id"
+        " WHERE g.location_id = ?1 AND o.deleted_at IS NULL AND o.parked_at IS NULL"
+        " AND o.created_at BETWEEN ?2 AND ?3",
+        {locationId, start, end});
+    std::vector<TableService> out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowView row(rows, i);
+        if (isNull(row.at(0)) || isNull(row.at(1))) continue;
+        TableService service;
+        service.tableId = readText(row.at(0));
+        service.openedAt = readInteger(row.at(1));
+        // The stored code as its reader takes it: upper-cased.
+        const bool paid = !isNull(row.at(3)) && QString::fromStdString(readText(row.at(3))).toUpper() == u"PAID";
+        if (paid) {
+            service.total = readInteger(row.at(4));
+            service.closedAt = !isNull(row.at(5))   ? readInteger(row.at(5))
+                               : !isNull(row.at(2)) ? readInteger(row.at(2))
+                                                    : service.openedAt;
+        }
+        out.push_back(std::move(service));
+    }
+    return out;
 }
 
 }  // namespace brelo::db::daos

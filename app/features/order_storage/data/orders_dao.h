@@ -82,6 +82,17 @@ struct RecentOrder {
     bool operator==(const RecentOrder&) const = default;
 };
 
+// One sitting at a table: opened when its order was created; a paid order also has its
+// total and its close (the latest payment, else the order's last change, else its creation).
+// Times are µs since the epoch, UTC.
+struct TableService {
+    std::optional<std::int64_t> closedAt;
+    std::int64_t openedAt = 0;
+    std::string tableId;
+    std::optional<std::int64_t> total;
+    bool operator==(const TableService&) const = default;
+};
+
 // What the order read model builds of an order and its lines; implemented where that read
 // model lives. It runs in the job of the read that found the order, on its executor.
 template <typename Details>
@@ -243,6 +254,10 @@ public:
     // in no set order.
     static std::vector<Order> getAllTableOrdersByLocation(Executor& executor, std::int64_t locationId,
                                                           bool withTrashed = false);
+    // The sittings of the location's live unparked table orders created from `start` to
+    // `end` (µs since the epoch, UTC, both included), in no set order.
+    static std::vector<TableService> getTableServices(Executor& executor, std::int64_t start,
+                                                      std::int64_t locationId, std::int64_t end);
 };
 
 }  // namespace brelo::db::daos

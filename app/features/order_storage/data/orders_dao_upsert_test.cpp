@@ -4,11 +4,13 @@
 #include "app/database/daos/dao_support.h"
 #include "app/database/daos/test_support/dao_test.h"
 #include "app/database/enum_support.h"
+#include "app/database/generated/tables_payments.h"
 #include "app/features/order_storage/data/orders_dao.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -441,6 +443,53 @@ TEST_F(OrdersUpsertTest, ParkedSalesAndTableOrders) {
     EXPECT_THAT(ids(run([](Executor& ex) { return OrdersDao::getAllTableOrdersByLocation(ex, 5, true); })),
                 ::testing::UnorderedElementsAre("open-old", "open-new", "deleted", "parked-early", "parked-late",
                                                 "parked-deleted"));
+}
+
+TEST_F(OrdersUpsertTest, TableServicesCloseAtTheLatestPaymentOfAPaidOrder) {
+    seed(TableGroupsCompanion::insert("group-5", "Terrace", 5),
+         TablesCompanion::insert("table-1", "T1", 4, TableStatusEnum::occupied, "group-5"));
+    const auto orderOf = [](const std::string& id, std::int64_t created, const std::function<void(Order&)>& change) {
+        Order o = storedUpsertOrder(id);
+        o.createdAt = created;
+        o.updatedAt = upsertEpoch + 500;
+        o.tableId = "table-1";
+        o.totalAmount = 950;
+        o.paymentStatus = PaymentStatusEnum::paid;
+        o.parkedAt.reset();
+        change(o);
+        return o;
+    };
+    seed(orderOf("two-payments", upsertEpoch + 100, [](Order&) {}),
+         orderOf("refund-only", upsertEpoch + 101, [](Order&) {}),
+         orderOf("unpaid", upsertEpoch + 102, [](Order& o) { o.paymentStatus = PaymentStatusEnum::partiallyPaid; }),
+         orderOf("at-the-end", upsertEpoch + 200, [](Order& o) { o.paymentStatus.reset(); }),
+         orderOf("after-the-end", upsertEpoch + 201, [](Order&) {}),
+         orderOf("before-the-start", upsertEpoch + 99, [](Order&) {}),
+         orderOf("parked", upsertEpoch + 150, [](Order& o) { o.parkedAt = upsertEpoch; }));
+    const auto payment = [](const std::string& id, const std::string& orderId, std::int64_t created,
+                            std::optional<TransactionTypeEnum> type, std::optional<std::int64_t> deletedAt = {}) {
+        auto t = TransactionsCompanion::insert(CurrencyEnum::euro, 100);
+        t.id = id;
+        t.type = type;
+        t.transactionType = std::optional<TransactionTransactionTypeEnum>(TransactionTransactionTypeEnum::order);
+        t.transactionId = std::optional<std::string>(orderId);
+        t.createdAt = std::optional<std::int64_t>(created);
+        t.deletedAt = deletedAt;
+        return t;
+    };
+    seed(payment("p1", "two-payments", upsertEpoch + 300, std::nullopt),
+         payment("p2", "two-payments", upsertEpoch + 400, TransactionTypeEnum::purchase),
+         payment("p3", "two-payments", upsertEpoch + 450, TransactionTypeEnum::refund),
+         payment("p4", "two-payments", upsertEpoch + 460, std::nullopt, upsertEpoch),
+         payment("p5", "refund-only", upsertEpoch + 300, TransactionTypeEnum::refund));
+    auto services = run([](Executor& ex) { return OrdersDao::getTableServices(ex, upsertEpoch + 100, 5, upsertEpoch + 200); });
+    std::sort(services.begin(), services.end(), [](const auto& a, const auto& b) { return a.openedAt < b.openedAt; });
+    EXPECT_THAT(services, ElementsAre(TableService{upsertEpoch + 400, upsertEpoch + 100, "table-1", 950},
+                                      TableService{upsertEpoch + 500, upsertEpoch + 101, "table-1", 950},
+                                      TableService{std::nullopt, upsertEpoch + 102, "table-1", std::nullopt},
+                                      TableService{std::nullopt, upsertEpoch + 200, "table-1", std::nullopt}));
+    EXPECT_THAT(run([](Executor& ex) { return OrdersDao::getTableServices(ex, upsertEpoch + 100, 6, upsertEpoch + 200); }),
+                IsEmpty());
 }
 
 }  // namespace
