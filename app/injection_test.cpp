@@ -10,6 +10,8 @@
 #include "app/features/catalogue/data/variants_dao_contract.h"
 #include "app/features/pricing_storage/data/price_list_switches_cache.h"
 #include "app/database/generated/tables_pricing.h"
+#include "app/features/order_storage/data/orderables_dao_contract.h"
+#include "app/features/order_storage/data/orders_dao_contract.h"
 #include "app/database/generated/tables_device.h"
 #include "app/injection/device_identity.h"
 #include "app/services/error_reporting/sentry_helper.h"
@@ -275,6 +277,39 @@ TEST_F(ConfigureDependencies, TheSharedDataProviderReadsTheCatalogueOfTheRegiste
     const auto priced = testing::awaitTask(dao->getVariantWithLocationPrice({}, 5, 7, 10));
     ASSERT_TRUE(priced.has_value());
     EXPECT_EQ(priced->variant.unitPrice, 450);
+}
+
+// The order storage's access objects reach the registered database: one order access object,
+// a new line access object at each lookup.
+TEST_F(ConfigureDependencies, TheOrderAccessObjectsWriteAndReadTheRegisteredDatabase) {
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+
+    auto orders = registry.get<order_storage::OrdersDaoContract>();
+    EXPECT_EQ(orders, registry.get<order_storage::OrdersDaoContract>());
+    order_storage::OrderModel order;
+    order.id = "order-1";
+    order.orderType = db::OrderTypeEnum::order;
+    order.salesChannel = db::SalesChannelEnum::pos;
+    order.totalCurrency = db::CurrencyEnum::euro;
+    order.totalAmount = 450;
+    EXPECT_GT(testing::awaitTask(orders->upsert(order)), 0);
+    const auto stored = testing::awaitTask(orders->getById("order-1"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->totalAmount, 450);
+    EXPECT_EQ(stored->unitPriceIncludesVat, true);
+
+    auto lines = registry.get<order_storage::OrderablesDaoContract<db::Orderable>>();
+    EXPECT_NE(lines, registry.get<order_storage::OrderablesDaoContract<db::Orderable>>());
+    order_storage::OrderableModel line;
+    line.orderId = "order-1";
+    line.unitPrice = 450;
+    testing::awaitTask(lines->create(line));
+    const auto found = testing::awaitTask(lines->getByOrderId("order-1", false));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].id.size(), 36u);
+    EXPECT_EQ(found[0].discountedUnitPrice, 450);
 }
 
 class DeviceIdentityReports : public ConfigureDependencies {

@@ -1,13 +1,16 @@
-// Budget: one order line created with its outbox row (a typed insert of an "orderables" row,
+// Budgets: one order line created with its outbox row (a typed insert of an "orderables" row,
 // sent as a job, the outbox capture on) at most 0.2 ms, median, measured on the database
-// thread; the time awaited from the GUI thread is reported beside. The table already holds
-// 20,000 lines of 1,000 orders.
+// thread; the lines of a 200-line order read as order-line models at most 1 ms, median, on the
+// database thread. The time awaited from the GUI thread is reported beside each. The table
+// already holds 20,000 lines of 1,000 orders.
 
 #include "bench/bench_support.h"
 #include "app/database/app_database.h"
 #include "app/database/database.h"
 #include "app/database/generated/tables_orders.h"
 #include "app/database/outbox_interceptor.h"
+#include "app/features/order_storage/data/orderables_dao.h"
+#include "app/features/order_storage/domain/order_models.h"
 
 #include <QtCore/QTemporaryDir>
 
@@ -17,7 +20,9 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,7 +111,58 @@ void BM_CreateLine_Awaited(benchmark::State& state) {
     }
 }
 
+// An order of 200 lines among the others, written once.
+constexpr const char* kBigOrder = "01890a5d-ac96-774b-bcce-b16000000200";
+
+Lines& linesWithBigOrder() {
+    static Lines& fixture = [] () -> Lines& {
+        auto& built = lines();
+        await(built.db->write([&built](Executor& ex) {
+            transaction(ex, [&built](Executor& tx) {
+                for (int i = 0; i < 200; ++i) {
+                    auto line = newLine(++built.next);
+                    line.orderId = std::string(kBigOrder);
+                    insert(tx, line);
+                }
+            });
+            return 0;
+        }));
+        return built;
+    }();
+    return fixture;
+}
+
+// The order's live lines, oldest first, as models.
+std::vector<brelo::order_storage::OrderableModel> bigOrderModels(Executor& ex) {
+    const auto rows = daos::OrderablesDao::getByOrderId(ex, kBigOrder);
+    std::vector<brelo::order_storage::OrderableModel> models;
+    models.reserve(rows.size());
+    for (const auto& row : rows) models.push_back(brelo::order_storage::OrderableModel::fromOrderable(row));
+    return models;
+}
+
+void BM_ReadOrderLineModels_DatabaseThread(benchmark::State& state) {
+    auto& fixture = linesWithBigOrder();
+    for (auto _ : state) {
+        const double seconds = await(fixture.db->read([](Executor& ex) {
+            const auto start = std::chrono::steady_clock::now();
+            const auto models = bigOrderModels(ex);
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (models.size() != 200) throw std::runtime_error("expected 200 lines");
+            return elapsed;
+        }));
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_ReadOrderLineModels_Awaited(benchmark::State& state) {
+    auto& fixture = linesWithBigOrder();
+    for (auto _ : state) benchmark::DoNotOptimize(await(fixture.db->read(&bigOrderModels)));
+}
+
 BENCHMARK(BM_CreateLine_DatabaseThread)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateLine_Awaited)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadOrderLineModels_DatabaseThread)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadOrderLineModels_Awaited)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

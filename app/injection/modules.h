@@ -24,6 +24,9 @@ class AppRouter;
 class AppDatabase;
 class KeyCustomGenerator;
 class SecureStorageRepository;
+namespace order_storage {
+class OrdersDaoContract;
+}  // namespace order_storage
 namespace unified_config {
 struct UnifiedConfigUseCases;
 class UnifiedConfigurationState;
@@ -44,7 +47,10 @@ struct UsbPrinterBridgeModule {};
 struct OrderDataProviderModule {};
 struct OrderableDataProviderModule {};
 struct TablesDataProviderModule {};
-struct OrdersDaoModule {};
+struct OrdersDaoModule {
+    // A new order access object over the one database.
+    std::shared_ptr<order_storage::OrdersDaoContract> provideOrdersDao(ServiceRegistry& registry) const;
+};
 struct GlobalPaymentsNetworkModule {};
 struct SumupModule {};
 struct DatabaseModule {

@@ -1,11 +1,30 @@
+#include "app/data/database_module.h"
+#include "app/features/order_storage/data/orderables_dao_contract.h"
+#include "app/features/order_storage/data/orders_dao_contract.h"
 #include "app/injection/modules.h"
+#include "app/injection/service_registry.h"
+#include "app/utils/clock.h"
+
+#include <memory>
+
+namespace brelo {
+
+std::shared_ptr<order_storage::OrdersDaoContract> OrdersDaoModule::provideOrdersDao(ServiceRegistry& registry) const {
+    return std::make_shared<order_storage::DatabaseOrdersDao>(registry.get<AppDatabase>(), registry.get<Clock>());
+}
+
+}  // namespace brelo
 
 namespace brelo::order_storage {
 
-// The order storage's entries. The access objects of orders and order lines are groups of
-// static functions sent as database jobs; the contracts under which the registry hands them
-// out (`OrdersDaoContract`, `OrderablesDaoContract`) come with their model-based writes and
-// reads, so there is nothing to register yet.
-void registerServices(RegistrationContext& /*context*/) {}
+// The order storage's entries: the order access object made once by its provider module, and
+// a new line access object over the one database at each lookup.
+void registerServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.registerLazySingleton<OrdersDaoContract>(
+        [&context] { return context.ordersDaoModule.provideOrdersDao(context.registry); });
+    r.registerFactory<OrderablesDaoContract<db::Orderable>>(
+        [&r] { return std::make_shared<DatabaseOrderablesDao>(r.get<AppDatabase>(), r.get<Clock>()); });
+}
 
 }  // namespace brelo::order_storage

@@ -4,9 +4,13 @@
 #include "app/database/daos/sync/sql_lists.h"
 #include "app/database/generated/tables_orders.h"
 #include "app/utils/clock.h"
+#include "app/utils/ulid.h"
 
 #include <algorithm>
 #include <iterator>
+#include <set>
+#include <stdexcept>
+#include <unordered_map>
 
 namespace brelo::db::daos {
 
@@ -69,6 +73,16 @@ void setOrderablePrices(OrderablesCompanion& change, const OrderableUnitPrices& 
     change.discountTotal = OrderableInt(prices.undiscountedTotal - prices.totalAmount);
     change.notes = prices.notes;
     change.isRefund = std::int64_t{prices.isRefund.value_or(false) ? 1 : 0};
+}
+
+// A model time as stored: µs of the UTC instant.
+OrderableInt orderableStoredTime(const std::optional<MarkedTime>& time) {
+    return time ? OrderableInt(time->micros) : std::nullopt;
+}
+
+std::vector<Orderable> selectOrderables(Executor& executor, const std::string& where, const SqlArgs& args,
+                                        const std::string& orderBy = {}) {
+    return select<OrderablesTable>(executor, where, args, orderBy);
 }
 
 }  // namespace
@@ -199,6 +213,199 @@ std::int64_t OrderablesDao::remove(Executor& executor, const Clock& clock, const
     change.isProcessed = std::int64_t{0};
     change.processedAt = OrderableInt();
     return updateOrderableRow(executor, change, id);
+}
+
+OrderablesCompanion OrderablesDao::toCompanion(const Clock& clock, const order_storage::OrderableModel& line) {
+    if (!line.orderId) throw std::invalid_argument("Orderable orderId must not be null");
+    std::string id = line.id ? *line.id : ulidToUuid(newUlid());
+    auto c = OrderablesCompanion::insert(std::move(id), *line.orderId);
+    if (line.salesChannel != SalesChannelEnum::unknown) c.salesChannel = line.salesChannel;
+    c.parentOrderableId = line.parentOrderableId;
+    c.orderableType = line.orderableType;
+    c.orderableId = line.orderableId;
+    c.quantity = line.quantity;
+    c.quantityUnitId = line.quantityUnitId;
+    c.quantityUnitFactor = line.quantityUnitFactor;
+    c.quantityBaseUnitId = line.quantityBaseUnitId;
+    c.quantityPrecision = line.quantityPrecision;
+    c.unitCurrency = line.unitCurrency;
+    c.unitPrice = line.unitPrice;
+    c.originalUnitPrice = line.originalUnitPrice ? line.originalUnitPrice : line.unitPrice;
+    c.priceListId = line.priceListId;
+    c.discountId = line.discountId;
+    c.discountType = line.discountType;
+    c.discountPrecision = line.discountPrecision;
+    c.discountAmount = line.discountAmount;
+    c.productName = line.productName;
+    c.description = line.description;
+    c.vatId = line.vatId;
+    c.vatAmount = line.vatAmount;
+    c.unitId = line.unitId;
+    c.totalCurrency = line.totalCurrency;
+    c.totalAmount = line.totalAmount;
+    c.discountedUnitPrice = line.discountedUnitPrice ? line.discountedUnitPrice : line.unitPrice;
+    c.undiscountedTotal = line.undiscountedTotal;
+    c.discountTotal = line.discountTotal;
+    c.notes = line.notes;
+    c.isRefund = std::int64_t{line.isRefund.value_or(0)};
+    c.refundedOrderableId = line.refundedOrderableId;
+    c.compositionId = line.compositionId;
+    c.barcode = line.barcode;
+    c.course = line.course;
+    c.isProcessed = std::int64_t{line.isProcessed.value_or(0)};
+    c.processedAt = orderableStoredTime(line.processedAt);
+    c.addons = line.addons;
+    c.defaultAddons = line.defaultAddons;
+    c.posDeviceId = line.posDeviceId;
+    c.createdAt = OrderableInt(line.createdAt ? line.createdAt->micros : clock.nowMicros());
+    c.updatedAt = OrderableInt(line.updatedAt ? line.updatedAt->micros : clock.nowMicros());
+    c.deletedAt = orderableStoredTime(line.deletedAt);
+    c.firedAt = orderableStoredTime(line.firedAt);
+    return c;
+}
+
+std::int64_t OrderablesDao::create(Executor& executor, const Clock& clock, const order_storage::OrderableModel& line) {
+    return insert(executor, toCompanion(clock, line));
+}
+
+void OrderablesDao::upsertMultiple(Executor& executor, const Clock& clock,
+                                   const std::vector<order_storage::OrderableModel>& lines) {
+    std::vector<OrderablesCompanion> rows;
+    rows.reserve(lines.size());
+    for (const auto& line : lines) rows.push_back(toCompanion(clock, line));
+    if (rows.empty()) return;
+    transaction(executor, [&rows](Executor& tx) {
+        for (const auto& row : rows) insert(tx, row, InsertMode::InsertOrReplace);
+    });
+}
+
+std::int64_t OrderablesDao::patch(Executor& executor, const Clock& clock, const std::string& id,
+                                  const OrderablePatch& values) {
+    auto change = stampedOrderableChange(clock.nowMicros());
+    change.quantity = OrderableInt(values.quantity);
+    change.totalAmount = OrderableInt(values.totalAmount);
+    change.vatAmount = OrderableInt(values.vatAmount);
+    change.undiscountedTotal = OrderableInt(values.undiscountedTotal);
+    change.discountTotal = OrderableInt(values.undiscountedTotal - values.totalAmount);
+    change.notes = values.notes;
+    change.isRefund = std::int64_t{values.isRefund.value_or(false) ? 1 : 0};
+    if (values.quantityUnit) {
+        change.quantityUnitId = values.quantityUnit->quantityUnitId;
+        change.quantityBaseUnitId = values.quantityUnit->quantityBaseUnitId;
+        change.quantityUnitFactor = values.quantityUnit->quantityUnitFactor;
+        change.quantityPrecision = values.quantityUnit->quantityPrecision;
+        change.unitId = values.quantityUnit->unitId;
+    }
+    return updateOrderableRow(executor, change, id);
+}
+
+std::optional<Orderable> OrderablesDao::getById(Executor& executor, const std::string& id) {
+    return singleOrNone(selectOrderables(executor, "\"id\" = ?1 AND \"deleted_at\" IS NULL LIMIT 1", {id}));
+}
+
+std::vector<Orderable> OrderablesDao::getByOrderIds(Executor& executor, const std::vector<std::string>& orderIds) {
+    std::vector<Orderable> out;
+    forEachIdChunk(orderIds, [&](const std::vector<std::string>& chunk) {
+        SqlArgs args;
+        bindAll(args, chunk);
+        auto found = selectOrderables(executor, "\"order_id\" IN (" + placeholders(chunk.size()) + ")", args);
+        out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    });
+    return out;
+}
+
+std::vector<Orderable> OrderablesDao::getAddonOrderablesByParentOrderableId(Executor& executor,
+                                                                            const std::string& parentOrderableId) {
+    return selectOrderables(executor,
+                            "\"orderable_type\" = 'addon_group_item' AND \"parent_orderable_id\" = ?1"
+                            " AND \"deleted_at\" IS NULL",
+                            {parentOrderableId});
+}
+
+std::vector<OrderableRefund> OrderablesDao::getRefundsOfSourceLines(Executor& executor,
+                                                                    const std::vector<std::string>& sourceIds) {
+    const std::set<std::string> listed(sourceIds.begin(), sourceIds.end());
+    std::vector<OrderableRefund> out;
+    std::set<std::string> seen;  // a line found through two chunks is one record
+    forEachIdChunk(
+        sourceIds,
+        [&](const std::vector<std::string>& chunk) {
+            SqlArgs args;
+            bindAll(args, chunk);
+            bindAll(args, chunk);
+            const std::string in = placeholders(chunk.size());
+            const Rows rows = executor.runSelect(
+                "SELECT o.id, o.notes, o.quantity, o.refunded_orderable_id FROM orderables o"
+                " LEFT OUTER JOIN orders r ON r.id = o.order_id"
+                " WHERE o.is_refund = 1 AND o.deleted_at IS NULL"
+                " AND (o.refunded_orderable_id IN (" + in + ") OR o.notes IN (" + in + "))"
+                " AND r.deleted_at IS NULL",
+                args);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const RowView row(rows, i);
+                OrderableRefund refund;
+                refund.id = readText(row.at(0));
+                if (!seen.insert(refund.id).second) continue;
+                if (!isNull(row.at(1))) refund.notes = readText(row.at(1));
+                refund.quantity = isNull(row.at(2)) ? 0 : readInteger(row.at(2));
+                const bool byLink = !isNull(row.at(3)) && listed.count(readText(row.at(3))) > 0;
+                refund.sourceId = byLink ? readText(row.at(3)) : refund.notes.value_or("");
+                out.push_back(std::move(refund));
+            }
+        },
+        maxIdsPerStatement / 2);
+    return out;
+}
+
+std::vector<Orderable> OrderablesDao::getByOrderId(Executor& executor, const std::string& orderId, bool withTrashed) {
+    return selectOrderables(executor,
+                            withTrashed ? "\"order_id\" = ?1" : "\"order_id\" = ?1 AND \"deleted_at\" IS NULL",
+                            {orderId}, "\"created_at\" ASC");
+}
+
+std::vector<Orderable> OrderablesDao::getByParentOrderableId(Executor& executor, const std::string& parentOrderableId) {
+    return selectOrderables(executor, "\"parent_orderable_id\" = ?1 AND \"deleted_at\" IS NULL",
+                            {parentOrderableId});
+}
+
+std::vector<Orderable> OrderablesDao::getWithChildren(Executor& executor, const std::string& id, bool withRefund) {
+    // UNION (not UNION ALL) keeps each id once, so a cycle of parent links ends.
+    std::string sql =
+        "WITH RECURSIVE tree(id) AS ("
+        "SELECT id FROM orderables WHERE id = ?1"
+        " UNION SELECT c.id FROM orderables c JOIN tree t ON c.parent_orderable_id = t.id)"
+        " SELECT o.* FROM orderables o WHERE o.id IN (SELECT id FROM tree)";
+    sql += " AND o.deleted_at IS NULL";
+    if (!withRefund) sql += " AND o.is_refund = 0";
+    sql += " ORDER BY o.created_at ASC";
+    const Rows rows = executor.runSelect(sql, {id});
+    return mapRows(rows, [](const RowView& row) { return OrderablesTable::map(row); });
+}
+
+std::optional<Orderable> OrderablesDao::getLastRefundOrderedItem(Executor& executor, const std::string& orderId) {
+    return singleOrNone(selectOrderables(executor,
+                                         "\"order_id\" = ?1 AND \"orderable_type\" = 'fee' AND \"is_refund\" = 1"
+                                         " AND \"deleted_at\" IS NULL ORDER BY \"created_at\" DESC LIMIT 1",
+                                         {orderId}));
+}
+
+std::vector<order_storage::LoyaltyDiscountDataResult> OrderablesDao::getLoyaltyDiscountData(Executor& executor,
+                                                                                            const std::string& orderId) {
+    const Rows rows = executor.runSelect(
+        "SELECT d.id, d.apply_on_blocks, d.generate_loyalty, d.maximum_amount FROM orderables o"
+        " INNER JOIN discounts d ON d.id = CAST(o.orderable_id AS INTEGER)"
+        " WHERE o.order_id = ?1 AND o.orderable_type = 'discount' AND o.deleted_at IS NULL"
+        " AND o.is_refund = 0 AND d.active = 1 ORDER BY o.created_at ASC",
+        {orderId});
+    const auto optionalInt = [](const SqlValue& value) { return isNull(value) ? OrderableInt() : readInteger(value); };
+    return mapRows(rows, [&optionalInt](const RowView& row) {
+        order_storage::LoyaltyDiscountDataResult out;
+        out.discountId = optionalInt(row.at(0));
+        out.applyOnBlocks = optionalInt(row.at(1));
+        out.generateLoyalty = optionalInt(row.at(2));
+        out.maximumAmount = optionalInt(row.at(3));
+        return out;
+    });
 }
 
 }  // namespace brelo::db::daos

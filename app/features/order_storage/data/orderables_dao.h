@@ -2,6 +2,8 @@
 
 #include "app/database/executor.h"
 #include "app/database/generated/enums.h"
+#include "app/database/generated/tables_orders.h"
+#include "app/features/order_storage/domain/order_models.h"
 
 #include <cstdint>
 #include <optional>
@@ -46,6 +48,47 @@ struct LineDiscountSummary {
     std::int64_t undiscountedTotal = 0;
     std::int64_t totalAmount = 0;
     std::int64_t vatAmount = 0;
+};
+
+// The quantity unit `patch` writes into a line; an empty field writes NULL.
+struct OrderableQuantityUnit {
+    std::optional<std::string> quantityUnitId;
+    std::optional<std::string> quantityBaseUnitId;
+    std::optional<double> quantityUnitFactor;
+    std::optional<std::int64_t> quantityPrecision;
+    std::optional<std::int64_t> unitId;
+};
+
+// What `patch` writes into a line.
+struct OrderablePatch {
+    std::optional<bool> isRefund;      // none stores 0
+    std::optional<std::string> notes;  // none stores NULL
+    std::int64_t quantity = 0;
+    std::int64_t totalAmount = 0;
+    std::int64_t undiscountedTotal = 0;
+    std::int64_t vatAmount = 0;
+    // Written only when given; then its five columns, empty ones as NULL.
+    std::optional<OrderableQuantityUnit> quantityUnit;
+};
+
+// One live refund line answering a listed source line.
+struct OrderableRefund {
+    std::string id;
+    std::optional<std::string> notes;
+    std::int64_t quantity = 0;  // 0 when the line has none
+    std::string sourceId;
+    bool operator==(const OrderableRefund&) const = default;
+};
+
+// What the order read model builds of an order's lines; implemented where that read model
+// lives. It runs in the job of the read that found the lines, on its executor.
+template <typename LineDetails>
+class OrderableDetailsMapper {
+public:
+    virtual ~OrderableDetailsMapper() = default;
+    virtual std::vector<LineDetails> mapToDetails(Executor& executor, bool withStock, std::int64_t locationId,
+                                                  const std::string& orderId,
+                                                  const std::vector<order_storage::OrderableModel>& lines) = 0;
 };
 
 // The targeted writes of "orderables" (order lines). Synchronous functions run inside a job on
@@ -111,6 +154,66 @@ public:
     // Soft delete: `deleted_at` now, and the line no longer counts as sent to the kitchen
     // (`is_processed` 0, `processed_at` NULL).
     static std::int64_t remove(Executor& executor, const Clock& clock, const std::string& id);
+
+    // ---- whole-line writes and the reads of lines ---------------------------------------
+
+    // The insert values of the line: the model's id, or a new ULID in its UUID text form;
+    // every other field as the model holds it (nulls included) but the sales channel
+    // `unknown` (absent), `original_unit_price` and `discounted_unit_price` (the unit price
+    // when null), `is_refund` and `is_processed` (0 when null), `created_at` and `updated_at`
+    // (the clock's now when null); shipment, subscription plan and groupable ids stay absent.
+    // Throws std::invalid_argument for a model without order id.
+    static OrderablesCompanion toCompanion(const Clock& clock, const order_storage::OrderableModel& line);
+    // Inserts the line as a new row (an existing id fails); answers its row id.
+    static std::int64_t create(Executor& executor, const Clock& clock, const order_storage::OrderableModel& line);
+    // Converts every line first, then writes them in list order in one transaction, each
+    // replacing a stored line of its id as a whole: all of them or none.
+    static void upsertMultiple(Executor& executor, const Clock& clock,
+                               const std::vector<order_storage::OrderableModel>& lines);
+    // `quantity`, `total_amount`, `vat_amount`, `undiscounted_total`, `discount_total` ←
+    // undiscounted total − total amount, `notes`, `is_refund`, and the quantity unit when
+    // given (see OrderablePatch).
+    static std::int64_t patch(Executor& executor, const Clock& clock, const std::string& id,
+                              const OrderablePatch& values);
+
+    // The live line, or none.
+    static std::optional<Orderable> getById(Executor& executor, const std::string& id);
+    // Every line of the listed orders, deleted ones included, in no set order.
+    static std::vector<Orderable> getByOrderIds(Executor& executor, const std::vector<std::string>& orderIds);
+    // The live add-on lines ("addon_group_item") under the line.
+    static std::vector<Orderable> getAddonOrderablesByParentOrderableId(Executor& executor,
+                                                                        const std::string& parentOrderableId);
+    // The live refund lines of live (or missing) orders that answer one of the listed lines,
+    // by `refunded_orderable_id` or else by their notes.
+    static std::vector<OrderableRefund> getRefundsOfSourceLines(Executor& executor,
+                                                                const std::vector<std::string>& sourceIds);
+    // The order's lines, oldest `created_at` first; deleted ones only `withTrashed`.
+    static std::vector<Orderable> getByOrderId(Executor& executor, const std::string& orderId,
+                                               bool withTrashed = false);
+    // The order's live lines as models through `mapper`; no lines answer an empty list
+    // without calling it.
+    template <typename LineDetails>
+    static std::vector<LineDetails> getByOrderIdWithDetails(Executor& executor, OrderableDetailsMapper<LineDetails>& mapper,
+                                                            bool withStock, std::int64_t locationId,
+                                                            const std::string& orderId) {
+        const auto rows = getByOrderId(executor, orderId);
+        if (rows.empty()) return {};
+        std::vector<order_storage::OrderableModel> lines;
+        lines.reserve(rows.size());
+        for (const auto& row : rows) lines.push_back(order_storage::OrderableModel::fromOrderable(row));
+        return mapper.mapToDetails(executor, withStock, locationId, orderId, lines);
+    }
+    // The live direct children of the line.
+    static std::vector<Orderable> getByParentOrderableId(Executor& executor, const std::string& parentOrderableId);
+    // The line and every descendant, walked through deleted lines too, that is live (and no
+    // refund line unless `withRefund`), oldest first. A cycle of parent links ends.
+    static std::vector<Orderable> getWithChildren(Executor& executor, const std::string& id, bool withRefund);
+    // The newest live refund fee line of the order, or none.
+    static std::optional<Orderable> getLastRefundOrderedItem(Executor& executor, const std::string& orderId);
+    // One entry per live non-refund discount line of the order whose discount is stored and
+    // active, oldest line first.
+    static std::vector<order_storage::LoyaltyDiscountDataResult> getLoyaltyDiscountData(Executor& executor,
+                                                                                        const std::string& orderId);
 };
 
 }  // namespace brelo::db::daos

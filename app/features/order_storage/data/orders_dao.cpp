@@ -8,9 +8,14 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QString>
 #include <QtCore/QTime>
 #include <QtCore/QTimeZone>
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
 #include <utility>
 
 namespace brelo::db::daos {
@@ -60,6 +65,11 @@ std::int64_t orderTimeMicros(const std::string& text, const QTimeZone& localZone
     const QString fraction = match.captured(7);
     if (!fraction.isEmpty()) micros += fraction.left(6).leftJustified(6, u'0').toLongLong();
     return micros;
+}
+
+// A model time as stored: µs of the UTC instant.
+std::optional<std::int64_t> orderStoredTime(const std::optional<MarkedTime>& time) {
+    return time ? std::optional<std::int64_t>(time->micros) : std::nullopt;
 }
 
 }  // namespace
@@ -279,6 +289,196 @@ std::unique_ptr<WatchHandle> OrdersDao::watchById(Database& database, const std:
     };
     return database.watch<std::optional<Order>>({"orders"}, std::move(query), std::move(onResult),
                                                 std::move(onError));
+}
+
+OrdersCompanion OrdersDao::toCompanion(const Clock& clock, const order_storage::OrderModel& order) {
+    if (!order.id) throw std::invalid_argument("Order ID must not be null");
+    if (!order.orderType) throw std::invalid_argument("Order orderType must not be null");
+    if (!order.salesChannel) throw std::invalid_argument("Order salesChannel must not be null");
+    if (!order.totalCurrency) throw std::invalid_argument("Order totalCurrency must not be null");
+    auto c = OrdersCompanion::insert(*order.id, *order.orderType, *order.salesChannel, *order.totalCurrency,
+                                     order.subTotal.value_or(0), order.totalAmount.value_or(0));
+    c.autoIncrement = order.autoIncrement;
+    c.orderNo = order.orderNo;
+    c.subscriptionId = order.subscriptionId;
+    c.parentOrderId = order.parentOrderId;
+    c.posDeviceId = order.posDeviceId;
+    c.posLocationId = order.posLocationId;
+    c.shopLocationId = order.shopLocationId;
+    c.userId = order.userId;
+    c.companyId = order.companyId;
+    c.contactPersonId = order.contactPersonId;
+    c.email = order.email;
+    c.billingAddressId = order.billingAddressId;
+    c.shippingAddressId = order.shippingAddressId;
+    c.paymentStatus = order.paymentStatus;
+    c.paymentType = order.paymentType;
+    c.deliveryTypeId = order.deliveryTypeId;
+    c.deliverySchedule = order.deliverySchedule;
+    c.dispatchType = order.dispatchType;
+    c.status = order.status;
+    c.fulfilmentStatus = order.fulfilmentStatus;
+    c.comment = order.comment;
+    c.vatTotal = order.vatTotal;
+    c.shippingTotal = order.shippingTotal;
+    c.shippingVatId = order.shippingVatId;
+    c.shippingVatMinor = order.shippingVatMinor;
+    c.adjustment = order.adjustment;
+    c.adjustmentVatId = order.adjustmentVatId;
+    c.adjustmentVatMinor = order.adjustmentVatMinor;
+    if (order.unitPriceIncludesVat) c.unitPriceIncludesVat = order.unitPriceIncludesVat;
+    c.loyaltyAmount = order.loyaltyAmount;
+    c.paidAmount = order.paidAmount;
+    c.confirmedAt = orderStoredTime(order.confirmedAt);
+    c.invoiceId = order.invoiceId;
+    c.externalId = order.externalId;
+    c.loyaltyTransactionId = order.loyaltyTransactionId;
+    c.placedById = order.placedById;
+    c.parkedByUserId = order.parkedByUserId;
+    c.notes = order.notes;
+    c.vatNumber = order.vatNumber;
+    c.tableId = order.tableId;
+    c.dueAt = orderStoredTime(order.dueAt);
+    c.peopleServed = order.peopleServed;
+    c.preBillPrintedAt = orderStoredTime(order.preBillPrintedAt);
+    c.posVersion = order.posVersion;
+    c.digiReceiptId = order.digiReceiptId;
+    c.digiReceiptIds = order.digiReceiptIds;
+    c.parkedAt = orderStoredTime(order.parkedAt);
+    c.updatedAt = std::optional<std::int64_t>(order.updatedAt ? order.updatedAt->micros : clock.nowMicros());
+    c.createdAt = orderStoredTime(order.createdAt);
+    c.deletedAt = orderStoredTime(order.deletedAt);
+    return c;
+}
+
+std::int64_t OrdersDao::upsert(Executor& executor, const Clock& clock, const order_storage::OrderModel& order) {
+    auto values = toCompanion(clock, order);
+    // A replaced row leaves no column as it was but the two only the cloud sync writes
+    // (discount_total, receipt_printed_at), so an absent flag is written as its default.
+    if (!values.unitPriceIncludesVat.present()) values.unitPriceIncludesVat = std::optional<bool>(true);
+    const auto write = [&values, &order](Executor& ex) {
+        db::upsert(ex, values);
+        // The upsert's update path leaves SQLite's last insert row id as it was.
+        const Rows rows = ex.runSelect("SELECT rowid FROM orders WHERE id = ?", {*order.id});
+        return readInteger(rows.values.at(0).at(0));
+    };
+    if (*order.salesChannel != SalesChannelEnum::unknown) return write(executor);
+    return transaction(executor, [&](Executor& tx) {
+        const auto stored = optionalTexts(tx.runSelect("SELECT sales_channel FROM orders WHERE id = ?", {*order.id}));
+        const std::int64_t rowId = write(tx);
+        if (!stored.empty() && stored.front()) {
+            tx.runUpdate("UPDATE orders SET sales_channel = ? WHERE id = ?", {*stored.front(), *order.id});
+            tx.notifyUpdates({{"orders", UpdateKind::Update}});
+        }
+        return rowId;
+    });
+}
+
+std::optional<Order> OrdersDao::getById(Executor& executor, const std::string& orderId) {
+    return singleOrNone(select<OrdersTable>(executor, "\"id\" = ?1 LIMIT 1", {orderId}));
+}
+
+std::vector<RecentOrder> OrdersDao::getRecentOrders(Executor& executor, std::int64_t limit,
+                                                    std::optional<std::int64_t> locationId) {
+    std::string sql = "SELECT " + prefixedColumns(OrdersTable::info(), "o") + ", " +
+                      prefixedColumns(UsersTable::info(), "u") +
+                      " FROM orders o LEFT OUTER JOIN users u ON o.user_id = u.id"
+                      " WHERE o.deleted_at IS NULL AND o.parked_at IS NULL";
+    SqlArgs args;
+    if (locationId) {
+        sql += " AND o.pos_location_id = ?";
+        args.push_back(*locationId);
+    }
+    sql += " ORDER BY o.created_at DESC LIMIT ?";
+    args.push_back(limit);
+    const Rows rows = executor.runSelect(sql, args);
+    return mapRows(rows, [](const RowView& row) {
+        RecentOrder out{std::nullopt, order_storage::OrderModel::fromOrder(OrdersTable::map(row, "o"))};
+        if (!isNull(row["u.id"])) out.customer = UsersTable::map(row, "u");
+        return out;
+    });
+}
+
+std::vector<order_storage::OrderableModel> OrdersDao::getRecentOrderLines(Executor& executor,
+                                                                          const std::vector<std::string>& orderIds) {
+    std::vector<order_storage::OrderableModel> out;
+    std::vector<Orderable> lines;
+    forEachIdChunk(orderIds, [&](const std::vector<std::string>& chunk) {
+        SqlArgs args;
+        bindAll(args, chunk);
+        auto found = select<OrderablesTable>(
+            executor,
+            "\"order_id\" IN (" + placeholders(chunk.size()) +
+                ") AND \"deleted_at\" IS NULL AND \"parent_orderable_id\" IS NULL"
+                " AND \"orderable_type\" IN ('variant', 'restaurant_menu_item')",
+            args, "\"created_at\" ASC");
+        lines.insert(lines.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    });
+    // Chunks of a long list come one after another: order the whole list once more.
+    if (orderIds.size() > maxIdsPerStatement) {
+        std::stable_sort(lines.begin(), lines.end(), [](const Orderable& a, const Orderable& b) {
+            return a.createdAt.value_or(std::numeric_limits<std::int64_t>::min()) < b.createdAt.value_or(std::numeric_limits<std::int64_t>::min());
+        });
+    }
+    out.reserve(lines.size());
+    for (const auto& line : lines) out.push_back(order_storage::OrderableModel::fromOrderable(line));
+    return out;
+}
+
+std::vector<Order> OrdersDao::getParkedSales(Executor& executor, std::int64_t locationId) {
+    return select<OrdersTable>(executor,
+                               "\"pos_location_id\" = ?1 AND \"status\" = 'PARKED' AND \"deleted_at\" IS NULL",
+                               {locationId}, "\"parked_at\" DESC");
+}
+
+std::vector<Order> OrdersDao::getOrdersByTableId(Executor& executor, const std::string& tableId) {
+    return select<OrdersTable>(executor,
+                               "\"table_id\" = ?1 AND NOT (\"payment_status\" = 'PAID')"
+                               " AND NOT (\"fulfilment_status\" = 'FULFILLED')"
+                               " AND \"deleted_at\" IS NULL AND \"parked_at\" IS NULL",
+                               {tableId}, "\"created_at\" DESC");
+}
+
+std::vector<Order> OrdersDao::getAllTableOrdersByLocation(Executor& executor, std::int64_t locationId,
+                                                          bool withTrashed) {
+    std::string sql = "SELECT o.* FROM orders o INNER JOIN tables t ON o.table_id = t.id"
+                      " INNER JOIN table_groups g ON t.table_group_id = g.id"
+                      " WHERE g.location_id = ?1 AND NOT (o.payment_status = 'PAID')"
+                      " AND NOT (o.fulfilment_status = 'FULFILLED')";
+    if (!withTrashed) sql += " AND o.deleted_at IS NULL";
+    return mapRows(executor.runSelect(sql, {locationId}), [](const RowView& row) { return OrdersTable::map(row); });
+}
+
+std::vector<TableService> OrdersDao::getTableServices(Executor& executor, std::int64_t start,
+                                                      std::int64_t locationId, std::int64_t end) {
+    const Rows rows = executor.runSelect(
+        "SELECT o.table_id, o.created_at, o.updated_at, o.payment_status, o.total_amount,"
+        " (SELECT MAX(t.created_at) FROM transactions t WHERE t.transaction_id = o.id"
+        " AND t.transaction_type = 'order' AND t.deleted_at IS NULL"
+        " AND (t.type IS NULL OR t.type != 'REFUND')) AS last_payment_at"
+        " FROM orders o INNER JOIN tables tb ON o.table_id = tb.id"
+        " INNER JOIN table_groups g ON tb.table_group_id = g.id"
+        " WHERE g.location_id = ?1 AND o.deleted_at IS NULL AND o.parked_at IS NULL"
+        " AND o.created_at BETWEEN ?2 AND ?3",
+        {locationId, start, end});
+    std::vector<TableService> out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowView row(rows, i);
+        if (isNull(row.at(0)) || isNull(row.at(1))) continue;
+        TableService service;
+        service.tableId = readText(row.at(0));
+        service.openedAt = readInteger(row.at(1));
+        // The stored code as its reader takes it: upper-cased.
+        const bool paid = !isNull(row.at(3)) && QString::fromStdString(readText(row.at(3))).toUpper() == u"PAID";
+        if (paid) {
+            service.total = readInteger(row.at(4));
+            service.closedAt = !isNull(row.at(5))   ? readInteger(row.at(5))
+                               : !isNull(row.at(2)) ? readInteger(row.at(2))
+                                                    : service.openedAt;
+        }
+        out.push_back(std::move(service));
+    }
+    return out;
 }
 
 }  // namespace brelo::db::daos

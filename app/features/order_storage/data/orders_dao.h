@@ -2,6 +2,8 @@
 
 #include "app/database/executor.h"
 #include "app/database/generated/tables_orders.h"
+#include "app/database/generated/tables_users.h"
+#include "app/features/order_storage/domain/order_models.h"
 
 #include <cstdint>
 #include <exception>
@@ -70,6 +72,41 @@ struct InvoiceFieldsPatch {
     std::optional<std::string> vatNumber;
     std::optional<std::string> email;
     std::optional<std::int64_t> dueAt;  // µs since the epoch, UTC
+};
+
+// An order of the recent-orders list, with its customer when the order names one that is
+// stored.
+struct RecentOrder {
+    std::optional<User> customer;
+    order_storage::OrderModel order;
+    bool operator==(const RecentOrder&) const = default;
+};
+
+// One sitting at a table: opened when its order was created; a paid order also has its
+// total and its close (the latest payment, else the order's last change, else its creation).
+// Times are µs since the epoch, UTC.
+struct TableService {
+    std::optional<std::int64_t> closedAt;
+    std::int64_t openedAt = 0;
+    std::string tableId;
+    std::optional<std::int64_t> total;
+    bool operator==(const TableService&) const = default;
+};
+
+// What the order read model builds of an order and its lines; implemented where that read
+// model lives. It runs in the job of the read that found the order, on its executor.
+template <typename Details>
+class OrderDetailsMapper {
+public:
+    virtual ~OrderDetailsMapper() = default;
+    virtual Details mapToDetails(Executor& executor, bool withStock, std::int64_t locationId,
+                                 const order_storage::OrderModel& order) = 0;
+};
+
+// Raised by `getByIdWithDetails` for an id without row: "Order Not Found!".
+class OrderNotFoundError : public std::runtime_error {
+public:
+    OrderNotFoundError() : std::runtime_error("Order Not Found!") {}
 };
 
 // Orders are never deleted in bulk.
@@ -172,6 +209,55 @@ public:
     static std::unique_ptr<WatchHandle> watchById(Database& database, const std::string& orderId,
                                                   std::function<void(const std::optional<Order>&)> onResult,
                                                   std::function<void(std::exception_ptr)> onError = {});
+
+    // ---- whole-order writes and the reads of orders -------------------------------------
+
+    // The insert values of the order: every field of the model present, nulls included, but
+    // `sub_total` and `total_amount` 0 when null, `unit_price_includes_vat` absent when null,
+    // `updated_at` the clock's now when null; `discount_total` and `receipt_printed_at` stay
+    // absent. Throws std::invalid_argument "Order ID must not be null" (then the order type,
+    // the sales channel and the currency, in that order) for a required field that is null.
+    static OrdersCompanion toCompanion(const Clock& clock, const order_storage::OrderModel& order);
+    // Writes the order as the row of its id, inserting it or writing every column the model
+    // carries over the stored row (an absent `unit_price_includes_vat` as 1); the stored
+    // `discount_total` and `receipt_printed_at` stay. A model whose channel is `unknown`
+    // keeps a stored channel: the write and the repair run in one transaction. Answers the
+    // row's SQLite row id.
+    static std::int64_t upsert(Executor& executor, const Clock& clock, const order_storage::OrderModel& order);
+
+    // The row of the order, deleted or not, or none.
+    static std::optional<Order> getById(Executor& executor, const std::string& orderId);
+    // The order read model of the order through `mapper`; throws OrderNotFoundError for an id
+    // without row. The mapper's own failures pass through.
+    template <typename Details>
+    static Details getByIdWithDetails(Executor& executor, OrderDetailsMapper<Details>& mapper,
+                                      const std::string& orderId, bool withStock, std::int64_t locationId) {
+        const auto row = getById(executor, orderId);
+        if (!row) throw OrderNotFoundError();
+        return mapper.mapToDetails(executor, withStock, locationId, order_storage::OrderModel::fromOrder(*row));
+    }
+    // The newest `limit` live, unparked orders (of the location when given), newest
+    // `created_at` first, each with its customer.
+    static std::vector<RecentOrder> getRecentOrders(Executor& executor, std::int64_t limit,
+                                                    std::optional<std::int64_t> locationId = std::nullopt);
+    // The live top-level variant and menu-item lines of the listed orders, oldest first; an
+    // empty list reads nothing.
+    static std::vector<order_storage::OrderableModel> getRecentOrderLines(Executor& executor,
+                                                                          const std::vector<std::string>& orderIds);
+    // The location's live orders of status "PARKED", the latest parked first.
+    static std::vector<Order> getParkedSales(Executor& executor, std::int64_t locationId);
+    // The table's live unparked orders that are neither paid nor fulfilled, newest first; a
+    // NULL payment or fulfilment status matches neither test, so such an order is left out.
+    static std::vector<Order> getOrdersByTableId(Executor& executor, const std::string& tableId);
+    // The orders at a table of a group of the location that are neither paid nor fulfilled
+    // (NULL states left out as above), parked ones included, deleted ones only `withTrashed`;
+    // in no set order.
+    static std::vector<Order> getAllTableOrdersByLocation(Executor& executor, std::int64_t locationId,
+                                                          bool withTrashed = false);
+    // The sittings of the location's live unparked table orders created from `start` to
+    // `end` (µs since the epoch, UTC, both included), in no set order.
+    static std::vector<TableService> getTableServices(Executor& executor, std::int64_t start,
+                                                      std::int64_t locationId, std::int64_t end);
 };
 
 }  // namespace brelo::db::daos
