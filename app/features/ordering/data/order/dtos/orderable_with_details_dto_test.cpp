@@ -75,6 +75,22 @@ TEST(OrderableWithDetailsDtoTest, TitleFollowsTheLineKindAndTheStoredName) {
              return OrderableWithDetailsDto(line);
          },
          {}, "Deposit (stored)"},
+        {"add-on whose group item is gone holds a placeholder and is titled by the stored name",
+         [&] {
+             auto line = addOnLine(named(lineRow("a", OrderableTypeEnum::addon), "Old sauce"));
+             line.addonGroupItem = catalogue::AddonGroupItemModel{};
+             line.addonGroupItem.id = "addon-9";
+             return OrderableWithDetailsDto(line);
+         },
+         {}, "Old sauce"},
+        {"discount whose rule is gone holds a placeholder and is titled by the stored name",
+         [&] {
+             auto line = discountLine(named(lineRow("d", OrderableTypeEnum::discount), "Summer 10"));
+             line.discountModel = pricing_storage::DiscountModel{};
+             line.discountModel.id = 41;
+             return OrderableWithDetailsDto(line);
+         },
+         {}, "Summer 10"},
         {"production message takes its text, not its name",
          [] { return OrderableWithDetailsDto(messageLine(lineRow("p", OrderableTypeEnum::productionMessage))); }, {},
          "No nuts"},
