@@ -54,7 +54,7 @@ OrderWithDetails fullOrder() {
     details.customer = CustomerModel{.id = "user-5", .firstName = "Ada", .lastName = "Borg"};
     details.parkedBy = UserResponse{.id = "staff-2", .firstName = "Ivo", .permissions = std::vector<std::string>{}};
     details.loyalty = LoyaltyBalanceResponse::fromJson(Json{{"balance", 1250}, {"currency", "EUR"}});
-    details.deductibleTransactions = {TransactionModel{.id = "t-1", .type = db::TransactionTypeEnum::purchase, .amount = 500.0}};
+    details.deductibleTransactions = {TransactionModel{.id = "t-1", .type = db::TransactionTypeEnum::purchase, .amount = 500}};
     details.loyaltyDiscountData = {order_storage::LoyaltyDiscountDataResult{.discountId = 41, .applyOnBlocks = 1,
                                                                             .generateLoyalty = 0, .maximumAmount = 900}};
     details.bxgyDiscountTotal = 150;
