@@ -22,7 +22,7 @@ std::vector<T> treeChildrenOfCase(const std::vector<OrderableWithDetailsDto>& ch
     return out;
 }
 
-std::string withoutLeadingMinus(const std::string& text) { return text.starts_with('-') ? text.substr(1) : text; }
+std::string treeLabelWithoutMinus(const std::string& text) { return text.starts_with('-') ? text.substr(1) : text; }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ bool OrderTreeNode::hasIndependentAddonQuantities(const OrderableQuantityScale& 
 std::string OrderTreeNode::parentQuantityLabel(bool isDeleted, const LineEnvironment& environment) const {
     if (parent.isShownAsMeasure(environment)) {
         const std::string formatted = parent.formattedQuantity(environment);
-        return isDeleted ? "-" + withoutLeadingMinus(formatted) : formatted;
+        return isDeleted ? "-" + treeLabelWithoutMinus(formatted) : formatted;
     }
     return (isDeleted ? "-" : "") + std::to_string(parent.quantity());
 }
@@ -77,7 +77,7 @@ std::string OrderTreeNode::parentCountLabel(bool isDeleted, const LineEnvironmen
 
 std::optional<std::string> OrderTreeNode::parentMeasuredAmountLabel(const LineEnvironment& environment) const {
     if (!parent.isShownAsMeasure(environment)) return std::nullopt;
-    return withoutLeadingMinus(parent.formattedQuantity(environment));
+    return treeLabelWithoutMinus(parent.formattedQuantity(environment));
 }
 
 Json OrderTreeNode::toJson() const {

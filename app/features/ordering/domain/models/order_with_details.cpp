@@ -71,7 +71,7 @@ bool isConsumedReturnNote(const std::optional<std::string>& note) {
     return isGiftReceiptReturnNote(note) && note->ends_with(":consumed");
 }
 
-std::vector<std::string> splitAtColons(const std::string& text) {
+std::vector<std::string> splitReturnNoteParts(const std::string& text) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (true) {
@@ -86,7 +86,7 @@ std::vector<std::string> splitAtColons(const std::string& text) {
 
 std::optional<GiftReceiptReturnNote> parseGiftReceiptReturnNote(const std::optional<std::string>& note) {
     if (!isGiftReceiptReturnNote(note)) return std::nullopt;
-    const auto parts = splitAtColons(*note);
+    const auto parts = splitReturnNoteParts(*note);
     if (parts.size() < 3 || parts[1].empty()) return std::nullopt;
     return GiftReceiptReturnNote{parts[1], parts[2] == "1"};
 }

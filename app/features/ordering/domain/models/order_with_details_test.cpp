@@ -14,7 +14,7 @@ using namespace brelo::ordering::testing;
 using ::testing::ElementsAre;
 using Json = nlohmann::ordered_json;
 
-OrderModel orderRow() {
+OrderModel readModelOrderRow() {
     OrderModel order;
     order.id = "order-1";
     order.autoIncrement = 17;
@@ -24,7 +24,7 @@ OrderModel orderRow() {
 }
 
 // An order holding one line of each kind, a table, a customer, a payment and loyalty data.
-OrderWithDetails fullOrder() {
+OrderWithDetails fullReadModelOrder() {
     auto burger = lineRow("l-burger", OrderableTypeEnum::menuItem);
     burger.unitPrice = 1200;
     burger.totalAmount = 1200;
@@ -41,7 +41,7 @@ OrderWithDetails fullOrder() {
     auto discount = lineRow("l-discount", OrderableTypeEnum::discount);
     discount.totalAmount = -120;
 
-    OrderWithDetails details{.order = orderRow()};
+    OrderWithDetails details{.order = readModelOrderRow()};
     details.orderItems = {menuItemLine(burger),
                           beansLine,
                           feeLine(lineRow("l-fee", OrderableTypeEnum::fee, "l-beans")),
@@ -62,45 +62,45 @@ OrderWithDetails fullOrder() {
 }
 
 TEST(OrderWithDetailsTest, JsonWritesExactlyTheTenKeysInOrder) {
-    const Json json = fullOrder().toJson();
+    const Json json = fullReadModelOrder().toJson();
     std::vector<std::string> keys;
     for (const auto& [key, value] : json.items()) keys.push_back(key);
     EXPECT_THAT(keys, ElementsAre("order", "orderItems", "table", "tableGroup", "customer", "parkedBy", "loyalty",
                                   "deductibleTransactions", "loyaltyDiscountData", "bxgyDiscountTotal"));
-    const Json bare = OrderWithDetails{.order = orderRow()}.toJson();
+    const Json bare = OrderWithDetails{.order = readModelOrderRow()}.toJson();
     EXPECT_TRUE(bare.contains("table") && bare["table"].is_null()) << "absent values are written as null";
 }
 
-struct JsonCase {
+struct OrderJsonCase {
     const char* name;
     std::function<Json()> json;
     std::function<void(const OrderWithDetails&)> check;
 };
 
 TEST(OrderWithDetailsTest, JsonReading) {
-    const std::vector<JsonCase> cases = {
+    const std::vector<OrderJsonCase> cases = {
         {"a full order with all seven line kinds round-trips",
-         [] { return fullOrder().toJson(); },
+         [] { return fullReadModelOrder().toJson(); },
          [](const OrderWithDetails& read) {
-             EXPECT_EQ(read, fullOrder());
-             EXPECT_EQ(read.hash(), fullOrder().hash());
+             EXPECT_EQ(read, fullReadModelOrder());
+             EXPECT_EQ(read.hash(), fullReadModelOrder().hash());
          }},
         {"only \"order\" gives the defaults",
-         [] { return Json{{"order", orderRow().toJson()}}; },
-         [](const OrderWithDetails& read) { EXPECT_EQ(read, OrderWithDetails{.order = orderRow()}); }},
+         [] { return Json{{"order", readModelOrderRow().toJson()}}; },
+         [](const OrderWithDetails& read) { EXPECT_EQ(read, OrderWithDetails{.order = readModelOrderRow()}); }},
         {"nulls read as the defaults",
          [] {
-             Json json = OrderWithDetails{.order = orderRow()}.toJson();
+             Json json = OrderWithDetails{.order = readModelOrderRow()}.toJson();
              json["orderItems"] = nullptr;
              json["bxgyDiscountTotal"] = nullptr;
              return json;
          },
-         [](const OrderWithDetails& read) { EXPECT_EQ(read, OrderWithDetails{.order = orderRow()}); }},
+         [](const OrderWithDetails& read) { EXPECT_EQ(read, OrderWithDetails{.order = readModelOrderRow()}); }},
         {"bxgyDiscountTotal 12.9 reads as 12",
-         [] { return Json{{"order", orderRow().toJson()}, {"bxgyDiscountTotal", 12.9}}; },
+         [] { return Json{{"order", readModelOrderRow().toJson()}, {"bxgyDiscountTotal", 12.9}}; },
          [](const OrderWithDetails& read) { EXPECT_EQ(read.bxgyDiscountTotal, 12); }},
         {"bxgyDiscountTotal -12.9 reads as -12",
-         [] { return Json{{"order", orderRow().toJson()}, {"bxgyDiscountTotal", -12.9}}; },
+         [] { return Json{{"order", readModelOrderRow().toJson()}, {"bxgyDiscountTotal", -12.9}}; },
          [](const OrderWithDetails& read) { EXPECT_EQ(read.bxgyDiscountTotal, -12); }},
     };
     for (const auto& c : cases) {
@@ -113,18 +113,18 @@ TEST(OrderWithDetailsTest, JsonOfTheWrongShapeFailsTheWholeRead) {
     const std::vector<std::pair<const char*, Json>> cases = {
         {"no order", Json{{"orderItems", Json::array()}}},
         {"order not an object", Json{{"order", "order-1"}}},
-        {"orderItems not an array", Json{{"order", orderRow().toJson()}, {"orderItems", Json::object()}}},
-        {"table not an object", Json{{"order", orderRow().toJson()}, {"table", 3}}},
-        {"bxgyDiscountTotal a text", Json{{"order", orderRow().toJson()}, {"bxgyDiscountTotal", "12"}}},
+        {"orderItems not an array", Json{{"order", readModelOrderRow().toJson()}, {"orderItems", Json::object()}}},
+        {"table not an object", Json{{"order", readModelOrderRow().toJson()}, {"table", 3}}},
+        {"bxgyDiscountTotal a text", Json{{"order", readModelOrderRow().toJson()}, {"bxgyDiscountTotal", "12"}}},
         {"a line of an unknown kind",
-         Json{{"order", orderRow().toJson()},
+         Json{{"order", readModelOrderRow().toJson()},
               {"orderItems", Json::array({Json{{"type", "addon"}, {"orderable", Json::object()}, {"isPaid", false}}})}}},
     };
     for (const auto& [name, json] : cases) EXPECT_THROW(OrderWithDetails::fromJson(json), std::invalid_argument) << name;
 }
 
 TEST(OrderWithDetailsTest, ARoundTripResetsTheEightUnwrittenFields) {
-    OrderWithDetails details = fullOrder();
+    OrderWithDetails details = fullReadModelOrder();
     details.priceListSwitches = pricing_storage::PriceListSwitches({"list-a"}, {"list-b"});
     details.discountApplications = {DiscountApplication{.id = "app-1", .discountId = 41}};
     details.bxgyContextByDiscountId[41] = pricing_storage::BxgyDiscountDto{};
@@ -136,11 +136,11 @@ TEST(OrderWithDetailsTest, ARoundTripResetsTheEightUnwrittenFields) {
 
     const OrderWithDetails read = OrderWithDetails::fromJson(details.toJson());
     EXPECT_NE(read, details);
-    EXPECT_EQ(read, fullOrder()) << "the ten written fields survive, the eight others are back to their defaults";
+    EXPECT_EQ(read, fullReadModelOrder()) << "the ten written fields survive, the eight others are back to their defaults";
 }
 
 TEST(OrderWithDetailsTest, MapsAndSetsCompareWhateverTheirOrderListsInOrder) {
-    OrderWithDetails a{.order = orderRow()};
+    OrderWithDetails a{.order = readModelOrderRow()};
     OrderWithDetails b = a;
     for (const char* id : {"x", "y", "z"}) a.fixedQuantityLineIds.insert(id);
     for (const char* id : {"z", "x", "y"}) b.fixedQuantityLineIds.insert(id);
@@ -159,7 +159,7 @@ TEST(OrderWithDetailsTest, MapsAndSetsCompareWhateverTheirOrderListsInOrder) {
 }
 
 TEST(OrderWithDetailsTest, SharedAsAnImmutableRecordChangedByCopy) {
-    const OrderWithDetailsPtr shared = shareOrderWithDetails(fullOrder());
+    const OrderWithDetailsPtr shared = shareOrderWithDetails(fullReadModelOrder());
     OrderWithDetails changed = *shared;
     changed.customer.reset();
     EXPECT_TRUE(shared->customer.has_value()) << "a copy with changes leaves the shared record alone";
@@ -170,7 +170,7 @@ TEST(OrderWithDetailsTest, SharedAsAnImmutableRecordChangedByCopy) {
 
 // ---- views
 
-struct DigiCase {
+struct DigiReceiptCase {
     const char* name;
     std::optional<std::string> single;
     std::optional<std::vector<std::string>> list;
@@ -178,7 +178,7 @@ struct DigiCase {
 };
 
 TEST(OrderWithDetailsTest, DigitalReceiptIdsPutTheSingleIdInFrontWhenNew) {
-    const std::vector<DigiCase> cases = {
+    const std::vector<DigiReceiptCase> cases = {
         {"single already in the list", "X", std::vector<std::string>{"Y", "X"}, {"Y", "X"}},
         {"single not in the list", "Z", std::vector<std::string>{"Y", "X"}, {"Z", "Y", "X"}},
         {"no list", "Z", std::nullopt, {"Z"}},
@@ -186,14 +186,14 @@ TEST(OrderWithDetailsTest, DigitalReceiptIdsPutTheSingleIdInFrontWhenNew) {
         {"nothing", std::nullopt, std::nullopt, {}},
     };
     for (const auto& c : cases) {
-        OrderWithDetails details{.order = orderRow()};
+        OrderWithDetails details{.order = readModelOrderRow()};
         details.order.digiReceiptId = c.single;
         details.order.digiReceiptIds = c.list;
         EXPECT_EQ(details.digiReceiptIds(), c.ids) << c.name;
     }
 }
 
-std::vector<std::int64_t> courseKeys(const OrderWithDetails::CourseMap& courses) {
+std::vector<std::int64_t> courseNumbers(const OrderWithDetails::CourseMap& courses) {
     std::vector<std::int64_t> keys;
     for (const auto& [course, lines] : courses) keys.push_back(course);
     return keys;
@@ -205,26 +205,26 @@ TEST(OrderWithDetailsTest, ItemsByCourseKeepsEveryCourseUpToTheHighest) {
         r.course = course;
         return r;
     };
-    OrderWithDetails details{.order = orderRow()};
+    OrderWithDetails details{.order = readModelOrderRow()};
     details.orderItems = {menuItemLine(row("a", 3)), menuItemLine(row("b", 3)),
                           addOnLine(lineRow("child", OrderableTypeEnum::addon, "a"))};
     auto courses = details.itemsByCourse();
-    EXPECT_THAT(courseKeys(courses), ElementsAre(1, 2, 3));
+    EXPECT_THAT(courseNumbers(courses), ElementsAre(1, 2, 3));
     EXPECT_TRUE(courses[1].empty());
     EXPECT_TRUE(courses[2].empty());
     ASSERT_EQ(courses[3].size(), 2u) << "children are not course entries";
     EXPECT_EQ(courses[3][0].id(), "a");
 
-    EXPECT_THAT(courseKeys(details.itemsByCourse({}, 5)), ElementsAre(1, 2, 3, 4, 5));
+    EXPECT_THAT(courseNumbers(details.itemsByCourse({}, 5)), ElementsAre(1, 2, 3, 4, 5));
 
     auto deleted = row("gone", 5);
     deleted.deletedAt = MarkedTime{1, true};
     details.orderItems.push_back(menuItemLine(deleted));
     details.orderItems.push_back(menuItemLine(row("none", std::nullopt)));
     const auto undeleted = details.itemsByCourse([](const OrderableWithDetailsDto& line) { return line.isNotDeleted(); });
-    EXPECT_THAT(courseKeys(undeleted), ElementsAre(0, 1, 2, 3, 4, 5)) << "a deleted line still raises the highest course";
+    EXPECT_THAT(courseNumbers(undeleted), ElementsAre(0, 1, 2, 3, 4, 5)) << "a deleted line still raises the highest course";
     EXPECT_TRUE(undeleted.at(5).empty());
-    EXPECT_TRUE(OrderWithDetails{.order = orderRow()}.itemsByCourse().empty());
+    EXPECT_TRUE(OrderWithDetails{.order = readModelOrderRow()}.itemsByCourse().empty());
 
     const auto trees = details.orderItemsByCourseAsTree();
     ASSERT_EQ(trees.at(3).size(), 2u);
@@ -241,7 +241,7 @@ TEST(OrderWithDetailsTest, ShownLinesLeaveOutFeesTipsEmptyDiscountsAndDeletedLin
     realDiscount.totalAmount = -100;
     auto deleted = lineRow("deleted", OrderableTypeEnum::menuItem);
     deleted.deletedAt = MarkedTime{1, true};
-    OrderWithDetails details{.order = orderRow()};
+    OrderWithDetails details{.order = readModelOrderRow()};
     details.orderItems = {feeLine(lineRow("fee", OrderableTypeEnum::fee)), feeLine(refundFee), tipLine(lineRow("tip", OrderableTypeEnum::tip)),
                           discountLine(zeroDiscount), discountLine(realDiscount), menuItemLine(deleted),
                           menuItemLine(lineRow("kept", OrderableTypeEnum::menuItem)),
@@ -261,7 +261,7 @@ TEST(OrderWithDetailsTest, GiftReceiptReturnsLockConsumedLinesAndTheirChildren) 
     auto open = lineRow("ret-2", OrderableTypeEnum::variant);
     open.isRefund = 1;
     open.notes = "gift_receipt_return:GR2:1";
-    OrderWithDetails details{.order = orderRow()};
+    OrderWithDetails details{.order = readModelOrderRow()};
     details.orderItems = {variantLine(open), feeLine(lineRow("fee-2", OrderableTypeEnum::fee, "ret-2"))};
     EXPECT_TRUE(details.lockedGiftReceiptReturnOrderableIds().empty()) << "an unconsumed return locks nothing";
     EXPECT_TRUE(details.hasUnconsumedGiftReceiptReturnLine());
@@ -276,7 +276,7 @@ TEST(OrderWithDetailsTest, GiftReceiptReturnsLockConsumedLinesAndTheirChildren) 
 TEST(OrderWithDetailsTest, ProcessingStateCountsAnAbsentFlagOnlyWhereItSaysSo) {
     auto deleted = lineRow("gone", OrderableTypeEnum::menuItem);
     deleted.deletedAt = MarkedTime{1, true};
-    OrderWithDetails details{.order = orderRow()};
+    OrderWithDetails details{.order = readModelOrderRow()};
     details.orderItems = {menuItemLine(deleted)};
     EXPECT_FALSE(details.hasUnprocessedDeletedMenuItems()) << "an absent isProcessed is not unprocessed here";
     EXPECT_EQ(details.unprocessedOrderablesForCurrentDevice(1).size(), 1u) << "but is here";
@@ -292,7 +292,7 @@ TEST(OrderWithDetailsTest, LastOrderedItemSkipsExcludedChildAndDeletedLines) {
     newer.createdAt = MarkedTime{200, true};
     auto child = lineRow("child", OrderableTypeEnum::variant, "older");
     child.createdAt = MarkedTime{300, true};
-    OrderWithDetails details{.order = orderRow()};
+    OrderWithDetails details{.order = readModelOrderRow()};
     details.orderItems = {variantLine(older), variantLine(newer), variantLine(child)};
     EXPECT_EQ(details.getLastOrderedItem(OrderableTypeEnum::variant)->id, "newer");
     EXPECT_EQ(details.getLastOrderedItem(OrderableTypeEnum::variant, {"newer"})->id, "older");
@@ -301,7 +301,7 @@ TEST(OrderWithDetailsTest, LastOrderedItemSkipsExcludedChildAndDeletedLines) {
 
 // ---- trees
 
-std::vector<std::string> childIds(const OrderTreeNode& node) {
+std::vector<std::string> treeChildIds(const OrderTreeNode& node) {
     std::vector<std::string> ids;
     for (const auto& child : node.children) ids.push_back(child.id());
     return ids;
@@ -320,11 +320,11 @@ TEST(OrderTreeTest, APackCarriesItsPartsThenTheFeesOfItsParts) {
     };
     const auto nodes = OrderablesToTreeStructureUseCase{}.call(lines);
     ASSERT_EQ(nodes.size(), 1u);
-    EXPECT_THAT(childIds(nodes[0]), ElementsAre("part-a", "part-b", "fee-a", "fee-b"));
+    EXPECT_THAT(treeChildIds(nodes[0]), ElementsAre("part-a", "part-b", "fee-a", "fee-b"));
 
     auto plain = lines;
     plain[0] = variantLine(lineRow("pack", OrderableTypeEnum::variant));
-    EXPECT_THAT(childIds(OrderablesToTreeStructureUseCase{}.call(plain)[0]), ElementsAre("part-a", "part-b"))
+    EXPECT_THAT(treeChildIds(OrderablesToTreeStructureUseCase{}.call(plain)[0]), ElementsAre("part-a", "part-b"))
         << "a line without a composition does not lift its children's fees";
     EXPECT_TRUE(OrderablesToTreeStructureUseCase{}.call({lines[1], lines[2]}).empty()) << "only child lines give no nodes";
 }

@@ -11,7 +11,7 @@ namespace {
 
 using namespace brelo::ordering::testing;
 
-struct FormatCase {
+struct QuantityFormatCase {
     std::int64_t quantity;
     std::int64_t factor;
     std::int64_t precision;
@@ -20,7 +20,7 @@ struct FormatCase {
 };
 
 TEST(QuantityFormatterTest, ScalesRoundsAndPads) {
-    const std::vector<FormatCase> cases = {
+    const std::vector<QuantityFormatCase> cases = {
         {1250, 1000, 3, "1.250", "1.25"}, {5, 1000, 3, "0.005", "0.005"},  {-1250, 1000, 3, "-1.250", "-1.25"},
         {1255, 1000, 2, "1.26", "1.26"},  {1500, 1000, 0, "2", "2"},       {1499, 1000, 0, "1", "1"},
         {-1500, 1000, 0, "-2", "-2"},     {1000, 1000, 3, "1.000", "1"},   {7, 0, -2, "7", "7"},

@@ -16,7 +16,7 @@ using db::DiscountTypeEnum;
 using db::PricingTypeEnum;
 using db::SalesChannelEnum;
 
-struct TitleCase {
+struct LineTitleCase {
     const char* name;
     std::function<OrderableWithDetailsDto()> line;
     LineEnvironment environment;
@@ -28,7 +28,7 @@ TEST(OrderableWithDetailsDtoTest, TitleFollowsTheLineKindAndTheStoredName) {
         row.productName = name;
         return row;
     };
-    const std::vector<TitleCase> cases = {
+    const std::vector<LineTitleCase> cases = {
         {"variant whose product has no title takes the variant title",
          [] {
              auto line = variantLine(lineRow("v", OrderableTypeEnum::variant));
@@ -196,7 +196,7 @@ TEST(OrderableWithDetailsDtoTest, EqualityIsByCaseAndFieldsWithListsInOrder) {
 
 // ---- quantities, units and prices
 
-struct QuantityCase {
+struct LineQuantityCase {
     const char* name;
     std::optional<std::int64_t> quantity;
     std::optional<std::string> unit;
@@ -214,7 +214,7 @@ TEST(OrderableWithDetailsDtoTest, QuantitiesUnitsAndCounts) {
     const auto units = unitCache({{"kg", "kg", 1000.0, MeasurementUnitTypeEnum::weight},
                                   {"lb", "lb", 999.5, MeasurementUnitTypeEnum::weight},
                                   {"items", std::nullopt, 1.0, MeasurementUnitTypeEnum::item}});
-    const std::vector<QuantityCase> cases = {
+    const std::vector<LineQuantityCase> cases = {
         {"stamp 1000.0000000004 is used as 1000", 1500, "kg", "g", 1000.0000000004, 3, false, 1000, "1.500 kg", "1.5", 1},
         {"stamp 999.5 is ignored for the cache's factor", 1500, "kg", "g", 999.5, 3, false, 1000, "1.500 kg", "1.5", 1},
         {"no stamp and no usable factor in the cache: divisor 1", 1500, "lb", "g", std::nullopt, 3, false, 1, "1500", "1500", 1},
@@ -288,7 +288,7 @@ TEST(OrderableWithDetailsDtoTest, LabelsEntryAndPricesOfMeasuredAndPlainLines) {
     EXPECT_EQ(OrderableWithDetailsDto(variantLine(lineRow("one", OrderableTypeEnum::variant))).extraRowLabel(), "Espresso beans");
 }
 
-struct PriceCase {
+struct LineSubTotalCase {
     const char* name;
     std::optional<std::int64_t> total;
     std::optional<std::int64_t> vat;
@@ -296,7 +296,7 @@ struct PriceCase {
 };
 
 TEST(OrderableWithDetailsDtoTest, SubTotalIsTheTotalLessItsVat) {
-    const std::vector<PriceCase> cases = {
+    const std::vector<LineSubTotalCase> cases = {
         {"total 1000, VAT 160", 1000, 160, 840},
         {"total 1000 without VAT", 1000, std::nullopt, 1000},
         {"no total", std::nullopt, 160, std::nullopt},
