@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <limits>
 
 namespace brelo {
@@ -130,15 +132,41 @@ CurrencyModel toCurrencyModel(std::int64_t cents) {
 }
 
 CurrencyModel CurrencyModel::fromJson(const nlohmann::ordered_json& json) {
+    if (!json.is_object()) throw std::invalid_argument("CurrencyModel must be a JSON object");
+    const auto amount = json.find("amount");
+    if (amount == json.end() || !amount->is_number()) throw std::invalid_argument("CurrencyModel: \"amount\" must be a number");
+    const auto text = [&json](const char* key) {
+        const auto it = json.find(key);
+        if (it == json.end() || !it->is_string()) {
+            throw std::invalid_argument(std::string("CurrencyModel: \"") + key + "\" must be a text");
+        }
+        return it->get<std::string>();
+    };
     CurrencyModel model;
-    model.amount = json.at("amount").get<std::int64_t>();
-    model.currency = json.value("currency", std::string());
-    model.formatted = json.value("formatted", std::string());
+    model.amount = amount->is_number_integer() ? amount->get<std::int64_t>()
+                                               : static_cast<std::int64_t>(amount->get<double>());
+    model.currency = text("currency");
+    model.formatted = text("formatted");
     return model;
 }
 
 nlohmann::ordered_json CurrencyModel::toJson() const {
     return nlohmann::ordered_json{{"amount", amount}, {"currency", currency}, {"formatted", formatted}};
+}
+
+std::string CurrencyModel::toString() const {
+    return "CurrencyModel(amount: " + std::to_string(amount) + ", currency: " + currency + ", formatted: " + formatted + ")";
+}
+
+std::size_t CurrencyModel::hash() const {
+    std::size_t seed = std::hash<std::int64_t>{}(amount);
+    seed ^= std::hash<std::string>{}(currency) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    seed ^= std::hash<std::string>{}(formatted) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    return seed;
+}
+
+CurrencyModel ConvertToCurrencyModelUseCase::call(std::int64_t amount, const std::optional<std::string>& /*currency*/) const {
+    return toCurrencyModel(amount);
 }
 
 }  // namespace brelo

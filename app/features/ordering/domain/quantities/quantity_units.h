@@ -1,0 +1,85 @@
+#pragma once
+
+// Quantities of order lines: a line keeps its quantity as a whole number of base units (grams
+// for a line sold per kilogram) with the factor of base units per sold unit, so all arithmetic
+// stays in integers. These are the shared rules for scaling, printing and typing them.
+
+#include "app/kernel/measurement_unit.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/database/generated/enums.h"
+
+namespace brelo {
+class MeasurementUnitCacheState;
+}
+
+namespace brelo::ordering {
+
+// a × b ÷ d rounded to a whole number, halves away from zero; 0 when d ≤ 0. The product is
+// taken exactly (no overflow for any two 64-bit operands whose result fits).
+std::int64_t roundedShare(std::int64_t a, std::int64_t b, std::int64_t d);
+
+// A catalogue unit resolved for selling. Only the test of whether a unit names a measure is
+// needed by the read models; the resolver that fills the record comes with the line writers.
+struct ResolvedQuantityUnit {
+    bool isSoldByMeasure = false;
+    bool isOwnBaseUnit = false;
+    std::int64_t conversionFactor = 1;
+    std::int64_t precision = 0;
+    std::optional<std::string> identifier;
+    std::optional<std::string> symbol;
+    std::optional<std::string> baseUnitIdentifier;
+    std::optional<std::string> baseUnitSymbol;
+    std::optional<MeasurementUnitTypeEnum> unitType;
+
+    // True when the identifier is present, is not "items" and the type is not `item` (an
+    // absent type counts as a measure).
+    static bool namesAMeasure(const std::optional<std::string>& identifier,
+                              const std::optional<MeasurementUnitTypeEnum>& unitType);
+
+    bool operator==(const ResolvedQuantityUnit&) const = default;
+};
+
+// Printing a quantity of base units in sold units.
+struct QuantityFormatter {
+    // n = |q| × 10^p ÷ f rounded half away from zero, left-padded with zeros to p + 1 digits,
+    // a "." before the last p digits, "-" in front for negative q. p below 0 counts as 0, f
+    // below 1 as 1.
+    static std::string formatQuantity(std::int64_t quantity, std::int64_t factor, std::int64_t precision);
+    // formatQuantity, then a blank and the symbol when it is present and not empty.
+    static std::string format(std::int64_t quantity, std::int64_t factor, std::int64_t precision,
+                              const std::optional<std::string>& symbol);
+    // formatQuantity without trailing zeros ("1.250" → "1.25", "1.000" → "1").
+    static std::string formatQuantityForEntry(std::int64_t quantity, std::int64_t factor, std::int64_t precision);
+    // For a text holding ".": trailing zeros removed, then a "." left at the end; any other text
+    // unchanged.
+    static std::string trimTrailingZeros(std::string text);
+};
+
+// Scales of stored lines, from the measurement-unit cache (none: every unit has factor 1).
+class OrderableQuantityScale {
+public:
+    explicit OrderableQuantityScale(std::shared_ptr<const MeasurementUnitCacheState> units);
+
+    // The cache's usable factor of the unit, else 1 (also for no unit).
+    std::int64_t forUnitIdentifier(const std::optional<std::string>& unitIdentifier) const;
+    // quantity × unit price ÷ the unit's factor, rounded half away from zero.
+    std::int64_t lineSubtotal(std::int64_t quantity, const std::optional<std::string>& unitIdentifier,
+                              std::int64_t unitPrice) const;
+    // How many units a child line (add-on, message, plain fee) follows: 1 (−1 for a negative
+    // quantity) under a menu item with a unit; the quantity under a unit of factor 1; else
+    // ⌈|quantity| ÷ factor⌉ with the quantity's sign.
+    std::int64_t childUnitsFor(db::OrderableTypeEnum parentType, std::int64_t parentQuantity,
+                               const std::optional<std::string>& parentUnitIdentifier) const;
+    // A stamped factor as a whole number when it is finite, above 0 and within 1e-9 of one.
+    static std::optional<std::int64_t> usableStamp(const std::optional<double>& stamped);
+
+private:
+    std::shared_ptr<const MeasurementUnitCacheState> _units;
+};
+
+}  // namespace brelo::ordering

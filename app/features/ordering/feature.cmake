@@ -1,0 +1,13 @@
+# The order and line read models (brelo::ordering). Their catalogue, party and discount-share
+# records are generated at build time from domain/models/*.def; the generated code lives in
+# the build folder.
+brelo_generate_records(app
+  DEF domain/models/catalogue_details.def
+  HEADER app/features/ordering/domain/models/catalogue_details.h
+  OUTPUTS app_generated_outputs
+  COMMENT "Generating the catalogue records of order lines")
+brelo_generate_records(app
+  DEF domain/models/order_party_models.def
+  HEADER app/features/ordering/domain/models/order_party_models.h
+  OUTPUTS app_generated_outputs
+  COMMENT "Generating the party and discount-share records of orders")
