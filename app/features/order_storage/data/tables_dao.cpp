@@ -26,13 +26,18 @@ SqlValue tableOptionalInteger(const std::optional<std::int64_t>& value) {
     return value ? SqlValue(*value) : SqlValue();
 }
 
-// Runs one UPDATE … RETURNING of the table `tableId` and answers the changed row.
+// Runs one UPDATE … RETURNING of the table `tableId` and answers the changed row. It runs in a
+// transaction of its own (a savepoint inside the caller's): the outbox capture records an
+// update of the id named by the statement even when no row had it, and throwing rolls that
+// record back with the rest, so an unknown table leaves nothing written.
 TableEntry updateTableReturning(Executor& executor, const std::string& set, SqlArgs args, const std::string& tableId) {
     args.emplace_back(tableId);
-    const Rows rows = executor.runSelect("UPDATE \"tables\" SET " + set + " WHERE \"id\" = ? RETURNING *", args);
-    if (rows.empty()) throw TableNotFoundException(tableId);
-    executor.notifyUpdates({{"tables", UpdateKind::Update}});
-    return TablesTable::map(RowView(rows, 0));
+    return transaction(executor, [&](Executor& tx) {
+        const Rows rows = tx.runSelect("UPDATE \"tables\" SET " + set + " WHERE \"id\" = ? RETURNING *", args);
+        if (rows.empty()) throw TableNotFoundException(tableId);
+        tx.notifyUpdates({{"tables", UpdateKind::Update}});
+        return TablesTable::map(RowView(rows, 0));
+    });
 }
 
 // The highest course fired on the ongoing order of the table "t".
