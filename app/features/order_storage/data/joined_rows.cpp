@@ -1,5 +1,7 @@
 #include "app/features/order_storage/data/joined_rows.h"
 
+#include <iterator>
+
 namespace brelo::db::daos {
 
 std::string joinedColumns(const TableInfo& table, std::string_view alias) {
@@ -18,13 +20,14 @@ std::shared_ptr<const std::vector<std::string>> columnNamesOf(const TableInfo& t
     return names;
 }
 
-Rows sliceOfRow(const Rows& source, std::size_t row, std::size_t first,
+Rows sliceOfRow(Rows& source, std::size_t row, std::size_t first,
                 const std::shared_ptr<const std::vector<std::string>>& names) {
     Rows out;
     out.columns = names;
-    const auto& values = source.values[row];
+    auto& values = source.values[row];
     const auto begin = values.begin() + static_cast<std::ptrdiff_t>(first);
-    out.values.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(names->size()));
+    out.values.emplace_back(std::make_move_iterator(begin),
+                            std::make_move_iterator(begin + static_cast<std::ptrdiff_t>(names->size())));
     return out;
 }
 

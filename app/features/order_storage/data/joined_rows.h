@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,15 +22,16 @@ std::string joinedColumns(const TableInfo& table, std::string_view alias);
 // The column names of `table`, in order, shared by every slice of it.
 std::shared_ptr<const std::vector<std::string>> columnNamesOf(const TableInfo& table);
 
-// The values [first, first + names.size()) of result row `row`, as a one-row result named by
-// `names`: `Table::map(RowView(slice, 0))` reads it.
-Rows sliceOfRow(const Rows& source, std::size_t row, std::size_t first,
+// The values [first, first + names.size()) of result row `row`, moved out of `source` into a
+// one-row result named by `names`: `Table::map(RowView(slice, 0))` reads it.
+Rows sliceOfRow(Rows& source, std::size_t row, std::size_t first,
                 const std::shared_ptr<const std::vector<std::string>>& names);
 
-// The row record of `Table` from its columns at `first` of result row `row`; none when its
-// first column (the key) is NULL, as for a left join that found nothing.
+// The row record of `Table` from its columns at `first` of result row `row`, which are moved
+// out of `source`; none when its first column (the key) is NULL, as for a left join that
+// found nothing.
 template <typename Table>
-std::optional<typename Table::Row> joinedRow(const Rows& source, std::size_t row, std::size_t first) {
+std::optional<typename Table::Row> joinedRow(Rows& source, std::size_t row, std::size_t first) {
     if (isNull(source.values[row][first])) return std::nullopt;
     static const auto names = columnNamesOf(Table::info());
     const Rows slice = sliceOfRow(source, row, first, names);

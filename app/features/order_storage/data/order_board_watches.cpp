@@ -50,7 +50,7 @@ std::vector<order_storage::OrdersWatcherDto> OrdersDao::deliveryOrders(Executor&
         " LEFT OUTER JOIN \"delivery_types\" AS \"d\" ON \"d\".\"id\" = \"o\".\"delivery_type_id\""
         " WHERE \"o\".\"deleted_at\" IS NULL AND \"o\".\"pos_location_id\" = ?4 AND \"o\".\"parked_at\" IS NULL"
         " ORDER BY \"o\".\"updated_at\" DESC";
-    const Rows rows = executor.runSelect(sql, {std::string(enumCode(TransactionTransactionTypeEnum::order)),
+    Rows rows = executor.runSelect(sql, {std::string(enumCode(TransactionTransactionTypeEnum::order)),
                                                std::string(enumCode(TransactionTypeEnum::refund)),
                                                std::string(enumCode(TransactionTypeEnum::adjustment)), locationId});
     const std::size_t userAt = OrdersTable::info().columns.size();

@@ -19,7 +19,7 @@ using CheckoutFieldValues = std::vector<order_storage::OrderableCheckoutFieldWit
 // are dropped (the inner join).
 void readCheckoutFieldValues(Executor& executor, const std::string& where, const SqlArgs& args,
                              CheckoutFieldValues& out) {
-    const Rows rows = executor.runSelect(
+    Rows rows = executor.runSelect(
         "SELECT " + joinedColumns(OrderableCheckoutFieldsTable::info(), "v") + ", " +
             joinedColumns(CheckoutFieldsTable::info(), "f") +
             " FROM \"orderables_checkout_fields\" AS \"v\" INNER JOIN \"checkout_fields\" AS \"f\" ON \"f\".\"id\" ="

@@ -99,7 +99,7 @@ std::pair<std::optional<TableGroupEntry>, std::optional<TableEntry>> TablesWithT
                             joinedColumns(TableGroupsTable::info(), "g") +
                             " FROM \"tables\" AS \"t\" INNER JOIN \"table_groups\" AS \"g\" ON \"g\".\"id\" = "
                             "\"t\".\"table_group_id\" WHERE \"t\".\"id\" = ? AND \"t\".\"deleted_at\" IS NULL LIMIT 1";
-    const Rows rows = executor.runSelect(sql, {tableId});
+    Rows rows = executor.runSelect(sql, {tableId});
     if (rows.empty()) return {};
     const std::size_t groupAt = TablesTable::info().columns.size();
     return {joinedRow<TableGroupsTable>(rows, 0, groupAt), joinedRow<TablesTable>(rows, 0, 0)};
@@ -114,7 +114,7 @@ TableGrid TablesWithTableGroupsDao::getTableWithGroups(Executor& executor, std::
                       "\"o\".\"id\" WHERE \"g\".\"location_id\" = ?";
     if (!withTrashed) sql += " AND \"g\".\"deleted_at\" IS NULL AND \"t\".\"deleted_at\" IS NULL";
     sql += " ORDER BY \"g\".\"order_index\" ASC, \"t\".\"order_index\" ASC";
-    const Rows rows = executor.runSelect(sql, {locationId});
+    Rows rows = executor.runSelect(sql, {locationId});
     const std::size_t groupAt = TablesTable::info().columns.size();
     const std::size_t orderAt = groupAt + TableGroupsTable::info().columns.size();
     const std::size_t courseAt = orderAt + OrdersTable::info().columns.size();
@@ -142,7 +142,7 @@ TableGrid TablesWithTableGroupsDao::watchedTableWithGroups(Executor& executor, s
         " AND \"table_orders\".\"deleted_at\" IS NULL"
         " WHERE \"g\".\"location_id\" = ? AND \"g\".\"deleted_at\" IS NULL AND \"t\".\"deleted_at\" IS NULL"
         " ORDER BY \"g\".\"order_index\" ASC, \"t\".\"order_index\" ASC, \"table_orders\".\"created_at\" DESC";
-    const Rows rows = executor.runSelect(sql, {std::string(enumCode(PaymentStatusEnum::paid)),
+    Rows rows = executor.runSelect(sql, {std::string(enumCode(PaymentStatusEnum::paid)),
                                                std::string(enumCode(FulfilmentStatusEnum::fulfilled)), locationId});
     const std::size_t groupAt = TablesTable::info().columns.size();
     const std::size_t ongoingAt = groupAt + TableGroupsTable::info().columns.size();
