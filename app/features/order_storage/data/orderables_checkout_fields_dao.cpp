@@ -13,12 +13,12 @@ namespace brelo::db::daos {
 
 namespace {
 
-using CheckoutFieldValues = std::vector<order_storage::OrderableCheckoutFieldWithCheckOutFieldDTO>;
+using CheckoutFieldValueList = std::vector<order_storage::OrderableCheckoutFieldWithCheckOutFieldDTO>;
 
 // The values whose line is one of `where`'s, each with its field; values without a field row
 // are dropped (the inner join).
-void readCheckoutFieldValues(Executor& executor, const std::string& where, const SqlArgs& args,
-                             CheckoutFieldValues& out) {
+void readCheckoutFieldValueList(Executor& executor, const std::string& where, const SqlArgs& args,
+                             CheckoutFieldValueList& out) {
     Rows rows = executor.runSelect(
         "SELECT " + joinedColumns(OrderableCheckoutFieldsTable::info(), "v") + ", " +
             joinedColumns(CheckoutFieldsTable::info(), "f") +
@@ -52,20 +52,20 @@ std::int64_t OrderablesCheckoutFieldsDao::edit(Executor& executor, const Clock& 
     return update(executor, change, "\"orderable_id\" = ? AND \"checkout_field_id\" = ?", {orderableId, checkoutFieldId});
 }
 
-CheckoutFieldValues OrderablesCheckoutFieldsDao::getOrderableCheckoutFields(Executor& executor,
+CheckoutFieldValueList OrderablesCheckoutFieldsDao::getOrderableCheckoutFields(Executor& executor,
                                                                             const std::string& orderableId) {
-    CheckoutFieldValues out;
-    readCheckoutFieldValues(executor, "\"v\".\"orderable_id\" = ?", {orderableId}, out);
+    CheckoutFieldValueList out;
+    readCheckoutFieldValueList(executor, "\"v\".\"orderable_id\" = ?", {orderableId}, out);
     return out;
 }
 
-CheckoutFieldValues OrderablesCheckoutFieldsDao::getCheckoutFields(Executor& executor,
+CheckoutFieldValueList OrderablesCheckoutFieldsDao::getCheckoutFields(Executor& executor,
                                                                    const std::vector<std::string>& orderableIds) {
-    CheckoutFieldValues out;
+    CheckoutFieldValueList out;
     forEachIdChunk(orderableIds, [&](const std::vector<std::string>& chunk) {
         SqlArgs args;
         bindAll(args, chunk);
-        readCheckoutFieldValues(executor, "\"v\".\"orderable_id\" IN (" + placeholders(chunk.size()) + ")", args, out);
+        readCheckoutFieldValueList(executor, "\"v\".\"orderable_id\" IN (" + placeholders(chunk.size()) + ")", args, out);
     });
     return out;
 }

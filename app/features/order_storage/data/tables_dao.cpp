@@ -55,7 +55,7 @@ std::size_t gridGroupIndex(TableGrid& grid, const TableGroupEntry& group) {
     return grid.size() - 1;
 }
 
-std::optional<std::int64_t> optionalIntegerAt(const Rows& rows, std::size_t row, std::size_t column) {
+std::optional<std::int64_t> gridIntegerAt(const Rows& rows, std::size_t row, std::size_t column) {
     const SqlValue& value = rows.values[row][column];
     if (isNull(value)) return std::nullopt;
     return readInteger(value);
@@ -124,7 +124,7 @@ TableGrid TablesWithTableGroupsDao::getTableWithGroups(Executor& executor, std::
         order_storage::TableEntryWithOrderDto entry;
         entry.table = *joinedRow<TablesTable>(rows, i, 0);
         entry.order = joinedRow<OrdersTable>(rows, i, orderAt);
-        entry.nextCourse = optionalIntegerAt(rows, i, courseAt);
+        entry.nextCourse = gridIntegerAt(rows, i, courseAt);
         grid[gridGroupIndex(grid, *group)].second.push_back(std::move(entry));
     }
     return grid;
@@ -161,7 +161,7 @@ TableGrid TablesWithTableGroupsDao::watchedTableWithGroups(Executor& executor, s
             order_storage::TableEntryWithOrderDto entry;
             entry.table = *joinedRow<TablesTable>(rows, i, 0);
             entry.order = joinedRow<OrdersTable>(rows, i, ongoingAt);
-            entry.nextCourse = optionalIntegerAt(rows, i, courseAt);
+            entry.nextCourse = gridIntegerAt(rows, i, courseAt);
             tables.push_back(std::move(entry));
         }
         if (auto pending = joinedRow<OrdersTable>(rows, i, pendingAt)) {

@@ -6,7 +6,7 @@ namespace brelo::order_storage {
 
 namespace {
 
-std::optional<MarkedTime> utcTimeOf(const std::optional<std::int64_t>& micros) {
+std::optional<MarkedTime> sideModelUtcTime(const std::optional<std::int64_t>& micros) {
     if (!micros) return std::nullopt;
     return MarkedTime::utcAt(*micros);
 }
@@ -24,9 +24,9 @@ TableModel TableModel::fromTableEntry(const brelo::db::TableEntry& row) {
     out.type = row.type;
     out.ongoingOrderId = row.ongoingOrderId;
     out.orderIndex = row.orderIndex;
-    out.createdAt = utcTimeOf(row.createdAt);
-    out.updatedAt = utcTimeOf(row.updatedAt);
-    out.deletedAt = utcTimeOf(row.deletedAt);
+    out.createdAt = sideModelUtcTime(row.createdAt);
+    out.updatedAt = sideModelUtcTime(row.updatedAt);
+    out.deletedAt = sideModelUtcTime(row.deletedAt);
     return out;
 }
 
@@ -36,9 +36,9 @@ TableGroupModel TableGroupModel::fromTableGroupEntry(const brelo::db::TableGroup
     out.name = row.name;
     out.locationId = row.locationId;
     out.orderIndex = row.orderIndex;
-    out.createdAt = utcTimeOf(row.createdAt);
-    out.updatedAt = utcTimeOf(row.updatedAt);
-    out.deletedAt = utcTimeOf(row.deletedAt);
+    out.createdAt = sideModelUtcTime(row.createdAt);
+    out.updatedAt = sideModelUtcTime(row.updatedAt);
+    out.deletedAt = sideModelUtcTime(row.deletedAt);
     return out;
 }
 
@@ -71,8 +71,8 @@ TransactionOrderableModel TransactionOrderableModel::fromTransactionOrderable(
     out.orderableId = row.orderableId;
     out.transactionId = row.transactionId;
     out.quantity = row.quantity;
-    out.createdAt = utcTimeOf(row.createdAt);
-    out.updatedAt = utcTimeOf(row.updatedAt);
+    out.createdAt = sideModelUtcTime(row.createdAt);
+    out.updatedAt = sideModelUtcTime(row.updatedAt);
     return out;
 }
 
