@@ -46,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         READ(PayableTypeConverter, "ORDER", "PayableTypeEnum.order"),
         READ(PayableTypeConverter, "orders", "null"),
         READ(DeliveryTypeEnumConverter, "own_delivery", "DeliveryTypeEnum.own_delivery"),
+        READ(DeliveryTypeEnumConverter, "TAKEAWAY", "null"),
+        READ(DeliveryTypeEnumConverter, "Takeaway", "null"),
+        READ_NULL(DeliveryTypeEnumConverter, "null"),
         READ(PaymentMethodTypeConverter, "cash_payment", "PaymentMethodTypeEnum.cashPayment"),
         READ(PaymentMethodTypeConverter, "CASH_PAYMENT", "null"),
         READ(PaymentMethodTypeConverter, "percentage", "null"),
@@ -93,7 +96,7 @@ TEST(EnumConverterWrite, WritesTheCodeInItsOwnCase) {
     EXPECT_EQ(conv::OrderableDiscountTypeConverter::write(DiscountTypeEnum::fixedAmount), SqlValue{"fixed_amount"});
     EXPECT_EQ(conv::DiscountTypeConverter::write(DiscountTypeEnum::fixedAmount), SqlValue{"FIXED_AMOUNT"});
     EXPECT_EQ(conv::PayableTypeConverter::write(PayableTypeEnum::order), SqlValue{"order"});
-    EXPECT_EQ(conv::DeliveryTypeEnumConverter::write(DeliveryTypeEnum::own_delivery), SqlValue{"OWN_DELIVERY"});
+    EXPECT_EQ(conv::DeliveryTypeEnumConverter::write(DeliveryTypeEnum::own_delivery), SqlValue{"own_delivery"});
     EXPECT_EQ(conv::PrinterActionTypeConverter::write(PrinterActions::printSale), SqlValue{"printSale"});
     EXPECT_EQ(conv::PosLayoutTileTypeConverter::write(PosLayoutTileType::blank_tile), SqlValue{"blank_tile"});
     EXPECT_EQ(conv::CurrenciesTypeConverter::write(CurrencyEnum::euro), SqlValue{"EUR"});

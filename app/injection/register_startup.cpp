@@ -1,5 +1,6 @@
 #include "app/data/app_caches.h"
 #include "app/features/pricing_storage/data/price_list_switches_cache.h"
+#include "app/features/order_storage/data/local_split_cart_items_dao.h"
 #include "app/features/unified_configuration/domain/config_path.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection/registrations.h"
@@ -68,6 +69,11 @@ void registerStartupServices(RegistrationContext& context) {
     // once); each subsystem fills its own as it lands.
     registry.registerFactory<InitAppUseCase>([&registry] {
         InitAppTasks tasks;
+        tasks.sweepOrphanedCarts = [&registry]() -> QCoro::Task<void> {
+            auto carts = registry.get<order_storage::LocalSplitCartItemsDaoContract>();
+            auto sweep = carts->sweepOrphanedCarts();
+            co_await std::move(sweep);
+        };
         tasks.vatCacheInit = [&registry]() -> QCoro::Task<void> {
             auto cache = registry.get<VatCacheState>();
             co_await cache->init();

@@ -725,8 +725,10 @@ def generate_records(d, include_path):
 # date-and-time text, written without "Z" when local; a row's µs are marked UTC), list:text
 # (std::vector<std::string>, a JSON array of texts) and list:record:<Type> (std::vector of a
 # record with toJson(), static fromJson(), toString() and hash()). Further enumeration
-# readers: unknown=list (an unknown code fails naming every code) and unknown=member:<m>
-# (any other text reads as member <m>, which is written by its member name).
+# readers: unknown=list (an unknown code fails naming every code), unknown=member:<m>
+# (any other text reads as member <m>, which is written by its member name) and
+# unknown=fallback:<m> (any other text reads as member <m>, written by its code like every
+# member).
 
 VALUE_SCALARS = {"int": "std::int64_t", "real": "double", "text": "std::string", "bool": "bool",
                  "time": "std::int64_t", "mtime": "brelo::MarkedTime", "list:text": "std::vector<std::string>"}
@@ -804,6 +806,9 @@ def value_read(f, owner, mode):
     elif k.startswith("enum:") and f.attrs.get("unknown", "").startswith("member:"):
         fn = f"rv::optionalCodeOr<{k[5:]}>"
         args += f", {k[5:]}::{f.attrs['unknown'][7:]}"
+    elif k.startswith("enum:") and f.attrs.get("unknown", "").startswith("fallback:"):
+        fn = f"rv::optionalCodeOr<{k[5:]}>"
+        args += f", {k[5:]}::{f.attrs['unknown'][9:]}"
     elif k.startswith("enum:"):
         if f.attrs.get("json") != "code":
             fn = f"rv::optionalName<{k[5:]}>"

@@ -14,6 +14,11 @@ namespace brelo {
 class Clock;
 }
 
+namespace brelo::order_storage {
+struct SplitCartRow;
+struct SplitLeftoverRow;
+}  // namespace brelo::order_storage
+
 namespace brelo::db::daos {
 
 // The prices a line is written with by `updateOrderableWithUnitPrices` and
@@ -214,6 +219,45 @@ public:
     // active, oldest line first.
     static std::vector<order_storage::LoyaltyDiscountDataResult> getLoyaltyDiscountData(Executor& executor,
                                                                                         const std::string& orderId);
+    // ---- Split-payment cart (orderables_split_cart.cpp). A line is unpaid for splitting while
+    // no live payment link ("transaction_orderables" row without `deleted_at`) names it.
+
+    // The order's cart rows whose line (same id, same order) is live, of positive quantity
+    // and unpaid, oldest cart row first, each quantity capped at the line's quantity.
+    static std::vector<order_storage::SplitCartRow> getSplitCart(Executor& executor, const std::string& orderId);
+    // The order's live, unpaid lines with what is not yet in the cart: the line's quantity
+    // less the whole part of its cart quantity; only lines with more than 0 left, oldest
+    // line first. Lines of every type.
+    static std::vector<order_storage::SplitLeftoverRow> getSplitLeftover(Executor& executor,
+                                                                         const std::string& orderId);
+    // In one transaction: deletes the order's cart rows whose line moved to another order, was
+    // deleted, has a quantity of 0 or less or is paid; then lowers each cart quantity above
+    // its live line's quantity to it, stamping `updated_at`. Answers deleted plus lowered rows;
+    // a cart row whose line has no row at all stays.
+    static std::int64_t reconcileSplitCart(Executor& executor, const Clock& clock, const std::string& orderId);
+
+    // ---- Buy-X-get-Y line bookkeeping (orderables_bxgy_bookkeeping.cpp). Each write is one
+    // UPDATE of the line by id, live or deleted, stamping `updated_at`; 0 for an unknown id.
+
+    // `quantity` q, `total_amount` q × discounted, `undiscounted_total` q × unit,
+    // `discount_total` their difference, `vat_amount`, `deleted_at` NULL and `updated_at` now;
+    // nothing else is present. Touches no database.
+    static OrderablesCompanion bxgyRestoreCompanion(const Clock& clock, std::int64_t quantity, std::int64_t unitPrice,
+                                                    std::int64_t discountedUnitPrice, std::int64_t vatAmount);
+    // Writes bxgyRestoreCompanion: a deleted line comes back with its discount columns.
+    static std::int64_t bxgySetQuantityAndRestore(Executor& executor, const Clock& clock, const std::string& id,
+                                                  std::int64_t quantity, std::int64_t unitPrice,
+                                                  std::int64_t discountedUnitPrice, std::int64_t vatAmount);
+    // Both unit price columns the unit price, both totals the total, the VAT amount, the
+    // discount id, type and amount NULL and `discount_total` 0; the quantity stays.
+    static std::int64_t bxgySettleVoidedRow(Executor& executor, const Clock& clock, const std::string& id,
+                                            std::int64_t total, std::int64_t unitPrice, std::int64_t vatAmount);
+    // `discount_id` NULL; the discount type, amount, precision and totals stay.
+    static std::int64_t bxgyClearOfferDiscountId(Executor& executor, const Clock& clock, const std::string& id);
+    // `is_processed`, `processed_at` and `fired_at` as given (none writes NULL).
+    static std::int64_t bxgySetKitchenState(Executor& executor, const Clock& clock,
+                                            std::optional<std::int64_t> firedAt, const std::string& id,
+                                            std::int64_t isProcessed, std::optional<std::int64_t> processedAt);
 };
 
 }  // namespace brelo::db::daos

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brelo {
@@ -22,6 +23,11 @@ namespace brelo::db {
 class Database;
 class WatchHandle;
 }  // namespace brelo::db
+
+namespace brelo::order_storage {
+struct OrdersWatcherDto;
+struct UnprintedWebDineInLine;
+}  // namespace brelo::order_storage
 
 namespace brelo::db::daos {
 
@@ -258,6 +264,41 @@ public:
     // `end` (µs since the epoch, UTC, both included), in no set order.
     static std::vector<TableService> getTableServices(Executor& executor, std::int64_t start,
                                                       std::int64_t locationId, std::int64_t end);
+    // ---- Order boards (order_board_watches.cpp). Each watch runs its read now and again
+    // after every committed change of a table the read names.
+
+    // Every live, unparked order of the location, the most recently updated first (no update
+    // time last), with its customer, table and delivery type, the summed quantity of its live
+    // top-level lines, whether any of its lines (deleted, child and refund lines included)
+    // waits for the kitchen, the time of its newest fiscal receipt as `receiptPrintedAt`, and
+    // the sum of its live purchases, top-ups and untyped payments. One query.
+    static std::vector<order_storage::OrdersWatcherDto> deliveryOrders(Executor& executor, std::int64_t locationId);
+    // Reads "orders", "users", "tables", "delivery_types", "orderables", "transactions",
+    // "transaction_fiscal_receipt" and "fiscal_receipts".
+    static std::unique_ptr<WatchHandle> watchDeliveryOrders(
+        Database& database, std::int64_t locationId,
+        std::function<void(const std::vector<order_storage::OrdersWatcherDto>&)> onResult,
+        std::function<void(std::exception_ptr)> onError = {});
+
+    // Per table id, in order of first occurrence, the number of live top-level web dine-in
+    // lines (channel ZELVIK, not refunds) on the table's open orders: not deleted, parked,
+    // paid, fulfilled, cancelled or completed, an empty status of either kind leaving the
+    // order out. Lines are counted, not quantities; tables without lines are absent.
+    using WebDineInItemCounts = std::vector<std::pair<std::string, std::int64_t>>;
+    static WebDineInItemCounts webDineInItemCountsByTable(Executor& executor);
+    // Reads "orderables" and "orders".
+    static std::unique_ptr<WatchHandle> watchWebDineInItemCountsByTable(
+        Database& database, std::function<void(const WebDineInItemCounts&)> onResult,
+        std::function<void(std::exception_ptr)> onError = {});
+
+    // The live web dine-in lines (child lines too, not refunds) not yet sent to the kitchen, of
+    // table orders that are not deleted, parked, cancelled or completed (an empty status
+    // leaves the order out), with the table's id and name when its row exists.
+    static std::vector<order_storage::UnprintedWebDineInLine> unprintedWebDineInLines(Executor& executor);
+    // Reads "orderables", "orders" and "tables".
+    static std::unique_ptr<WatchHandle> watchUnprintedWebDineInLines(
+        Database& database, std::function<void(const std::vector<order_storage::UnprintedWebDineInLine>&)> onResult,
+        std::function<void(std::exception_ptr)> onError = {});
 };
 
 }  // namespace brelo::db::daos
