@@ -1,7 +1,10 @@
 #include "app/data/database_module.h"
 #include "app/features/pricing_storage/data/bxgy_rules_dao.h"
 #include "app/features/pricing_storage/data/discount_requisites_dao.h"
+#include "app/features/pricing_storage/data/loyalty_conversion_requests_dao.h"
+#include "app/features/pricing_storage/data/memberships_dao.h"
 #include "app/features/pricing_storage/data/price_index_dao_contract.h"
+#include "app/features/pricing_storage/data/vouchers_dao.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
 #include "app/utils/clock.h"
@@ -20,6 +23,13 @@ void registerServices(RegistrationContext& context) {
         [&r] { return std::make_shared<DatabaseBxgyRulesDao>(r.get<AppDatabase>(), *r.get<Clock>()); });
     r.registerFactory<DiscountRequisitesDaoContract>(
         [&r] { return std::make_shared<DatabaseDiscountRequisitesDao>(r.get<AppDatabase>()); });
+    r.registerFactory<MembershipsDaoContract>(
+        [&r] { return std::make_shared<DatabaseMembershipsDao>(r.get<AppDatabase>()); });
+    r.registerFactory<VouchersDaoContract>([&r] { return std::make_shared<DatabaseVouchersDao>(r.get<AppDatabase>()); });
+    r.registerFactory<VoucherPaymentsDaoContract>(
+        [&r] { return std::make_shared<DatabaseVoucherPaymentsDao>(r.get<AppDatabase>()); });
+    r.registerFactory<LoyaltyConversionRequestsDaoContract>(
+        [&r] { return std::make_shared<DatabaseLoyaltyConversionRequestsDao>(r.get<AppDatabase>()); });
 }
 
 }  // namespace brelo::pricing_storage
