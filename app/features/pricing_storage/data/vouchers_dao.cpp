@@ -16,6 +16,8 @@ namespace {
 
 // The stored code's match key in SQL: "-", then " ", then "/" removed, upper-cased (ASCII).
 constexpr const char* kStoredCodeMatchKey = "upper(replace(replace(replace(code, '-', ''), ' ', ''), '/', ''))";
+// The longest match key turned into a LIKE pattern (SQLite refuses patterns beyond 50,000 bytes).
+constexpr std::size_t kMaxPrefilteredMatchKey = 1000;
 
 std::vector<VoucherModel> voucherModelsOf(const std::vector<db::Voucher>& rows) {
     std::vector<VoucherModel> out;
@@ -62,7 +64,24 @@ std::optional<VoucherModel> VouchersDao::singleLiveByCode(db::Executor& executor
 }
 
 std::optional<VoucherModel> VouchersDao::singleLiveByMatchKey(db::Executor& executor, const std::string& matchKey) {
-    return singleLiveVoucher(executor, std::string(kStoredCodeMatchKey) + " = ?", matchKey);
+    // A stored code whose match key is `matchKey` holds its characters in order, in either
+    // ASCII case: the cheap LIKE test turns most rows away before the match key is built. A
+    // key too long for a LIKE pattern is compared by the match key alone.
+    if (matchKey.size() > kMaxPrefilteredMatchKey) {
+        return singleLiveVoucher(executor, std::string(kStoredCodeMatchKey) + " = ?", matchKey);
+    }
+    std::string pattern = "%";
+    for (const char c : matchKey) {
+        if (c == '%' || c == '_' || c == '\\') pattern.push_back('\\');
+        pattern.push_back(c);
+        pattern.push_back('%');
+    }
+    const auto rows = db::select<db::VouchersTable>(
+        executor,
+        "code LIKE ? ESCAPE '\\' AND " + std::string(kStoredCodeMatchKey) + " = ? AND deleted_at IS NULL LIMIT 2",
+        {pattern, matchKey});
+    if (rows.size() != 1) return std::nullopt;
+    return VoucherModel::fromVoucher(rows.front());
 }
 
 std::optional<VoucherModel> VouchersDao::findByEnteredCode(db::Executor& executor, const std::string& entered) {

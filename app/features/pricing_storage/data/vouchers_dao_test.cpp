@@ -81,6 +81,11 @@ TEST_F(VouchersDaoTest, AnEnteredCodeFindsTheOneLiveVoucherItDesignates) {
     voucher({"dash", "AB-12"});
     voucher({"plain", "AB12"});
     voucher({"void", "VOID-1", db::VoucherStateEnum::voided});
+    voucher({"lower", "gift-lower/7"});
+    voucher({"wild", "50%_off\\x"});
+    voucher({"long", std::string(30000, 'Q')});
+    const std::string typedLong(30000, 'q');
+    const std::string typedLonger(30001, 'q');
     const std::vector<EnteredCase> cases = {
         {"GIFT-ABCD-1234", "gift"},
         {"  GIFT-ABCD-1234\t", "gift"},
@@ -104,6 +109,14 @@ TEST_F(VouchersDaoTest, AnEnteredCodeFindsTheOneLiveVoucherItDesignates) {
         {"ab 12", std::nullopt},
         {"VOID-1", "void"},             // found whatever its state
         {"NOPE", std::nullopt},
+        {"GIFT LOWER 7", "lower"},      // stored in lower case
+        {"50% _OFF\\X", "wild"},        // "%", "_" and "\\" stand for themselves
+        {"%", std::nullopt},
+        {"_", std::nullopt},
+        {"50%", std::nullopt},
+        {"q", std::nullopt},
+        {typedLong.c_str(), "long"},      // a key too long for a LIKE pattern
+        {typedLonger.c_str(), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entered);
