@@ -2,7 +2,8 @@
 // reported beside): on 20,000 vouchers (a third of them loyalty codes, one in twenty deleted;
 // `vouchers` has no index on `code`), a code typed at the till that runs all three steps of
 // `findByEnteredCode` (exact, loyalty form, match key) at most 20 ms. Each step is timed on its
-// own as well.
+// own as well. The match-key step tests each row with a LIKE of the key's characters before it
+// builds the stored code's match key, so a text most codes resemble is timed too.
 
 #include "bench/bench_support.h"
 #include "app/database/app_database.h"
@@ -99,6 +100,12 @@ void BM_FindByEnteredCode_AllStepsMiss(benchmark::State& state) {
     timeOnDatabaseThread(state, [](Executor& ex) { return VouchersDao::findByEnteredCode(ex, kMissingLoyaltyText); });
 }
 
+// A gift-shaped text no voucher carries: most stored codes share its leading characters, so the
+// match-key step's LIKE test cannot turn them away early.
+void BM_FindByEnteredCode_GiftShapedMiss(benchmark::State& state) {
+    timeOnDatabaseThread(state, [](Executor& ex) { return VouchersDao::findByEnteredCode(ex, "gv 0000 0000"); });
+}
+
 void BM_FindByEnteredCode_FoundByMatchKey(benchmark::State& state) {
     const std::string typed = typedGiftCode();
     timeOnDatabaseThread(state, [typed](Executor& ex) {
@@ -128,6 +135,7 @@ void BM_FindByEnteredCode_AllStepsMiss_Awaited(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FindByEnteredCode_AllStepsMiss)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindByEnteredCode_GiftShapedMiss)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindByEnteredCode_FoundByMatchKey)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step1_ExactCode)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step2_LoyaltyForm)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
