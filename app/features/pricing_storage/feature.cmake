@@ -11,3 +11,8 @@ brelo_generate_records(app
   HEADER app/features/pricing_storage/domain/discount_rule_models.h
   OUTPUTS app_generated_outputs
   COMMENT "Generating the discount gift and combination models")
+brelo_generate_records(app
+  DEF domain/voucher_membership_models.def
+  HEADER app/features/pricing_storage/domain/voucher_membership_models.h
+  OUTPUTS app_generated_outputs
+  COMMENT "Generating the voucher, voucher payment and membership summary records")

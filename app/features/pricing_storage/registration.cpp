@@ -1,9 +1,12 @@
 #include "app/data/database_module.h"
 #include "app/features/pricing_storage/data/bxgy_rules_dao.h"
 #include "app/features/pricing_storage/data/discount_requisites_dao.h"
+#include "app/features/pricing_storage/data/loyalty_conversion_requests_dao.h"
+#include "app/features/pricing_storage/data/memberships_dao.h"
 #include "app/features/pricing_storage/data/price_index_dao_contract.h"
 #include "app/features/pricing_storage/data/price_list_limits_dao_contract.h"
 #include "app/features/pricing_storage/data/price_list_switches_cache.h"
+#include "app/features/pricing_storage/data/vouchers_dao.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
 #include "app/utils/clock.h"
@@ -26,6 +29,13 @@ void registerServices(RegistrationContext& context) {
         [&r] { return std::make_shared<DatabasePriceListLimitsDao>(r.get<AppDatabase>()); });
     // One cache for the process, filled at start-up and kept current by its watch.
     r.lazy<PriceListSwitchesCache, PriceListLimitsDaoContract>();
+    r.registerFactory<MembershipsDaoContract>(
+        [&r] { return std::make_shared<DatabaseMembershipsDao>(r.get<AppDatabase>()); });
+    r.registerFactory<VouchersDaoContract>([&r] { return std::make_shared<DatabaseVouchersDao>(r.get<AppDatabase>()); });
+    r.registerFactory<VoucherPaymentsDaoContract>(
+        [&r] { return std::make_shared<DatabaseVoucherPaymentsDao>(r.get<AppDatabase>()); });
+    r.registerFactory<LoyaltyConversionRequestsDaoContract>(
+        [&r] { return std::make_shared<DatabaseLoyaltyConversionRequestsDao>(r.get<AppDatabase>()); });
 }
 
 }  // namespace brelo::pricing_storage
