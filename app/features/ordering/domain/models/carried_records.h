@@ -26,7 +26,12 @@ struct JsonCarriedRecord {
         return JsonCarriedRecord{value};
     }
     nlohmann::ordered_json toJson() const { return json; }
-    std::string toString() const { return std::string(Tag::name) + "(" + json.dump() + ")"; }
+    std::string toString() const {
+        // Appended piece by piece: g++ 12 warns falsely (array-bounds) on a chain of `+` here.
+        std::string text(Tag::name);
+        text.append("(").append(json.dump()).append(")");
+        return text;
+    }
     std::size_t hash() const { return std::hash<std::string>{}(json.dump()); }
     bool operator==(const JsonCarriedRecord&) const = default;
 };
