@@ -124,8 +124,10 @@ void onDatabaseThread(benchmark::State& state, Query query) {
 
 void BM_MenuItemsByTitle(benchmark::State& state) {
     onDatabaseThread(state, [](Executor& ex, std::int64_t n) {
-        // About a hundred hits for most texts; the search keeps 50.
-        return MenuItemsDao::menuItemsByTitle(ex, "Spicy Taco " + std::to_string(1 + n % 9));
+        // A style and a dish: 1,250 hits each (one item in 80), of which the search keeps 50.
+        // Every word has three letters or more, so the text reaches the full-text index.
+        static const std::array<const char*, 4> texts = {"Spicy Taco", "Vegan Curry", "Smoked Pizza", "House Wrap"};
+        return MenuItemsDao::menuItemsByTitle(ex, texts[static_cast<std::size_t>(n) % texts.size()]);
     });
 }
 void BM_MenuGridOf200Items(benchmark::State& state) {
