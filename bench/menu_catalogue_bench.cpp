@@ -130,6 +130,16 @@ void BM_MenuItemsByTitle(benchmark::State& state) {
         return MenuItemsDao::menuItemsByTitle(ex, texts[static_cast<std::size_t>(n) % texts.size()]);
     });
 }
+// The full-text match alone of the same texts: the floor under the title search.
+void BM_BareFtsMatch_Title(benchmark::State& state) {
+    onDatabaseThread(state, [](Executor& ex, std::int64_t n) {
+        static const std::array<const char*, 4> texts = {"\"Spicy\" \"Taco\"", "\"Vegan\" \"Curry\"",
+                                                         "\"Smoked\" \"Pizza\"", "\"House\" \"Wrap\""};
+        return ex.runSelect("SELECT rowid FROM fts_menu_items WHERE fts_menu_items MATCH ?1",
+                            {std::string(texts[static_cast<std::size_t>(n) % texts.size()])})
+            .size();
+    });
+}
 void BM_MenuGridOf200Items(benchmark::State& state) {
     onDatabaseThread(state, [](Executor& ex, std::int64_t n) {
         return MenuItemsDao::getMenuItems(ex, 1 + n % (kItems / kGridItems), kLocation, "priority.asc",
@@ -138,6 +148,7 @@ void BM_MenuGridOf200Items(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MenuItemsByTitle)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFtsMatch_Title)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MenuGridOf200Items)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
