@@ -124,8 +124,20 @@ void onDatabaseThread(benchmark::State& state, Query query) {
 
 void BM_MenuItemsByTitle(benchmark::State& state) {
     onDatabaseThread(state, [](Executor& ex, std::int64_t n) {
-        // About a hundred hits for most texts; the search keeps 50.
-        return MenuItemsDao::menuItemsByTitle(ex, "Spicy Taco " + std::to_string(1 + n % 9));
+        // A style and a dish: 1,250 hits each (one item in 80), of which the search keeps 50.
+        // Every word has three letters or more, so the text reaches the full-text index.
+        static const std::array<const char*, 4> texts = {"Spicy Taco", "Vegan Curry", "Smoked Pizza", "House Wrap"};
+        return MenuItemsDao::menuItemsByTitle(ex, texts[static_cast<std::size_t>(n) % texts.size()]);
+    });
+}
+// The full-text match alone of the same texts: the floor under the title search.
+void BM_BareFtsMatch_Title(benchmark::State& state) {
+    onDatabaseThread(state, [](Executor& ex, std::int64_t n) {
+        static const std::array<const char*, 4> texts = {"\"Spicy\" \"Taco\"", "\"Vegan\" \"Curry\"",
+                                                         "\"Smoked\" \"Pizza\"", "\"House\" \"Wrap\""};
+        return ex.runSelect("SELECT rowid FROM fts_menu_items WHERE fts_menu_items MATCH ?1",
+                            {std::string(texts[static_cast<std::size_t>(n) % texts.size()])})
+            .size();
     });
 }
 void BM_MenuGridOf200Items(benchmark::State& state) {
@@ -136,6 +148,7 @@ void BM_MenuGridOf200Items(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MenuItemsByTitle)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFtsMatch_Title)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MenuGridOf200Items)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

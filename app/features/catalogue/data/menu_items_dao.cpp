@@ -241,22 +241,34 @@ std::vector<MenuItemModel> MenuItemsDao::menuItemsByTitle(db::Executor& executor
     // A text of blanks alone has no word to match, and a word too short for the trigram
     // index would match every title.
     if (fullText && (matchText.empty() || !db::ftsEveryWordIsATrigram(text))) return {};
-    const std::string nameTest =
-        fullText ? "LENGTH(?1) >= 3 AND mi.id IN (SELECT rowid AS id FROM fts_menu_items WHERE fts_menu_items MATCH ?2)"
-                 : "LENGTH(?1) < 3 AND mi.name LIKE '%' || ?1 || '%'";
+    // The full-text hits drive the read (each rowid is a menu item's id, once): joined straight
+    // to their items rather than gathered into a list that every item is then looked up in.
+    const std::string hitsFrom = fullText ? "  FROM fts_menu_items AS fmi CROSS JOIN menu_items AS mi ON mi.id = fmi.rowid\n"
+                                          : "  FROM menu_items AS mi\n";
+    const std::string nameTest = fullText ? "LENGTH(?1) >= 3 AND fts_menu_items MATCH ?2"
+                                          : "LENGTH(?1) < 3 AND mi.name LIKE '%' || ?1 || '%'";
+    // The 50 hits are chosen first (an exact name first, then by id), reading only their ids
+    // and names; only they are then read in full, with their picture and placement.
     const std::string sql = std::string(
-                                "SELECT DISTINCT\n"
+                                "SELECT\n"
                                 "  mi.id AS id,\n"
                                 "  mi.name AS title,\n") +
                             menuItemPlacementTypeColumn + "  mi.price AS price,\n" + menuItemOwnColumns +
-                            menuItemPictureColumns + "\n" + menuItemsFrom + menuItemPictureJoin +
-                            "WHERE ?1 IS NOT NULL AND ?1 != ''\n"
-                            "  AND " +
+                            menuItemPictureColumns +
+                            "\n"
+                            "FROM (\n"
+                            "  SELECT mi.id AS hit_id, CASE WHEN mi.name = ?1 THEN 1 ELSE 2 END AS name_rank\n" +
+                            hitsFrom +
+                            "  WHERE ?1 IS NOT NULL AND ?1 != ''\n"
+                            "    AND " +
                             nameTest +
                             "\n"
-                            "  AND mi.deleted_at IS NULL\n"
-                            "ORDER BY CASE WHEN mi.name = ?1 THEN 1 ELSE 2 END\n"
-                            "LIMIT 50";
+                            "    AND mi.deleted_at IS NULL\n"
+                            "  ORDER BY name_rank, mi.id\n"
+                            "  LIMIT 50\n"
+                            ") AS hit\n"
+                            "CROSS JOIN menu_items AS mi ON mi.id = hit.hit_id\n" +
+                            menuItemPictureJoin + "ORDER BY hit.name_rank, hit.hit_id";
     db::SqlArgs args{text};
     if (fullText) args.emplace_back(matchText);
     return menuItemModels(executor.runSelect(sql, args));

@@ -54,7 +54,7 @@ public:
         db::Executor& executor, const std::vector<std::int64_t>& menuItemIds);
     // At most 50 live items whose name matches `text`: shorter than 3 characters, names
     // containing it; else the full-text match of every word of it. An exact name comes
-    // first. An empty text, or one without a word, finds nothing.
+    // first, then the others by id. An empty text, or one without a word, finds nothing.
     static std::vector<MenuItemModel> menuItemsByTitle(db::Executor& executor, const std::string& text);
 };
 

@@ -217,6 +217,35 @@ TEST_F(MenuItemsDaoTest, TitleSearchMatchesNamesAndPutsTheExactNameFirst) {
     EXPECT_EQ(search("Cheeseburger").front().id, 11);
 }
 
+// More hits than the search keeps: 60 items "Taco N" (100 + N, 101 deleted), the exact name
+// "Taco" (200, after them by id) and "co" (201); item 102 has two pictures. The 50 kept are
+// the exact name, then the lowest ids, each once, with its lowest picture.
+TEST_F(MenuItemsDaoTest, TitleSearchKeepsTheExactNameThenTheLowestIdsUpToFifty) {
+    for (std::int64_t n = 0; n < 60; ++n) menuItem(100 + n, "Taco " + std::to_string(n), 500, n == 1);
+    menuItem(200, "Taco");
+    menuItem(201, "co");
+    seed(db::MediaCompanion::insert(901, "restaurant_menu_item", "102", "second", "second.png", std::nullopt, "{}"),
+         db::MediaCompanion::insert(900, "restaurant_menu_item", "102", "first", "first.png", std::nullopt, "{}"));
+    const auto expected = [](std::int64_t first) {
+        std::vector<std::int64_t> out{first, 100};
+        for (std::int64_t id = 102; id <= 149; ++id) out.push_back(id);
+        return out;
+    };
+    struct Case {
+        const char* text;
+        std::int64_t exact;
+    };
+    for (const Case c : {Case{"Taco", 200}, Case{"co", 201}}) {
+        SCOPED_TRACE(c.text);
+        const auto hits = wait(database.read(&MenuItemsDao::menuItemsByTitle, std::string(c.text)));
+        EXPECT_EQ(menuItemIdsOf(hits), expected(c.exact));
+        const auto pictured = std::find_if(hits.begin(), hits.end(), [](const auto& h) { return h.id == 102; });
+        ASSERT_NE(pictured, hits.end());
+        EXPECT_EQ(pictured->itemMediaId, 900);
+        EXPECT_EQ(pictured->title, "Taco 2");
+    }
+}
+
 // Root categories. Restaurant roots: 100 on A and B (listed once), 110 only on the draft C,
 // 111 on E of location 2, 112 inactive on A, 113 on G ("WEB" only); product roots 200 (a
 // product with stock here below it) and 210 (a product without); merchandise root 400 and

@@ -34,6 +34,29 @@ std::string codeRangeFilter(std::size_t ranges) {
     return out + ") ";
 }
 
+// The qualifying placements at the location of the items in `items` (after `FROM menu_items AS
+// mi` and its own joins), in the order of the list, the first 50. The first 50 of the candidates
+// name the items listed; those of these items alone (`menu_top`) are the same 50 placements.
+std::string menuPlacementsFromWhere(const char* items) {
+    return std::string("JOIN menu_taxon_menu_items AS mtmi ON mtmi.menu_item_id = mi.id "
+           "JOIN menu_taxons ON menu_taxons.id = mtmi.menu_taxon_id "
+           "JOIN menus ON menus.id = menu_taxons.menu_id "
+           "WHERE mi.id IN (SELECT id FROM ") + items + ") "
+           "AND mi.deleted_at IS NULL "
+           "AND menus.location_id = ?2 "
+           "AND menus.status = 'PUBLISHED' "
+           "AND mtmi.active = 1 "
+           "AND EXISTS (SELECT 1 FROM menu_sales_channels AS msc WHERE msc.menu_id = menus.id "
+           "AND msc.sales_channel = 'POS' "
+           "AND msc.deleted_at IS NULL) "
+           "ORDER BY CASE WHEN mi.name = ?1 THEN 1 ELSE 2 END, mi.id "
+           "LIMIT 50";
+}
+
+std::string menuPlacementsSelect(const std::string& columns) {
+    return "SELECT " + columns + " FROM menu_items AS mi " + menuPlacementsFromWhere("menu_candidates");
+}
+
 std::string buildSearchSql(bool withFullText, std::size_t codeRanges) {
     const PriceScopePlaceholders scope{2, 5, 3, 4};
     const std::string productFullText =
@@ -57,10 +80,21 @@ std::string buildSearchSql(bool withFullText, std::size_t codeRanges) {
            productFullText +
            "SELECT id FROM products WHERE LENGTH(?1) < 3 AND title LIKE '%' || ?1 || '%' "
            "UNION SELECT product_id AS id FROM code_matches), "
+           // The 50 products listed, in the order of the list: a candidate with a live variant,
+           // ranked by an exact code (the matched code is then the text), then an exact title,
+           // then its id. Only these are priced and described below.
+           "top_products AS MATERIALIZED ("
+           "SELECT p.id AS id FROM products p "
+           "WHERE p.id IN (SELECT id FROM product_candidates) "
+           "AND EXISTS (SELECT 1 FROM variants lv WHERE lv.product_id = p.id AND lv.deleted_at IS NULL) "
+           "ORDER BY CASE WHEN EXISTS (SELECT 1 FROM code_matches xc WHERE xc.product_id = p.id AND xc.code = ?1) "
+           "THEN 1 WHEN p.title = ?1 THEN 2 ELSE 3 END, p.id "
+           "LIMIT 50), "
            "matched_code AS ("
            "SELECT product_id, code FROM (SELECT product_id, code, ROW_NUMBER() OVER ("
            "PARTITION BY product_id "
-           "ORDER BY code = ?1 DESC, LENGTH(code), code) AS rn FROM code_matches) WHERE rn = 1), "
+           "ORDER BY code = ?1 DESC, LENGTH(code), code) AS rn FROM code_matches "
+           "WHERE product_id IN (SELECT id FROM top_products)) WHERE rn = 1), "
            "matched_variants AS ("
            "SELECT mc.product_id AS product_id, mc.code AS matchedCode, "
            "JSON_GROUP_ARRAY(COALESCE("
@@ -76,16 +110,20 @@ std::string buildSearchSql(bool withFullText, std::size_t codeRanges) {
            "menu_candidates AS MATERIALIZED (" +
            menuFullText +
            "SELECT id FROM menu_items WHERE LENGTH(?1) < 3 AND name LIKE '%' || ?1 || '%'), "
+           // The items of the first 50 qualifying placements, the only ones the list can show.
+           "menu_top AS MATERIALIZED (" +
+           menuPlacementsSelect("mi.id AS id") +
+           "), "
            "variant_prices AS MATERIALIZED ("
            "SELECT pv.id AS variant_id, " +
            startingPriceExpression("variant", "pv.id", "pv.price_unit", scope) +
            " AS price FROM variants pv "
-           "WHERE pv.product_id IN (SELECT id FROM product_candidates) "
+           "WHERE pv.product_id IN (SELECT id FROM top_products) "
            "AND pv.deleted_at IS NULL), "
            "menu_item_prices AS MATERIALIZED ("
            "SELECT mi.id AS menu_item_id, " +
            startingPriceExpression("restaurant_menu_item", "mi.id", "mi.price", scope) +
-           " AS price FROM menu_items mi WHERE mi.id IN (SELECT id FROM menu_candidates)) "
+           " AS price FROM menu_items mi WHERE mi.id IN (SELECT id FROM menu_top)) "
            // The products.
            "SELECT * FROM (SELECT p.id AS id, p.title AS title, "
            "COALESCE(MIN(CASE WHEN sc.code LIKE ?1 || '%' THEN sc.code END), MIN(sc.code)) AS skuCode, "
@@ -111,18 +149,18 @@ std::string buildSearchSql(bool withFullText, std::size_t codeRanges) {
            "LEFT JOIN (SELECT model_id, id, name, file_name, " +
            kSearchMediaFlags +
            " FROM media WHERE model_type = 'product' "
-           "AND CAST(model_id AS INTEGER) IN (SELECT id FROM product_candidates) "
+           "AND CAST(model_id AS INTEGER) IN (SELECT id FROM top_products) "
            "GROUP BY model_id) AS pm ON CAST(pm.model_id AS INTEGER) = p.id "
            "LEFT JOIN (SELECT v.product_id AS product_id, m.id AS id, m.name AS name, m.file_name AS file_name, "
            "JSON_EXTRACT(m.generated_conversions, '$.medium-square') AS medium_square, "
            "JSON_EXTRACT(m.generated_conversions, '$.medium-contain') AS medium_contain "
            "FROM variants AS v JOIN media AS m ON v.id = m.model_id AND m.model_type = 'variant' "
-           "WHERE v.product_id IN (SELECT id FROM product_candidates) "
+           "WHERE v.product_id IN (SELECT id FROM top_products) "
            "GROUP BY v.product_id) AS vm ON vm.product_id = p.id "
            "LEFT JOIN sku_codes sc ON pv.id = sc.variant_id AND sc.deleted_at IS NULL "
            "AND sc.type != 'SUPREF' "
            "LEFT JOIN matched_variants mv ON mv.product_id = p.id "
-           "WHERE p.id IN (SELECT id FROM product_candidates) "
+           "WHERE p.id IN (SELECT id FROM top_products) "
            "GROUP BY p.id, p.title "
            "HAVING COUNT(pv.id) > 0 "
            "ORDER BY CASE WHEN mv.matchedCode = ?1 THEN 1 "
@@ -147,21 +185,9 @@ std::string buildSearchSql(bool withFullText, std::size_t codeRanges) {
            "LEFT JOIN (SELECT model_id, id, name, file_name, " +
            kSearchMediaFlags +
            " FROM media WHERE model_type = 'restaurant_menu_item' "
-           "AND CAST(model_id AS INTEGER) IN (SELECT id FROM menu_candidates) "
-           "GROUP BY model_id) AS mm ON CAST(mm.model_id AS INTEGER) = mi.id "
-           "JOIN menu_taxon_menu_items AS mtmi ON mtmi.menu_item_id = mi.id "
-           "JOIN menu_taxons ON menu_taxons.id = mtmi.menu_taxon_id "
-           "JOIN menus ON menus.id = menu_taxons.menu_id "
-           "WHERE mi.id IN (SELECT id FROM menu_candidates) "
-           "AND mi.deleted_at IS NULL "
-           "AND menus.location_id = ?2 "
-           "AND menus.status = 'PUBLISHED' "
-           "AND mtmi.active = 1 "
-           "AND EXISTS (SELECT 1 FROM menu_sales_channels AS msc WHERE msc.menu_id = menus.id "
-           "AND msc.sales_channel = 'POS' "
-           "AND msc.deleted_at IS NULL) "
-           "ORDER BY CASE WHEN mi.name = ?1 THEN 1 ELSE 2 END, mi.id "
-           "LIMIT 50);";
+           "AND CAST(model_id AS INTEGER) IN (SELECT id FROM menu_top) "
+           "GROUP BY model_id) AS mm ON CAST(mm.model_id AS INTEGER) = mi.id " +
+           menuPlacementsFromWhere("menu_top") + ");";
 }
 
 // Whether every white-space separated word of `text` has at least three characters. The

@@ -242,6 +242,69 @@ TEST_F(ProductsSearchDaoTest, AnExactTitleRanksBeforeOtherTitleHits) {
     EXPECT_EQ(hitNames(search("mug")).front(), "product 3") << "the exact title compares letter case";
 }
 
+// More hits than the list holds: 60 "Kettle N" products (3000 + N, each variant priced 1000 + N;
+// 3001's only variant deleted), the exact title "Kettle" and "Stove" with the exact code
+// "Kettle", both with higher ids; 55 menu items "Kettle Dish N" (700 + N, priced 2000 + N) and
+// the exact name "Kettle" (760). The list keeps the 50 first by rank then id, and prices them.
+TEST_F(ProductsSearchDaoTest, TheCutToFiftyKeepsTheRankedFirstHitsAndPricesThem) {
+    for (std::int64_t n = 0; n < 60; ++n) {
+        product(3000 + n, "Kettle " + std::to_string(n));
+        auto row = variantRow(30000 + n, 3000 + n, 1000 + n);
+        if (n == 1) row.deletedAt = std::optional<std::int64_t>(testing::kLongAgoMicros);
+        seed(row);
+    }
+    product(3100, "Kettle");
+    variant(31000, 3100, 500);
+    product(3101, "Stove");
+    variant(31010, 3101, 600);
+    sku(100, db::SkuTypeEnum::custom, "Kettle", 31010);
+    for (std::int64_t n = 0; n < 55; ++n) {
+        menuItem(700 + n, "Kettle Dish " + std::to_string(n), 2000 + n);
+        place(700 + n, "TA");
+    }
+    menuItem(760, "Kettle", 2900);
+    place(760, "TA");
+
+    // "product a…b" and "menu_item a…b" for the ids in [a, b].
+    const auto range = [](const std::string& type, std::int64_t first, std::int64_t last) {
+        std::vector<std::string> out;
+        for (std::int64_t id = first; id <= last; ++id) out.push_back(type + " " + std::to_string(id));
+        return out;
+    };
+    const auto join = [](std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> out;
+        for (auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    struct Case {
+        std::string text;
+        std::vector<std::string> hits;
+        std::int64_t lastProduct;
+        std::int64_t lastItem;
+    };
+    const std::vector<Case> cases = {
+        // The exact code, then the exact title, then by id; the exact name first among items.
+        {"Kettle",
+         join({{"product 3101", "product 3100", "product 3000"}, range("product", 3002, 3048), {"menu_item 760"},
+               range("menu_item", 700, 748)}),
+         3048, 748},
+        // Two characters: no exact code or title, so the lowest ids (the exact ones fall off).
+        {"Ke", join({{"product 3000"}, range("product", 3002, 3050), range("menu_item", 700, 749)}), 3050, 749},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto hits = search(c.text);
+        ASSERT_EQ(hitNames(hits), c.hits);
+        EXPECT_EQ(hit(hits, c.lastProduct).minPrice, 1000 + c.lastProduct - 3000);
+        EXPECT_EQ(hit(hits, c.lastProduct).maxPrice, 1000 + c.lastProduct - 3000);
+        EXPECT_EQ(hit(hits, c.lastItem, "menu_item").price, 2000 + c.lastItem - 700);
+    }
+    const auto exact = search("Kettle");
+    EXPECT_EQ(hit(exact, 3101).minPrice, 600);
+    EXPECT_EQ(hit(exact, 3101).matchedCode, "Kettle");
+    EXPECT_EQ(hit(exact, 760, "menu_item").price, 2900);
+}
+
 TEST_F(ProductsSearchDaoTest, ACodeOnSeveralVariantsListsTheProductOnceWithTheSortedVariantNames) {
     const auto hits = search("SHIRT1");
     ASSERT_EQ(hitNames(hits), (std::vector<std::string>{"product 7"}));
