@@ -4,6 +4,7 @@
 #include "app/database/daos/dao_support.h"
 #include "app/database/daos/test_support/dao_test.h"
 #include "app/features/order_storage/data/orders_dao.h"
+#include "app/features/order_storage/test_support/order_seed.h"
 #include "app/kernel/money.h"
 
 #include "testing/process_events_until.h"
@@ -29,67 +30,7 @@ constexpr std::int64_t mayFirstTenUtc = 1777629600000000;
 constexpr std::int64_t marchFirstNoonUtc = 1772366400000000;
 
 // An order with every column set (but `deleted_at`), each to a value no update writes.
-Order fullOrder(const std::string& id) {
-    Order o;
-    o.id = id;
-    o.autoIncrement = 7;
-    o.orderNo = "12-345678-9";
-    o.subscriptionId = 3;
-    o.parentOrderId = "parent-order";
-    o.orderType = OrderTypeEnum::order;
-    o.salesChannel = SalesChannelEnum::pos;
-    o.posDeviceId = 11;
-    o.posLocationId = 12;
-    o.shopLocationId = 13;
-    o.userId = "user-1";
-    o.companyId = "company-1";
-    o.contactPersonId = "contact-1";
-    o.email = "till@example.test";
-    o.billingAddressId = "billing-1";
-    o.shippingAddressId = "shipping-1";
-    o.paymentStatus = PaymentStatusEnum::partiallyPaid;
-    o.paymentType = PaymentMethodEnum::card;
-    o.deliveryTypeId = 4;
-    o.deliverySchedule = "asap";
-    o.dispatchType = "pickup";
-    o.status = OrderStatusEnum::accepted;
-    o.fulfilmentStatus = FulfilmentStatusEnum::ready;
-    o.comment = "comment";
-    o.totalCurrency = CurrencyEnum::euro;
-    o.subTotal = 1000;
-    o.discountTotal = 50;
-    o.vatTotal = 180;
-    o.shippingTotal = 300;
-    o.shippingVatId = 5;
-    o.shippingVatMinor = 54;
-    o.adjustment = -20;
-    o.adjustmentVatId = 6;
-    o.adjustmentVatMinor = -4;
-    o.unitPriceIncludesVat = false;
-    o.totalAmount = 950;
-    o.loyaltyAmount = 10;
-    o.paidAmount = 500;
-    o.confirmedAt = orderEpoch + 1;
-    o.invoiceId = "invoice-1";
-    o.externalId = "external-1";
-    o.loyaltyTransactionId = "loyalty-1";
-    o.placedById = "placer-1";
-    o.parkedByUserId = "parker-1";
-    o.notes = "first note";
-    o.vatNumber = "MT111";
-    o.tableId = "table-1";
-    o.dueAt = orderEpoch + 2;
-    o.peopleServed = 4;
-    o.receiptPrintedAt = orderEpoch + 3;
-    o.preBillPrintedAt = orderEpoch + 4;
-    o.posVersion = "1.2.3";
-    o.digiReceiptId = "digi-1";
-    o.digiReceiptIds = std::vector<std::string>{"digi-1", "digi-0"};
-    o.parkedAt = orderEpoch + 5;
-    o.updatedAt = orderEpoch + 6;
-    o.createdAt = orderEpoch;
-    return o;
-}
+Order fullOrder(const std::string& id) { return order_storage::test_support::fullOrderRow(id, orderEpoch); }
 
 class OrdersDaoTest : public DaoTest {
 protected:

@@ -6,6 +6,7 @@
 #include "app/database/enum_support.h"
 #include "app/database/generated/tables_payments.h"
 #include "app/features/order_storage/data/orders_dao.h"
+#include "app/features/order_storage/test_support/order_seed.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,65 +31,7 @@ constexpr std::int64_t upsertEpoch = 1767000000000000;  // 2025-12-29, before th
 
 // An order with every column set, the two only the cloud sync writes included.
 Order storedUpsertOrder(const std::string& id) {
-    Order o;
-    o.id = id;
-    o.autoIncrement = 7;
-    o.orderNo = "12-345678-9";
-    o.subscriptionId = 3;
-    o.parentOrderId = "parent-order";
-    o.orderType = OrderTypeEnum::order;
-    o.salesChannel = SalesChannelEnum::wolt;
-    o.posDeviceId = 11;
-    o.posLocationId = 12;
-    o.shopLocationId = 13;
-    o.userId = "user-1";
-    o.companyId = "company-1";
-    o.contactPersonId = "contact-1";
-    o.email = "till@example.test";
-    o.billingAddressId = "billing-1";
-    o.shippingAddressId = "shipping-1";
-    o.paymentStatus = PaymentStatusEnum::partiallyPaid;
-    o.paymentType = PaymentMethodEnum::card;
-    o.deliveryTypeId = 4;
-    o.deliverySchedule = "asap";
-    o.dispatchType = "pickup";
-    o.status = OrderStatusEnum::accepted;
-    o.fulfilmentStatus = FulfilmentStatusEnum::ready;
-    o.comment = "comment";
-    o.totalCurrency = CurrencyEnum::euro;
-    o.subTotal = 1000;
-    o.discountTotal = 50;
-    o.vatTotal = 180;
-    o.shippingTotal = 300;
-    o.shippingVatId = 5;
-    o.shippingVatMinor = 54;
-    o.adjustment = -20;
-    o.adjustmentVatId = 6;
-    o.adjustmentVatMinor = -4;
-    o.unitPriceIncludesVat = false;
-    o.totalAmount = 950;
-    o.loyaltyAmount = 10;
-    o.paidAmount = 500;
-    o.confirmedAt = upsertEpoch + 1;
-    o.invoiceId = "invoice-1";
-    o.externalId = "external-1";
-    o.loyaltyTransactionId = "loyalty-1";
-    o.placedById = "placer-1";
-    o.parkedByUserId = "parker-1";
-    o.notes = "first note";
-    o.vatNumber = "MT111";
-    o.tableId = "table-1";
-    o.dueAt = upsertEpoch + 2;
-    o.peopleServed = 4;
-    o.receiptPrintedAt = upsertEpoch + 3;
-    o.preBillPrintedAt = upsertEpoch + 4;
-    o.posVersion = "1.2.3";
-    o.digiReceiptId = "digi-1";
-    o.digiReceiptIds = std::vector<std::string>{"digi-1", "digi-0"};
-    o.parkedAt = upsertEpoch + 5;
-    o.updatedAt = upsertEpoch + 6;
-    o.createdAt = upsertEpoch;
-    return o;
+    return order_storage::test_support::fullOrderRow(id, upsertEpoch, SalesChannelEnum::wolt);
 }
 
 // What the till sends for that order after a change: other values in every column it writes.
