@@ -179,7 +179,17 @@ Json jsonArray(const std::vector<T>& values) {
     return out;
 }
 // Copies a field of a row record into the field of the same name of a value record: a value
-// into an optional, an optional as it is, stored UTC microseconds as times marked UTC.
+// as it is, a value into an optional, an optional as it is, stored UTC microseconds as times
+// marked UTC.
+template <typename T>
+struct CarriedOptional : std::false_type {};
+template <typename T>
+struct CarriedOptional<std::optional<T>> : std::true_type {};
+template <typename T>
+    requires(!CarriedOptional<T>::value)
+void carry(T& out, const T& in) {
+    out = in;
+}
 template <typename T, typename U>
 void carry(std::optional<T>& out, const U& in) {
     out = in;

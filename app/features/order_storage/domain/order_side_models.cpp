@@ -13,35 +13,6 @@ std::optional<MarkedTime> sideModelUtcTime(const std::optional<std::int64_t>& mi
 
 }  // namespace
 
-TableModel TableModel::fromTableEntry(const brelo::db::TableEntry& row) {
-    TableModel out;
-    out.id = row.id;
-    out.name = row.name;
-    out.seatingCapacity = row.seatingCapacity;
-    out.status = row.status;
-    out.tableGroupId = row.tableGroupId;
-    out.servingStatus = row.servingStatus;
-    out.type = row.type;
-    out.ongoingOrderId = row.ongoingOrderId;
-    out.orderIndex = row.orderIndex;
-    out.createdAt = sideModelUtcTime(row.createdAt);
-    out.updatedAt = sideModelUtcTime(row.updatedAt);
-    out.deletedAt = sideModelUtcTime(row.deletedAt);
-    return out;
-}
-
-TableGroupModel TableGroupModel::fromTableGroupEntry(const brelo::db::TableGroupEntry& row) {
-    TableGroupModel out;
-    out.id = row.id;
-    out.name = row.name;
-    out.locationId = row.locationId;
-    out.orderIndex = row.orderIndex;
-    out.createdAt = sideModelUtcTime(row.createdAt);
-    out.updatedAt = sideModelUtcTime(row.updatedAt);
-    out.deletedAt = sideModelUtcTime(row.deletedAt);
-    return out;
-}
-
 TablePendingOrdersDto TablePendingOrdersDto::fromOrderModel(const OrderModel& order) {
     TablePendingOrdersDto out;
     out.order = order;
