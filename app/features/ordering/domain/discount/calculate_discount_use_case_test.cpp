@@ -1,8 +1,10 @@
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 
 #include "app/database/generated/tables_pricing.h"
+#include "app/features/order_storage/domain/order_models.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <optional>

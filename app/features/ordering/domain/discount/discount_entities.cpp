@@ -1,9 +1,10 @@
 #include "app/features/ordering/domain/discount/discount_entities.h"
 
 #include "app/database/generated/tables_pricing.h"
+#include "app/features/order_storage/domain/order_models.h"
 #include "app/features/ordering/domain/discount/discount_math.h"
 
-#include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace brelo::ordering {
 

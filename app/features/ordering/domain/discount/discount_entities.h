@@ -6,10 +6,9 @@
 // whole percents (10 is 10 %); amounts are euro Money or integer cents.
 
 #include "app/database/generated/enums.h"
-#include "app/features/order_storage/domain/order_models.h"
 #include "app/kernel/money.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +16,9 @@
 
 namespace brelo::db {
 struct DiscountApplication;
+}
+namespace brelo::order_storage {
+struct AppliedDiscountModel;
 }
 
 namespace brelo::ordering {
