@@ -176,6 +176,8 @@ TEST(ProportionalClampCalculatorTest, SpreadShortfallFillsTheRoomLeftPassAfterPa
         {"a key without room is skipped", {{"B", 500}}, 100, {{"A", 100}, {"B", 100}}, {{"B", 100}}},
         {"nothing short", {{"A", 10}}, 0, {{"A", 1}}, {}},
         {"no room anywhere", {}, 100, {{"A", 1}}, {}},
+        // Shares −100 and 200: B is given only the 100 that is short.
+        {"never more than the shortfall", {{"A", 1000}, {"B", 1000}}, 100, {{"A", -100}, {"B", 200}}, {{"B", 100}}},
     };
     const ProportionalClampCalculator calculator;
     for (const auto& c : cases) EXPECT_EQ(calculator.spreadShortfall(c.room, c.shortfall, c.requested), c.expected) << c.name;

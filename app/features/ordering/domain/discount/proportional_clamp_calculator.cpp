@@ -55,7 +55,9 @@ std::map<std::string, std::int64_t> ProportionalClampCalculator::spreadShortfall
         const auto shares = DiscountMath::distributeLastAbsorbs(shortfall, weights);
         for (std::size_t i = 0; i < open.size(); ++i) {
             const std::string& key = open[i]->first;
-            const std::int64_t give = std::min(shares[i], roomOf(key));
+            // Never more than is still short: a negative request can push another key's share
+            // above the shortfall.
+            const std::int64_t give = std::min({shares[i], roomOf(key), shortfall});
             if (give <= 0) continue;
             extra[key] += give;
             room[key] -= give;

@@ -39,7 +39,8 @@ public:
 
     // Spreads `shortfall` over the keys of `requested` that have room left, in proportion to
     // their requested amounts, pass after pass until it is placed or no room is left. No key
-    // receives more than its room; keys that receive nothing are absent from the result.
+    // receives more than its room, nor all together more than the shortfall; keys that receive
+    // nothing are absent from the result.
     std::map<std::string, std::int64_t> spreadShortfall(const std::map<std::string, std::int64_t>& roomLeft,
                                                         std::int64_t shortfall, const KeyedAmounts& requested) const;
 };
