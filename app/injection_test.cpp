@@ -8,6 +8,9 @@
 #include "app/data/shared_data_provider.h"
 #include "app/database/generated/tables_catalogue.h"
 #include "app/features/catalogue/data/variants_dao_contract.h"
+#include "app/features/ordering/domain/discount/across_discount_allocator.h"
+#include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
+#include "app/features/ordering/domain/discount/proportional_clamp_calculator.h"
 #include "app/features/pricing_storage/data/price_list_switches_cache.h"
 #include "app/database/generated/tables_pricing.h"
 #include "app/features/order_storage/data/orderables_dao_contract.h"
@@ -281,6 +284,25 @@ TEST_F(ConfigureDependencies, TheSharedDataProviderReadsTheCatalogueOfTheRegiste
 
 // The order storage's access objects reach the registered database: one order access object,
 // a new line access object at each lookup.
+// The discount writers share one clamp calculator and one allocator; the line pricing is a new
+// object at each lookup.
+TEST_F(ConfigureDependencies, TheDiscountArithmeticComesFromTheRegistry) {
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+
+    EXPECT_EQ(registry.get<ordering::ProportionalClampCalculator>(), registry.get<ordering::ProportionalClampCalculator>());
+    EXPECT_EQ(registry.get<ordering::AcrossDiscountAllocator>(), registry.get<ordering::AcrossDiscountAllocator>());
+    auto pricing = registry.get<ordering::CalculateDiscountUseCase>();
+    EXPECT_NE(pricing, registry.get<ordering::CalculateDiscountUseCase>());
+
+    ordering::DiscountEntity line;
+    line.quantity = 3;
+    line.originalUnitPrice = Money::fromInt(250);
+    line.discountPercentage = 10;
+    EXPECT_EQ(pricing->call(line).discountedTotalPrice, Money::fromInt(675));
+}
+
 TEST_F(ConfigureDependencies, TheOrderAccessObjectsWriteAndReadTheRegisteredDatabase) {
     ServiceRegistry registry;
     registerStandInStartupServices(registry, _data.path());
