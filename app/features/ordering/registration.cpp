@@ -1,19 +1,57 @@
+#include "app/data/app_caches.h"
+#include "app/data/database_module.h"
+#include "app/data/device_role_state.h"
+#include "app/features/ordering/data/repositories/orderable_checkout_fields_repository_impl.h"
+#include "app/features/ordering/data/repositories/price_list_limits_repository_imp.h"
+#include "app/features/ordering/data/repositories/price_options_repository_imp.h"
+#include "app/features/ordering/data/repositories/product_repository_imp.h"
+#include "app/features/ordering/data/repositories/transaction_orderable_repository_imp.h"
+#include "app/features/ordering/data/repositories/vat_repository_imp.h"
 #include "app/features/ordering/domain/discount/across_discount_allocator.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/discount/proportional_clamp_calculator.h"
+#include "app/features/ordering/domain/quantities/measurement_unit_resolver.h"
+#include "app/features/ordering/domain/quantities/quantity_units.h"
+#include "app/features/ordering/domain/repositories/held_permissions_state.h"
+#include "app/features/pricing_storage/data/price_index_dao_contract.h"
+#include "app/features/pricing_storage/data/price_list_limits_dao_contract.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
+#include "app/utils/clock.h"
+
+#include <memory>
 
 namespace brelo::ordering {
 
 // The ordering entries. The read models of orders and lines are plain values and the tree
 // builder has no state; the discount arithmetic is stateless: one clamp calculator and one
-// allocator serve every writer, and each lookup of the line pricing gets its own.
+// allocator serve every writer, and each lookup of the line pricing gets its own. The
+// catalogue, price, VAT, checkout-field and payment-link repositories always read the till's
+// own main tables, one shared instance each; the held permissions hold nothing until staff
+// sign-in provides them.
 void registerServices(RegistrationContext& context) {
     auto& r = context.registry;
     r.factory<CalculateDiscountUseCase>();
     r.lazy<AcrossDiscountAllocator>();
     r.lazy<ProportionalClampCalculator>();
+    r.registerLazySingleton<HeldPermissionsState>([] { return std::make_shared<NoHeldPermissionsState>(); });
+    r.registerLazySingleton<PriceListLimitsRepository>([&r] {
+        return std::make_shared<PriceListLimitsRepositoryImp>(r.get<pricing_storage::PriceListLimitsDaoContract>());
+    });
+    r.registerLazySingleton<TransactionOrderableRepository>(
+        [&r] { return std::make_shared<TransactionOrderableRepositoryImp>(r.get<AppDatabase>(), r.get<Clock>()); });
+    r.registerLazySingleton<VatRepository>([&r] { return std::make_shared<VatRepositoryImp>(r.get<AppDatabase>()); });
+    r.registerLazySingleton<OrderableCheckoutFieldsRepository>(
+        [&r] { return std::make_shared<OrderableCheckoutFieldsRepositoryImpl>(r.get<AppDatabase>(), r.get<Clock>()); });
+    r.registerLazySingleton<OrderableQuantityScale>(
+        [&r] { return std::make_shared<OrderableQuantityScale>(r.get<MeasurementUnitCacheState>()); });
+    r.registerLazySingleton<PriceOptionsRepository>([&r] {
+        return std::make_shared<PriceOptionsRepositoryImp>(r.get<pricing_storage::PriceIndexDaoContract>(),
+                                                           r.get<HeldPermissionsState>(), r.get<DeviceRoleState>());
+    });
+    r.registerLazySingleton<ProductRepository>(
+        [&r] { return std::make_shared<ProductRepositoryImp>(r.get<AppDatabase>(), r.get<DeviceRoleState>()); });
+    r.lazy<MeasurementUnitResolver, ProductRepository>();
 }
 
 }  // namespace brelo::ordering
