@@ -11,3 +11,8 @@ brelo_generate_records(app
   HEADER app/features/ordering/domain/models/order_party_models.h
   OUTPUTS app_generated_outputs
   COMMENT "Generating the party and discount-share records of orders")
+brelo_generate_records(app
+  DEF domain/totals/totals_records.def
+  HEADER app/features/ordering/domain/totals/totals_records.h
+  OUTPUTS app_generated_outputs
+  COMMENT "Generating the order totals and VAT row records")
