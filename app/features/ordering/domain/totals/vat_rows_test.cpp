@@ -60,6 +60,8 @@ TEST(TotalsMath, RoundedFractionRoundsHalfAwayFromZeroOnTheExactFraction) {
 
 TEST(TotalsMath, LargestRemainderGivesTheLeftoverToTheLargestFractionsEarlierFirst) {
     EXPECT_THAT(totals_math::distributeLargestRemainder(100, {1000, 500}), ElementsAre(67, 33));
+    EXPECT_THAT(totals_math::distributeLargestRemainder(100, {500, 1000}), ElementsAre(33, 67));
+    EXPECT_THAT(totals_math::distributeLargestRemainder(10, {5, 3, 3}), ElementsAre(4, 3, 3));  // 4.55, 2.73, 2.73
     EXPECT_THAT(totals_math::distributeLargestRemainder(10, {1, 1, 1}), ElementsAre(4, 3, 3));
     EXPECT_THAT(totals_math::distributeLargestRemainder(2, {1, 1, 1}), ElementsAre(1, 1, 0));
     EXPECT_THAT(totals_math::distributeLargestRemainder(7, {0, 0}), ElementsAre(7, 0));
