@@ -769,7 +769,7 @@ def value_json(f):
         how = "enumCode" if f.attrs.get("json") == "code" else "enumName"
         expr = f"Json(std::string({how}({inner})))"
     elif k.startswith("record:"):
-        expr = f"Json({inner}.toJson())"
+        expr = f"Json({v}.toJson())" if f.required else f"Json({v}->toJson())"
     else:
         expr = f"Json({inner})"
     return expr if f.required else f"{v} ? {expr} : Json(nullptr)"

@@ -16,3 +16,8 @@ brelo_generate_records(app
   HEADER app/features/ordering/domain/repositories/transaction_orderable_model.h
   OUTPUTS app_generated_outputs
   COMMENT "Generating the payment-link record of order lines")
+brelo_generate_records(app
+  DEF domain/totals/totals_records.def
+  HEADER app/features/ordering/domain/totals/totals_records.h
+  OUTPUTS app_generated_outputs
+  COMMENT "Generating the order totals and VAT row records")

@@ -13,6 +13,7 @@
 #include "app/features/ordering/domain/quantities/measurement_unit_resolver.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
 #include "app/features/ordering/domain/repositories/held_permissions_state.h"
+#include "app/features/ordering/domain/totals/order_totals.h"
 #include "app/features/pricing_storage/data/price_index_dao_contract.h"
 #include "app/features/pricing_storage/data/price_list_limits_dao_contract.h"
 #include "app/injection/modules.h"
@@ -22,6 +23,30 @@
 #include <memory>
 
 namespace brelo::ordering {
+
+// The totals, VAT and loyalty computation: every step a new object at each lookup. Packs are
+// not split by their parts' rates yet, so the pack shares are the stand-in that yields none.
+// The deductible sum of the payment subsystem and the currency conversion of the kernel are
+// registered here with the calculator that needs them.
+static void registerTotalsServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.factory<CalculateVatUseCase>();
+    r.factory<ConvertToCurrencyModelUseCase>();
+    r.factory<GetAdjustedTotalsFromDeductibleTransactionsUseCase>();
+    r.factory<GetOrderablesTypesUseCase>();
+    r.factory<LoyaltyAmountCalculator>();
+    r.factory<GetDeductibleTransactionsResultsFromDeductiblesUseCase>();
+    r.factory<CalculateSubTotalWithVatUseCase>();
+    r.factory<CalculateSubTotalWithoutVatUseCase>();
+    r.factory<CalculateTotalUseCase>();
+    r.factory<CalculateTotalBreakDownWithVatUseCase>();
+    r.factory<CalculateTotalBreakDownWithoutVatUseCase>();
+    r.registerFactory<PackRateShares>([] { return std::make_shared<NoPackRateShares>(); });
+    r.factory<CalculateVatBreakdownUseCase, VatCacheState, PackRateShares>();
+    r.factory<TotalBreakdownUseCase, CalculateVatBreakdownUseCase>();
+    r.factory<OrderTotalsCalculator, TotalBreakdownUseCase, GetDeductibleTransactionsResultsFromDeductiblesUseCase,
+              GetAdjustedTotalsFromDeductibleTransactionsUseCase, LoyaltyAmountCalculator>();
+}
 
 // The ordering entries. The read models of orders and lines are plain values and the tree
 // builder has no state; the discount arithmetic is stateless: one clamp calculator and one
@@ -52,6 +77,7 @@ void registerServices(RegistrationContext& context) {
     r.registerLazySingleton<ProductRepository>(
         [&r] { return std::make_shared<ProductRepositoryImp>(r.get<AppDatabase>(), r.get<DeviceRoleState>()); });
     r.lazy<MeasurementUnitResolver, ProductRepository>();
+    registerTotalsServices(context);
 }
 
 }  // namespace brelo::ordering
