@@ -6,6 +6,7 @@
 // model only relies on fromJson/toJson (for the JSON-carried ones), ==, hash() and toString().
 
 #include "app/database/generated/enums.h"
+#include "app/features/order_storage/domain/order_side_models.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,15 +38,13 @@ struct JsonCarriedRecord {
 };
 
 struct LoyaltyBalanceTag { static constexpr const char* name = "LoyaltyBalanceResponse"; };
-struct TableTag { static constexpr const char* name = "TableModel"; };
-struct TableGroupTag { static constexpr const char* name = "TableGroupModel"; };
 struct LineCheckoutFieldTag { static constexpr const char* name = "OrderableCheckoutFieldWithCheckOutFieldDTO"; };
 
 // A loyalty balance: the read model never fills it, it only travels through JSON and copies.
 using LoyaltyBalanceResponse = JsonCarriedRecord<LoyaltyBalanceTag>;
-// A table and its group, as order storage writes them.
-using TableModel = JsonCarriedRecord<TableTag>;
-using TableGroupModel = JsonCarriedRecord<TableGroupTag>;
+// A table and its group, the order storage's records.
+using order_storage::TableGroupModel;
+using order_storage::TableModel;
 // A checkout-field value stored for a line, with its field definition.
 using OrderableCheckoutFieldWithCheckOutFieldDTO = JsonCarriedRecord<LineCheckoutFieldTag>;
 

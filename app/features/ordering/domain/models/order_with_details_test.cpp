@@ -49,8 +49,9 @@ OrderWithDetails fullReadModelOrder() {
                           addOnLine(lineRow("l-cheese", OrderableTypeEnum::addon, "l-burger")),
                           tipLine(lineRow("l-tip", OrderableTypeEnum::tip)),
                           messageLine(lineRow("l-msg", OrderableTypeEnum::productionMessage, "l-burger"))};
-    details.table = TableModel::fromJson(Json{{"id", "table-3"}, {"name", "Terrace 3"}});
-    details.tableGroup = TableGroupModel::fromJson(Json{{"id", "group-1"}, {"name", "Terrace"}});
+    details.table = TableModel{.id = "table-3", .name = "Terrace 3", .seatingCapacity = 4,
+                               .status = db::TableStatusEnum::occupied, .tableGroupId = "group-1"};
+    details.tableGroup = TableGroupModel{.id = "group-1", .name = "Terrace", .locationId = 3};
     details.customer = CustomerModel{.id = "user-5", .firstName = "Ada", .lastName = "Borg"};
     details.parkedBy = UserResponse{.id = "staff-2", .firstName = "Ivo", .permissions = std::vector<std::string>{}};
     details.loyalty = LoyaltyBalanceResponse::fromJson(Json{{"balance", 1250}, {"currency", "EUR"}});

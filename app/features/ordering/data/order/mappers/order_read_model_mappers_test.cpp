@@ -293,6 +293,28 @@ TEST_F(ReadModelMappersTest, CustomerAndParkedByComeFromTheUsersTable) {
     }
 }
 
+TEST_F(ReadModelMappersTest, TheTableComesWithItsGroupWhenStored) {
+    seed(db::TableGroupsCompanion::insert("group-5", "Terrace", 3),
+         db::TablesCompanion::insert("table-1", "T1", 4, db::TableStatusEnum::occupied, "group-5"));
+    struct Case {
+        const char* order;
+        std::optional<std::string> tableId;
+        std::optional<std::string> tableName;
+        std::optional<std::string> groupName;
+    };
+    for (const auto& c : std::vector<Case>{{"no-table", std::nullopt, std::nullopt, std::nullopt},
+                                           {"unknown-table", "table-9", std::nullopt, std::nullopt},
+                                           {"grouped", "table-1", "T1", "Terrace"}}) {
+        auto model = seedOrder(c.order);
+        model.tableId = c.tableId;
+        order(model);
+        const auto details = build(c.order);
+        EXPECT_EQ(details.table ? std::optional<std::string>(details.table->name) : std::nullopt, c.tableName) << c.order;
+        EXPECT_EQ(details.tableGroup ? std::optional<std::string>(details.tableGroup->name) : std::nullopt, c.groupName)
+            << c.order;
+    }
+}
+
 TEST_F(ReadModelMappersTest, DeductiblePaymentsAreTheOrdersPaymentsByADeductibleMethodThatAreNoRefunds) {
     auto deductible = db::PaymentMethodsCompanion::insert(1);
     deductible.isDeductible = std::optional<bool>(true);

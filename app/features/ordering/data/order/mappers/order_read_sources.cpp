@@ -81,9 +81,8 @@ std::optional<CustomerModel> StoredCustomerSource::customerById(db::Executor& ex
 std::optional<TableWithGroup> StoredTableSource::tableById(db::Executor& executor, const std::string& tableId) {
     const auto [group, table] = db::daos::TablesWithTableGroupsDao::getById(executor, tableId);
     if (!table) return std::nullopt;
-    TableWithGroup out{.group = std::nullopt,
-                       .table = TableModel::fromJson(order_storage::TableModel::fromTableEntry(*table).toJson())};
-    if (group) out.group = TableGroupModel::fromJson(order_storage::TableGroupModel::fromTableGroupEntry(*group).toJson());
+    TableWithGroup out{.group = std::nullopt, .table = TableModel::fromTableEntry(*table)};
+    if (group) out.group = TableGroupModel::fromTableGroupEntry(*group);
     return out;
 }
 
