@@ -132,7 +132,8 @@ TEST(OrderWithDetailsTest, ARoundTripResetsTheEightUnwrittenFields) {
     details.lineDiscountBreakdownByOrderableId["l-burger"] = LineDiscountBreakdownDto{.orderLevelMinor = 100, .manualTotalAmount = 900};
     details.fixedQuantityLineIds = {"l-beans"};
     details.changedPackLineIds = {"l-beans"};
-    details.automaticDiscountRemovals = {LocalOrderDiscountRemoval{.orderId = "order-1", .discountId = 41, .kind = "membership"}};
+    details.automaticDiscountRemovals = {
+        LocalOrderDiscountRemoval{.orderId = "order-1", .discountId = 41, .kind = db::AutomaticDiscountKind::membership}};
     details.automaticMembershipDiscountIds = {41};
 
     const OrderWithDetails read = OrderWithDetails::fromJson(details.toJson());

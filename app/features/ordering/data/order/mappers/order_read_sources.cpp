@@ -92,20 +92,7 @@ std::int64_t StoredOrderDiscountSource::sumBxgyForOrder(db::Executor& executor, 
 
 std::vector<DiscountApplication> StoredOrderDiscountSource::applicationsForOrder(db::Executor& executor,
                                                                                 const std::string& orderId) {
-    std::vector<DiscountApplication> out;
-    for (const auto& row : pricing_storage::DiscountApplicationsDao::getForOrder(executor, orderId)) {
-        out.push_back(DiscountApplication{.id = row.id,
-                                          .discountId = row.discountId,
-                                          .code = row.code,
-                                          .title = row.title,
-                                          .valueType = row.valueType,
-                                          .value = row.value,
-                                          .targetSelection = row.targetSelection,
-                                          .totalAllocatedAmount = row.totalAllocatedAmount,
-                                          .createdAt = row.createdAt,
-                                          .deletedAt = row.deletedAt});
-    }
-    return out;
+    return pricing_storage::DiscountApplicationsDao::getForOrder(executor, orderId);
 }
 
 std::vector<pricing_storage::AllocationWithParentDto> StoredOrderDiscountSource::lineAllocationsWithParent(
@@ -120,16 +107,7 @@ std::map<std::int64_t, pricing_storage::BxgyDiscountDto> StoredDiscountRuleSourc
 
 std::vector<LocalOrderDiscountRemoval> StoredDiscountRuleSource::removalsForOrder(db::Executor& executor,
                                                                                  const std::string& orderId) {
-    std::vector<LocalOrderDiscountRemoval> out;
-    for (const auto& row : db::daos::LocalOrderDiscountRemovalsDao::getForOrder(executor, orderId)) {
-        out.push_back(LocalOrderDiscountRemoval{.orderId = row.orderId,
-                                                .discountId = row.discountId,
-                                                .kind = std::string(db::enumCode(row.kind)),
-                                                .title = row.title,
-                                                .removedByUserId = row.removedByUserId,
-                                                .createdAt = row.createdAt});
-    }
-    return out;
+    return db::daos::LocalOrderDiscountRemovalsDao::getForOrder(executor, orderId);
 }
 
 std::set<std::int64_t> StoredDiscountRuleSource::automaticMembershipDiscountIds(db::Executor& executor) {
