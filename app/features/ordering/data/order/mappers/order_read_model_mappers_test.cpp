@@ -242,6 +242,42 @@ TEST_F(ReadModelMappersTest, TheStatementsOfABuildDoNotGrowWithItsLines) {
     EXPECT_EQ(build("same").orderItems.size(), 2u);
 }
 
+TEST_F(ReadModelMappersTest, ALineOnAListThatRefusesDiscountsDoesNotTakeThem) {
+    auto refusing = db::PriceListsCompanion::insert(db::daos::testing::id26("L1"), "Staff prices");
+    refusing.canBeDiscounted = std::optional<bool>(false);
+    auto taking = db::PriceListsCompanion::insert(db::daos::testing::id26("L2"), "Happy hour");
+    taking.canBeDiscounted = std::optional<bool>(true);
+    seed(seedProduct(1, "Beans"), seedVariant(10, 1, "1 kg"), refusing, taking,
+         db::MenuItemsCompanion::insert(80, std::optional<std::string>("Soup")));
+    order(seedOrder("o1"));
+    struct Case {
+        const char* id;
+        OrderableTypeEnum type;
+        const char* item;
+        std::optional<std::string> priceListId;
+        bool takesDiscounts;
+    };
+    const std::vector<Case> cases = {
+        {"variant-no-list", OrderableTypeEnum::variant, "10", std::nullopt, true},
+        {"variant-refusing", OrderableTypeEnum::variant, "10", db::daos::testing::id26("L1"), false},
+        {"variant-taking", OrderableTypeEnum::variant, "10", db::daos::testing::id26("L2"), true},
+        {"menu-item-refusing", OrderableTypeEnum::menuItem, "80", db::daos::testing::id26("L1"), false},
+    };
+    std::map<std::string, bool> expected;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto row = seedLine(cases[i].id, "o1", cases[i].type, cases[i].item, static_cast<std::int64_t>(i));
+        row.priceListId = cases[i].priceListId;
+        line(row);
+        expected[cases[i].id] = cases[i].takesDiscounts;
+    }
+    std::map<std::string, bool> got;
+    for (const auto& l : lines("o1")) {
+        l.maybeMap([] {}, [&](const OrderableVariant& v) { got[l.id()] = v.listTakesDiscounts; },
+                   [&](const OrderableMenuItem& m) { got[l.id()] = m.listTakesDiscounts; });
+    }
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(ReadModelMappersTest, ALineIsPaidOnlyThroughALiveLinkToAPaymentOfItsOrder) {
     seed(db::MenuItemsCompanion::insert(80, std::optional<std::string>("Soup")));
     order(seedOrder("o1"));
