@@ -1,6 +1,9 @@
 #include "app/data/app_caches.h"
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
+#include "app/features/ordering/data/order/mappers/order_details_mapper.h"
+#include "app/features/ordering/data/order/mappers/order_read_sources.h"
+#include "app/features/ordering/data/order/mappers/orderable_details_mapper.h"
 #include "app/features/ordering/data/repositories/orderable_checkout_fields_repository_impl.h"
 #include "app/features/ordering/data/repositories/price_list_limits_repository_imp.h"
 #include "app/features/ordering/data/repositories/price_options_repository_imp.h"
@@ -48,6 +51,29 @@ static void registerTotalsServices(RegistrationContext& context) {
               GetAdjustedTotalsFromDeductibleTransactionsUseCase, LoyaltyAmountCalculator>();
 }
 
+// The two builders of read models, made new at each lookup over the till's own tables (the
+// sources are interfaces: the till's role chooses them later).
+static void registerReadModelServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.registerFactory<OrderableDetailsMapper>([] {
+        return std::make_shared<OrderableDetailsMapper>(std::make_shared<StoredPriceListSwitchesSource>(),
+                                                        std::make_shared<NoScaleLabels>());
+    });
+    r.registerFactory<OrderDetailsMapper>([&r] {
+        std::shared_ptr<const OrderableQuantityScale> scale = r.get<OrderableQuantityScale>();
+        return std::make_shared<OrderDetailsMapper>(OrderDetailsMapper::Sources{
+            .lines = std::make_shared<StoredOrderLineSource>(r.get<OrderableDetailsMapper>()),
+            .customers = std::make_shared<StoredCustomerSource>(),
+            .tables = std::make_shared<StoredTableSource>(),
+            .payments = std::make_shared<StoredDeductiblePaymentsSource>(),
+            .discounts = std::make_shared<StoredOrderDiscountSource>(),
+            .rules = std::make_shared<StoredDiscountRuleSource>(),
+            .scale = std::move(scale),
+            .packLines = std::make_shared<NoFixedQuantityPackLines>(),
+            .switches = std::make_shared<StoredPriceListSwitchesSource>()});
+    });
+}
+
 // The ordering entries. The read models of orders and lines are plain values and the tree
 // builder has no state; the discount arithmetic is stateless: one clamp calculator and one
 // allocator serve every writer, and each lookup of the line pricing gets its own. The
@@ -78,6 +104,7 @@ void registerServices(RegistrationContext& context) {
         [&r] { return std::make_shared<ProductRepositoryImp>(r.get<AppDatabase>(), r.get<DeviceRoleState>()); });
     r.lazy<MeasurementUnitResolver, ProductRepository>();
     registerTotalsServices(context);
+    registerReadModelServices(context);
 }
 
 }  // namespace brelo::ordering

@@ -10,8 +10,10 @@
 
 namespace brelo::catalogue {
 
-std::vector<AddonGroupItemModel> AddonsDao::getAddonGroupItemsByIds(db::Executor& executor,
-                                                                    const std::vector<std::string>& ids) {
+namespace {
+
+std::vector<AddonGroupItemModel> addonItemsByIds(db::Executor& executor, const std::vector<std::string>& ids,
+                                                 bool withTrashed) {
     static const std::string head =
         "SELECT agi.id AS id, agi.name AS name, agi.currency AS currency, agi.addon_group_id AS addonGroupId, "
         "ag.type AS addonGroupType, COALESCE(ag.is_grouped_on_ticket, 0) AS addonGroupIsGroupedOnTicket, agi.price AS "
@@ -20,7 +22,7 @@ std::vector<AddonGroupItemModel> AddonsDao::getAddonGroupItemsByIds(db::Executor
         "agi.is_scaled_by_serving AS isScaledByServing, agi.created_at AS createdAt, agi.updated_at AS updatedAt FROM "
         "addon_group_items AS agi LEFT JOIN addon_groups AS ag ON ag.id = agi.addon_group_id AND ag.deleted_at IS "
         "NULL WHERE agi.id IN (";
-    static const std::string tail = ") AND agi.deleted_at IS NULL";
+    const std::string tail = withTrashed ? ")" : ") AND agi.deleted_at IS NULL";
     // Each id once, so that an id repeated across two chunks still gives one model.
     std::vector<std::string> unique;
     unique.reserve(ids.size());
@@ -40,14 +42,30 @@ std::vector<AddonGroupItemModel> AddonsDao::getAddonGroupItemsByIds(db::Executor
     return out;
 }
 
-std::map<std::string, AddonGroupItemModel> AddonsDao::getByIdsAsMap(db::Executor& executor,
-                                                                    const std::vector<std::string>& ids) {
+std::map<std::string, AddonGroupItemModel> addonItemsByIdAsMap(std::vector<AddonGroupItemModel> models) {
     std::map<std::string, AddonGroupItemModel> out;
-    for (auto& model : getAddonGroupItemsByIds(executor, ids)) {
+    for (auto& model : models) {
         std::string id = *model.id;
         out.insert_or_assign(std::move(id), std::move(model));
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<AddonGroupItemModel> AddonsDao::getAddonGroupItemsByIds(db::Executor& executor,
+                                                                    const std::vector<std::string>& ids) {
+    return addonItemsByIds(executor, ids, false);
+}
+
+std::map<std::string, AddonGroupItemModel> AddonsDao::getByIdsAsMap(db::Executor& executor,
+                                                                    const std::vector<std::string>& ids) {
+    return addonItemsByIdAsMap(addonItemsByIds(executor, ids, false));
+}
+
+std::map<std::string, AddonGroupItemModel> AddonsDao::getByIdsAsMapWithTrashed(db::Executor& executor,
+                                                                               const std::vector<std::string>& ids) {
+    return addonItemsByIdAsMap(addonItemsByIds(executor, ids, true));
 }
 
 }  // namespace brelo::catalogue

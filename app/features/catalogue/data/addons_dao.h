@@ -25,6 +25,9 @@ public:
     // The same models by id; an id without a live add-on has no entry.
     static std::map<std::string, AddonGroupItemModel> getByIdsAsMap(db::Executor& executor,
                                                                     const std::vector<std::string>& ids);
+    // getByIdsAsMap with deleted add-ons too.
+    static std::map<std::string, AddonGroupItemModel> getByIdsAsMapWithTrashed(db::Executor& executor,
+                                                                               const std::vector<std::string>& ids);
 };
 
 }  // namespace brelo::catalogue

@@ -147,14 +147,17 @@ std::optional<DiscountModel> DiscountsDao::getDiscountById(db::Executor& executo
     return DiscountModel::fromDiscount(*row, std::move(types));
 }
 
-std::vector<DiscountModel> DiscountsDao::getDiscountsByIds(db::Executor& executor,
-                                                           const std::vector<std::int64_t>& ids) {
+namespace {
+
+std::vector<DiscountModel> discountModelsByIds(db::Executor& executor, const std::vector<std::int64_t>& ids,
+                                               bool withTrashed) {
     std::vector<db::Discount> rows;
     db::daos::forEachIdChunk(detail::distinctDiscountIds(ids), [&](const std::vector<std::int64_t>& chunk) {
         db::SqlArgs args;
         db::daos::bindAll(args, chunk);
         auto found = discountRowsOf(executor.runSelect(
-            "SELECT * FROM discounts WHERE id IN (" + db::placeholderList(chunk.size()) + ") AND deleted_at IS NULL",
+            "SELECT * FROM discounts WHERE id IN (" + db::placeholderList(chunk.size()) +
+                (withTrashed ? ")" : ") AND deleted_at IS NULL"),
             args));
         for (auto& row : found) rows.push_back(std::move(row));
     });
@@ -162,7 +165,7 @@ std::vector<DiscountModel> DiscountsDao::getDiscountsByIds(db::Executor& executo
     std::vector<std::int64_t> foundIds;
     foundIds.reserve(rows.size());
     for (const auto& row : rows) foundIds.push_back(row.id);
-    auto types = activeDiscountableTypesByDiscountIds(executor, foundIds);
+    auto types = DiscountsDao::activeDiscountableTypesByDiscountIds(executor, foundIds);
     std::vector<DiscountModel> out;
     out.reserve(rows.size());
     for (const auto& row : rows) {
@@ -172,14 +175,30 @@ std::vector<DiscountModel> DiscountsDao::getDiscountsByIds(db::Executor& executo
     return out;
 }
 
-std::map<std::int64_t, DiscountModel> DiscountsDao::getByIdsAsMap(db::Executor& executor,
-                                                                  const std::vector<std::int64_t>& ids) {
+std::map<std::int64_t, DiscountModel> discountModelsById(std::vector<DiscountModel> models) {
     std::map<std::int64_t, DiscountModel> out;
-    for (auto& model : getDiscountsByIds(executor, ids)) {
+    for (auto& model : models) {
         const std::int64_t id = *model.id;
         out.insert_or_assign(id, std::move(model));
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<DiscountModel> DiscountsDao::getDiscountsByIds(db::Executor& executor,
+                                                           const std::vector<std::int64_t>& ids) {
+    return discountModelsByIds(executor, ids, false);
+}
+
+std::map<std::int64_t, DiscountModel> DiscountsDao::getByIdsAsMap(db::Executor& executor,
+                                                                  const std::vector<std::int64_t>& ids) {
+    return discountModelsById(discountModelsByIds(executor, ids, false));
+}
+
+std::map<std::int64_t, DiscountModel> DiscountsDao::getByIdsAsMapWithTrashed(db::Executor& executor,
+                                                                             const std::vector<std::int64_t>& ids) {
+    return discountModelsById(discountModelsByIds(executor, ids, true));
 }
 
 std::vector<db::Discount> DiscountsDao::getAll(db::Executor& executor) {

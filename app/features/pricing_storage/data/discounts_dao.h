@@ -36,6 +36,9 @@ public:
     // `getDiscountsByIds` keyed by id.
     static std::map<std::int64_t, DiscountModel> getByIdsAsMap(db::Executor& executor,
                                                               const std::vector<std::int64_t>& ids);
+    // getByIdsAsMap with deleted discounts too.
+    static std::map<std::int64_t, DiscountModel> getByIdsAsMapWithTrashed(db::Executor& executor,
+                                                                         const std::vector<std::int64_t>& ids);
     // Every discount offered at the till, as rows (no target types).
     static std::vector<db::Discount> getAll(db::Executor& executor);
 

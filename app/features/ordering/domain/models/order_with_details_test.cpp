@@ -49,8 +49,9 @@ OrderWithDetails fullReadModelOrder() {
                           addOnLine(lineRow("l-cheese", OrderableTypeEnum::addon, "l-burger")),
                           tipLine(lineRow("l-tip", OrderableTypeEnum::tip)),
                           messageLine(lineRow("l-msg", OrderableTypeEnum::productionMessage, "l-burger"))};
-    details.table = TableModel::fromJson(Json{{"id", "table-3"}, {"name", "Terrace 3"}});
-    details.tableGroup = TableGroupModel::fromJson(Json{{"id", "group-1"}, {"name", "Terrace"}});
+    details.table = TableModel{.id = "table-3", .name = "Terrace 3", .seatingCapacity = 4,
+                               .status = db::TableStatusEnum::occupied, .tableGroupId = "group-1"};
+    details.tableGroup = TableGroupModel{.id = "group-1", .name = "Terrace", .locationId = 3};
     details.customer = CustomerModel{.id = "user-5", .firstName = "Ada", .lastName = "Borg"};
     details.parkedBy = UserResponse{.id = "staff-2", .firstName = "Ivo", .permissions = std::vector<std::string>{}};
     details.loyalty = LoyaltyBalanceResponse::fromJson(Json{{"balance", 1250}, {"currency", "EUR"}});
@@ -131,7 +132,8 @@ TEST(OrderWithDetailsTest, ARoundTripResetsTheEightUnwrittenFields) {
     details.lineDiscountBreakdownByOrderableId["l-burger"] = LineDiscountBreakdownDto{.orderLevelMinor = 100, .manualTotalAmount = 900};
     details.fixedQuantityLineIds = {"l-beans"};
     details.changedPackLineIds = {"l-beans"};
-    details.automaticDiscountRemovals = {LocalOrderDiscountRemoval{.orderId = "order-1", .discountId = 41, .kind = "membership"}};
+    details.automaticDiscountRemovals = {
+        LocalOrderDiscountRemoval{.orderId = "order-1", .discountId = 41, .kind = db::AutomaticDiscountKind::membership}};
     details.automaticMembershipDiscountIds = {41};
 
     const OrderWithDetails read = OrderWithDetails::fromJson(details.toJson());
