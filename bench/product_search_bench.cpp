@@ -2,9 +2,9 @@
 // realistic titles, a code per variant, price rows and 5,000 menu items on a published menu,
 // the product search (`ProductsSearchDao::search`) for a 4-character text that matches about
 // 100 products takes at most 1 ms. Beside it: the bare FTS5 MATCH of the same text (the ratio
-// of the two is the cost of the rest of the statement) and a 2-character text, which scans the
-// titles and prices every candidate before the cut to 50 (reported, not budgeted; its note
-// says when it exceeds 16 ms).
+// of the two is the cost of the rest of the statement) and a 2-character text, too short for
+// the trigram index, which scans every title and code before the cut to 50 (reported, not
+// budgeted; its note says when it exceeds 16 ms).
 
 #include "bench/bench_support.h"
 #include "app/database/app_database.h"
