@@ -1,12 +1,14 @@
 // The two read-model builders as the service registry hands them out: a new one at each
 // lookup, building from the registered database through the order read of the order storage.
 
+#include "app/data/app_caches.h"
 #include "app/data/database_module.h"
 #include "app/database/daos/test_support/dao_test.h"
 #include "app/features/order_storage/data/orderables_dao.h"
 #include "app/features/order_storage/data/orders_dao.h"
 #include "app/features/ordering/data/order/mappers/order_details_mapper.h"
 #include "app/features/ordering/data/order/mappers/orderable_details_mapper.h"
+#include "app/features/ordering/test_support/order_line_fixtures.h"
 #include "app/features/ordering/test_support/order_read_model_seed.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
@@ -29,6 +31,7 @@ class OrderReadModelRegistrationTest : public db::daos::testing::DaoTest {
 protected:
     void SetUp() override {
         registry.registerInstance<AppDatabase>(testDatabase.shared());
+        registry.registerInstance<MeasurementUnitCacheState>(unitCache({{"kg", "kg", 1000.0}}));
         registerServices(context);
     }
     ServiceRegistry registry;
