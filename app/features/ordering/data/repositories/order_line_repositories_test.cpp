@@ -6,6 +6,7 @@
 #include "app/database/generated/tables_fiscal.h"
 #include "app/features/ordering/data/repositories/orderable_repository_imp.h"
 #include "app/features/ordering/data/repositories/sequences_dao.h"
+#include "app/features/ordering/domain/data_providers/main_table_data_providers.h"
 #include "app/features/ordering/domain/repositories/order_numbering.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
@@ -534,6 +535,32 @@ TEST_F(OrderableRepositoryTest, OnASatelliteTheLineGoesToTheReplicaAndItsFieldsT
     EXPECT_EQ(rowCount("orderables"), 0);
     EXPECT_EQ(wait(lines->getOrderableById("line-v"))->posDeviceId, 21);
     EXPECT_EQ(checkoutRowsOf("line-v"), (std::vector<std::pair<std::int64_t, std::string>>{{1, "A1"}}));
+}
+
+// Checkout-field values and delivery types live in the main tables, on a satellite too.
+TEST_F(OrderableRepositoryTest, CheckoutFieldValuesAndTheTakeawayTypeComeFromTheMainTables) {
+    registerTill(DeviceRole::slave);
+    checkoutField(1, "Serial");
+    wait(registry.get<OrderableRepository>()->addProductVariantToOrder(soldVariant({field(1, std::string("A1"))})));
+    const auto fields = registry.get<OrderableCheckoutFieldsDataProvider>();
+    clock.advance(std::chrono::seconds(3));
+    EXPECT_EQ(wait(fields->updateOrderableCheckoutFields(1, "B2", "line-v")), 1);
+    EXPECT_EQ(wait(fields->updateOrderableCheckoutFields(2, "B2", "line-v")), 0) << "no row of that field";
+    const auto values = wait(fields->getOrderableCheckoutFields("line-v"));
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values.front().value.value, "B2");
+    EXPECT_EQ(values.front().value.updatedAt, clock.nowMicros());
+    EXPECT_EQ(values.front().field.name, "Serial");
+
+    auto deletedTakeaway = db::DeliveryTypesCompanion::insert("Old takeaway", 1, db::DeliveryTypeEnum::takeaway);
+    deletedTakeaway.deletedAt = std::optional<std::int64_t>(clock.nowMicros());
+    seed(db::DeliveryTypesCompanion::insert("Delivery", 2, db::DeliveryTypeEnum::delivery), deletedTakeaway);
+    const auto useCase = registry.get<GetDeliveryTypeUseCase>();
+    EXPECT_FALSE(wait(useCase->call()));
+    seed(db::DeliveryTypesCompanion::insert("Takeaway", 3, db::DeliveryTypeEnum::takeaway));
+    const auto takeaway = wait(useCase->call());
+    ASSERT_TRUE(takeaway);
+    EXPECT_EQ(takeaway->id, 3);
 }
 
 TEST_F(OrderableRepositoryTest, BuiltLinesReachTheStoreWithTheTillsDeviceId) {

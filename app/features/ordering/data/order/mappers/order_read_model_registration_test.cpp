@@ -33,6 +33,7 @@ protected:
         registry.registerInstance<AppDatabase>(testDatabase.shared());
         registry.registerInstance<Clock>(std::shared_ptr<Clock>(std::shared_ptr<Clock>{}, &clock));
         registry.registerInstance<DeviceRoleState>(roleState);
+        registry.registerInstance<MeasurementUnitCacheState>(unitCache({}));
         registerServices(context);
     }
     std::shared_ptr<DeviceRoleState> roleState = tillOfRole(DeviceRole::standalone);
