@@ -15,6 +15,9 @@
 #include "app/database/generated/tables_pricing.h"
 #include "app/features/order_storage/data/orderables_dao_contract.h"
 #include "app/features/order_storage/data/orders_dao_contract.h"
+#include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
+#include "app/features/ordering/domain/repositories/order_repository.h"
+#include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/database/generated/tables_device.h"
 #include "app/injection/device_identity.h"
 #include "app/services/error_reporting/sentry_helper.h"
@@ -246,6 +249,46 @@ TEST_F(ConfigureDependencies, TheRoleFollowsTheSynchronisedTopologyRow) {
     EXPECT_TRUE(state->isReady());
     EXPECT_EQ(state->role().role, DeviceRole::standalone);
     EXPECT_EQ(state->patchNumber(), std::nullopt);  // no patch updater in this build
+}
+
+// The order and line stores and the repositories over them follow the role the registry's
+// device role state found: a satellite's sale lands in the replica tables.
+TEST_F(ConfigureDependencies, TheOrderStoresFollowTheTillsRoleThroughTheRegistry) {
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+    EXPECT_THROW(registry.get<ordering::OrderRepository>(), DeviceRoleNotReadyError) << "no role yet";
+    testing::awaitTask(registry.get<DeviceRoleState>()->init(satelliteCandidate(8)));
+    ASSERT_EQ(registry.get<DeviceRoleState>()->role().role, DeviceRole::slave);
+
+    EXPECT_EQ(registry.get<ordering::OrderDataProvider>(), registry.get<ordering::OrderDataProvider>("Local"));
+    EXPECT_EQ(registry.get<ordering::DynamicOrderableDataProvider>()->getProvider(),
+              registry.get<ordering::OrderableDataProvider>("Local"));
+    auto orders = registry.get<ordering::OrderRepository>();
+    EXPECT_EQ(orders, registry.get<ordering::OrderRepository>());
+    ordering::EmptyOrderRequest sale;
+    sale.id = "sale-1";
+    sale.orderType = db::OrderTypeEnum::order;
+    sale.salesChannel = db::SalesChannelEnum::pos;
+    sale.totalCurrency = db::CurrencyEnum::euro;
+    sale.placedBy = "staff-1";
+    const auto opened = testing::awaitTask(orders->upsertEmptyOrder(sale));
+    EXPECT_EQ(opened.posVersion, "5.40.0");
+    auto lines = registry.get<ordering::order_lines::OrderableRepository>();
+    testing::awaitTask(lines->addTipToOrderables({.orderId = "sale-1", .amount = 200}));
+
+    auto count = registry.get<AppDatabase>()->read([](db::Executor& executor) {
+        std::vector<std::int64_t> counts;
+        for (const char* table : {"local_slave_orders", "local_slave_orderables", "orders", "orderables"}) {
+            counts.push_back(db::readInteger(
+                executor.runSelect(std::string("SELECT COUNT(*) FROM ") + table, {}).values.at(0).at(0)));
+        }
+        return counts;
+    });
+    EXPECT_EQ(testing::awaitTask(std::move(count)), (std::vector<std::int64_t>{1, 1, 0, 0}));
+    const auto tip = testing::awaitTask(lines->getOrderablesByOrderId("sale-1"));
+    ASSERT_EQ(tip.size(), 1u);
+    EXPECT_EQ(tip.front().posDeviceId, 8);
 }
 
 // The shared data provider of the registry looks codes up in the till's own catalogue, for

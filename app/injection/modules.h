@@ -27,6 +27,10 @@ class SecureStorageRepository;
 namespace order_storage {
 class OrdersDaoContract;
 }  // namespace order_storage
+namespace ordering {
+class OrderDataProvider;
+class OrderableDataProvider;
+}  // namespace ordering
 namespace unified_config {
 struct UnifiedConfigUseCases;
 class UnifiedConfigurationState;
@@ -44,8 +48,14 @@ struct AppModule {
     std::shared_ptr<KeyCustomGenerator> keyGenerator() const;
 };
 struct UsbPrinterBridgeModule {};
-struct OrderDataProviderModule {};
-struct OrderableDataProviderModule {};
+struct OrderDataProviderModule {
+    // The order store that a new DynamicOrderDataProvider chooses now (by the till's role).
+    std::shared_ptr<ordering::OrderDataProvider> provideOrderDataProvider(ServiceRegistry& registry) const;
+};
+struct OrderableDataProviderModule {
+    // The line store that a new DynamicOrderableDataProvider chooses now.
+    std::shared_ptr<ordering::OrderableDataProvider> provideOrderableDataProvider(ServiceRegistry& registry) const;
+};
 struct TablesDataProviderModule {};
 struct OrdersDaoModule {
     // A new order access object over the one database.

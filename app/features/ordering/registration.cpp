@@ -4,6 +4,11 @@
 #include "app/features/ordering/data/order/mappers/order_details_mapper.h"
 #include "app/features/ordering/data/order/mappers/order_read_sources.h"
 #include "app/features/ordering/data/order/mappers/orderable_details_mapper.h"
+#include "app/features/ordering/data/data_providers/order_data_providers.h"
+#include "app/features/ordering/data/data_providers/orderable_data_providers.h"
+#include "app/features/ordering/data/repositories/order_repository_imp.h"
+#include "app/features/ordering/data/repositories/orderable_repository_imp.h"
+#include "app/features/ordering/data/repositories/sequences_dao.h"
 #include "app/features/ordering/data/repositories/orderable_checkout_fields_repository_impl.h"
 #include "app/features/ordering/data/repositories/price_list_limits_repository_imp.h"
 #include "app/features/ordering/data/repositories/price_options_repository_imp.h"
@@ -12,6 +17,8 @@
 #include "app/features/ordering/data/repositories/vat_repository_imp.h"
 #include "app/features/ordering/domain/discount/across_discount_allocator.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
+#include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
+#include "app/features/ordering/domain/data_providers/main_table_data_providers.h"
 #include "app/features/ordering/domain/discount/proportional_clamp_calculator.h"
 #include "app/features/ordering/domain/quantities/measurement_unit_resolver.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
@@ -21,11 +28,43 @@
 #include "app/features/pricing_storage/data/price_list_limits_dao_contract.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
+#include "app/injection/role_dependent.h"
 #include "app/utils/clock.h"
+#include "app/utils/error_report_sink.h"
 
 #include <memory>
 
+namespace brelo {
+
+std::shared_ptr<ordering::OrderDataProvider> OrderDataProviderModule::provideOrderDataProvider(
+    ServiceRegistry& registry) const {
+    return registry.get<ordering::DynamicOrderDataProvider>()->getProvider();
+}
+
+std::shared_ptr<ordering::OrderableDataProvider> OrderableDataProviderModule::provideOrderableDataProvider(
+    ServiceRegistry& registry) const {
+    return registry.get<ordering::DynamicOrderableDataProvider>()->getProvider();
+}
+
+}  // namespace brelo
+
 namespace brelo::ordering {
+
+// A builder of order read models whose lines come from `lines`.
+static std::shared_ptr<OrderDetailsMapper> orderDetailsMapperOver(ServiceRegistry& r,
+                                                                  std::shared_ptr<const OrderableDataProvider> lines) {
+    std::shared_ptr<const OrderableQuantityScale> scale = r.get<OrderableQuantityScale>();
+    return std::make_shared<OrderDetailsMapper>(OrderDetailsMapper::Sources{
+        .lines = std::make_shared<ProvidedOrderLineSource>(std::move(lines)),
+        .customers = std::make_shared<StoredCustomerSource>(),
+        .tables = std::make_shared<StoredTableSource>(),
+        .payments = std::make_shared<StoredDeductiblePaymentsSource>(),
+        .discounts = std::make_shared<StoredOrderDiscountSource>(),
+        .rules = std::make_shared<StoredDiscountRuleSource>(),
+        .scale = std::move(scale),
+        .packLines = std::make_shared<NoFixedQuantityPackLines>(),
+        .switches = std::make_shared<StoredPriceListSwitchesSource>()});
+}
 
 // The totals, VAT and loyalty computation: every step a new object at each lookup. Packs are
 // not split by their parts' rates yet, so the pack shares are the stand-in that yields none.
@@ -51,26 +90,89 @@ static void registerTotalsServices(RegistrationContext& context) {
               GetAdjustedTotalsFromDeductibleTransactionsUseCase, LoyaltyAmountCalculator>();
 }
 
-// The two builders of read models, made new at each lookup over the till's own tables (the
-// sources are interfaces: the till's role chooses them later).
+// The two builders of read models, made new at each lookup. The order builder reads the lines
+// of the line store the till's role chooses at the lookup; tables and discounts still come
+// from the till's own tables.
 static void registerReadModelServices(RegistrationContext& context) {
     auto& r = context.registry;
     r.registerFactory<OrderableDetailsMapper>([] {
         return std::make_shared<OrderableDetailsMapper>(std::make_shared<StoredPriceListSwitchesSource>(),
                                                         std::make_shared<NoScaleLabels>());
     });
-    r.registerFactory<OrderDetailsMapper>([&r] {
-        std::shared_ptr<const OrderableQuantityScale> scale = r.get<OrderableQuantityScale>();
-        return std::make_shared<OrderDetailsMapper>(OrderDetailsMapper::Sources{
-            .lines = std::make_shared<StoredOrderLineSource>(r.get<OrderableDetailsMapper>()),
-            .customers = std::make_shared<StoredCustomerSource>(),
-            .tables = std::make_shared<StoredTableSource>(),
-            .payments = std::make_shared<StoredDeductiblePaymentsSource>(),
-            .discounts = std::make_shared<StoredOrderDiscountSource>(),
-            .rules = std::make_shared<StoredDiscountRuleSource>(),
-            .scale = std::move(scale),
-            .packLines = std::make_shared<NoFixedQuantityPackLines>(),
-            .switches = std::make_shared<StoredPriceListSwitchesSource>()});
+    r.registerFactory<OrderDetailsMapper>(
+        [&r] { return orderDetailsMapperOver(r, r.get<DynamicOrderableDataProvider>()->getProvider()); });
+}
+
+// The order and line stores by the till's role, the repositories over them and order
+// numbering. "Primary" stores use the till's own tables, "Local" ones a satellite's replica;
+// each order store builds read models from the line store of its own kind. The choosers are
+// new at each lookup and ask for the role at every call; the unnamed stores keep the choice
+// made at their first lookup. Delivery types and line checkout fields always use the main
+// tables.
+static void registerOrderDataServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.registerLazySingleton<OrderableDataProvider>(
+        [&r] {
+            return std::make_shared<PrimaryOrderableDataProvider>(r.get<AppDatabase>(), r.get<Clock>(),
+                                                                  r.get<OrderableDetailsMapper>());
+        },
+        kPrimaryProvider);
+    r.registerLazySingleton<OrderableDataProvider>(
+        [&r] {
+            return std::make_shared<LocalOrderableDataProvider>(r.get<AppDatabase>(), r.get<Clock>(),
+                                                                r.get<OrderableDetailsMapper>());
+        },
+        kLocalProvider);
+    r.registerLazySingleton<OrderDataProvider>(
+        [&r] {
+            return std::make_shared<PrimaryOrderDataProvider>(
+                r.get<AppDatabase>(), r.get<Clock>(),
+                orderDetailsMapperOver(r, r.get<OrderableDataProvider>(kPrimaryProvider)));
+        },
+        kPrimaryProvider);
+    r.registerLazySingleton<OrderDataProvider>(
+        [&r] {
+            return std::make_shared<LocalOrderDataProvider>(
+                r.get<AppDatabase>(), r.get<Clock>(), orderDetailsMapperOver(r, r.get<OrderableDataProvider>(kLocalProvider)));
+        },
+        kLocalProvider);
+    r.registerFactory<DynamicOrderDataProvider>([&r] {
+        return std::make_shared<DynamicOrderDataProvider>(r.get<DeviceRoleState>(), r.get<OrderDataProvider>(kLocalProvider),
+                                                          r.get<OrderDataProvider>(kPrimaryProvider));
+    });
+    r.registerFactory<DynamicOrderableDataProvider>([&r] {
+        return std::make_shared<DynamicOrderableDataProvider>(r.get<DeviceRoleState>(),
+                                                              r.get<OrderableDataProvider>(kLocalProvider),
+                                                              r.get<OrderableDataProvider>(kPrimaryProvider));
+    });
+    r.registerLazySingleton<OrderDataProvider>(
+        [&context] { return context.orderDataProviderModule.provideOrderDataProvider(context.registry); });
+    r.registerLazySingleton<OrderableDataProvider>(
+        [&context] { return context.orderableDataProviderModule.provideOrderableDataProvider(context.registry); });
+
+    r.registerLazySingleton<PrimaryDeliveryTypeDataProvider>(
+        [&r] { return std::make_shared<PrimaryDeliveryTypeDataProvider>(r.get<AppDatabase>()); });
+    r.registerLazySingleton<DeliveryTypeRepository>(
+        [&r] { return std::make_shared<DeliveryTypeRepositoryImpl>(r.get<PrimaryDeliveryTypeDataProvider>()); });
+    r.registerLazySingleton<GetDeliveryTypeUseCase>(
+        [&r] { return std::make_shared<GetDeliveryTypeUseCase>(r.get<DeliveryTypeRepository>()); });
+    r.registerLazySingleton<OrderableCheckoutFieldsDataProvider>([&r] {
+        return std::make_shared<PrimaryOrderableCheckoutFieldsDataProvider>(r.get<AppDatabase>(), r.get<Clock>());
+    });
+
+    r.registerFactory<SequencesDaoContract>([&r] {
+        return std::make_shared<DatabaseSequencesDao>(r.get<AppDatabase>(), r.get<Clock>(), r.get<ErrorReportSink>());
+    });
+    r.registerLazySingleton<OrderNumberService>(
+        [&r] { return std::make_shared<OrderNumberService>(r.get<SequencesDaoContract>()); });
+    r.registerLazySingleton<OrderRepository>([&r] {
+        return std::make_shared<OrderRepositoryImp>(r.get<OrderDataProvider>(), r.get<OrderNumberService>(),
+                                                    r.get<Clock>());
+    });
+    r.registerLazySingleton<order_lines::OrderableRepository>([&r] {
+        return std::make_shared<order_lines::OrderableRepositoryImp>(r.get<OrderableCheckoutFieldsDataProvider>(),
+                                                                     r.get<DynamicOrderableDataProvider>(),
+                                                                     r.get<DeviceRoleState>());
     });
 }
 
@@ -105,6 +207,7 @@ void registerServices(RegistrationContext& context) {
     r.lazy<MeasurementUnitResolver, ProductRepository>();
     registerTotalsServices(context);
     registerReadModelServices(context);
+    registerOrderDataServices(context);
 }
 
 }  // namespace brelo::ordering

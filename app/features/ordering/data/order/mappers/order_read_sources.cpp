@@ -9,6 +9,7 @@
 #include "app/features/order_storage/data/tables_dao.h"
 #include "app/features/order_storage/domain/order_side_models.h"
 #include "app/features/ordering/data/order/mappers/orderable_details_mapper.h"
+#include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/pricing_storage/data/bxgy_rules_dao.h"
 #include "app/features/pricing_storage/data/discount_allocations_dao.h"
 #include "app/features/pricing_storage/data/discount_applications_dao.h"
@@ -61,6 +62,17 @@ std::vector<OrderableWithDetailsDto> StoredOrderLineSource::linesWithDetails(db:
 std::vector<order_storage::LoyaltyDiscountDataResult> StoredOrderLineSource::loyaltyDiscountData(
     db::Executor& executor, const std::string& orderId) {
     return db::daos::OrderablesDao::getLoyaltyDiscountData(executor, orderId);
+}
+
+std::vector<OrderableWithDetailsDto> ProvidedOrderLineSource::linesWithDetails(db::Executor& executor, bool withStock,
+                                                                               std::int64_t locationId,
+                                                                               const std::string& orderId) {
+    return _lines->getOrderablesByOrderIdWithDetails(executor, withStock, locationId, orderId);
+}
+
+std::vector<order_storage::LoyaltyDiscountDataResult> ProvidedOrderLineSource::loyaltyDiscountData(
+    db::Executor& executor, const std::string& orderId) {
+    return _lines->getLoyaltyDiscountData(executor, orderId);
 }
 
 std::optional<CustomerModel> StoredCustomerSource::customerById(db::Executor& executor, const std::string& userId) {

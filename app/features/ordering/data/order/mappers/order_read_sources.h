@@ -1,15 +1,18 @@
 #pragma once
 
-// The sources of the order read model on a master or stand-alone till: everything is read
-// from the till's own tables. Payments and people have no access object of their own yet;
-// their statements live in OrderPaymentReads and StoredCustomerSource.
+// The sources of the order read model. The lines come from the line store of the till's role
+// (ProvidedOrderLineSource, handed the store chosen before the build's job is sent); the
+// others still read the till's own tables. Payments and people have no access object of
+// their own yet; their statements live in OrderPaymentReads and StoredCustomerSource.
 
 #include "app/features/ordering/domain/collaborators/order_read_sources.h"
 
 #include <memory>
+#include <utility>
 
 namespace brelo::ordering {
 
+class OrderableDataProvider;
 class OrderableDetailsMapper;
 
 class OrderPaymentReads {
@@ -31,6 +34,19 @@ public:
 
 private:
     std::shared_ptr<OrderableDetailsMapper> _mapper;
+};
+
+// The lines of one line store (the till's own, or a satellite's replica).
+class ProvidedOrderLineSource final : public OrderLineSource {
+public:
+    explicit ProvidedOrderLineSource(std::shared_ptr<const OrderableDataProvider> lines) : _lines(std::move(lines)) {}
+    std::vector<OrderableWithDetailsDto> linesWithDetails(db::Executor& executor, bool withStock, std::int64_t locationId,
+                                                          const std::string& orderId) override;
+    std::vector<order_storage::LoyaltyDiscountDataResult> loyaltyDiscountData(db::Executor& executor,
+                                                                              const std::string& orderId) override;
+
+private:
+    std::shared_ptr<const OrderableDataProvider> _lines;
 };
 
 class StoredCustomerSource final : public CustomerSource {
