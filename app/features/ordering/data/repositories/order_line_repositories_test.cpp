@@ -79,7 +79,7 @@ TEST_F(OrderRepositoryTest, ALiveOrderIsReturnedAsItIsWithoutNumberOrEvent) {
     numberingDownloaded();
     auto orders = registry.get<OrderRepository>();
     const auto opened = wait(orders->upsertEmptyOrder(newSale("o1", 12)));
-    EXPECT_EQ(opened.orderNo, "12-1");
+    EXPECT_EQ(opened.orderNo, "12-001");
     ASSERT_EQ(analytics->events.size(), 1u);
     const auto ordersOutbox = outboxCount("orders");
     const auto counterOutbox = outboxCount("sequence_counters");
@@ -89,12 +89,12 @@ TEST_F(OrderRepositoryTest, ALiveOrderIsReturnedAsItIsWithoutNumberOrEvent) {
     again.tableId = "table-9";
     const auto returned = wait(orders->upsertEmptyOrder(again));
     EXPECT_EQ(returned, *wait(orders->getOrderById("o1")));
-    EXPECT_EQ(returned.orderNo, "12-1");
+    EXPECT_EQ(returned.orderNo, "12-001");
     EXPECT_FALSE(returned.tableId) << "nothing of the new request is written";
     EXPECT_EQ(outboxCount("orders"), ordersOutbox);
     EXPECT_EQ(outboxCount("sequence_counters"), counterOutbox);
     EXPECT_EQ(analytics->events.size(), 1u);
-    EXPECT_EQ(wait(registry.get<OrderNumberService>()->generateOrderNumber(12)), "12-2") << "no number was used";
+    EXPECT_EQ(wait(registry.get<OrderNumberService>()->generateOrderNumber(12)), "12-002") << "no number was used";
 }
 
 TEST_F(OrderRepositoryTest, ASoftDeletedOrderIsRevivedWholeWithItsOldNumber) {
@@ -186,8 +186,8 @@ TEST_F(OrderRepositoryTest, AFreshSeriesIsCreatedOnceTheNumberingIsDownloaded) {
     registerTill(DeviceRole::slave, 12);
     numberingDownloaded();
     const auto numbers = registry.get<OrderNumberService>();
-    EXPECT_EQ(wait(numbers->generateOrderNumber(12)), "12-1");
-    EXPECT_EQ(wait(numbers->generateOrderNumber(12)), "12-2");
+    EXPECT_EQ(wait(numbers->generateOrderNumber(12)), "12-001");
+    EXPECT_EQ(wait(numbers->generateOrderNumber(12)), "12-002");
     EXPECT_EQ(rowCount("sequences"), 1);
     EXPECT_EQ(rowCount("sequence_counters"), 1);
     const auto created = outbox("sequences");
@@ -198,7 +198,7 @@ TEST_F(OrderRepositoryTest, AFreshSeriesIsCreatedOnceTheNumberingIsDownloaded) {
 
     // A satellite's order goes to the replica; its number comes from the till's own series.
     const auto opened = wait(registry.get<OrderRepository>()->upsertEmptyOrder(newSale("o1", 12)));
-    EXPECT_EQ(opened.orderNo, "12-3");
+    EXPECT_EQ(opened.orderNo, "12-003");
     EXPECT_EQ(rowCount("local_slave_orders"), 1);
     EXPECT_EQ(rowCount("orders"), 0);
 }

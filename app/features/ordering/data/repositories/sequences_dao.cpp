@@ -48,6 +48,12 @@ SequenceDraw SequencesDao::incrementForOrder(db::Executor& executor, const Clock
             created.id = std::optional<std::string>(newUlid());
             created.token = std::optional<std::string>(token);
             created.prefix = std::optional<std::string>(fmt::format("{}-", posDeviceId));
+            created.numberMinLength = std::optional<std::int64_t>(3);
+            created.yearFormat = std::optional<std::string>("none");
+            created.useCheckDigit = std::optional<std::int64_t>(0);
+            created.checkDigitPosition = std::optional<std::string>("prefix");
+            created.resetYearly = std::optional<std::int64_t>(0);
+            created.startValue = std::optional<std::int64_t>(0);
             created.createdAt = std::optional<std::int64_t>(now);
             created.updatedAt = std::optional<std::int64_t>(now);
             db::insert(tx, created);
