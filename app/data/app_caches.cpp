@@ -98,32 +98,35 @@ QCoro::Task<void> MeasurementUnitCacheState::loadTypes() {
     try {
         std::unordered_map<std::int64_t, MeasurementUnitTypeEnum> types;
         for (const auto& [id, type] : co_await _provider->getAllUnitTypes()) types[id] = type;
-        _types = std::move(types);
+        auto next = std::make_shared<Snapshot>(*snapshot());
+        next->types = std::move(types);
+        _snapshot.store(std::move(next), std::memory_order_release);
     } catch (...) {
         // The previous types stay.
     }
 }
 
 void MeasurementUnitCacheState::apply(const std::vector<MeasurementUnit>& units) {
-    std::unordered_map<std::string, MeasurementUnit> byIdentifier;
-    std::unordered_map<std::int64_t, MeasurementUnit> byId;
+    auto next = std::make_shared<Snapshot>();
     for (const auto& unit : units) {
-        if (unit.unitIdentifier) byIdentifier[*unit.unitIdentifier] = unit;
-        byId[unit.id] = unit;
+        if (unit.unitIdentifier) next->byIdentifier[*unit.unitIdentifier] = unit;
+        next->byId[unit.id] = unit;
     }
-    _byIdentifier = std::move(byIdentifier);
-    _byId = std::move(byId);
+    next->types = snapshot()->types;
+    _snapshot.store(std::move(next), std::memory_order_release);
 }
 
 std::optional<MeasurementUnit> MeasurementUnitCacheState::getByIdentifier(const std::optional<std::string>& identifier) const {
     if (!identifier) return std::nullopt;
-    auto it = _byIdentifier.find(*identifier);
-    return it == _byIdentifier.end() ? std::nullopt : std::optional(it->second);
+    const auto units = snapshot();
+    auto it = units->byIdentifier.find(*identifier);
+    return it == units->byIdentifier.end() ? std::nullopt : std::optional(it->second);
 }
 
 std::optional<MeasurementUnit> MeasurementUnitCacheState::getById(std::int64_t id) const {
-    auto it = _byId.find(id);
-    return it == _byId.end() ? std::nullopt : std::optional(it->second);
+    const auto units = snapshot();
+    auto it = units->byId.find(id);
+    return it == units->byId.end() ? std::nullopt : std::optional(it->second);
 }
 
 std::optional<std::int64_t> MeasurementUnitCacheState::conversionFactorFor(const std::string& identifier) const {
@@ -137,10 +140,11 @@ std::optional<std::int64_t> MeasurementUnitCacheState::conversionFactorFor(const
 }
 
 std::optional<MeasurementUnitTypeEnum> MeasurementUnitCacheState::unitTypeFor(const std::string& identifier) const {
-    const auto unit = getByIdentifier(identifier);
-    if (!unit) return std::nullopt;
-    auto it = _types.find(unit->measurementUnitTypeId);
-    return it == _types.end() ? std::nullopt : std::optional(it->second);
+    const auto units = snapshot();
+    const auto found = units->byIdentifier.find(identifier);
+    if (found == units->byIdentifier.end()) return std::nullopt;
+    auto it = units->types.find(found->second.measurementUnitTypeId);
+    return it == units->types.end() ? std::nullopt : std::optional(it->second);
 }
 
 std::string MeasurementUnitCacheState::symbolFor(const std::string& identifier) const {
@@ -150,11 +154,13 @@ std::string MeasurementUnitCacheState::symbolFor(const std::string& identifier) 
 }
 
 std::optional<std::string> MeasurementUnitCacheState::pricedPerSymbolFor(std::int64_t unitId) const {
-    const auto unit = getById(unitId);
-    if (!unit) return std::nullopt;
+    const auto units = snapshot();
+    const auto found = units->byId.find(unitId);
+    if (found == units->byId.end()) return std::nullopt;
+    const MeasurementUnit* unit = &found->second;
     // A unit whose type is not known counts as not `item`.
-    auto it = _types.find(unit->measurementUnitTypeId);
-    if (it != _types.end() && it->second == MeasurementUnitTypeEnum::item) return std::nullopt;
+    auto it = units->types.find(unit->measurementUnitTypeId);
+    if (it != units->types.end() && it->second == MeasurementUnitTypeEnum::item) return std::nullopt;
     if (unit->unitIdentifier == "items") return std::nullopt;
     if (unit->unitSymbol) return unit->unitSymbol;
     return unit->unitIdentifier;

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -92,13 +93,20 @@ public:
     std::optional<std::string> pricedPerSymbolFor(std::int64_t unitId) const;
 
 private:
+    // Loads replace the whole snapshot and readers take it whole: the read models of order
+    // lines read units on the database thread while the GUI thread reloads them.
+    struct Snapshot {
+        std::unordered_map<std::string, MeasurementUnit> byIdentifier;
+        std::unordered_map<std::int64_t, MeasurementUnit> byId;
+        std::unordered_map<std::int64_t, MeasurementUnitTypeEnum> types;
+    };
+
     void apply(const std::vector<MeasurementUnit>& units);
     QCoro::Task<void> loadTypes();
+    std::shared_ptr<const Snapshot> snapshot() const { return _snapshot.load(std::memory_order_acquire); }
 
     std::shared_ptr<MeasurementUnitDataProvider> _provider;
-    std::unordered_map<std::string, MeasurementUnit> _byIdentifier;
-    std::unordered_map<std::int64_t, MeasurementUnit> _byId;
-    std::unordered_map<std::int64_t, MeasurementUnitTypeEnum> _types;
+    std::atomic<std::shared_ptr<const Snapshot>> _snapshot{std::make_shared<const Snapshot>()};
     std::optional<int> _watch;
 };
 
