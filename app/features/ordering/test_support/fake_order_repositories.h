@@ -55,7 +55,8 @@ public:
                                                           bool includeInventoryItems) override {
         detailsReads.push_back({orderId, locationId, includeInventoryItems});
         if (!details) throw std::runtime_error("Order Not Found!");
-        co_return *details;
+        OrderWithDetails answer = *details;  // a copy: co_return would move the member out
+        co_return answer;
     }
     std::unique_ptr<db::WatchHandle> watchOrderById(const std::string&, std::function<void(const std::optional<OrderModel>&)>,
                                                     std::function<void(std::exception_ptr)>) override {

@@ -57,14 +57,16 @@ public:
         events.push_back("payments of " + orderId);
         if (pause) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         events.push_back("payments read");
-        co_return payments;
+        std::vector<TransactionsDto> answer = payments;  // a copy: co_return would move the member out
+        co_return answer;
     }
     QCoro::Task<std::vector<TransactionModel>> getDeductibleTransactionsById(std::string orderId) override {
         events.push_back("deductibles of " + orderId);
         if (pause) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         if (failDeductibles) throw std::runtime_error("database is locked");
         events.push_back("deductibles read");
-        co_return deductibles;
+        std::vector<TransactionModel> answer = deductibles;
+        co_return answer;
     }
 };
 
@@ -243,8 +245,8 @@ TEST_F(PersistOrderTotalsTest, TheStoredFiguresAreTheSubTotalTotalVatWithCharges
     const auto& write = orders->totalsWrites.front();
     EXPECT_EQ(write.totalAmount, 1800) << "1000 + 500 - 200 refunded + 500 shipping";
     EXPECT_EQ(write.vatTotal, 153 + 24 - 31 + 76) << "the lines' VAT with the refund taken off, and the shipping's";
-    EXPECT_EQ(write.subTotal, 847 + 476) << "the lines without VAT, the refund left out";
-    EXPECT_EQ(write.loyaltyAmount, 1300) << "what the customer spent on items";
+    EXPECT_EQ(write.subTotal, 847 + 476 - 169) << "the lines without VAT, the refund taken off";
+    EXPECT_EQ(write.loyaltyAmount, 1800) << "what the customer spent, shipping included";
 }
 
 TEST_F(PersistOrderTotalsTest, OrdersOfTheSalesPlatformsAreReturnedAsTheyWere) {
@@ -324,6 +326,7 @@ protected:
         auto row = testing::seedOrder("o1");
         row.paymentStatus = db::PaymentStatusEnum::notPaid;
         orders->rows["o1"] = row;
+        seed(testing::seedProduct(1, "Coffee beans"), testing::seedVariant(10, 1, "250 g"));
         run([&](db::Executor& ex) {
             db::daos::OrdersDao::upsert(ex, clock, row);
             db::daos::OrderablesDao::create(ex, clock, testing::seedLine("s1", "o1", OrderableTypeEnum::variant, "10", 1));

@@ -144,8 +144,9 @@ QCoro::Task<std::optional<OrderWithDetails>> GetOrderTreeByIdUseCase::detailsOrN
 }
 
 QCoro::Task<std::vector<OrderTreeNode>> GetOrderTreeByIdUseCase::call(std::string orderId) {
-    auto details = read(std::move(orderId));
-    co_return (co_await std::move(details)).treeStructure();
+    auto read = this->read(std::move(orderId));
+    const OrderWithDetails details = co_await std::move(read);
+    co_return details.treeStructure();
 }
 
 QCoro::Task<std::vector<OrderTreeNode>> GetOrderTreeByIdUseCase::orFallback(std::optional<std::string> orderId,
