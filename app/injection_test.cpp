@@ -11,6 +11,10 @@
 #include "app/features/ordering/domain/discount/across_discount_allocator.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/discount/proportional_clamp_calculator.h"
+#include "app/features/ordering/domain/repositories/payment_repository.h"
+#include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
+#include "app/features/ordering/domain/usecases/order_queries.h"
+#include "app/database/generated/tables_payments.h"
 #include "app/features/pricing_storage/data/price_list_switches_cache.h"
 #include "app/database/generated/tables_pricing.h"
 #include "app/features/order_storage/data/orderables_dao_contract.h"
@@ -375,6 +379,31 @@ TEST_F(ConfigureDependencies, TheOrderAccessObjectsWriteAndReadTheRegisteredData
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].id.size(), 36u);
     EXPECT_EQ(found[0].discountedUnitPrice, 450);
+}
+
+// The payments of an order are read from the registered database; whether order reads carry
+// stock follows the configuration, and none is loaded here; no pack line is restamped yet.
+TEST_F(ConfigureDependencies, TheOrderQueriesReadTheRegisteredDatabaseAndConfiguration) {
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+
+    auto payments = registry.get<ordering::PaymentRepository>();
+    EXPECT_EQ(payments, registry.get<ordering::PaymentRepository>());
+    auto payment = db::TransactionsCompanion::insert(db::CurrencyEnum::euro, 1250);
+    payment.id = std::string("payment-1");
+    payment.transactionType = std::optional<db::TransactionTransactionTypeEnum>(db::TransactionTransactionTypeEnum::order);
+    payment.transactionId = std::optional<std::string>("order-1");
+    auto write = registry.get<AppDatabase>()->write([payment](db::Executor& executor) { db::insert(executor, payment); });
+    testing::awaitTask(std::move(write));
+    const auto read = testing::awaitTask(payments->getTransactionsByOrder("order-1"));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read.front().signedAmount(), 1250);
+
+    const auto stock = registry.get<ordering::IncludeInventoryItemsProvider>();
+    EXPECT_EQ(stock, registry.get<ordering::IncludeInventoryItemsProvider>());
+    EXPECT_FALSE(stock->value());
+    EXPECT_FALSE(testing::awaitTask(registry.get<ordering::RestampPackLineVatUseCase>()->call(ordering::OrderWithDetails{})));
 }
 
 class DeviceIdentityReports : public ConfigureDependencies {

@@ -14,7 +14,7 @@ public:
     // "€15.00 has already been redeemed (...). This change would leave only €10.00 of items — ..."
     static PaidAmountViolationException redemption(std::int64_t redeemedCents, std::int64_t itemCents);
 
-private:
+    // A refusal with the caller's own text.
     explicit PaidAmountViolationException(std::string message)
         : UserVisibleException("PaidAmountViolationException", std::move(message), "Modification Not Allowed", true) {}
 };

@@ -10,6 +10,7 @@
 #include "app/features/ordering/data/repositories/orderable_repository_imp.h"
 #include "app/features/ordering/data/repositories/sequences_dao.h"
 #include "app/features/ordering/data/repositories/orderable_checkout_fields_repository_impl.h"
+#include "app/features/ordering/data/repositories/payment_repository_imp.h"
 #include "app/features/ordering/data/repositories/price_list_limits_repository_imp.h"
 #include "app/features/ordering/data/repositories/price_options_repository_imp.h"
 #include "app/features/ordering/data/repositories/product_repository_imp.h"
@@ -23,14 +24,20 @@
 #include "app/features/ordering/domain/quantities/measurement_unit_resolver.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
 #include "app/features/ordering/domain/repositories/held_permissions_state.h"
+#include "app/features/ordering/domain/repositories/order_repository.h"
+#include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/totals/order_totals.h"
+#include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
+#include "app/features/ordering/domain/usecases/order_queries.h"
 #include "app/features/pricing_storage/data/price_index_dao_contract.h"
 #include "app/features/pricing_storage/data/price_list_limits_dao_contract.h"
+#include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
 #include "app/injection/role_dependent.h"
 #include "app/utils/clock.h"
 #include "app/utils/error_report_sink.h"
+#include "app/utils/log_sink.h"
 
 #include <memory>
 
@@ -176,6 +183,32 @@ static void registerOrderDataServices(RegistrationContext& context) {
     });
 }
 
+// Reading and creating orders and storing their totals: a new use case at each lookup. The
+// order and line repositories are looked up when a use case is made, so these entries stand
+// before the repositories of the till's role are registered. Payments are read from the
+// till's own main tables. No pack line's VAT is restamped until packs are split by their
+// parts' rates. Whether reads carry stock follows the device configuration of the moment
+// (none while it is not loaded).
+static void registerOrderQueryServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.registerLazySingleton<PaymentRepository>([&r] { return std::make_shared<PaymentRepositoryImp>(r.get<AppDatabase>()); });
+    r.registerLazySingleton<IncludeInventoryItemsProvider>([&r] {
+        return std::make_shared<IncludeInventoryItemsProvider>(
+            [&r]() -> std::shared_ptr<const unified_config::UnifiedConfigurationModel> {
+                const auto state = unified_config::UnifiedConfigurationState::getInstance(r);
+                return state ? state->config() : nullptr;
+            });
+    });
+    r.factory<UpsertOrderUseCase, OrderRepository>();
+    r.factory<GetOrderByIdUseCase, OrderRepository>();
+    r.factory<GetOrderablesByOrderId, order_lines::OrderableRepository>();
+    r.factory<ConvertToOrderWithDetailsUseCase, AppDatabase, OrderDetailsMapper, DeviceRoleState>();
+    r.factory<GetOrderTreeByIdUseCase, OrderRepository, DeviceRoleState, IncludeInventoryItemsProvider, LogSink>();
+    r.registerFactory<RestampPackLineVatUseCase>([] { return std::make_shared<NoPackLineVatRestamp>(); });
+    r.factory<PersistOrderTotalsUseCase, OrderRepository, ConvertToOrderWithDetailsUseCase, PaymentRepository,
+              RestampPackLineVatUseCase, OrderTotalsCalculator, VatCacheState>();
+}
+
 // The ordering entries. The read models of orders and lines are plain values and the tree
 // builder has no state; the discount arithmetic is stateless: one clamp calculator and one
 // allocator serve every writer, and each lookup of the line pricing gets its own. The
@@ -208,6 +241,7 @@ void registerServices(RegistrationContext& context) {
     registerTotalsServices(context);
     registerReadModelServices(context);
     registerOrderDataServices(context);
+    registerOrderQueryServices(context);
 }
 
 }  // namespace brelo::ordering

@@ -16,6 +16,13 @@ Money TransactionsDto::amountMoney() const {
     return Money::fromMinorUnits(transaction ? transaction->amount : 0);
 }
 
+std::int64_t TransactionsDto::signedAmount() const {
+    if (!transaction) return 0;
+    if (transaction->type == db::TransactionTypeEnum::refund) return -transaction->amount;
+    if (transaction->type == db::TransactionTypeEnum::adjustment) return 0;
+    return transaction->amount;
+}
+
 Money TransactionsDto::tenderedAmountMoney() const {
     return Money::fromMinorUnits(cashPayment ? cashPayment->tendered.value_or(0) : 0);
 }

@@ -27,6 +27,9 @@ struct TransactionsDto {
     Money amountMoney() const;
     Money tenderedAmountMoney() const;
     Money changeAmountMoney() const;
+    // What the payment adds to the money paid on its order, in minor units: its amount, negated
+    // for a refund, 0 for an adjustment or without a transaction.
+    std::int64_t signedAmount() const;
 
     bool operator==(const TransactionsDto&) const = default;
 };

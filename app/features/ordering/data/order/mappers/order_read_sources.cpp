@@ -2,8 +2,10 @@
 
 #include "app/database/daos/dao_support.h"
 #include "app/database/enum_support.h"
+#include "app/database/generated/tables_fiscal.h"
 #include "app/database/generated/tables_payments.h"
 #include "app/database/generated/tables_users.h"
+#include "app/features/order_storage/data/joined_rows.h"
 #include "app/features/order_storage/data/local_order_discount_removals_dao.h"
 #include "app/features/order_storage/data/orderables_dao.h"
 #include "app/features/order_storage/data/tables_dao.h"
@@ -50,6 +52,44 @@ std::vector<TransactionModel> OrderPaymentReads::deductibleTransactions(db::Exec
         model.createdAt = row.createdAt;
         return model;
     });
+}
+
+std::vector<TransactionsDto> OrderPaymentReads::transactionsByOrder(db::Executor& executor, const std::string& orderId) {
+    using db::daos::joinedColumns;
+    using db::daos::joinedRow;
+    const std::string sql =
+        "SELECT " + joinedColumns(db::TransactionsTable::info(), "t") + ", " +
+        joinedColumns(db::FiscalReceiptsTable::info(), "f") + ", " + joinedColumns(db::CashPaymentsTable::info(), "c") +
+        ", " + joinedColumns(db::RefundReceiptPaymentsTable::info(), "r") + ", " +
+        joinedColumns(db::CustomPaymentsTable::info(), "cp") +
+        " FROM \"transactions\" AS \"t\""
+        " LEFT OUTER JOIN \"transaction_fiscal_receipt\" AS \"l\" ON \"l\".\"transaction_id\" = \"t\".\"id\""
+        " LEFT OUTER JOIN \"fiscal_receipts\" AS \"f\" ON \"f\".\"id\" = \"l\".\"fiscal_receipt_id\""
+        " LEFT OUTER JOIN \"cash_payments\" AS \"c\" ON \"c\".\"id\" = \"t\".\"payment_method_id\" AND "
+        "\"t\".\"payment_method_type\" = 'cash_payment'"
+        " LEFT OUTER JOIN \"refund_receipt_payments\" AS \"r\" ON \"r\".\"id\" = \"t\".\"payment_method_id\" AND "
+        "\"t\".\"payment_method_type\" = 'refund_receipt_payment'"
+        " LEFT OUTER JOIN \"custom_payments\" AS \"cp\" ON \"cp\".\"id\" = \"t\".\"payment_method_id\" AND "
+        "\"t\".\"payment_method_type\" = 'custom_payment'"
+        " WHERE \"t\".\"transaction_type\" = ?1 AND \"t\".\"transaction_id\" = ?2 AND (\"t\".\"type\" IS NULL OR "
+        "NOT (\"t\".\"type\" = 'ADJUSTMENT'))";
+    db::Rows rows = executor.runSelect(sql, {std::string("order"), orderId});
+    const std::size_t receiptAt = db::TransactionsTable::info().columns.size();
+    const std::size_t cashAt = receiptAt + db::FiscalReceiptsTable::info().columns.size();
+    const std::size_t refundAt = cashAt + db::CashPaymentsTable::info().columns.size();
+    const std::size_t customAt = refundAt + db::RefundReceiptPaymentsTable::info().columns.size();
+    std::vector<TransactionsDto> out;
+    out.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        TransactionsDto dto;
+        dto.fiscalReceipt = joinedRow<db::FiscalReceiptsTable>(rows, i, receiptAt);
+        dto.cashPayment = joinedRow<db::CashPaymentsTable>(rows, i, cashAt);
+        dto.refundReceiptPayment = joinedRow<db::RefundReceiptPaymentsTable>(rows, i, refundAt);
+        dto.customPayment = joinedRow<db::CustomPaymentsTable>(rows, i, customAt);
+        dto.transaction = joinedRow<db::TransactionsTable>(rows, i, 0);
+        out.push_back(std::move(dto));
+    }
+    return out;
 }
 
 std::vector<OrderableWithDetailsDto> StoredOrderLineSource::linesWithDetails(db::Executor& executor, bool withStock,

@@ -6,6 +6,7 @@
 // their own yet; their statements live in OrderPaymentReads and StoredCustomerSource.
 
 #include "app/features/ordering/domain/collaborators/order_read_sources.h"
+#include "app/features/ordering/domain/repositories/transaction_records.h"
 
 #include <memory>
 #include <utility>
@@ -22,6 +23,9 @@ public:
     static std::vector<std::string> paidOrderableIds(db::Executor& executor, const std::string& orderId);
     // The order's payments by a deductible method, adjustments and refunds left out.
     static std::vector<TransactionModel> deductibleTransactions(db::Executor& executor, const std::string& orderId);
+    // The order's payments other than adjustments, each with its fiscal receipt (one record per
+    // receipt link) and the tender row its method type names.
+    static std::vector<TransactionsDto> transactionsByOrder(db::Executor& executor, const std::string& orderId);
 };
 
 class StoredOrderLineSource final : public OrderLineSource {

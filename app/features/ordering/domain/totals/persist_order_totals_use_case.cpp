@@ -1,0 +1,127 @@
+#include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
+
+#include "app/data/app_caches.h"
+#include "app/features/ordering/domain/repositories/order_repository.h"
+#include "app/features/ordering/domain/repositories/payment_repository.h"
+#include "app/features/ordering/domain/totals/order_money_views.h"
+#include "app/features/ordering/domain/usecases/order_queries.h"
+#include "app/kernel/domain_exceptions.h"
+
+#include <exception>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+namespace brelo::ordering {
+
+namespace {
+
+// The sales platforms own the totals of their orders.
+bool keepsPlatformTotals(const std::optional<db::SalesChannelEnum>& channel) {
+    if (!channel) return false;
+    switch (*channel) {
+    case db::SalesChannelEnum::bolt:
+    case db::SalesChannelEnum::wolt:
+    case db::SalesChannelEnum::woocommerce:
+    case db::SalesChannelEnum::unknown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Each payment once: the payment read gives a transaction once per fiscal receipt linked to
+// it, and a payment printed on two receipts was still paid once.
+std::int64_t paidOnOrder(const std::vector<TransactionsDto>& payments) {
+    std::set<std::string> counted;
+    std::int64_t sum = 0;
+    for (const auto& payment : payments) {
+        if (!payment.transaction || !counted.insert(payment.transaction->id).second) continue;
+        sum += payment.signedAmount();
+    }
+    return sum;
+}
+
+}  // namespace
+
+QCoro::Task<bool> NoPackLineVatRestamp::call(const OrderWithDetails&) { co_return false; }
+
+PersistOrderTotalsUseCase::PersistOrderTotalsUseCase(std::shared_ptr<OrderRepository> orders,
+                                                     std::shared_ptr<ConvertToOrderWithDetailsUseCase> convert,
+                                                     std::shared_ptr<PaymentRepository> payments,
+                                                     std::shared_ptr<RestampPackLineVatUseCase> restamp,
+                                                     std::shared_ptr<OrderTotalsCalculator> calculator,
+                                                     std::shared_ptr<VatCacheState> vats)
+    : _orders(std::move(orders)),
+      _convert(std::move(convert)),
+      _payments(std::move(payments)),
+      _restamp(std::move(restamp)),
+      _calculator(std::move(calculator)),
+      _vats(std::move(vats)) {}
+
+QCoro::Task<OrderWithDetails> PersistOrderTotalsUseCase::call(OrderWithDetails order) {
+    if (keepsPlatformTotals(order.order.salesChannel)) co_return order;
+
+    auto restamp = _restamp->call(order);
+    if (co_await std::move(restamp)) {
+        auto reread = _convert->call(order.order);
+        order = co_await std::move(reread);
+    }
+
+    const OrderMoneyViews views(order, *_calculator, *_vats);
+    const OrderTotalsDto totals = views.totals();
+    const std::int64_t redeemed = views.deductibleTransactionsTotal();
+    if (totals.redeemableTotal < redeemed) {
+        throw PaidAmountViolationException::redemption(redeemed, totals.redeemableTotal);
+    }
+
+    auto paid = netPaidAmount(order, totals.deductiblePaymentsTotal);
+    const std::int64_t netPaid = co_await std::move(paid);
+    if (netPaid > 0 && totals.total < netPaid) throw PaidAmountViolationException(kBelowPaid);
+    if (netPaid < 0 && netPaid < totals.total) throw PaidAmountViolationException(kBelowPaidOut);
+
+    auto write = _orders->updateOrderTotal(order.id(), totals.refundExcludedSubTotal, totals.total,
+                                           views.chargedVatMinor(), totals.loyaltyTotal);
+    co_await std::move(write);
+    co_return order;
+}
+
+QCoro::Task<OrderWithDetails> PersistOrderTotalsUseCase::callByOrderId(std::string orderId) {
+    if (orderId.empty()) throw std::invalid_argument("orderId cannot be empty");
+    auto read = _orders->getOrderById(orderId);
+    const std::optional<OrderModel> row = co_await std::move(read);
+    if (!row) throw std::runtime_error("Order not found: " + orderId);
+    auto convert = _convert->call(*row);
+    OrderWithDetails details = co_await std::move(convert);
+    auto store = call(std::move(details));
+    co_return co_await std::move(store);
+}
+
+QCoro::Task<std::int64_t> PersistOrderTotalsUseCase::netPaidAmount(const OrderWithDetails& order,
+                                                                   std::int64_t deductiblePaymentsTotal) {
+    if (order.order.paidAmount.value_or(0) == 0 && deductiblePaymentsTotal == 0) co_return 0;
+
+    // Both reads are started before either is awaited; both are awaited even when one fails.
+    auto paymentsRead = _payments->getTransactionsByOrder(order.id());
+    auto deductiblesRead = _payments->getDeductibleTransactionsById(order.id());
+    std::exception_ptr failure;
+    std::vector<TransactionsDto> payments;
+    std::vector<TransactionModel> deductibles;
+    try {
+        payments = co_await std::move(paymentsRead);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        deductibles = co_await std::move(deductiblesRead);
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
+
+    std::int64_t deducted = 0;
+    for (const auto& deductible : deductibles) deducted += deductible.amount.value_or(0);
+    co_return paidOnOrder(payments) - deducted;
+}
+
+}  // namespace brelo::ordering
