@@ -17,6 +17,7 @@
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
 #include "app/kernel/domain_exceptions.h"
+#include "app/utils/clock.h"
 #include "app/utils/log_sink.h"
 
 #include <qcoro/qcorotimer.h>
@@ -104,6 +105,7 @@ class PersistOrderTotalsTest : public db::daos::testing::DaoTest {
 protected:
     void SetUp() override {
         registry.registerInstance<AppDatabase>(testDatabase.shared());
+        registry.registerInstance<Clock>(std::shared_ptr<Clock>(std::shared_ptr<Clock>{}, &clock));
         registry.registerInstance<DeviceRoleState>(persistDeviceRole());
         registry.registerInstance<MeasurementUnitCacheState>(testing::unitCache({}));
         registry.registerInstance<VatCacheState>(vats);

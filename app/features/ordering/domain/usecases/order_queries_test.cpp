@@ -9,6 +9,7 @@
 #include "app/database/generated/tables_catalogue.h"
 #include "app/features/order_storage/data/orderables_dao.h"
 #include "app/features/order_storage/data/orders_dao.h"
+#include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
 #include "app/features/ordering/test_support/fake_order_repositories.h"
 #include "app/features/ordering/test_support/order_line_fixtures.h"
@@ -16,6 +17,8 @@
 #include "app/features/unified_configuration/domain/unified_configuration_document.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
+#include "app/utils/clock.h"
+#include "app/utils/error_report_sink.h"
 #include "app/utils/log_sink.h"
 
 #include <gmock/gmock.h>
@@ -73,6 +76,8 @@ class OrderQueriesTest : public db::daos::testing::DaoTest {
 protected:
     void SetUp() override {
         registry.registerInstance<AppDatabase>(testDatabase.shared());
+        registry.registerInstance<Clock>(std::shared_ptr<Clock>(std::shared_ptr<Clock>{}, &clock));
+        registry.registerInstance<ErrorReportSink>(std::make_shared<NullErrorReportSink>());
         registry.registerInstance<DeviceRoleState>(queriesDeviceRole());
         registry.registerInstance<MeasurementUnitCacheState>(testing::unitCache({}));
         registry.registerInstance<LogSink>(log);
