@@ -55,7 +55,7 @@ Item {
                 x: 16
                 opacity: button.isSelected ? 1 : 0
                 visible: opacity > 0
-                icon: 0xE668
+                icon: 0xE5CA
                 size: 16
                 color: Theme.colors.primary
                 backgroundColor: Theme.colors.onPrimary

@@ -13,7 +13,8 @@ Item {
     property string value: ""
     property string label: ""
     property bool shouldShowDisabledIcon: true
-    // A colour family {color, onColor, colorContainer, onColorContainer}; none: the theme's.
+    // A colour family of the kit ({tone, onTone, toneContainer, onToneContainer}, as
+    // Theme.family gives it); none: the theme's colours.
     property var tone: null
     property int prefixIcon: 0
     property url prefixImage: ""
@@ -22,11 +23,11 @@ Item {
     signal changed(string value)
 
     readonly property bool chosen: groupValue === value
-    readonly property color accent: tone ? tone.color : Theme.colors.primary
-    readonly property color onAccent: tone ? tone.onColor : Theme.colors.onPrimary
-    readonly property color background: tone ? (chosen ? tone.color : tone.colorContainer)
+    readonly property color accent: tone ? tone.tone : Theme.colors.primary
+    readonly property color onAccent: tone ? tone.onTone : Theme.colors.onPrimary
+    readonly property color background: tone ? (chosen ? tone.tone : tone.toneContainer)
                                              : (chosen ? Theme.colors.primary : Theme.colors.tertiaryContainer)
-    readonly property color foreground: tone ? (chosen ? tone.onColor : tone.onColorContainer)
+    readonly property color foreground: tone ? (chosen ? tone.onTone : tone.onToneContainer)
                                              : (chosen ? Theme.colors.onPrimary : Theme.colors.onTertiaryContainer)
     readonly property bool badgeShown: chosen || shouldShowDisabledIcon
     readonly property bool hasPrefix: prefixIcon !== 0 || String(prefixImage) !== ""
@@ -91,7 +92,7 @@ Item {
             RoundedIcon {
                 objectName: "radioBadge"
                 x: 16
-                icon: button.chosen ? 0xE668 : 0
+                icon: button.chosen ? 0xE5CA : 0
                 size: 16
                 color: button.accent
                 backgroundColor: button.onAccent

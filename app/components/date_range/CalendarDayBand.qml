@@ -17,8 +17,9 @@ Item {
     Rectangle {
         objectName: "calendarBand"
         visible: band.shape !== "none"
-        x: band.shape === "right" ? band.width / 2 : 0
-        width: band.shape === "full" ? band.width : band.width / 2
+        // Half a pixel past each shared edge, so neighbouring days' strips meet without a seam.
+        x: band.shape === "right" ? band.width / 2 : -0.5
+        width: band.shape === "full" ? band.width + 1 : band.width / 2 + 0.5
         height: band.bandHeight
         anchors.verticalCenter: parent.verticalCenter
         color: band.color

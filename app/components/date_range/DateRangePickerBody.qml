@@ -13,6 +13,7 @@ Item {
         id: loader
         objectName: body.wide ? "wideBody" : "compactBody"
         width: body.width
+        active: body.viewModel !== null
         sourceComponent: body.wide ? wideBody : compactBody
     }
     Component {

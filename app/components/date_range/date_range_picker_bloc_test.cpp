@@ -2,6 +2,8 @@
 
 #include <QtCore/QLocale>
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -165,6 +167,25 @@ TEST(DateRangePickerBlocTest, ClosedHolderTakesNoEvents) {
     auto bloc = std::make_shared<DateRangePickerBloc>(std::nullopt, kWednesday);
     bloc->close();
     EXPECT_THROW(bloc->add(Cat{C::today}), BlocClosedError);
+}
+
+// Days are calendar days: on the day after the clocks went back, "yesterday" is the day
+// before, not 23:00 two days back (midnight minus 24 hours).
+TEST(DateRangePickerBlocTest, DaysAreCalendarDaysAcrossAClockChange) {
+    const QByteArray previous = qgetenv("TZ");
+    qputenv("TZ", "Europe/Malta");
+    tzset();
+    const QDateTime afterChange(pickerDay(2025, 10, 27), QTime(0, 30));
+    auto bloc = std::make_shared<DateRangePickerBloc>(std::nullopt, afterChange);
+    bloc->add(Cat{C::yesterday});
+    EXPECT_EQ(bloc->state().model.range, (DateRange{pickerDay(2025, 10, 26), pickerDay(2025, 10, 26)}));
+    bloc->add(Cat{C::last});
+    bloc->add(DateRangePickerLastCountChanged{2});
+    bloc->add(DateRangePickerIncludeTodayToggled{false});
+    EXPECT_EQ(bloc->state().model.range, (DateRange{pickerDay(2025, 10, 25), pickerDay(2025, 10, 26)}));
+    if (previous.isNull()) qunsetenv("TZ");
+    else qputenv("TZ", previous);
+    tzset();
 }
 
 TEST(QuarterPeriodTest, RecentCompletedAreTheFourBeforeNowsQuarter) {

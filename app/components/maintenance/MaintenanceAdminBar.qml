@@ -42,9 +42,9 @@ Item {
         width: notchRow.implicitWidth + 28
         height: 36
         radius: height / 2
-        color: Qt.rgba(family.color.r, family.color.g, family.color.b, 0.85)
+        color: Qt.rgba(family.tone.r, family.tone.g, family.tone.b, 0.85)
         border.width: 1
-        border.color: Qt.rgba(family.onColor.r, family.onColor.g, family.onColor.b, 0.5)
+        border.color: Qt.rgba(family.onTone.r, family.onTone.g, family.onTone.b, 0.5)
         Accessible.role: Accessible.Button
         Accessible.name: "Maintenance mode. Tap to open admin actions."
 
@@ -61,7 +61,7 @@ Item {
             id: notchRow
             anchors.centerIn: parent
             spacing: 6
-            Icon { code: 0xE869; size: 18; color: notch.family.onColor; anchors.verticalCenter: parent.verticalCenter }
+            Icon { code: 0xE869; size: 18; color: notch.family.onTone; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 objectName: "maintenanceNotchLabel"
                 anchors.verticalCenter: parent.verticalCenter
@@ -69,9 +69,9 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
-                color: notch.family.onColor
+                color: notch.family.onTone
             }
-            Icon { code: 0xE5CF; size: 18; color: notch.family.onColor; anchors.verticalCenter: parent.verticalCenter }
+            Icon { code: 0xE5CF; size: 18; color: notch.family.onTone; anchors.verticalCenter: parent.verticalCenter }
         }
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         TapHandler { onTapped: bar.openSheet() }

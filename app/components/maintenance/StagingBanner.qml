@@ -24,7 +24,7 @@ Item {
         x: -27
         y: 16
         rotation: -45
-        color: Theme.family("criticalRed").color
+        color: Theme.family("criticalRed").tone
         Text {
             objectName: "stagingText"
             anchors.centerIn: parent
@@ -33,7 +33,7 @@ Item {
             text: banner.overlay ? banner.overlay.stagingText : ""
             elide: Text.ElideRight
             font.family: Theme.fontFamily
-            font.pixelSize: 10.2
+            font.pixelSize: 10
             font.weight: Font.Black
             color: "white"
         }

@@ -34,8 +34,9 @@ Item {
             source: avatar.imageUrl
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
-            sourceSize.width: Math.ceil(avatar.width * Math.max(Screen.devicePixelRatio, 2) * 2)
-            sourceSize.height: sourceSize.width
+            readonly property int decodeSize: Math.ceil(2 * avatar.radius * Math.max(Screen.devicePixelRatio, 2) * 2)
+            sourceSize.width: decodeSize
+            sourceSize.height: decodeSize
         }
     }
     Text {

@@ -39,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P(Settings, GridTileTitle,
                          [](const auto& info) { return std::string(info.param.name); });
 
 GridTileSettings settingsOf(const Json& tile) {
-    auto result = unified_config::readConfigurationDocument(Json{{"pos", {{"grid", {{"tile", tile}}}}}});
+    // The grid section needs its breakpoints to be read at all.
+    const Json cols{{"cols", 4}};
+    const Json breakpoints{{"sm", cols}, {"md", cols}, {"md-l", cols}, {"lg", cols}, {"xl", cols}, {"fallback", cols}};
+    auto result = unified_config::readConfigurationDocument(
+        Json{{"pos", {{"grid", {{"breakpoints", breakpoints}, {"tile", tile}}}}}});
     EXPECT_TRUE(result.failures.empty());
     const unified_config::UnifiedConfigReader reader(
         std::make_shared<const unified_config::UnifiedConfigurationModel>(std::move(result.model)));

@@ -17,6 +17,9 @@ namespace {
 using unified_config::Json;
 using unified_config::UnifiedConfigReader;
 
+// No device configuration: every setting takes its default.
+const UnifiedConfigReader* const kNoTwoPaneConfig = nullptr;
+
 std::optional<UnifiedConfigReader> twoPaneConfig(const Json& pos) {
     auto result = unified_config::readConfigurationDocument(Json{{"pos", pos}});
     EXPECT_TRUE(result.failures.empty());
@@ -55,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResizableTwoPaneModelTest, SharesTheWidthByFlexWithAGapAndACentredHandle) {
-    ResizableTwoPaneModel model(nullptr);
+    ResizableTwoPaneModel model(kNoTwoPaneConfig);
     model.setDeviceWidth(1300);
     model.setAvailableWidth(1004);
     EXPECT_EQ(model.leftFlex(), 700);
@@ -83,7 +86,7 @@ TEST(ResizableTwoPaneModelTest, WithoutResizingThePanesMeetWithoutAGapAndIgnoreD
 }
 
 TEST(ResizableTwoPaneModelTest, DragsStopAtTheBoundsAndMoveBackAtOnce) {
-    ResizableTwoPaneModel model(nullptr);
+    ResizableTwoPaneModel model(kNoTwoPaneConfig);
     model.setDeviceWidth(1300);
     model.setAvailableWidth(1004);
     model.dragUpdate(500);
@@ -99,7 +102,7 @@ TEST(ResizableTwoPaneModelTest, DragsStopAtTheBoundsAndMoveBackAtOnce) {
 }
 
 TEST(ResizableTwoPaneModelTest, AnEmptyOrTinyRowTakesNoDrags) {
-    ResizableTwoPaneModel model(nullptr);
+    ResizableTwoPaneModel model(kNoTwoPaneConfig);
     model.setDeviceWidth(1300);
     EXPECT_TRUE(model.empty());
     EXPECT_DOUBLE_EQ(model.leftWidth(), 0);
@@ -112,7 +115,7 @@ TEST(ResizableTwoPaneModelTest, AnEmptyOrTinyRowTakesNoDrags) {
 }
 
 TEST(ResizableTwoPaneModelTest, AOnePaneDeviceShowsTheLeftPaneAlone) {
-    ResizableTwoPaneModel model(nullptr);
+    ResizableTwoPaneModel model(kNoTwoPaneConfig);
     model.setDeviceWidth(839);
     model.setAvailableWidth(800);
     EXPECT_FALSE(model.bothPanes());

@@ -37,7 +37,7 @@ Rectangle {
     DateRangePickerViewModel {
         id: narrowModel
         now: "2025-03-12T10:00:00"
-        Component.onCompleted: { selectCategory(2); setLastCount(14) }
+        Component.onCompleted: selectCategory(2)
     }
 
     Row {
