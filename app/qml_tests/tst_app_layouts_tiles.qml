@@ -123,6 +123,8 @@ Item {
             compare(background.color, Theme.colors.primary)
             verify(findChild(radio, "radioBadge").visible)
             compare(findChild(findChild(radio, "radioBadge"), "roundedIconGlyph").code, 0xE5CA)
+            compare(findChild(findChild(radio, "radioBadge"), "roundedIconGlyph").color, Theme.colors.primary)
+            compare(findChild(findChild(radio, "radioBadge"), "roundedIconCircle").color, Theme.colors.onPrimary)
             mouseClick(radio)
             compare(spy.count, 1)
             compare(spy.signalArguments[0][0], "full")
@@ -145,6 +147,8 @@ Item {
             const radio = createTemporaryObject(radioComponent, host, { tone: tone })
             compare(findChild(radio, "radioBackground").color, Qt.color("#8e24aa"))
             compare(findChild(radio, "radioLabel").color, Qt.color("#ffffff"))
+            compare(findChild(findChild(radio, "radioBadge"), "roundedIconCircle").color, Qt.color("#ffffff"))
+            compare(findChild(findChild(radio, "radioBadge"), "roundedIconGlyph").color, Qt.color("#8e24aa"))
             radio.groupValue = "other"
             compare(findChild(radio, "radioBackground").color, Qt.color("#f3e5f5"))
             compare(findChild(radio, "radioLabel").color, Qt.color("#4a148c"))

@@ -24,7 +24,7 @@ Item {
 
     readonly property bool chosen: groupValue === value
     readonly property color accent: tone ? tone.tone : Theme.colors.primary
-    readonly property color onAccent: tone ? tone.onTone : Theme.colors.onPrimary
+    readonly property color accentOn: tone ? tone.onTone : Theme.colors.onPrimary
     readonly property color background: tone ? (chosen ? tone.tone : tone.toneContainer)
                                              : (chosen ? Theme.colors.primary : Theme.colors.tertiaryContainer)
     readonly property color foreground: tone ? (chosen ? tone.onTone : tone.onToneContainer)
@@ -95,7 +95,7 @@ Item {
                 icon: button.chosen ? 0xE5CA : 0
                 size: 16
                 color: button.accent
-                backgroundColor: button.onAccent
+                backgroundColor: button.accentOn
                 insets: 0
             }
         }

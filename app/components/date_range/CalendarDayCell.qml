@@ -24,7 +24,9 @@ Item {
         isStart: cell.isStart
         isEnd: cell.isEnd
         inRange: cell.inRange
-        color: Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.3)
+        // The primary colour at 30 % over the sheet's surface, made opaque so that the strips
+        // of neighbouring days can overlap without a darker seam.
+        color: Qt.tint(Theme.colors.surface, Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.3))
     }
     Rectangle {
         objectName: "calendarEndPoint"

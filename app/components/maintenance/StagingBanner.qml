@@ -28,7 +28,8 @@ Item {
         Text {
             objectName: "stagingText"
             anchors.centerIn: parent
-            width: parent.width - 24
+            // The part of the ribbon that shows inside the corner.
+            width: 90
             horizontalAlignment: Text.AlignHCenter
             text: banner.overlay ? banner.overlay.stagingText : ""
             elide: Text.ElideRight
