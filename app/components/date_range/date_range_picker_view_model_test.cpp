@@ -2,7 +2,14 @@
 #include "app/components/date_range/date_range_picker_view_model.h"
 #include "app/components/date_range/range_calendar_grid.h"
 
+#include "app/main.h"
 #include "testing/await_task.h"
+#include "testing/process_events_until.h"
+
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +69,69 @@ TEST(DateRangePickerSheetTest, AFailureReachesTheCallerAfterTheHolderIsClosed) {
 TEST(DateRangePickerSheetTest, TheScreensPresenterFailsWithoutAWindow) {
     QuickDateRangePickerPresenter presenter(nullptr);
     EXPECT_THROW(testing::awaitTask(DateRangePickerSheet::show(presenter, std::nullopt, kPickerNow)), std::runtime_error);
+}
+
+// The screens' presenter: the picker's sheet over the opener's window, answered by its own
+// buttons.
+class QuickPickerPresenterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setUpQmlEngine(&engine);
+        window.resize(900, 700);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nItem { width: 900; height: 700 }", QUrl());
+        opener = qobject_cast<QQuickItem*>(component.create());
+        ASSERT_NE(opener, nullptr) << component.errorString().toStdString();
+        opener->setParentItem(window.contentItem());
+    }
+    void TearDown() override { delete opener; }
+
+    // The sheet the presenter opened, once it is there.
+    QObject* openSheet() {
+        QObject* found = nullptr;
+        testing::processEventsUntil([&] {
+            for (QQuickItem* child : window.contentItem()->childItems()) {
+                if (child->objectName() == QLatin1String("dateRangePickerSheet") && child->property("isOpen").toBool()) {
+                    found = child;
+                }
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    QQuickItem* opener = nullptr;
+};
+
+TEST_F(QuickPickerPresenterTest, DismissingTheSheetAnswersNothing) {
+    QuickDateRangePickerPresenter presenter(opener);
+    testing::TaskOutcome<std::optional<DateRangeSelectionResult>> outcome;
+    auto running = testing::recordOutcome(DateRangePickerSheet::show(presenter, std::nullopt, kPickerNow), outcome);
+    QObject* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    QMetaObject::invokeMethod(sheet, "dismiss");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return outcome.done; }));
+    ASSERT_FALSE(outcome.error);
+    EXPECT_FALSE(outcome.value->has_value());
+}
+
+TEST_F(QuickPickerPresenterTest, ApplyAnswersTheSelectionShownInTheSheet) {
+    QuickDateRangePickerPresenter presenter(opener);
+    testing::TaskOutcome<std::optional<DateRangeSelectionResult>> outcome;
+    auto running = testing::recordOutcome(DateRangePickerSheet::show(presenter, std::nullopt, kPickerNow), outcome);
+    QObject* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* vm = qobject_cast<DateRangePickerViewModel*>(sheet->property("viewModel").value<QObject*>());
+    ASSERT_NE(vm, nullptr);
+    vm->selectPeriodToDate(0);
+    QMetaObject::invokeMethod(sheet, "finish", Q_ARG(QVariant, QVariant(vm->result())));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return outcome.done; }));
+    ASSERT_FALSE(outcome.error);
+    ASSERT_TRUE(outcome.value->has_value());
+    EXPECT_EQ((*outcome.value)->range, (DateRange{QDate(2025, 3, 10), QDate(2025, 3, 12)}));
+    EXPECT_EQ((*outcome.value)->label, "Week to date");
 }
 
 TEST(DateRangePickerViewModelTest, ShowsTheModelAndSendsOneEventPerControl) {

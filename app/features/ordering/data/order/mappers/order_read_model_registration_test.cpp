@@ -1,8 +1,10 @@
 // The two read-model builders as the service registry hands them out: a new one at each
 // lookup, building from the registered database through the order read of the order storage.
 
+#include "app/data/app_caches.h"
 #include "app/data/database_module.h"
 #include "app/database/daos/test_support/dao_test.h"
+#include "app/features/catalogue/data/catalogue_cache_providers.h"
 #include "app/features/order_storage/data/orderables_dao.h"
 #include "app/features/order_storage/data/orders_dao.h"
 #include "app/features/ordering/data/order/mappers/order_details_mapper.h"
@@ -29,6 +31,11 @@ class OrderReadModelRegistrationTest : public db::daos::testing::DaoTest {
 protected:
     void SetUp() override {
         registry.registerInstance<AppDatabase>(testDatabase.shared());
+        // The line quantities read the measurement units, which the common services register.
+        registry.registerLazySingleton<MeasurementUnitCacheState>([this] {
+            return std::make_shared<MeasurementUnitCacheState>(
+                std::make_shared<DatabaseMeasurementUnitDataProvider>(registry.get<AppDatabase>()));
+        });
         registerServices(context);
     }
     ServiceRegistry registry;
