@@ -47,7 +47,10 @@ DovezADA::DovezADA(bool usageSharing, Dependencies dependencies, Clock& clock, Q
       _usageSharing(usageSharing),
       _deps(std::move(dependencies)),
       _clock(clock),
-      _configurationNotice(std::make_unique<unified_config::UnifiedConfigFailureNotice>(_deps.configurationState)) {
+      _configurationNotice(std::make_unique<unified_config::UnifiedConfigFailureNotice>(_deps.configurationState)),
+      _maintenance(std::make_unique<MaintenanceOverlay>(_deps.maintenance)),
+      _railSplitRatio(std::make_unique<RailSplitRatioModel>(_deps.railSplitRatio)),
+      _upgradeAlert(std::make_unique<UpgradeAlertModel>(_deps.updateFeed)) {
     ui::Theme::instance()->setTextScale(textScale());
     _upgradeTimer = _clock.startSingleShot(std::chrono::duration_cast<std::chrono::milliseconds>(kUpgradeAlertDelay), [this] {
         _upgradeAlertReady = true;

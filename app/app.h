@@ -6,6 +6,9 @@
 // kit's theme (Theme.textScale).
 
 #include "app/components/id_list_model/id_list_model.h"
+#include "app/components/maintenance/maintenance_overlay.h"
+#include "app/components/tiles/upgrade_alert_model.h"
+#include "app/components/two_pane/rail_split_ratio_model.h"
 #include "app/features/unified_configuration/presentation/unified_config_failure_notice.h"
 #include "app/routing/app_router.h"
 #include "app/startup/init_app_use_case.h"
@@ -57,6 +60,13 @@ class DovezADA : public QObject {
     Q_PROPERTY(double uiScale READ uiScale NOTIFY uiScaleChanged)
     Q_PROPERTY(bool upgradeAlertReady READ upgradeAlertReady NOTIFY upgradeAlertReadyChanged)
     Q_PROPERTY(bool usageSharing READ usageSharing CONSTANT)
+    // The overlays of every screen (staging banner, maintenance entry and admin bar); it also
+    // holds the Ctrl+D listener, which lives as long as this object.
+    Q_PROPERTY(brelo::MaintenanceOverlay* maintenance READ maintenance CONSTANT)
+    // The rail share of the list-and-detail screens, shared by all of them.
+    Q_PROPERTY(brelo::RailSplitRatioModel* railSplitRatio READ railSplitRatio CONSTANT)
+    // The update prompt over the application, shown once the start has finished.
+    Q_PROPERTY(brelo::UpgradeAlertModel* upgradeAlert READ upgradeAlert CONSTANT)
 public:
     struct Dependencies {
         std::shared_ptr<AppRouter> router;
@@ -71,6 +81,11 @@ public:
         // The configuration state the failure notice watches; none: the notice never shows.
         std::shared_ptr<unified_config::UnifiedConfigurationState> configurationState;
         std::shared_ptr<LogSink> log;
+        // The maintenance overlay's collaborators; the defaults show nothing and open nothing.
+        MaintenanceOverlay::Dependencies maintenance;
+        std::shared_ptr<RailSplitRatioStore> railSplitRatio;
+        // The installer-feed updater whose offers the update prompt shows; none: no prompt.
+        std::shared_ptr<UpdateFeed> updateFeed;
     };
 
     static constexpr std::chrono::seconds kUpgradeAlertDelay{1};
@@ -87,6 +102,9 @@ public:
     double uiScale() const { return globalUiScale(); }
     bool upgradeAlertReady() const { return _upgradeAlertReady; }
     bool usageSharing() const { return _usageSharing; }
+    MaintenanceOverlay* maintenance() const { return _maintenance.get(); }
+    RailSplitRatioModel* railSplitRatio() const { return _railSplitRatio.get(); }
+    UpgradeAlertModel* upgradeAlert() const { return _upgradeAlert.get(); }
 
     // The whole UI's scale factor (1.0 until the settings set one).
     static double globalUiScale();
@@ -114,6 +132,9 @@ private:
     bool _upgradeAlertReady = false;
     std::shared_ptr<InitAppViewModel> _initApp;
     std::unique_ptr<unified_config::UnifiedConfigFailureNotice> _configurationNotice;
+    std::unique_ptr<MaintenanceOverlay> _maintenance;
+    std::unique_ptr<RailSplitRatioModel> _railSplitRatio;
+    std::unique_ptr<UpgradeAlertModel> _upgradeAlert;
 };
 
 }  // namespace brelo

@@ -60,6 +60,21 @@ Rectangle {
                              ? screens.component(root.router.screenModule, root.router.screenType) : null
             onLoaded: item.app = root.app
         }
+
+        // Above every screen: the staging banner, the maintenance entry handle and the
+        // maintenance admin bar (the Ctrl+D listener sits on the window's keyboard).
+        MaintenanceOverlays {
+            objectName: "screenOverlays"
+            anchors.fill: parent
+            overlay: root.app ? root.app.maintenance : null
+        }
+    }
+
+    // The update prompt, once the start has finished.
+    MyUpgradeAlert {
+        objectName: "upgradeAlertLayer"
+        anchors.fill: parent
+        model: root.app && root.app.upgradeAlertReady ? root.app.upgradeAlert : null
     }
 
     // The configuration failure notice lies over everything once the till has started.

@@ -1,4 +1,5 @@
 #include "app/features/ordering/domain/models/order_with_details.h"
+#include "app/features/ordering/domain/quantities/quantity_units.h"
 
 #include "app/features/ordering/test_support/order_line_fixtures.h"
 
