@@ -18,6 +18,7 @@
 #include "app/injection/service_registry.h"
 #include "app/kernel/domain_exceptions.h"
 #include "app/utils/clock.h"
+#include "app/utils/error_report_sink.h"
 #include "app/utils/log_sink.h"
 
 #include <qcoro/qcorotimer.h>
@@ -106,6 +107,7 @@ protected:
     void SetUp() override {
         registry.registerInstance<AppDatabase>(testDatabase.shared());
         registry.registerInstance<Clock>(std::shared_ptr<Clock>(std::shared_ptr<Clock>{}, &clock));
+        registry.registerInstance<ErrorReportSink>(std::make_shared<NullErrorReportSink>());
         registry.registerInstance<DeviceRoleState>(persistDeviceRole());
         registry.registerInstance<MeasurementUnitCacheState>(testing::unitCache({}));
         registry.registerInstance<VatCacheState>(vats);
@@ -377,7 +379,11 @@ TEST_F(PersistStoredOrderTest, TheRegisteredUseCaseReadsThePaymentsOfTheDatabase
     seed(payment);
     auto row = orders->rows["o1"];
     row.paidAmount = 2000;
-    orders->rows["o1"] = row;
+    run([&](db::Executor& ex) { db::daos::OrdersDao::upsert(ex, clock, row); });
+    const auto storedTotal = [&] {
+        return run([](db::Executor& ex) { return db::daos::OrdersDao::getById(ex, "o1"); })->totalAmount;
+    };
+    const auto totalBefore = storedTotal();
 
     const auto persistTotals = registry.get<PersistOrderTotalsUseCase>();
     EXPECT_NE(persistTotals, registry.get<PersistOrderTotalsUseCase>());
@@ -387,7 +393,7 @@ TEST_F(PersistStoredOrderTest, TheRegisteredUseCaseReadsThePaymentsOfTheDatabase
     } catch (const PaidAmountViolationException& refusal) {
         EXPECT_EQ(refusal.message(), PersistOrderTotalsUseCase::kBelowPaid);
     }
-    EXPECT_THAT(orders->totalsWrites, IsEmpty());
+    EXPECT_EQ(storedTotal(), totalBefore) << "nothing stored";
 }
 
 }  // namespace
