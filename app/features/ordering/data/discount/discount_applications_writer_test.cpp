@@ -395,10 +395,31 @@ TEST_F(DiscountWriterTest, TheLatestDiscountOnALineDecidesItsDiscountType) {
     EXPECT_EQ(line.discountedUnitPrice, 800);
 }
 
-TEST_F(DiscountWriterTest, DiscountsWrittenInTheSameInstantCountInTheOrderTheyWereWritten) {
+TEST_F(DiscountWriterTest, DiscountsWrittenInTheSameInstantCountInTheOrderOfTheirIds) {
     seedLine({.id = "A", .quantity = 1, .unitPrice = 1000});
-    apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 100, {writerTarget("A", 100)}));
-    apply(writerLineDiscount(DiscountTypeEnum::percentage, 1000, {writerTarget("A", 100)}));
+    // Two allocations of one instant, the newer id stored first: the newer id is the latest.
+    const std::string older = newUlid();
+    const std::string newer = newUlid();
+    run([&](db::Executor& ex) {
+        for (const auto& [allocationId, valueType] :
+             {std::pair{newer, DiscountTypeEnum::percentage}, std::pair{older, DiscountTypeEnum::fixedAmount}}) {
+            auto application = db::DiscountApplicationsCompanion::insert("app-" + allocationId);
+            application.discountableType = std::optional<std::string>("order");
+            application.discountableId = std::optional<std::string>("order-1");
+            application.valueType = db::conv::DiscountTypeConverter::Value(valueType);
+            application.targetSelection =
+                db::conv::DiscountTargetSelectionConverter::Value(DiscountTargetSelectionEnum::all);
+            db::insert(ex, application);
+            auto allocation = db::DiscountAllocationsCompanion::insert("app-" + allocationId);
+            allocation.id = allocationId;
+            allocation.allocatableType = std::optional<std::string>("orderable");
+            allocation.allocatableId = std::optional<std::string>("A");
+            allocation.amount = std::optional<std::int64_t>(100);
+            allocation.createdAt = std::optional<std::int64_t>(clock->nowMicros());
+            db::insert(ex, allocation);
+        }
+    });
+    brelo::testing::awaitTask(writer->recomputeLineSummary("A"));
     EXPECT_EQ(storedLine("A").discountType, DiscountTypeEnum::percentage);
     EXPECT_EQ(storedLine("A").discountAmount, 20);
 }
