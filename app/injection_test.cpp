@@ -10,6 +10,8 @@
 #include "app/features/catalogue/data/variants_dao_contract.h"
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
+#include "app/features/ordering/data/discount/discounts_data_provider.h"
+#include "app/features/ordering/domain/repositories/discount_repository.h"
 #include "app/features/ordering/domain/discount/across_discount_allocator.h"
 #include "app/features/ordering/test_support/discount_writer_fixtures.h"
 #include "app/injection/role_dependent.h"
@@ -342,6 +344,12 @@ TEST_F(ConfigureDependencies, TheDiscountWriterOfTheRegistryWritesTheRegisteredD
     testing::awaitTask(registry.get<DeviceRoleState>()->init(DeviceRecord::fromJson({{"id", 7}})));
     EXPECT_EQ(registry.get<ordering::DynamicDiscountApplicationsDataProvider>()->getProvider(),
               registry.get<ordering::DiscountApplicationsDataProvider>(kPrimaryProvider));
+    EXPECT_NE(std::dynamic_pointer_cast<ordering::PrimaryDiscountsDataProvider>(
+                  registry.get<ordering::DiscountsDataProvider>()),
+              nullptr);
+    auto discounts = registry.get<ordering::DiscountRepository>();
+    EXPECT_EQ(discounts, registry.get<ordering::DiscountRepository>());
+    EXPECT_EQ(testing::awaitTask(discounts->getDiscountById(1)), std::nullopt);
     order_storage::OrderableModel line;
     line.id = "line-1";
     line.orderId = "order-1";

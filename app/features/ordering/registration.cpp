@@ -3,6 +3,8 @@
 #include "app/data/device_role_state.h"
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
+#include "app/features/ordering/data/discount/discount_repository_imp.h"
+#include "app/features/ordering/data/discount/discounts_data_provider.h"
 #include "app/features/ordering/data/order/mappers/order_details_mapper.h"
 #include "app/features/ordering/data/order/mappers/order_read_sources.h"
 #include "app/features/ordering/data/order/mappers/orderable_details_mapper.h"
@@ -78,11 +80,20 @@ static void registerReadModelServices(RegistrationContext& context) {
     });
 }
 
+// The registry's order-line store of the till's role ("Local" on a satellite, else
+// "Primary"), as the Dynamic order-line chooser picks it; fails before the role is known.
+static std::shared_ptr<OrderableDataProvider> orderableProviderForRole(ServiceRegistry& r,
+                                                                        const DeviceRoleState& role) {
+    const auto satellite = tillIsSatellite(role);
+    if (!satellite) throw DeviceRoleNotReadyError();
+    return r.get<OrderableDataProvider>(*satellite ? kLocalProvider : kPrimaryProvider);
+}
+
 // The discount application and allocation rows: one provider of each over the till's own
 // tables ("Primary") and one over a satellite's replica ("Local"), a chooser by the till's
-// role made new at each lookup, and the one writer. The writer reaches order lines through
-// the registry's "Local" and "Primary" order-line providers, chosen by the role before each
-// of its jobs as the Dynamic order-line chooser chooses.
+// role made new at each lookup, and the one writer, which chooses the order-line store before
+// each of its jobs. The catalogue discounts are read from the till's own tables; the
+// repository keeps the order-line store of the role it was made under.
 static void registerDiscountWriteServices(RegistrationContext& context) {
     auto& r = context.registry;
     r.registerLazySingleton<DiscountApplicationsDataProvider>(
@@ -91,6 +102,8 @@ static void registerDiscountWriteServices(RegistrationContext& context) {
         [&r] { return std::make_shared<PrimaryDiscountApplicationsDataProvider>(r.get<Clock>()); }, kPrimaryProvider);
     r.registerLazySingleton<DiscountAllocationsDataProvider>(
         [&r] { return std::make_shared<LocalDiscountAllocationsDataProvider>(r.get<Clock>()); }, kLocalProvider);
+    r.registerLazySingleton<DiscountsDataProvider>(
+        [&r] { return std::make_shared<PrimaryDiscountsDataProvider>(r.get<AppDatabase>()); });
     r.registerLazySingleton<DiscountAllocationsDataProvider>(
         [&r] { return std::make_shared<PrimaryDiscountAllocationsDataProvider>(r.get<Clock>()); }, kPrimaryProvider);
     r.registerFactory<DynamicDiscountApplicationsDataProvider>([&r] {
@@ -105,15 +118,16 @@ static void registerDiscountWriteServices(RegistrationContext& context) {
     });
     r.registerLazySingleton<DiscountApplicationsWriter>([&r] {
         std::shared_ptr<const DeviceRoleState> role = r.get<DeviceRoleState>();
-        auto orderables = [&r, role]() -> std::shared_ptr<OrderableDataProvider> {
-            const auto satellite = tillIsSatellite(*role);
-            if (!satellite) throw DeviceRoleNotReadyError();
-            return r.get<OrderableDataProvider>(*satellite ? kLocalProvider : kPrimaryProvider);
-        };
         return std::make_shared<DiscountApplicationsWriter>(
             r.get<AppDatabase>(), r.get<DynamicDiscountApplicationsDataProvider>(),
-            r.get<DynamicDiscountAllocationsDataProvider>(), std::move(orderables), r.get<ProportionalClampCalculator>(),
+            r.get<DynamicDiscountAllocationsDataProvider>(),
+            [&r, role] { return orderableProviderForRole(r, *role); }, r.get<ProportionalClampCalculator>(),
             r.get<CalculateVatUseCase>(), r.get<VatCacheState>(), r.get<OrderableQuantityScale>(), r.get<Clock>());
+    });
+    r.registerLazySingleton<DiscountRepository>([&r] {
+        auto role = r.get<DeviceRoleState>();
+        return std::make_shared<DiscountRepositoryImp>(orderableProviderForRole(r, *role),
+                                                       r.get<DiscountsDataProvider>(), role, r.get<AppDatabase>());
     });
 }
 

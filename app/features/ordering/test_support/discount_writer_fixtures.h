@@ -115,7 +115,8 @@ private:
     std::shared_ptr<db::Database> _database;
 };
 
-// The till's own `orderables`, through the order storage's access object.
+// The till's own `orderables`, through the order storage's access object (reading a line,
+// writing its summary, inserting and deleting lines).
 class OwnTableLineStore final : public LineStoreWithoutOperations {
 public:
     OwnTableLineStore(std::shared_ptr<db::Database> database, std::shared_ptr<const Clock> clock)
@@ -128,6 +129,12 @@ public:
     }
     std::int64_t writeLineDiscountSummary(db::Executor& executor, const LineDiscountSummary& summary) const override {
         return db::daos::OrderablesDao::writeLineDiscountSummary(executor, *_clock, summary);
+    }
+    std::int64_t insertOrderable(db::Executor& executor, const OrderableModel& line) const override {
+        return db::daos::OrderablesDao::create(executor, *_clock, line);
+    }
+    std::int64_t deleteOrderable(db::Executor& executor, const std::string& id) const override {
+        return db::daos::OrderablesDao::remove(executor, *_clock, id);
     }
 
 private:
