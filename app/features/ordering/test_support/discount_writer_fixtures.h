@@ -109,7 +109,9 @@ public:
     void deleteAll(db::Executor&) const override { refuse(); }
 
 protected:
-    [[noreturn]] static void refuse() { throw std::logic_error("line store operation not used by the discount writer"); }
+    [[noreturn]] static void refuse() {
+        throw std::logic_error("line store operation not used by the discount writer");
+    }
 
 private:
     std::shared_ptr<db::Database> _database;

@@ -103,8 +103,9 @@ std::int64_t updateWhereIn(db::Executor& executor, const Companion& change, cons
     db::daos::forEachIdChunk(ids, [&](const std::vector<std::string>& chunk) {
         db::SqlArgs args;
         db::daos::bindAll(args, chunk);
-        changed += db::update(executor, change,
-                              std::string("\"") + column + "\" IN (" + db::daos::placeholders(chunk.size()) + ")", args);
+        changed +=
+            db::update(executor, change,
+                       std::string("\"") + column + "\" IN (" + db::daos::placeholders(chunk.size()) + ")", args);
     });
     return changed;
 }
@@ -113,15 +114,15 @@ std::int64_t updateWhereIn(db::Executor& executor, const Companion& change, cons
 std::vector<pricing_storage::AllocationWithParentDto> allocationsWithParent(db::Executor& executor,
                                                                             const std::string& where,
                                                                             const db::SqlArgs& args) {
-    const db::Rows rows = executor.runSelect(
-        "SELECT " + db::daos::prefixedColumns(db::LocalSlaveDiscountAllocationsTable::info(), "al") +
-            ", ap.value_type AS parent_value_type, ap.target_selection AS parent_target_selection,"
-            " ap.value AS parent_value"
-            " FROM local_slave_discount_allocations AS al"
-            " JOIN local_slave_discount_applications AS ap ON ap.id = al.discount_application_id"
-            " WHERE " +
-            where,
-        args);
+    const db::Rows rows =
+        executor.runSelect("SELECT " + db::daos::prefixedColumns(db::LocalSlaveDiscountAllocationsTable::info(), "al") +
+                               ", ap.value_type AS parent_value_type, ap.target_selection AS parent_target_selection,"
+                               " ap.value AS parent_value"
+                               " FROM local_slave_discount_allocations AS al"
+                               " JOIN local_slave_discount_applications AS ap ON ap.id = al.discount_application_id"
+                               " WHERE " +
+                               where,
+                           args);
     return db::daos::mapRows(rows, [](const db::RowView& row) {
         const db::SqlValue& value = row["parent_value"];
         return pricing_storage::AllocationWithParentDto{
@@ -179,7 +180,7 @@ ApplicationList LocalSlaveDiscountApplicationsDao::getForOrder(db::Executor& exe
 }
 
 ApplicationList LocalSlaveDiscountApplicationsDao::getForOrderWithTrashed(db::Executor& executor,
-                                                                         const std::string& orderId) {
+                                                                          const std::string& orderId) {
     return applicationsWhere(executor, "\"discountable_type\" = 'order' AND \"discountable_id\" = ?1", {orderId});
 }
 
@@ -209,8 +210,8 @@ ApplicationList LocalSlaveDiscountApplicationsDao::getBxgyForOrder(db::Executor&
 }
 
 ApplicationList LocalSlaveDiscountApplicationsDao::findByDiscountIdAndOrder(db::Executor& executor,
-                                                                           std::int64_t discountId,
-                                                                           const std::string& orderId) {
+                                                                            std::int64_t discountId,
+                                                                            const std::string& orderId) {
     return applicationsWhere(executor, std::string(kLiveApplicationsOfOrder) + " AND \"discount_id\" = ?2",
                              {orderId, discountId});
 }
@@ -234,7 +235,8 @@ std::int64_t LocalSlaveDiscountApplicationsDao::insertApplication(db::Executor& 
 void LocalSlaveDiscountApplicationsDao::upsertMultiple(db::Executor& executor, const ApplicationList& rows) {
     if (rows.empty()) return;
     db::transaction(executor, [&rows](db::Executor& tx) {
-        for (const auto& row : rows) db::insert(tx, toLocalSlaveDiscountApplication(row), db::InsertMode::InsertOrReplace);
+        for (const auto& row : rows)
+            db::insert(tx, toLocalSlaveDiscountApplication(row), db::InsertMode::InsertOrReplace);
     });
 }
 
@@ -272,8 +274,7 @@ std::int64_t LocalSlaveDiscountApplicationsDao::updateValueAndTitle(
 }
 
 std::int64_t LocalSlaveDiscountApplicationsDao::updateTotalAllocatedAmount(db::Executor& executor, const Clock& clock,
-                                                                           const std::string& id,
-                                                                           std::int64_t amount) {
+                                                                           const std::string& id, std::int64_t amount) {
     auto change = applicationChangeAt(clock.nowMicros());
     change.totalAllocatedAmount = std::optional<std::int64_t>(amount);
     return db::update(executor, change, "\"id\" = ?", {id});
@@ -309,10 +310,11 @@ AllocationList LocalSlaveDiscountAllocationsDao::getForOrderable(db::Executor& e
 
 std::vector<pricing_storage::AllocationWithParentDto> LocalSlaveDiscountAllocationsDao::getForOrderableWithParent(
     db::Executor& executor, const std::string& orderableId) {
-    return allocationsWithParent(executor,
-                                 "al.allocatable_type = 'orderable' AND al.allocatable_id = ?1 AND al.deleted_at IS NULL"
-                                 " AND ap.deleted_at IS NULL",
-                                 {orderableId});
+    return allocationsWithParent(
+        executor,
+        "al.allocatable_type = 'orderable' AND al.allocatable_id = ?1 AND al.deleted_at IS NULL"
+        " AND ap.deleted_at IS NULL",
+        {orderableId});
 }
 
 std::vector<pricing_storage::AllocationWithParentDto> LocalSlaveDiscountAllocationsDao::getForOrderWithParent(
@@ -342,7 +344,8 @@ std::int64_t LocalSlaveDiscountAllocationsDao::insertAllocation(db::Executor& ex
 void LocalSlaveDiscountAllocationsDao::upsertMultiple(db::Executor& executor, const AllocationList& rows) {
     if (rows.empty()) return;
     db::transaction(executor, [&rows](db::Executor& tx) {
-        for (const auto& row : rows) db::insert(tx, toLocalSlaveDiscountAllocation(row), db::InsertMode::InsertOrReplace);
+        for (const auto& row : rows)
+            db::insert(tx, toLocalSlaveDiscountAllocation(row), db::InsertMode::InsertOrReplace);
     });
 }
 

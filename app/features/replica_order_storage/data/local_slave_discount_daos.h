@@ -61,7 +61,7 @@ public:
     static std::vector<Application> getBxgyForOrder(db::Executor& executor, const std::string& orderId);
     // The live order-level applications of the order given by the discount.
     static std::vector<Application> findByDiscountIdAndOrder(db::Executor& executor, std::int64_t discountId,
-                                                            const std::string& orderId);
+                                                             const std::string& orderId);
     // The highest index among the live allocations of the order's live applications; -1
     // when there is none.
     static std::int64_t maxIndexForOrder(db::Executor& executor, const std::string& orderId);
@@ -78,8 +78,7 @@ public:
                                     const std::set<std::string>& ids);
     // `title`, `value`, `total_allocated_amount`; each user id only when given.
     static std::int64_t updateValueAndTitle(db::Executor& executor, const Clock& clock, const std::string& id,
-                                            const std::optional<std::string>& title,
-                                            std::optional<std::int64_t> value,
+                                            const std::optional<std::string>& title, std::optional<std::int64_t> value,
                                             std::optional<std::int64_t> totalAllocatedAmount,
                                             const OptionalUserId& issuedByUserId = {},
                                             const OptionalUserId& approvedByUserId = {});

@@ -27,71 +27,73 @@ using db::DiscountTargetSelectionEnum;
 using db::DiscountTypeEnum;
 using AllocationRecords = std::vector<AllocationWithParentDto>;
 
-constexpr const char* kOrderDiscountable = "order";
-constexpr const char* kOrderableAllocatable = "orderable";
-constexpr const char* kAllocationCurrency = "EUR";
+constexpr const char* kWriterDiscountableType = "order";
+constexpr const char* kWriterAllocatableType = "orderable";
+constexpr const char* kWriterAmountCurrency = "EUR";
 
 // ---- the classes of allocation records, by their application's facts -------------------
 
 bool isBxgyRecord(const AllocationWithParentDto& record) { return record.valueType == DiscountTypeEnum::buyXGetY; }
 
-bool isPricedType(const std::optional<DiscountTypeEnum>& type) {
+bool isLinePricingType(const std::optional<DiscountTypeEnum>& type) {
     return type == DiscountTypeEnum::percentage || type == DiscountTypeEnum::fixedAmount;
 }
 
 bool isNonBxgyRecord(const AllocationWithParentDto& record) {
-    return isPricedType(record.valueType) || record.valueType == DiscountTypeEnum::freeItems;
+    return isLinePricingType(record.valueType) || record.valueType == DiscountTypeEnum::freeItems;
 }
 
-bool isPricedRecord(const AllocationWithParentDto& record) { return isPricedType(record.valueType); }
+bool isPricedRecord(const AllocationWithParentDto& record) { return isLinePricingType(record.valueType); }
 
-bool isOrderWideSelection(const std::optional<DiscountTargetSelectionEnum>& selection) {
+bool isOrderWideTargetSelection(const std::optional<DiscountTargetSelectionEnum>& selection) {
     return selection == DiscountTargetSelectionEnum::all || selection == DiscountTargetSelectionEnum::entitled;
 }
 
 bool isOrderDiscountRecord(const AllocationWithParentDto& record) {
-    return isPricedRecord(record) && isOrderWideSelection(record.targetSelection);
+    return isPricedRecord(record) && isOrderWideTargetSelection(record.targetSelection);
 }
 
-bool isOrderScopedRecord(const AllocationWithParentDto& record) { return isOrderWideSelection(record.targetSelection); }
+bool isOrderScopedRecord(const AllocationWithParentDto& record) {
+    return isOrderWideTargetSelection(record.targetSelection);
+}
 
 bool isExplicitNonBxgyRecord(const AllocationWithParentDto& record) {
     return !isBxgyRecord(record) && record.targetSelection == DiscountTargetSelectionEnum::explicit_;
 }
 
 template <typename Keep>
-AllocationRecords recordsWhere(AllocationRecords records, Keep keep) {
+AllocationRecords allocationRecordsWhere(AllocationRecords records, Keep keep) {
     std::erase_if(records, [&](const AllocationWithParentDto& record) { return !keep(record); });
     return records;
 }
 
-std::int64_t amountOf(const db::DiscountAllocation& allocation) { return allocation.amount.value_or(0); }
+std::int64_t allocationAmountOf(const db::DiscountAllocation& allocation) { return allocation.amount.value_or(0); }
 
-std::int64_t savingOf(const AllocationRecords& records) {
+std::int64_t allocationSavingOf(const AllocationRecords& records) {
     DiscountMath::Int128 sum = 0;
-    for (const auto& record : records) sum += amountOf(record.allocation);
+    for (const auto& record : records) sum += allocationAmountOf(record.allocation);
     return DiscountMath::narrow(sum);
 }
 
-std::int64_t orderDiscountSaving(const AllocationRecords& records) {
-    return savingOf(recordsWhere(records, isPricedRecord));
+std::int64_t orderDiscountSavingOf(const AllocationRecords& records) {
+    return allocationSavingOf(allocationRecordsWhere(records, isPricedRecord));
 }
 
 // Oldest `created_at` first (an absent time counts as the epoch); equal times by allocation
 // id, which is time-ordered, so the later written counts as the latest.
-bool createdBefore(const AllocationWithParentDto& a, const AllocationWithParentDto& b) {
+bool allocationCreatedBefore(const AllocationWithParentDto& a, const AllocationWithParentDto& b) {
     const std::int64_t left = a.allocation.createdAt.value_or(0);
     const std::int64_t right = b.allocation.createdAt.value_or(0);
     if (left != right) return left < right;
     return a.allocation.id < b.allocation.id;
 }
 
-std::int64_t clampTo(std::int64_t value, std::int64_t low, std::int64_t high) {
+std::int64_t clampDiscountAmount(std::int64_t value, std::int64_t low, std::int64_t high) {
     return std::max(low, std::min(value, high));
 }
 
 // Application ids in the order first noted, each once.
-class NotedApplications {
+class NotedDiscountApplications {
 public:
     void note(const std::string& id) {
         if (_seen.insert(id).second) _ids.push_back(id);
@@ -104,10 +106,10 @@ private:
 };
 
 // One operation of the writer inside its job.
-class WriterJob {
+class DiscountWriterJob {
 public:
-    WriterJob(db::Executor& executor, const DiscountApplicationsWriter::Scope& scope, const Clock& clock,
-              const ProportionalClampCalculator& clamp, const CalculateVatUseCase& vat)
+    DiscountWriterJob(db::Executor& executor, const DiscountApplicationsWriter::Scope& scope, const Clock& clock,
+                      const ProportionalClampCalculator& clamp, const CalculateVatUseCase& vat)
         : _executor(executor), _scope(scope), _clock(clock), _clamp(clamp), _vat(vat) {}
 
     const DiscountApplicationsDataProvider& applications() const { return *_scope.applications; }
@@ -149,10 +151,11 @@ public:
     }
 
     // Writes each noted application's total as the sum of its live allocations.
-    void retune(const NotedApplications& noted) const {
+    void retune(const NotedDiscountApplications& noted) const {
         for (const auto& id : noted.ids()) {
             DiscountMath::Int128 sum = 0;
-            for (const auto& allocation : allocations().getForApplication(_executor, id)) sum += amountOf(allocation);
+            for (const auto& allocation : allocations().getForApplication(_executor, id))
+                sum += allocationAmountOf(allocation);
             applications().updateTotalAllocatedAmount(_executor, id, DiscountMath::narrow(sum));
         }
     }
@@ -164,7 +167,7 @@ public:
         db::DiscountAllocationsCompanion record;
         record.id = newUlid();
         record.discountApplicationId = source.discountApplicationId;
-        record.allocatableType = std::optional<std::string>(kOrderableAllocatable);
+        record.allocatableType = std::optional<std::string>(kWriterAllocatableType);
         record.allocatableId = std::optional<std::string>(orderableId);
         record.discountApplicationIndex = source.discountApplicationIndex;
         record.amount = std::optional<std::int64_t>(amount);
@@ -191,7 +194,7 @@ public:
 
         const auto existing = allocations().getForOrderable(_executor, orderableId);
         DiscountMath::Int128 existingSum = 0;
-        for (const auto& allocation : existing) existingSum += amountOf(allocation);
+        for (const auto& allocation : existing) existingSum += allocationAmountOf(allocation);
         const std::int64_t carried = DiscountMath::narrow(existingSum);
         if (DiscountMath::Int128(carried) + requested <= cap) return {requested, cap - carried - requested};
 
@@ -202,16 +205,16 @@ public:
 
         std::vector<RawAllocation> raw;
         raw.reserve(existing.size() + 1);
-        for (const auto& allocation : existing) raw.push_back({allocation.id, amountOf(allocation)});
+        for (const auto& allocation : existing) raw.push_back({allocation.id, allocationAmountOf(allocation)});
         raw.push_back({applicationId, requested});
         std::map<std::string, std::int64_t> clamped;
         for (const auto& entry : _clamp.clamp(raw, cap)) clamped[entry.key] = entry.amount;
 
-        NotedApplications noted;
+        NotedDiscountApplications noted;
         for (const auto& allocation : existing) {
             const auto found = clamped.find(allocation.id);
             const std::int64_t amount = found == clamped.end() ? 0 : found->second;
-            if (amount == amountOf(allocation)) continue;
+            if (amount == allocationAmountOf(allocation)) continue;
             allocations().updateAmount(_executor, allocation.id, amount);
             noted.note(allocation.discountApplicationId);
         }
@@ -240,7 +243,7 @@ public:
         const std::int64_t price = line->unitPrice ? *line->unitPrice : line->originalUnitPrice.value_or(0);
         const std::int64_t quantity = line->quantity.value_or(1);
         const std::int64_t subtotal = subtotalAt(*line, price);
-        AllocationRecords records = recordsWhere(recordsOf(orderableId), isPricedRecord);
+        AllocationRecords records = allocationRecordsWhere(recordsOf(orderableId), isPricedRecord);
 
         LineDiscountSummary summary;
         summary.id = orderableId;
@@ -253,11 +256,11 @@ public:
             writeSummary(summary);
             return;
         }
-        std::stable_sort(records.begin(), records.end(), createdBefore);
+        std::stable_sort(records.begin(), records.end(), allocationCreatedBefore);
         const std::optional<DiscountTypeEnum> latest = records.back().valueType;
-        const std::int64_t applied = subtotal < 1 ? 0 : clampTo(savingOf(records), 0, subtotal);
-        const auto figures = LineDiscountSummaryDto::compute(applied, quantity, unitFactor(line->quantityUnitId), price,
-                                                             latest);
+        const std::int64_t applied = subtotal < 1 ? 0 : clampDiscountAmount(allocationSavingOf(records), 0, subtotal);
+        const auto figures =
+            LineDiscountSummaryDto::compute(applied, quantity, unitFactor(line->quantityUnitId), price, latest);
         summary.discountType = latest;
         summary.discountAmount = figures.discountAmount;
         summary.discountTotal = figures.discountTotal;
@@ -276,10 +279,10 @@ public:
         if (!row.id || price <= 0 || quantity <= 0) return;
         const AllocationRecords records = recordsOf(*row.id);
         const std::int64_t gross = DiscountMath::narrow(DiscountMath::Int128(price) * quantity);
-        const std::int64_t offerSaving = clampTo(savingOf(recordsWhere(records, isBxgyRecord)), 0, gross);
-        const std::int64_t totalSaving =
-            DiscountMath::narrow(std::clamp<DiscountMath::Int128>(
-                DiscountMath::Int128(offerSaving) + orderDiscountSaving(records), 0, gross));
+        const std::int64_t offerSaving =
+            clampDiscountAmount(allocationSavingOf(allocationRecordsWhere(records, isBxgyRecord)), 0, gross);
+        const std::int64_t totalSaving = DiscountMath::narrow(std::clamp<DiscountMath::Int128>(
+            DiscountMath::Int128(offerSaving) + orderDiscountSavingOf(records), 0, gross));
         const std::int64_t unitPrice = BxgyDiscountedRowMath::discountedUnitPrice(totalSaving, quantity, price);
         const std::int64_t discountAmount = BxgyDiscountedRowMath::discountAmount(offerSaving, quantity, price);
         const std::int64_t total = gross - totalSaving;
@@ -304,13 +307,13 @@ public:
     std::int64_t removeRecords(const AllocationRecords& records) const {
         if (records.empty()) return 0;
         std::vector<std::string> ids;
-        NotedApplications parents;
+        NotedDiscountApplications parents;
         for (const auto& record : records) {
             ids.push_back(record.allocation.id);
             parents.note(record.allocation.discountApplicationId);
         }
         const std::int64_t deleted = allocations().deleteByIds(_executor, ids);
-        NotedApplications stillAllocated;
+        NotedDiscountApplications stillAllocated;
         for (const auto& applicationId : parents.ids()) {
             if (allocations().getForApplication(_executor, applicationId).empty()) {
                 applications().deleteById(_executor, applicationId);
@@ -381,12 +384,12 @@ DiscountApplicationsWriter::Scope DiscountApplicationsWriter::scope() const {
 std::string DiscountApplicationsWriter::apply(db::Executor& executor, const Scope& scope,
                                               const DiscountWriteRequestDto& request, bool preserveExisting) const {
     return db::transaction(executor, [&](db::Executor& tx) {
-        const WriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
         const std::string applicationId = newUlid();
         const std::int64_t now = job.now();
 
         KeyedAmounts entries = requestedByLine(request);
-        const bool linePricing = isPricedType(request.valueType());
+        const bool linePricing = isLinePricingType(request.valueType());
         std::set<std::string> paid;
         if (linePricing && !entries.empty()) {
             std::vector<std::string> ids;
@@ -427,7 +430,7 @@ std::string DiscountApplicationsWriter::apply(db::Executor& executor, const Scop
 
         db::DiscountApplicationsCompanion application;
         application.id = applicationId;
-        application.discountableType = std::optional<std::string>(kOrderDiscountable);
+        application.discountableType = std::optional<std::string>(kWriterDiscountableType);
         application.discountableId = std::optional<std::string>(request.orderId());
         application.discountId = request.discountId();
         application.salesChannel = std::optional<std::string>(request.salesChannel());
@@ -441,7 +444,7 @@ std::string DiscountApplicationsWriter::apply(db::Executor& executor, const Scop
         application.targetSelection = db::conv::DiscountTargetSelectionConverter::Value(request.targetSelection());
         application.allocationMethod = db::conv::DiscountAllocationMethodConverter::Value(request.allocationMethod());
         application.totalAllocatedAmount = std::optional<std::int64_t>(DiscountMath::narrow(total));
-        application.amountCurrency = std::optional<std::string>(kAllocationCurrency);
+        application.amountCurrency = std::optional<std::string>(kWriterAmountCurrency);
         if (const auto& attribution = request.attribution()) {
             application.issuedByUserId = std::optional<std::string>(attribution->issuedByUserId);
             application.approvedByUserId = attribution->approvedByUserId;
@@ -457,11 +460,11 @@ std::string DiscountApplicationsWriter::apply(db::Executor& executor, const Scop
             db::DiscountAllocationsCompanion allocation;
             allocation.id = newUlid();
             allocation.discountApplicationId = applicationId;
-            allocation.allocatableType = std::optional<std::string>(kOrderableAllocatable);
+            allocation.allocatableType = std::optional<std::string>(kWriterAllocatableType);
             allocation.allocatableId = std::optional<std::string>(id);
             allocation.discountApplicationIndex = std::optional<std::int64_t>(index);
             allocation.amount = std::optional<std::int64_t>(amount);
-            allocation.amountCurrency = std::optional<std::string>(kAllocationCurrency);
+            allocation.amountCurrency = std::optional<std::string>(kWriterAmountCurrency);
             allocation.createdAt = std::optional<std::int64_t>(now);
             allocation.updatedAt = std::optional<std::int64_t>(now);
             job.allocations().insertAllocation(tx, allocation);
@@ -477,27 +480,26 @@ std::string DiscountApplicationsWriter::apply(db::Executor& executor, const Scop
 void DiscountApplicationsWriter::recomputeLineSummary(db::Executor& executor, const Scope& scope,
                                                       const std::string& orderableId) const {
     db::transaction(executor, [&](db::Executor& tx) {
-        WriterJob(tx, scope, *_clock, *_clamp, *_vat).recomputeSummary(orderableId, std::nullopt, std::nullopt);
+        DiscountWriterJob(tx, scope, *_clock, *_clamp, *_vat).recomputeSummary(orderableId, std::nullopt, std::nullopt);
     });
 }
 
 std::int64_t DiscountApplicationsWriter::rescaleNonBxgyAllocationsForOrderable(db::Executor& executor,
-                                                                              const Scope& scope,
-                                                                              std::int64_t unitsBefore,
-                                                                              const std::string& orderableId,
-                                                                              std::int64_t unitsAfter) const {
+                                                                               const Scope& scope,
+                                                                               std::int64_t unitsBefore,
+                                                                               const std::string& orderableId,
+                                                                               std::int64_t unitsAfter) const {
     if (unitsBefore <= 0 || unitsAfter <= 0 || unitsBefore == unitsAfter) return 0;
     return db::transaction(executor, [&](db::Executor& tx) -> std::int64_t {
-        const WriterJob job(tx, scope, *_clock, *_clamp, *_vat);
-        const auto records = recordsWhere(job.recordsOf(orderableId), isNonBxgyRecord);
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        const auto records = allocationRecordsWhere(job.recordsOf(orderableId), isNonBxgyRecord);
         std::int64_t changed = 0;
-        NotedApplications noted;
+        NotedDiscountApplications noted;
         for (const auto& record : records) {
-            const std::int64_t amount = amountOf(record.allocation);
+            const std::int64_t amount = allocationAmountOf(record.allocation);
             if (amount <= 0) continue;
             // Truncated toward zero: a share never grows by the rescale.
-            const std::int64_t scaled =
-                DiscountMath::narrow(DiscountMath::Int128(amount) * unitsAfter / unitsBefore);
+            const std::int64_t scaled = DiscountMath::narrow(DiscountMath::Int128(amount) * unitsAfter / unitsBefore);
             if (scaled == amount) continue;
             job.allocations().updateAmount(tx, record.allocation.id, scaled);
             noted.note(record.allocation.discountApplicationId);
@@ -514,31 +516,33 @@ std::int64_t DiscountApplicationsWriter::splitOrderScopedAllocationsToNewOrderab
     db::Executor& executor, const Scope& scope, const std::string& newOrderableId,
     const std::string& sourceOrderableId) const {
     return db::transaction(executor, [&](db::Executor& tx) -> std::int64_t {
-        const WriterJob job(tx, scope, *_clock, *_clamp, *_vat);
-        const auto scoped = recordsWhere(job.recordsOf(sourceOrderableId), isOrderScopedRecord);
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        const auto scoped = allocationRecordsWhere(job.recordsOf(sourceOrderableId), isOrderScopedRecord);
         if (scoped.empty()) return 0;
         const auto source = job.readLine(sourceOrderableId);
         const auto target = job.readLine(newOrderableId);
         if (!source || !target) return 0;
         const bool sameOrder = source->orderId == target->orderId;
         const auto movable =
-            sameOrder ? scoped : recordsWhere(scoped, [](const auto& record) { return !isBxgyRecord(record); });
+            sameOrder ? scoped
+                      : allocationRecordsWhere(scoped, [](const auto& record) { return !isBxgyRecord(record); });
         if (movable.empty()) return 0;
 
-        const std::int64_t ownDiscounts = savingOf(recordsWhere(job.recordsOf(newOrderableId), isExplicitNonBxgyRecord));
+        const std::int64_t ownDiscounts =
+            allocationSavingOf(allocationRecordsWhere(job.recordsOf(newOrderableId), isExplicitNonBxgyRecord));
         const std::int64_t room = target->discountTotal.value_or(0) - ownDiscounts;
         if (room <= 0) return 0;
 
         std::vector<std::int64_t> weights;
-        for (const auto& record : movable) weights.push_back(amountOf(record.allocation));
+        for (const auto& record : movable) weights.push_back(allocationAmountOf(record.allocation));
         const auto shares = DiscountMath::distributeLargestRemainder(room, weights);
 
         const std::int64_t now = job.now();
         std::int64_t created = 0;
-        NotedApplications noted;
+        NotedDiscountApplications noted;
         for (std::size_t i = 0; i < movable.size(); ++i) {
             const auto& allocation = movable[i].allocation;
-            const std::int64_t amount = amountOf(allocation);
+            const std::int64_t amount = allocationAmountOf(allocation);
             // A share is cut from its source allocation, so it never takes more than that
             // allocation holds; the rest of the room stays unallocated.
             const std::int64_t share = std::min(shares[i], std::max<std::int64_t>(amount, 0));
@@ -556,12 +560,13 @@ std::int64_t DiscountApplicationsWriter::splitOrderScopedAllocationsToNewOrderab
 std::int64_t DiscountApplicationsWriter::cleanupNonBxgyAllocationsForRemovedOrderables(
     db::Executor& executor, const Scope& scope, const std::vector<std::string>& orderableIds) const {
     return db::transaction(executor, [&](db::Executor& tx) -> std::int64_t {
-        const WriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
         std::set<std::string> seen;
         AllocationRecords collected;
         for (const auto& id : orderableIds) {
             if (!seen.insert(id).second) continue;
-            for (auto& record : recordsWhere(job.recordsOf(id), isNonBxgyRecord)) collected.push_back(std::move(record));
+            for (auto& record : allocationRecordsWhere(job.recordsOf(id), isNonBxgyRecord))
+                collected.push_back(std::move(record));
         }
         return job.removeRecords(collected);
     });
@@ -573,32 +578,32 @@ std::int64_t DiscountApplicationsWriter::cleanupNonBxgyAllocationsForRemovedOrde
 }
 
 std::int64_t DiscountApplicationsWriter::removeBxgyAllocationsForOrderable(db::Executor& executor, const Scope& scope,
-                                                                          const std::string& orderableId) const {
+                                                                           const std::string& orderableId) const {
     return db::transaction(executor, [&](db::Executor& tx) -> std::int64_t {
-        const WriterJob job(tx, scope, *_clock, *_clamp, *_vat);
-        return job.removeRecords(recordsWhere(job.recordsOf(orderableId), isBxgyRecord));
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        return job.removeRecords(allocationRecordsWhere(job.recordsOf(orderableId), isBxgyRecord));
     });
 }
 
 std::int64_t DiscountApplicationsWriter::resizeNonBxgyAllocationsToLineDiscount(db::Executor& executor,
-                                                                               const Scope& scope,
-                                                                               const std::string& orderableId) const {
+                                                                                const Scope& scope,
+                                                                                const std::string& orderableId) const {
     return db::transaction(executor, [&](db::Executor& tx) -> std::int64_t {
-        const WriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
         const auto line = job.readLine(orderableId);
         if (!line) return 0;
         const std::int64_t discountTotal = line->discountTotal.value_or(0);
         if (discountTotal <= 0) return 0;
-        const auto records = recordsWhere(job.recordsOf(orderableId), isExplicitNonBxgyRecord);
-        if (records.empty() || savingOf(records) == discountTotal) return 0;
+        const auto records = allocationRecordsWhere(job.recordsOf(orderableId), isExplicitNonBxgyRecord);
+        if (records.empty() || allocationSavingOf(records) == discountTotal) return 0;
 
         std::vector<std::int64_t> weights;
-        for (const auto& record : records) weights.push_back(amountOf(record.allocation));
+        for (const auto& record : records) weights.push_back(allocationAmountOf(record.allocation));
         const auto shares = DiscountMath::distributeLargestRemainder(discountTotal, weights);
         std::int64_t changed = 0;
-        NotedApplications noted;
+        NotedDiscountApplications noted;
         for (std::size_t i = 0; i < records.size(); ++i) {
-            if (amountOf(records[i].allocation) == shares[i]) continue;
+            if (allocationAmountOf(records[i].allocation) == shares[i]) continue;
             job.allocations().updateAmount(tx, records[i].allocation.id, shares[i]);
             noted.note(records[i].allocation.discountApplicationId);
             ++changed;
@@ -609,13 +614,13 @@ std::int64_t DiscountApplicationsWriter::resizeNonBxgyAllocationsToLineDiscount(
 }
 
 std::int64_t DiscountApplicationsWriter::joinNonBxgyAllocationsPerApplication(db::Executor& executor,
-                                                                             const Scope& scope,
-                                                                             const std::string& orderableId) const {
+                                                                              const Scope& scope,
+                                                                              const std::string& orderableId) const {
     return db::transaction(executor, [&](db::Executor& tx) -> std::int64_t {
-        const WriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
         std::vector<std::string> order;
         std::map<std::string, std::vector<db::DiscountAllocation>> groups;
-        for (const auto& record : recordsWhere(job.recordsOf(orderableId), isNonBxgyRecord)) {
+        for (const auto& record : allocationRecordsWhere(job.recordsOf(orderableId), isNonBxgyRecord)) {
             auto& group = groups[record.allocation.discountApplicationId];
             if (group.empty()) order.push_back(record.allocation.discountApplicationId);
             group.push_back(record.allocation);
@@ -627,7 +632,7 @@ std::int64_t DiscountApplicationsWriter::joinNonBxgyAllocationsPerApplication(db
             DiscountMath::Int128 sum = 0;
             std::vector<std::string> others;
             for (const auto& allocation : group) {
-                sum += amountOf(allocation);
+                sum += allocationAmountOf(allocation);
                 if (&allocation != &group.front()) others.push_back(allocation.id);
             }
             job.allocations().updateAmount(tx, group.front().id, DiscountMath::narrow(sum));
@@ -641,10 +646,10 @@ std::int64_t DiscountApplicationsWriter::joinNonBxgyAllocationsPerApplication(db
 void DiscountApplicationsWriter::remove(db::Executor& executor, const Scope& scope,
                                         const std::string& applicationId) const {
     db::transaction(executor, [&](db::Executor& tx) {
-        const WriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
         const auto application = job.applications().getById(tx, applicationId);
         // An unknown or removed application has no value type: no summary is recomputed.
-        const bool linePricing = application.has_value() && isPricedType(application->valueType);
+        const bool linePricing = application.has_value() && isLinePricingType(application->valueType);
         std::vector<std::string> lineIds;
         for (const auto& allocation : job.allocations().getForApplication(tx, applicationId)) {
             if (!allocation.allocatableId) continue;
@@ -663,7 +668,7 @@ void DiscountApplicationsWriter::remove(db::Executor& executor, const Scope& sco
 void DiscountApplicationsWriter::writeDiscountColumns(db::Executor& executor, const Scope& scope,
                                                       const order_storage::OrderableModel& line) const {
     if (!line.id) return;
-    const WriterJob job(executor, scope, *_clock, *_clamp, *_vat);
+    const DiscountWriterJob job(executor, scope, *_clock, *_clamp, *_vat);
     const std::int64_t total = line.totalAmount.value_or(0);
     LineDiscountSummary summary;
     summary.id = *line.id;
@@ -680,8 +685,8 @@ void DiscountApplicationsWriter::writeDiscountColumns(db::Executor& executor, co
 
 void DiscountApplicationsWriter::repriceIfOrderDiscounted(db::Executor& executor, const Scope& scope,
                                                           const std::string& orderableId) const {
-    const WriterJob job(executor, scope, *_clock, *_clamp, *_vat);
-    if (savingOf(recordsWhere(job.recordsOf(orderableId), isOrderDiscountRecord)) == 0) return;
+    const DiscountWriterJob job(executor, scope, *_clock, *_clamp, *_vat);
+    if (allocationSavingOf(allocationRecordsWhere(job.recordsOf(orderableId), isOrderDiscountRecord)) == 0) return;
     recomputeLineSummary(executor, scope, orderableId);
 }
 
@@ -702,10 +707,10 @@ QCoro::Task<R> DiscountApplicationsWriter::send(Core core) const {
 
 QCoro::Task<std::string> DiscountApplicationsWriter::apply(DiscountWriteRequestDto request,
                                                            bool preserveExisting) const {
-    return send<std::string>([this, request = std::move(request), preserveExisting](db::Executor& executor,
-                                                                                   const Scope& scope) {
-        return apply(executor, scope, request, preserveExisting);
-    });
+    return send<std::string>(
+        [this, request = std::move(request), preserveExisting](db::Executor& executor, const Scope& scope) {
+            return apply(executor, scope, request, preserveExisting);
+        });
 }
 
 QCoro::Task<void> DiscountApplicationsWriter::recomputeLineSummary(std::string orderableId) const {
@@ -724,19 +729,19 @@ QCoro::Task<std::int64_t> DiscountApplicationsWriter::rescaleNonBxgyAllocationsF
 
 QCoro::Task<std::int64_t> DiscountApplicationsWriter::splitOrderScopedAllocationsToNewOrderable(
     std::string newOrderableId, std::string sourceOrderableId) const {
-    return send<std::int64_t>([this, newOrderableId = std::move(newOrderableId),
-                               sourceOrderableId = std::move(sourceOrderableId)](db::Executor& executor,
-                                                                                 const Scope& scope) {
-        return splitOrderScopedAllocationsToNewOrderable(executor, scope, newOrderableId, sourceOrderableId);
-    });
+    return send<std::int64_t>(
+        [this, newOrderableId = std::move(newOrderableId), sourceOrderableId = std::move(sourceOrderableId)](
+            db::Executor& executor, const Scope& scope) {
+            return splitOrderScopedAllocationsToNewOrderable(executor, scope, newOrderableId, sourceOrderableId);
+        });
 }
 
 QCoro::Task<std::int64_t> DiscountApplicationsWriter::cleanupNonBxgyAllocationsForRemovedOrderables(
     std::vector<std::string> orderableIds) const {
-    return send<std::int64_t>([this, orderableIds = std::move(orderableIds)](db::Executor& executor,
-                                                                             const Scope& scope) {
-        return cleanupNonBxgyAllocationsForRemovedOrderables(executor, scope, orderableIds);
-    });
+    return send<std::int64_t>(
+        [this, orderableIds = std::move(orderableIds)](db::Executor& executor, const Scope& scope) {
+            return cleanupNonBxgyAllocationsForRemovedOrderables(executor, scope, orderableIds);
+        });
 }
 
 QCoro::Task<std::int64_t> DiscountApplicationsWriter::cleanupNonBxgyAllocationsForRemovedOrderable(

@@ -92,7 +92,8 @@ public:
                                                                     std::int64_t unitsAfter) const;
     QCoro::Task<std::int64_t> splitOrderScopedAllocationsToNewOrderable(std::string newOrderableId,
                                                                         std::string sourceOrderableId) const;
-    QCoro::Task<std::int64_t> cleanupNonBxgyAllocationsForRemovedOrderables(std::vector<std::string> orderableIds) const;
+    QCoro::Task<std::int64_t> cleanupNonBxgyAllocationsForRemovedOrderables(
+        std::vector<std::string> orderableIds) const;
     QCoro::Task<std::int64_t> cleanupNonBxgyAllocationsForRemovedOrderable(std::string orderableId) const;
     QCoro::Task<std::int64_t> removeBxgyAllocationsForOrderable(std::string orderableId) const;
     QCoro::Task<std::int64_t> resizeNonBxgyAllocationsToLineDiscount(std::string orderableId) const;
@@ -148,7 +149,8 @@ public:
     void remove(db::Executor& executor, const Scope& scope, const std::string& applicationId) const;
     // Writes the line record's own discount figures back to its row. Runs in the caller's
     // transaction (no savepoint of its own).
-    void writeDiscountColumns(db::Executor& executor, const Scope& scope, const order_storage::OrderableModel& line) const;
+    void writeDiscountColumns(db::Executor& executor, const Scope& scope,
+                              const order_storage::OrderableModel& line) const;
     // Recomputes the line's summary when it carries a share of an order discount.
     void repriceIfOrderDiscounted(db::Executor& executor, const Scope& scope, const std::string& orderableId) const;
 

@@ -85,9 +85,9 @@ OrderableModel writerLineModel(const WriterLineSeed& seed) {
 
 DiscountTargetUnitDto writerTarget(std::string lineId, std::int64_t amount) { return {std::move(lineId), amount}; }
 
-DiscountWriteRequestDto writerRequest(DiscountTypeEnum valueType, std::int64_t value, DiscountTargetSelectionEnum selection,
-                                  DiscountAllocationMethodEnum method, std::vector<DiscountTargetUnitDto> targets,
-                                  std::string orderId = "order-1") {
+DiscountWriteRequestDto writerRequest(DiscountTypeEnum valueType, std::int64_t value,
+                                      DiscountTargetSelectionEnum selection, DiscountAllocationMethodEnum method,
+                                      std::vector<DiscountTargetUnitDto> targets, std::string orderId = "order-1") {
     return DiscountWriteRequestDto({.orderId = std::move(orderId),
                                     .title = "Discount",
                                     .type = DiscountApplicationTypeEnum::manual,
@@ -101,14 +101,14 @@ DiscountWriteRequestDto writerRequest(DiscountTypeEnum valueType, std::int64_t v
 }
 
 DiscountWriteRequestDto writerLineDiscount(DiscountTypeEnum valueType, std::int64_t value,
-                                     std::vector<DiscountTargetUnitDto> targets) {
+                                           std::vector<DiscountTargetUnitDto> targets) {
     return writerRequest(valueType, value, DiscountTargetSelectionEnum::explicit_, DiscountAllocationMethodEnum::one,
-                     std::move(targets));
+                         std::move(targets));
 }
 
-DiscountWriteRequestDto writerOrderDiscount(DiscountTypeEnum valueType, std::int64_t value,
-                                      std::vector<DiscountTargetUnitDto> targets,
-                                      DiscountAllocationMethodEnum method = DiscountAllocationMethodEnum::across) {
+DiscountWriteRequestDto writerOrderDiscount(
+    DiscountTypeEnum valueType, std::int64_t value, std::vector<DiscountTargetUnitDto> targets,
+    DiscountAllocationMethodEnum method = DiscountAllocationMethodEnum::across) {
     return writerRequest(valueType, value, DiscountTargetSelectionEnum::all, method, std::move(targets));
 }
 
@@ -137,8 +137,8 @@ protected:
                 roleState, std::make_shared<LocalDiscountAllocationsDataProvider>(clock),
                 std::make_shared<PrimaryDiscountAllocationsDataProvider>(clock)),
             lines, std::make_shared<ProportionalClampCalculator>(), std::make_shared<CalculateVatUseCase>(),
-            testing::vatCacheOf(),
-            std::make_shared<OrderableQuantityScale>(testing::unitCache({{"kg", "kg", 1000.0}})), clock);
+            testing::vatCacheOf(), std::make_shared<OrderableQuantityScale>(testing::unitCache({{"kg", "kg", 1000.0}})),
+            clock);
     }
 
     template <typename F>
@@ -203,9 +203,8 @@ protected:
         });
     }
     db::DiscountApplication storedApplication(const std::string& id) {
-        auto rows = run([id](db::Executor& ex) {
-            return db::select<db::DiscountApplicationsTable>(ex, "\"id\" = ?", {id});
-        });
+        auto rows =
+            run([id](db::Executor& ex) { return db::select<db::DiscountApplicationsTable>(ex, "\"id\" = ?", {id}); });
         EXPECT_EQ(rows.size(), 1u) << id;
         return rows.empty() ? db::DiscountApplication{} : rows.front();
     }
@@ -225,7 +224,8 @@ protected:
 
 TEST_F(DiscountWriterTest, ALineNamedTwiceGetsOneAllocationOfTheSumAndTheSummaryOfIt) {
     seedLine({.id = "A", .quantity = 3, .unitPrice = 1000, .vatId = 1});
-    const auto id = apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 250, {writerTarget("A", 200), writerTarget("A", 50)}));
+    const auto id =
+        apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 250, {writerTarget("A", 200), writerTarget("A", 50)}));
 
     EXPECT_EQ(amountsOf(id), (std::map<std::string, std::int64_t>{{"A", 250}}));
     const auto application = storedApplication(id);
@@ -258,7 +258,8 @@ TEST_F(DiscountWriterTest, AnExistingAllocationStaysWhenPreservedAndGivesWayInPr
         seedLine({.id = lineId, .quantity = 1, .unitPrice = 1000});
         const auto first = apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 700, {writerTarget(lineId, 700)}));
         clock->advance(std::chrono::seconds(1));
-        const auto second = apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 500, {writerTarget(lineId, 500)}), preserve);
+        const auto second =
+            apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 500, {writerTarget(lineId, 500)}), preserve);
 
         if (preserve) {
             EXPECT_EQ(amountsOf(first), (std::map<std::string, std::int64_t>{{lineId, 700}}));
@@ -279,7 +280,7 @@ TEST_F(DiscountWriterTest, AnExistingAllocationStaysWhenPreservedAndGivesWayInPr
 TEST_F(DiscountWriterTest, AnOfferRowKeepsItsAllocationsAsIfPreserved) {
     seedLine({.id = "R", .quantity = 1, .unitPrice = 1000, .discountType = DiscountTypeEnum::buyXGetY});
     const auto offer = apply(writerRequest(DiscountTypeEnum::buyXGetY, 1000, DiscountTargetSelectionEnum::entitled,
-                                       DiscountAllocationMethodEnum::each, {writerTarget("R", 700)}));
+                                           DiscountAllocationMethodEnum::each, {writerTarget("R", 700)}));
     const auto second = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 500, {writerTarget("R", 500)}));
     EXPECT_EQ(amountsOf(offer), (std::map<std::string, std::int64_t>{{"R", 700}}));
     EXPECT_EQ(amountsOf(second), (std::map<std::string, std::int64_t>{{"R", 300}}));
@@ -288,7 +289,8 @@ TEST_F(DiscountWriterTest, AnOfferRowKeepsItsAllocationsAsIfPreserved) {
 TEST_F(DiscountWriterTest, AFixedAcrossDiscountMovesWhatOneLineCannotCarryToTheOthers) {
     seedLine({.id = "A", .quantity = 1, .unitPrice = 1000});
     seedLine({.id = "B", .quantity = 1, .unitPrice = 100});
-    const auto id = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 1000, {writerTarget("A", 500), writerTarget("B", 500)}));
+    const auto id = apply(
+        writerOrderDiscount(DiscountTypeEnum::fixedAmount, 1000, {writerTarget("A", 500), writerTarget("B", 500)}));
     EXPECT_EQ(amountsOf(id), (std::map<std::string, std::int64_t>{{"A", 900}, {"B", 100}}));
     EXPECT_EQ(storedApplication(id).totalAllocatedAmount, 1000);
     EXPECT_EQ(storedLine("A").totalAmount, 100);
@@ -313,7 +315,8 @@ TEST_F(DiscountWriterTest, OnlyAFixedAcrossDiscountSpreadsItsShortfall) {
         const std::string a = "A" + std::to_string(n), b = "B" + std::to_string(n++);
         seedLine({.id = a, .quantity = 1, .unitPrice = 1000});
         seedLine({.id = b, .quantity = 1, .unitPrice = 100});
-        const auto id = apply(writerOrderDiscount(c.valueType, 1000, {writerTarget(a, 500), writerTarget(b, 500)}, c.method), c.preserve);
+        const auto id = apply(
+            writerOrderDiscount(c.valueType, 1000, {writerTarget(a, 500), writerTarget(b, 500)}, c.method), c.preserve);
         EXPECT_EQ(amountsOf(id), (std::map<std::string, std::int64_t>{{a, 500}, {b, 100}}));
         EXPECT_EQ(storedApplication(id).totalAllocatedAmount, 600);
     }
@@ -324,8 +327,9 @@ TEST_F(DiscountWriterTest, PaidLinesTakeNothingOfALinePricingDiscountAndKeepThei
     seedLine({.id = "B", .quantity = 1, .unitPrice = 500, .totalAmount = 500});
     markPaid("A");
     markPaid("B");
-    const auto id = apply(writerOrderDiscount(DiscountTypeEnum::percentage, 1000, {writerTarget("A", 100), writerTarget("B", 50)},
-                                        DiscountAllocationMethodEnum::each));
+    const auto id =
+        apply(writerOrderDiscount(DiscountTypeEnum::percentage, 1000, {writerTarget("A", 100), writerTarget("B", 50)},
+                                  DiscountAllocationMethodEnum::each));
     EXPECT_THAT(amountsOf(id), IsEmpty());
     EXPECT_EQ(storedApplication(id).totalAllocatedAmount, 0);
     EXPECT_EQ(storedLine("A").discountTotal, std::nullopt);
@@ -333,7 +337,7 @@ TEST_F(DiscountWriterTest, PaidLinesTakeNothingOfALinePricingDiscountAndKeepThei
 
     // A free-item discount is not line pricing: a paid gift line still gets its allocation.
     const auto gift = apply(writerRequest(DiscountTypeEnum::freeItems, 10000, DiscountTargetSelectionEnum::entitled,
-                                      DiscountAllocationMethodEnum::each, {writerTarget("B", 500)}));
+                                          DiscountAllocationMethodEnum::each, {writerTarget("B", 500)}));
     EXPECT_EQ(amountsOf(gift), (std::map<std::string, std::int64_t>{{"B", 500}}));
 }
 
@@ -345,7 +349,8 @@ TEST_F(DiscountWriterTest, AnApplicationWithoutTargetsIsStillWrittenWithTotalZer
 
 TEST_F(DiscountWriterTest, TargetsThatCannotBeReadKeepTheirAmountAndLinesWithoutValueGetZero) {
     seedLine({.id = "free", .quantity = 1, .unitPrice = 0});
-    const auto id = apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 300, {writerTarget("missing", 300), writerTarget("free", 80)}));
+    const auto id = apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 300,
+                                             {writerTarget("missing", 300), writerTarget("free", 80)}));
     EXPECT_EQ(amountsOf(id), (std::map<std::string, std::int64_t>{{"missing", 300}, {"free", 0}}));
     EXPECT_EQ(storedApplication(id).totalAllocatedAmount, 300);
 }
@@ -368,7 +373,7 @@ TEST_F(DiscountWriterTest, IndexesCountApplicationsOfTheOrderAndTheTopOneIsGiven
     // Another order numbers on its own.
     seedLine({.id = "X", .quantity = 1, .unitPrice = 1000, .orderId = "order-2"});
     const auto other = apply(writerRequest(DiscountTypeEnum::fixedAmount, 100, DiscountTargetSelectionEnum::all,
-                                       DiscountAllocationMethodEnum::across, {writerTarget("X", 100)}, "order-2"));
+                                           DiscountAllocationMethodEnum::across, {writerTarget("X", 100)}, "order-2"));
     EXPECT_EQ(indexOf(other), 0);
 
     brelo::testing::awaitTask(writer->remove(second));
@@ -438,7 +443,7 @@ TEST_F(DiscountWriterTest, ALineSoldByMeasureIsSummarisedInItsUnits) {
 TEST_F(DiscountWriterTest, AnOfferRowIsSummarisedByItsOwnRuleAndNotRewrittenWhenUnchanged) {
     seedLine({.id = "R", .quantity = 2, .unitPrice = 500, .discountType = DiscountTypeEnum::buyXGetY});
     apply(writerRequest(DiscountTypeEnum::buyXGetY, 10000, DiscountTargetSelectionEnum::entitled,
-                    DiscountAllocationMethodEnum::each, {writerTarget("R", 300)}));
+                        DiscountAllocationMethodEnum::each, {writerTarget("R", 300)}));
     apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 100, {writerTarget("R", 100)}));
     auto row = storedLine("R");
     EXPECT_EQ(row.discountType, DiscountTypeEnum::buyXGetY);
@@ -484,9 +489,9 @@ TEST_F(DiscountWriterTest, AllocationsAboveTheSubtotalLeaveATotalOfZero) {
 
 TEST_F(DiscountWriterTest, RemovingAPercentageDiscountRecomputesTheUnpaidLinesOnly) {
     for (const char* id : {"A", "B", "C"}) seedLine({.id = id, .quantity = 1, .unitPrice = 1000, .vatId = 1});
-    const auto discount = apply(writerOrderDiscount(DiscountTypeEnum::percentage, 1000,
-                                              {writerTarget("A", 100), writerTarget("B", 100), writerTarget("C", 100)},
-                                              DiscountAllocationMethodEnum::each));
+    const auto discount = apply(writerOrderDiscount(
+        DiscountTypeEnum::percentage, 1000, {writerTarget("A", 100), writerTarget("B", 100), writerTarget("C", 100)},
+        DiscountAllocationMethodEnum::each));
     EXPECT_EQ(storedLine("C").totalAmount, 900);
     markPaid("C");
     brelo::testing::awaitTask(writer->remove(discount));
@@ -509,10 +514,17 @@ TEST_F(DiscountWriterTest, RemovingAPercentageDiscountRecomputesTheUnpaidLinesOn
 }
 
 TEST_F(DiscountWriterTest, RemovingAFreeItemDiscountLeavesTheSummariesAlone) {
-    seedLine({.id = "G", .quantity = 1, .unitPrice = 450, .discountType = DiscountTypeEnum::freeItems,
-              .discountTotal = 450, .totalAmount = 0});
+    // A gift line sells at 0; its original price bounds what the gift allocates.
+    seedLine({.id = "G",
+              .quantity = 1,
+              .unitPrice = 0,
+              .originalUnitPrice = 450,
+              .discountType = DiscountTypeEnum::freeItems,
+              .discountTotal = 450,
+              .totalAmount = 0});
     const auto gift = apply(writerRequest(DiscountTypeEnum::freeItems, 10000, DiscountTargetSelectionEnum::entitled,
-                                      DiscountAllocationMethodEnum::each, {writerTarget("G", 450)}));
+                                          DiscountAllocationMethodEnum::each, {writerTarget("G", 450)}));
+    EXPECT_EQ(amountsOf(gift), (std::map<std::string, std::int64_t>{{"G", 450}}));
     brelo::testing::awaitTask(writer->remove(gift));
     EXPECT_TRUE(storedApplication(gift).deletedAt.has_value());
     EXPECT_EQ(storedLine("G").discountTotal, 450);
@@ -524,9 +536,14 @@ TEST_F(DiscountWriterTest, RemovingAFreeItemDiscountLeavesTheSummariesAlone) {
 
 TEST_F(DiscountWriterTest, DiscountColumnsAreWrittenFromTheLineRecord) {
     seedLine({.id = "A", .quantity = 3, .unitPrice = 1000, .vatId = 1});
-    auto record = writerLineModel({.id = "A", .quantity = 3, .unitPrice = 1000, .vatId = 1,
-                             .discountType = DiscountTypeEnum::fixedAmount, .discountTotal = 250,
-                             .discountAmount = 250, .totalAmount = 2750});
+    auto record = writerLineModel({.id = "A",
+                                   .quantity = 3,
+                                   .unitPrice = 1000,
+                                   .vatId = 1,
+                                   .discountType = DiscountTypeEnum::fixedAmount,
+                                   .discountTotal = 250,
+                                   .discountAmount = 250,
+                                   .totalAmount = 2750});
     brelo::testing::awaitTask(writer->writeDiscountColumns(record));
     const auto line = storedLine("A");
     EXPECT_EQ(line.undiscountedTotal, 2750);
@@ -563,7 +580,7 @@ TEST_F(DiscountWriterTest, RescalingTruncatesTheSharesAndRecomputesTheLine) {
     const auto manual = apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 100, {writerTarget("A", 100)}));
     const auto order = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 50, {writerTarget("A", 50)}));
     const auto offer = apply(writerRequest(DiscountTypeEnum::buyXGetY, 10000, DiscountTargetSelectionEnum::entitled,
-                                       DiscountAllocationMethodEnum::each, {writerTarget("A", 40)}));
+                                           DiscountAllocationMethodEnum::each, {writerTarget("A", 40)}));
 
     struct Case {
         std::int64_t before, after;
@@ -585,7 +602,7 @@ TEST_F(DiscountWriterTest, SplittingMovesTheRoomOfTheNewLineFromTheOrderWideAllo
     seedLine({.id = "S", .quantity = 1, .unitPrice = 5000});
     const auto first = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 400, {writerTarget("S", 400)}));
     const auto second = apply(writerOrderDiscount(DiscountTypeEnum::percentage, 200, {writerTarget("S", 200)},
-                                            DiscountAllocationMethodEnum::each));
+                                                  DiscountAllocationMethodEnum::each));
     // The new line's own columns hold 300, of which 100 is its own manual line discount.
     seedLine({.id = "N", .quantity = 1, .unitPrice = 5000});
     const auto manual = apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 100, {writerTarget("N", 100)}));
@@ -623,7 +640,7 @@ TEST_F(DiscountWriterTest, ASplitShareNeverTakesMoreThanItsSourceAllocationHolds
 TEST_F(DiscountWriterTest, SplittingIntoAnotherOrderLeavesTheOfferAllocationsOnTheSource) {
     seedLine({.id = "S", .quantity = 1, .unitPrice = 5000});
     const auto offer = apply(writerRequest(DiscountTypeEnum::buyXGetY, 10000, DiscountTargetSelectionEnum::entitled,
-                                       DiscountAllocationMethodEnum::each, {writerTarget("S", 300)}));
+                                           DiscountAllocationMethodEnum::each, {writerTarget("S", 300)}));
     const auto order = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 300, {writerTarget("S", 300)}));
     seedLine({.id = "N", .quantity = 1, .unitPrice = 5000, .discountTotal = 100, .orderId = "order-2"});
     EXPECT_EQ(brelo::testing::awaitTask(writer->splitOrderScopedAllocationsToNewOrderable("N", "S")), 1);
@@ -655,7 +672,7 @@ TEST_F(DiscountWriterTest, JoiningMergesTheAllocationsOfOneApplicationIntoTheFir
     seedLine({.id = "B", .quantity = 1, .unitPrice = 5000});
     seedLine({.id = "C", .quantity = 1, .unitPrice = 5000});
     const auto id = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 100,
-                                        {writerTarget("A", 50), writerTarget("B", 30), writerTarget("C", 20)}));
+                                              {writerTarget("A", 50), writerTarget("B", 30), writerTarget("C", 20)}));
     run([this](db::Executor& ex) {
         for (const char* line : {"B", "C"}) {
             for (auto& allocation :
@@ -677,11 +694,11 @@ TEST_F(DiscountWriterTest, JoiningMergesTheAllocationsOfOneApplicationIntoTheFir
 
 TEST_F(DiscountWriterTest, CleaningUpRemovedLinesRetotalsSharedDiscountsAndRemovesEmptiedOnes) {
     for (const char* id : {"A", "B", "C"}) seedLine({.id = id, .quantity = 1, .unitPrice = 1000});
-    const auto shared = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 300,
-                                            {writerTarget("A", 100), writerTarget("B", 100), writerTarget("C", 100)}));
+    const auto shared = apply(writerOrderDiscount(
+        DiscountTypeEnum::fixedAmount, 300, {writerTarget("A", 100), writerTarget("B", 100), writerTarget("C", 100)}));
     const auto onlyA = apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 50, {writerTarget("A", 50)}));
     const auto offer = apply(writerRequest(DiscountTypeEnum::buyXGetY, 10000, DiscountTargetSelectionEnum::entitled,
-                                       DiscountAllocationMethodEnum::each, {writerTarget("A", 40)}));
+                                           DiscountAllocationMethodEnum::each, {writerTarget("A", 40)}));
 
     EXPECT_EQ(brelo::testing::awaitTask(writer->cleanupNonBxgyAllocationsForRemovedOrderables({"A", "B", "A"})), 3);
     EXPECT_EQ(amountsOf(shared), (std::map<std::string, std::int64_t>{{"C", 100}}));
@@ -711,9 +728,8 @@ TEST_F(DiscountWriterTest, InsideACallersJobTheWriterCommitsOrRollsBackWithIt) {
     EXPECT_EQ(rowCount("discount_allocations"), 0);
     EXPECT_EQ(storedLine("A").discountTotal, std::nullopt);
 
-    auto committed = testDatabase.database().transaction(db::WriteContext{}, [&](db::Executor& tx) {
-        return writer->apply(tx, scope, request);
-    });
+    auto committed = testDatabase.database().transaction(
+        db::WriteContext{}, [&](db::Executor& tx) { return writer->apply(tx, scope, request); });
     const auto id = brelo::testing::awaitTask(std::move(committed));
     EXPECT_EQ(amountsOf(id), (std::map<std::string, std::int64_t>{{"A", 100}}));
     EXPECT_EQ(storedLine("A").discountTotal, 100);
@@ -724,15 +740,15 @@ TEST_F(DiscountWriterTest, OnASatelliteEveryRowIsWrittenToTheReplicaTables) {
     seedReplicaLine({.id = "A", .quantity = 2, .unitPrice = 1000, .vatId = 1});
     seedReplicaLine({.id = "B", .quantity = 1, .unitPrice = 500});
     const auto manual = apply(writerLineDiscount(DiscountTypeEnum::percentage, 1000, {writerTarget("A", 200)}));
-    const auto order = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 300, {writerTarget("A", 200), writerTarget("B", 100)}));
+    const auto order = apply(
+        writerOrderDiscount(DiscountTypeEnum::fixedAmount, 300, {writerTarget("A", 200), writerTarget("B", 100)}));
 
     EXPECT_EQ(rowCount("discount_applications"), 0);
     EXPECT_EQ(rowCount("discount_allocations"), 0);
     EXPECT_EQ(rowCount("local_slave_discount_applications"), 2);
     EXPECT_EQ(rowCount("local_slave_discount_allocations"), 3);
-    const auto replicaLine = run([](db::Executor& ex) {
-        return db::select<db::LocalSlaveOrderablesTable>(ex, "\"id\" = 'A'").at(0);
-    });
+    const auto replicaLine =
+        run([](db::Executor& ex) { return db::select<db::LocalSlaveOrderablesTable>(ex, "\"id\" = 'A'").at(0); });
     EXPECT_EQ(replicaLine.discountTotal, 400);
     EXPECT_EQ(replicaLine.totalAmount, 1600);
     EXPECT_EQ(replicaLine.discountType, DiscountTypeEnum::fixedAmount);
@@ -750,8 +766,9 @@ TEST_F(DiscountWriterTest, OnASatelliteEveryRowIsWrittenToTheReplicaTables) {
 TEST_F(DiscountWriterTest, BeforeTheRoleIsKnownEveryCallFailsAndNothingIsWritten) {
     useRole(std::nullopt);
     const auto roleUnknown = ::testing::HasSubstr("DeviceRoleState.init() — discount writes have no role yet.");
-    EXPECT_THAT([this] { brelo::testing::awaitTask(writer->apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 1, {}))); },
-                ::testing::ThrowsMessage<std::logic_error>(roleUnknown));
+    EXPECT_THAT(
+        [this] { brelo::testing::awaitTask(writer->apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 1, {}))); },
+        ::testing::ThrowsMessage<std::logic_error>(roleUnknown));
     EXPECT_THAT([this] { brelo::testing::awaitTask(writer->remove("x")); },
                 ::testing::ThrowsMessage<std::logic_error>(roleUnknown));
     EXPECT_THAT([this] { brelo::testing::awaitTask(writer->recomputeLineSummary("x")); },

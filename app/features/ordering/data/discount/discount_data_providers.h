@@ -39,7 +39,8 @@ public:
     // The live application, or none.
     virtual std::optional<db::DiscountApplication> getById(db::Executor& executor, const std::string& id) const = 0;
     // The order's live applications.
-    virtual std::vector<db::DiscountApplication> getForOrder(db::Executor& executor, const std::string& orderId) const = 0;
+    virtual std::vector<db::DiscountApplication> getForOrder(db::Executor& executor,
+                                                             const std::string& orderId) const = 0;
     // All of the order's applications, deleted ones included.
     virtual std::vector<db::DiscountApplication> getForOrderWithTrashed(db::Executor& executor,
                                                                         const std::string& orderId) const = 0;
@@ -66,7 +67,8 @@ public:
     // `title`, `value`, `total_allocated_amount` and `updated_at`; with an attribution also
     // both user columns (an absent approver clears its column), without one neither. Answers
     // the rows changed.
-    virtual std::int64_t updateValueAndTitle(db::Executor& executor, const std::optional<DiscountAttribution>& attribution,
+    virtual std::int64_t updateValueAndTitle(db::Executor& executor,
+                                             const std::optional<DiscountAttribution>& attribution,
                                              const std::string& id, const std::optional<std::string>& title,
                                              std::int64_t totalAllocatedAmount, std::int64_t value) const = 0;
     virtual std::int64_t updateTotalAllocatedAmount(db::Executor& executor, const std::string& id,
@@ -104,7 +106,8 @@ public:
     virtual std::int64_t sumBxgyForOrder(db::Executor& executor, const std::string& orderId) const = 0;
 
     // Answers the row number.
-    virtual std::int64_t insertAllocation(db::Executor& executor, const db::DiscountAllocationsCompanion& record) const = 0;
+    virtual std::int64_t insertAllocation(db::Executor& executor,
+                                          const db::DiscountAllocationsCompanion& record) const = 0;
     // An empty list does nothing.
     virtual void upsertMultiple(db::Executor& executor, const std::vector<db::DiscountAllocation>& rows) const = 0;
     virtual std::int64_t updateAmount(db::Executor& executor, const std::string& id, std::int64_t amount) const = 0;
@@ -132,13 +135,15 @@ public:
     std::vector<db::DiscountApplication> getForOrder(db::Executor& executor, const std::string& orderId) const override;
     std::vector<db::DiscountApplication> getForOrderWithTrashed(db::Executor& executor,
                                                                 const std::string& orderId) const override;
-    std::vector<db::DiscountApplication> getBxgyForOrder(db::Executor& executor, const std::string& orderId) const override;
+    std::vector<db::DiscountApplication> getBxgyForOrder(db::Executor& executor,
+                                                         const std::string& orderId) const override;
     std::vector<db::DiscountApplication> findByDiscountIdAndOrder(db::Executor& executor, std::int64_t discountId,
                                                                   const std::string& orderId) const override;
     std::optional<db::DiscountApplication> findManualLineDiscountForOrderable(
         db::Executor& executor, const std::string& orderId, const std::string& orderableId) const override;
     std::int64_t maxIndexForOrder(db::Executor& executor, const std::string& orderId) const override;
-    std::int64_t insertApplication(db::Executor& executor, const db::DiscountApplicationsCompanion& record) const override;
+    std::int64_t insertApplication(db::Executor& executor,
+                                   const db::DiscountApplicationsCompanion& record) const override;
     void upsertMultiple(db::Executor& executor, const std::vector<db::DiscountApplication>& rows) const override;
     std::int64_t updateValueAndTitle(db::Executor& executor, const std::optional<DiscountAttribution>& attribution,
                                      const std::string& id, const std::optional<std::string>& title,
@@ -174,7 +179,8 @@ public:
     std::vector<AllocationWithParentDto> getForOrderWithParent(db::Executor& executor,
                                                                const std::string& orderId) const override;
     std::int64_t sumBxgyForOrder(db::Executor& executor, const std::string& orderId) const override;
-    std::int64_t insertAllocation(db::Executor& executor, const db::DiscountAllocationsCompanion& record) const override;
+    std::int64_t insertAllocation(db::Executor& executor,
+                                  const db::DiscountAllocationsCompanion& record) const override;
     void upsertMultiple(db::Executor& executor, const std::vector<db::DiscountAllocation>& rows) const override;
     std::int64_t updateAmount(db::Executor& executor, const std::string& id, std::int64_t amount) const override;
     std::int64_t updateAllocatableId(db::Executor& executor, const std::string& id,
@@ -196,13 +202,15 @@ public:
     std::vector<db::DiscountApplication> getForOrder(db::Executor& executor, const std::string& orderId) const override;
     std::vector<db::DiscountApplication> getForOrderWithTrashed(db::Executor& executor,
                                                                 const std::string& orderId) const override;
-    std::vector<db::DiscountApplication> getBxgyForOrder(db::Executor& executor, const std::string& orderId) const override;
+    std::vector<db::DiscountApplication> getBxgyForOrder(db::Executor& executor,
+                                                         const std::string& orderId) const override;
     std::vector<db::DiscountApplication> findByDiscountIdAndOrder(db::Executor& executor, std::int64_t discountId,
                                                                   const std::string& orderId) const override;
     std::optional<db::DiscountApplication> findManualLineDiscountForOrderable(
         db::Executor& executor, const std::string& orderId, const std::string& orderableId) const override;
     std::int64_t maxIndexForOrder(db::Executor& executor, const std::string& orderId) const override;
-    std::int64_t insertApplication(db::Executor& executor, const db::DiscountApplicationsCompanion& record) const override;
+    std::int64_t insertApplication(db::Executor& executor,
+                                   const db::DiscountApplicationsCompanion& record) const override;
     void upsertMultiple(db::Executor& executor, const std::vector<db::DiscountApplication>& rows) const override;
     std::int64_t updateValueAndTitle(db::Executor& executor, const std::optional<DiscountAttribution>& attribution,
                                      const std::string& id, const std::optional<std::string>& title,
@@ -233,7 +241,8 @@ public:
     std::vector<AllocationWithParentDto> getForOrderWithParent(db::Executor& executor,
                                                                const std::string& orderId) const override;
     std::int64_t sumBxgyForOrder(db::Executor& executor, const std::string& orderId) const override;
-    std::int64_t insertAllocation(db::Executor& executor, const db::DiscountAllocationsCompanion& record) const override;
+    std::int64_t insertAllocation(db::Executor& executor,
+                                  const db::DiscountAllocationsCompanion& record) const override;
     void upsertMultiple(db::Executor& executor, const std::vector<db::DiscountAllocation>& rows) const override;
     std::int64_t updateAmount(db::Executor& executor, const std::string& id, std::int64_t amount) const override;
     std::int64_t updateAllocatableId(db::Executor& executor, const std::string& id,
@@ -253,7 +262,8 @@ private:
 class DynamicDiscountApplicationsDataProvider {
 public:
     static constexpr const char* kRoleUnknown =
-        "DynamicDiscountApplicationsDataProvider used before DeviceRoleState.init() — discount writes have no role yet.";
+        "DynamicDiscountApplicationsDataProvider used before DeviceRoleState.init() — discount writes have no role "
+        "yet.";
 
     DynamicDiscountApplicationsDataProvider(std::shared_ptr<const DeviceRoleState> roleState,
                                             std::shared_ptr<DiscountApplicationsDataProvider> local,

@@ -85,7 +85,8 @@ protected:
             offer.discountId = std::optional<std::int64_t>(77);
             applications.insertApplication(ex, offer);
             applications.insertApplication(ex, providerApplication("app-gone", DiscountTypeEnum::fixedAmount));
-            applications.insertApplication(ex, providerApplication("app-other", DiscountTypeEnum::fixedAmount, "order-2"));
+            applications.insertApplication(ex,
+                                           providerApplication("app-other", DiscountTypeEnum::fixedAmount, "order-2"));
             allocations.insertAllocation(ex, providerAllocation("al-1", "app-manual", "line-1", 100, 0));
             allocations.insertAllocation(ex, providerAllocation("al-2", "app-offer", "line-1", 40, 1));
             allocations.insertAllocation(ex, providerAllocation("al-3", "app-gone", "line-1", 70, 2));
@@ -162,7 +163,8 @@ protected:
             allocationRow.deletedAt.reset();
             allocationRow.amount = 12;
             allocations.upsertMultiple(ex, {allocationRow});
-            EXPECT_EQ(allocations.getForApplication(ex, "app-manual"), std::vector<db::DiscountAllocation>{allocationRow});
+            EXPECT_EQ(allocations.getForApplication(ex, "app-manual"),
+                      std::vector<db::DiscountAllocation>{allocationRow});
             EXPECT_EQ(applications.deleteByIds(ex, {"app-manual", "app-offer"}), 2);
             EXPECT_TRUE(applications.getForOrder(ex, "order-1").empty());
         });
@@ -205,8 +207,8 @@ TEST_F(DiscountProvidersTest, TheChoosersFollowTheTillsRoleAtEveryCall) {
         DeviceRole role;
         bool local;
     };
-    for (const auto c : {Case{DeviceRole::standalone, false}, Case{DeviceRole::master, false},
-                         Case{DeviceRole::slave, true}}) {
+    for (const auto c :
+         {Case{DeviceRole::standalone, false}, Case{DeviceRole::master, false}, Case{DeviceRole::slave, true}}) {
         SCOPED_TRACE(deviceRoleName(c.role));
         const auto state = testing::deviceRoleStateOf(c.role);
         auto localApplications = std::make_shared<LocalDiscountApplicationsDataProvider>(clock);
@@ -229,9 +231,9 @@ TEST_F(DiscountProvidersTest, BeforeTheRoleIsKnownTheChoosersFailWithTheirOwnMes
     const DynamicDiscountApplicationsDataProvider applications(
         state, std::make_shared<LocalDiscountApplicationsDataProvider>(clock),
         std::make_shared<PrimaryDiscountApplicationsDataProvider>(clock));
-    const DynamicDiscountAllocationsDataProvider allocations(state,
-                                                             std::make_shared<LocalDiscountAllocationsDataProvider>(clock),
-                                                             std::make_shared<PrimaryDiscountAllocationsDataProvider>(clock));
+    const DynamicDiscountAllocationsDataProvider allocations(
+        state, std::make_shared<LocalDiscountAllocationsDataProvider>(clock),
+        std::make_shared<PrimaryDiscountAllocationsDataProvider>(clock));
     EXPECT_THAT([&] { applications.getProvider(); },
                 ::testing::ThrowsMessage<std::logic_error>(::testing::StrEq(
                     "DynamicDiscountApplicationsDataProvider used before DeviceRoleState.init() — discount writes have "

@@ -25,7 +25,8 @@ public:
         std::int64_t discountId, std::vector<std::int64_t> variantIds, std::vector<std::int64_t> menuItemIds) = 0;
     // The discount offered at the till, with its target types, or none.
     virtual QCoro::Task<std::optional<pricing_storage::DiscountModel>> getDiscountById(std::int64_t id) = 0;
-    virtual QCoro::Task<std::vector<pricing_storage::DiscountModel>> getDiscountsByIds(std::vector<std::int64_t> ids) = 0;
+    virtual QCoro::Task<std::vector<pricing_storage::DiscountModel>> getDiscountsByIds(
+        std::vector<std::int64_t> ids) = 0;
     // Every discount offered at the till, without target types.
     virtual QCoro::Task<std::vector<pricing_storage::DiscountModel>> getAll() = 0;
     // Offered at the till, not applied on spend bands, without a maximum amount.

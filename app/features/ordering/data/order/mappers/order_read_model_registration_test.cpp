@@ -7,6 +7,7 @@
 #include "app/features/order_storage/data/orders_dao.h"
 #include "app/features/ordering/data/order/mappers/order_details_mapper.h"
 #include "app/features/ordering/data/order/mappers/orderable_details_mapper.h"
+#include "app/features/ordering/test_support/order_line_fixtures.h"
 #include "app/features/ordering/test_support/order_read_model_seed.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
@@ -29,6 +30,8 @@ class OrderReadModelRegistrationTest : public db::daos::testing::DaoTest {
 protected:
     void SetUp() override {
         registry.registerInstance<AppDatabase>(testDatabase.shared());
+        // The read model scales quantities by the measurement units of the till's cache.
+        registry.registerInstance<MeasurementUnitCacheState>(unitCache({}));
         registerServices(context);
     }
     ServiceRegistry registry;
