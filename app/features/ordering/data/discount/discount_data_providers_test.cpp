@@ -149,6 +149,13 @@ protected:
             EXPECT_EQ(applications.deleteByIds(ex, {}), 0);
             EXPECT_EQ(allocations.deleteForApplication(ex, "app-offer"), 1);
             EXPECT_TRUE(allocations.getForApplication(ex, "app-offer").empty());
+            // Without live allocations the application is still the order's, but no longer
+            // among the order's allocations with their parents.
+            EXPECT_THAT(idsOf(applications.getForOrder(ex, "order-1")),
+                        ::testing::UnorderedElementsAre("app-manual", "app-offer"));
+            for (const auto& record : allocations.getForOrderWithParent(ex, "order-1")) {
+                EXPECT_NE(record.allocation.discountApplicationId, "app-offer");
+            }
             EXPECT_EQ(allocations.getForApplicationIdsWithTrashed(ex, {"app-offer", "app-manual"}).size(), 2u);
             EXPECT_TRUE(allocations.getForApplicationIdsWithTrashed(ex, {}).empty());
             EXPECT_EQ(allocations.deleteByIds(ex, {"al-1", "al-4"}), 2);
