@@ -8,7 +8,12 @@
 #include "app/data/shared_data_provider.h"
 #include "app/database/generated/tables_catalogue.h"
 #include "app/features/catalogue/data/variants_dao_contract.h"
+#include "app/features/ordering/data/discount/discount_applications_writer.h"
+#include "app/features/ordering/data/discount/discount_data_providers.h"
+#include "app/features/ordering/data/discount/discounts_data_provider.h"
+#include "app/features/ordering/domain/repositories/discount_repository.h"
 #include "app/features/ordering/domain/discount/across_discount_allocator.h"
+#include "app/injection/role_dependent.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/discount/proportional_clamp_calculator.h"
 #include "app/features/ordering/domain/repositories/payment_repository.h"
@@ -348,6 +353,65 @@ TEST_F(ConfigureDependencies, TheDiscountArithmeticComesFromTheRegistry) {
     line.originalUnitPrice = Money::fromInt(250);
     line.discountPercentage = 10;
     EXPECT_EQ(pricing->call(line).discountedTotalPrice, Money::fromInt(675));
+}
+
+// The discount rows of the registry: a provider of each table family by name, a chooser by
+// the till's role, and the one writer, which writes into the registered database file.
+TEST_F(ConfigureDependencies, TheDiscountWriterOfTheRegistryWritesTheRegisteredDatabase) {
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+    auto database = registry.get<AppDatabase>();
+    auto clock = registry.get<Clock>();
+    EXPECT_NE(std::dynamic_pointer_cast<ordering::PrimaryDiscountApplicationsDataProvider>(
+                  registry.get<ordering::DiscountApplicationsDataProvider>(kPrimaryProvider)),
+              nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ordering::LocalDiscountAllocationsDataProvider>(
+                  registry.get<ordering::DiscountAllocationsDataProvider>(kLocalProvider)),
+              nullptr);
+    auto writer = registry.get<ordering::DiscountApplicationsWriter>();
+    EXPECT_EQ(writer, registry.get<ordering::DiscountApplicationsWriter>());
+    // No role yet: nothing can be written.
+    const auto request = ordering::DiscountWriteRequestDto({.orderId = "order-1",
+                                                            .valueType = db::DiscountTypeEnum::fixedAmount,
+                                                            .value = 250,
+                                                            .targets = {{"line-1", 250}},
+                                                            .salesChannel = "POS"});
+    EXPECT_THROW(testing::awaitTask(writer->apply(request)), std::logic_error);
+
+    testing::awaitTask(registry.get<DeviceRoleState>()->init(DeviceRecord::fromJson({{"id", 7}})));
+    EXPECT_EQ(registry.get<ordering::DynamicDiscountApplicationsDataProvider>()->getProvider(),
+              registry.get<ordering::DiscountApplicationsDataProvider>(kPrimaryProvider));
+    EXPECT_NE(std::dynamic_pointer_cast<ordering::PrimaryDiscountsDataProvider>(
+                  registry.get<ordering::DiscountsDataProvider>()),
+              nullptr);
+    auto discounts = registry.get<ordering::DiscountRepository>();
+    EXPECT_EQ(discounts, registry.get<ordering::DiscountRepository>());
+    EXPECT_EQ(testing::awaitTask(discounts->getDiscountById(1)), std::nullopt);
+    order_storage::OrderableModel line;
+    line.id = "line-1";
+    line.orderId = "order-1";
+    line.quantity = 3;
+    line.unitPrice = 1000;
+    auto seed = database->write([line, clock](db::Executor& executor) {
+        db::daos::OrderablesDao::create(executor, *clock, line);
+    });
+    testing::awaitTask(std::move(seed));
+
+    const auto applicationId = testing::awaitTask(writer->apply(request));
+    auto read = database->read([applicationId](db::Executor& executor) {
+        return db::select<db::DiscountAllocationsTable>(executor, "\"discount_application_id\" = ?", {applicationId});
+    });
+    const auto allocations = testing::awaitTask(std::move(read));
+    ASSERT_EQ(allocations.size(), 1u);
+    EXPECT_EQ(allocations[0].amount, 250);
+    auto stored = database->read([](db::Executor& executor) {
+        return db::daos::OrderablesDao::getById(executor, "line-1");
+    });
+    const auto written = testing::awaitTask(std::move(stored));
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->totalAmount, 2750);
+    EXPECT_EQ(written->discountedUnitPrice, 917);
 }
 
 TEST_F(ConfigureDependencies, TheOrderAccessObjectsWriteAndReadTheRegisteredDatabase) {

@@ -139,6 +139,14 @@ std::optional<std::int64_t> MeasurementUnitCacheState::conversionFactorFor(const
     return static_cast<std::int64_t>(rounded);
 }
 
+std::unordered_map<std::string, std::int64_t> MeasurementUnitCacheState::conversionFactors() const {
+    std::unordered_map<std::string, std::int64_t> out;
+    for (const auto& [identifier, unit] : snapshot()->byIdentifier) {
+        if (const auto factor = conversionFactorFor(identifier)) out.emplace(identifier, *factor);
+    }
+    return out;
+}
+
 std::optional<MeasurementUnitTypeEnum> MeasurementUnitCacheState::unitTypeFor(const std::string& identifier) const {
     const auto units = snapshot();
     const auto found = units->byIdentifier.find(identifier);

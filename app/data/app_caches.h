@@ -86,6 +86,9 @@ public:
     std::optional<MeasurementUnit> getById(std::int64_t id) const;
     // The factor as a whole number when it is one (within 1e-9), positive and finite.
     std::optional<std::int64_t> conversionFactorFor(const std::string& identifier) const;
+    // Every unit's `conversionFactorFor` that is present, by identifier: a copy for work sent
+    // to the database thread, which must not read this cache.
+    std::unordered_map<std::string, std::int64_t> conversionFactors() const;
     std::optional<MeasurementUnitTypeEnum> unitTypeFor(const std::string& identifier) const;
     // The unit's symbol, else its identifier, else the text given.
     std::string symbolFor(const std::string& identifier) const;

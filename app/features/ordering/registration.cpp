@@ -1,6 +1,10 @@
 #include "app/data/app_caches.h"
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
+#include "app/features/ordering/data/discount/discount_applications_writer.h"
+#include "app/features/ordering/data/discount/discount_data_providers.h"
+#include "app/features/ordering/data/discount/discount_repository_imp.h"
+#include "app/features/ordering/data/discount/discounts_data_provider.h"
 #include "app/features/ordering/data/order/mappers/order_details_mapper.h"
 #include "app/features/ordering/data/order/mappers/order_read_sources.h"
 #include "app/features/ordering/data/order/mappers/orderable_details_mapper.h"
@@ -16,6 +20,7 @@
 #include "app/features/ordering/data/repositories/product_repository_imp.h"
 #include "app/features/ordering/data/repositories/transaction_orderable_repository_imp.h"
 #include "app/features/ordering/data/repositories/vat_repository_imp.h"
+#include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/discount/across_discount_allocator.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
@@ -33,8 +38,8 @@
 #include "app/features/pricing_storage/data/price_list_limits_dao_contract.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection/modules.h"
-#include "app/injection/service_registry.h"
 #include "app/injection/role_dependent.h"
+#include "app/injection/service_registry.h"
 #include "app/utils/clock.h"
 #include "app/utils/error_report_sink.h"
 #include "app/utils/log_sink.h"
@@ -209,6 +214,48 @@ static void registerOrderQueryServices(RegistrationContext& context) {
               RestampPackLineVatUseCase, OrderTotalsCalculator, VatCacheState>();
 }
 
+// The discount application and allocation rows: one provider of each over the till's own
+// tables ("Primary") and one over a satellite's replica ("Local"), a chooser by the till's
+// role made new at each lookup, and the one writer, which chooses the order-line store before
+// each of its jobs. The catalogue discounts are read from the till's own tables; the
+// repository keeps the order-line store of the role it was made under.
+static void registerDiscountWriteServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.registerLazySingleton<DiscountApplicationsDataProvider>(
+        [&r] { return std::make_shared<LocalDiscountApplicationsDataProvider>(r.get<Clock>()); }, kLocalProvider);
+    r.registerLazySingleton<DiscountApplicationsDataProvider>(
+        [&r] { return std::make_shared<PrimaryDiscountApplicationsDataProvider>(r.get<Clock>()); }, kPrimaryProvider);
+    r.registerLazySingleton<DiscountAllocationsDataProvider>(
+        [&r] { return std::make_shared<LocalDiscountAllocationsDataProvider>(r.get<Clock>()); }, kLocalProvider);
+    r.registerLazySingleton<DiscountsDataProvider>(
+        [&r] { return std::make_shared<PrimaryDiscountsDataProvider>(r.get<AppDatabase>()); });
+    r.registerLazySingleton<DiscountAllocationsDataProvider>(
+        [&r] { return std::make_shared<PrimaryDiscountAllocationsDataProvider>(r.get<Clock>()); }, kPrimaryProvider);
+    r.registerFactory<DynamicDiscountApplicationsDataProvider>([&r] {
+        return std::make_shared<DynamicDiscountApplicationsDataProvider>(
+            r.get<DeviceRoleState>(), r.get<DiscountApplicationsDataProvider>(kLocalProvider),
+            r.get<DiscountApplicationsDataProvider>(kPrimaryProvider));
+    });
+    r.registerFactory<DynamicDiscountAllocationsDataProvider>([&r] {
+        return std::make_shared<DynamicDiscountAllocationsDataProvider>(
+            r.get<DeviceRoleState>(), r.get<DiscountAllocationsDataProvider>(kLocalProvider),
+            r.get<DiscountAllocationsDataProvider>(kPrimaryProvider));
+    });
+    r.registerLazySingleton<DiscountApplicationsWriter>([&r] {
+        std::shared_ptr<const DynamicOrderableDataProvider> lines = r.get<DynamicOrderableDataProvider>();
+        return std::make_shared<DiscountApplicationsWriter>(
+            r.get<AppDatabase>(), r.get<DynamicDiscountApplicationsDataProvider>(),
+            r.get<DynamicDiscountAllocationsDataProvider>(), [lines] { return lines->getProvider(); },
+            r.get<ProportionalClampCalculator>(),
+            r.get<CalculateVatUseCase>(), r.get<VatCacheState>(), r.get<OrderableQuantityScale>(), r.get<Clock>());
+    });
+    r.registerLazySingleton<DiscountRepository>([&r] {
+        auto role = r.get<DeviceRoleState>();
+        return std::make_shared<DiscountRepositoryImp>(r.get<DynamicOrderableDataProvider>()->getProvider(),
+                                                       r.get<DiscountsDataProvider>(), role, r.get<AppDatabase>());
+    });
+}
+
 // The ordering entries. The read models of orders and lines are plain values and the tree
 // builder has no state; the discount arithmetic is stateless: one clamp calculator and one
 // allocator serve every writer, and each lookup of the line pricing gets its own. The
@@ -242,6 +289,7 @@ void registerServices(RegistrationContext& context) {
     registerReadModelServices(context);
     registerOrderDataServices(context);
     registerOrderQueryServices(context);
+    registerDiscountWriteServices(context);
 }
 
 }  // namespace brelo::ordering

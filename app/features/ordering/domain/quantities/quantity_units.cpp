@@ -165,6 +165,11 @@ std::int64_t OrderableQuantityScale::forUnitIdentifier(const std::optional<std::
     return _units->conversionFactorFor(*unitIdentifier).value_or(1);
 }
 
+std::unordered_map<std::string, std::int64_t> OrderableQuantityScale::unitFactors() const {
+    if (!_units) return {};
+    return _units->conversionFactors();
+}
+
 std::int64_t OrderableQuantityScale::lineSubtotal(std::int64_t quantity, const std::optional<std::string>& unitIdentifier,
                                                   std::int64_t unitPrice) const {
     return roundedShare(quantity, unitPrice, forUnitIdentifier(unitIdentifier));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "app/database/generated/enums.h"
 
@@ -105,6 +106,9 @@ public:
 
     // The cache's usable factor of the unit, else 1 (also for no unit).
     std::int64_t forUnitIdentifier(const std::optional<std::string>& unitIdentifier) const;
+    // Every usable factor of the cache by unit identifier, copied (for a database job: a unit
+    // missing from it counts 1, as forUnitIdentifier counts it).
+    std::unordered_map<std::string, std::int64_t> unitFactors() const;
     // quantity × unit price ÷ the unit's factor, rounded half away from zero.
     std::int64_t lineSubtotal(std::int64_t quantity, const std::optional<std::string>& unitIdentifier,
                               std::int64_t unitPrice) const;
