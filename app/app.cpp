@@ -1,5 +1,9 @@
 #include "app/app.h"
 
+#include "app/components/keyboard/keyboard_environment.h"
+#include "app/components/keyboard/popup_keyboard.h"
+#include "app/features/unified_configuration/presentation/unified_configuration_state.h"
+#include "app/injection/service_registry.h"
 #include "app/platform/window_service.h"
 #include "app/utils/spawn.h"
 #include "brelo_ui/theme/theme.h"
@@ -49,6 +53,17 @@ DovezADA::DovezADA(bool usageSharing, Dependencies dependencies, Clock& clock, Q
       _clock(clock),
       _configurationNotice(std::make_unique<unified_config::UnifiedConfigFailureNotice>(_deps.configurationState)) {
     ui::Theme::instance()->setTextScale(textScale());
+    _keyboardBloc = std::make_shared<KeyboardBloc>();
+    KeyboardServices keyboard;
+    keyboard.popupKeyboard = _deps.popupKeyboard;
+    keyboard.keyboardBloc = _keyboardBloc;
+    keyboard.isKeyboardVisible = [config = std::weak_ptr(_deps.configurationState)] {
+        auto state = config.lock();
+        return state && state->isKeyboardVisible();
+    };
+    keyboard.clock = &_clock;
+    keyboard.log = _deps.log;
+    KeyboardEnvironment::instance().install(std::move(keyboard));
     _upgradeTimer = _clock.startSingleShot(std::chrono::duration_cast<std::chrono::milliseconds>(kUpgradeAlertDelay), [this] {
         _upgradeAlertReady = true;
         Q_EMIT upgradeAlertReadyChanged();
@@ -58,7 +73,19 @@ DovezADA::DovezADA(bool usageSharing, Dependencies dependencies, Clock& clock, Q
     goLater("/");
 }
 
-DovezADA::~DovezADA() = default;
+DovezADA::~DovezADA() {
+    // The keyboard environment outlives the root only with stand-ins.
+    if (KeyboardEnvironment::instance().keyboardBloc() == _keyboardBloc) KeyboardEnvironment::instance().reset();
+}
+
+DovezADA::Dependencies DovezADA::dependenciesFrom(ServiceRegistry& registry) {
+    Dependencies dependencies;
+    dependencies.router = registry.get<AppRouter>();
+    dependencies.initAppUseCase = [&registry] { return registry.get<InitAppUseCase>(); };
+    dependencies.configurationState = unified_config::UnifiedConfigurationState::getInstance(registry);
+    dependencies.popupKeyboard = registry.get<PopupKeyboard>();
+    return dependencies;
+}
 
 double DovezADA::textScale() const {
     const std::optional<double> setting = _deps.textScaleSetting ? _deps.textScaleSetting() : std::nullopt;

@@ -6,6 +6,7 @@
 // kit's theme (Theme.textScale).
 
 #include "app/components/id_list_model/id_list_model.h"
+#include "app/components/keyboard/keyboard_bloc.h"
 #include "app/features/unified_configuration/presentation/unified_config_failure_notice.h"
 #include "app/routing/app_router.h"
 #include "app/startup/init_app_use_case.h"
@@ -21,6 +22,9 @@
 #include <optional>
 
 namespace brelo {
+
+class PopupKeyboard;
+class ServiceRegistry;
 
 // The start-up status screen's checklist: the latest status per task, in first-seen order,
 // as a list keyed by the task's id (roles "id", "label", "taskState", "detail").
@@ -71,6 +75,8 @@ public:
         // The configuration state the failure notice watches; none: the notice never shows.
         std::shared_ptr<unified_config::UnifiedConfigurationState> configurationState;
         std::shared_ptr<LogSink> log;
+        // The registry's popup keyboard; a stand-in of its own when absent.
+        std::shared_ptr<PopupKeyboard> popupKeyboard;
     };
 
     static constexpr std::chrono::seconds kUpgradeAlertDelay{1};
@@ -97,6 +103,13 @@ public:
 
     // The root screen of this object.
     static RootScreen rootScreen(std::shared_ptr<DovezADA> app);
+    // The root's dependencies from the service registry.
+    static Dependencies dependenciesFrom(ServiceRegistry& registry);
+
+    // The on-screen keyboard state of the whole application (made at start, lives as long
+    // as the root); the keyboard-aware components find it, with the registry's popup
+    // keyboard, in the keyboard environment this root installs.
+    const std::shared_ptr<KeyboardBloc>& keyboardBloc() const { return _keyboardBloc; }
 
 Q_SIGNALS:
     void initAppChanged();
@@ -114,6 +127,7 @@ private:
     bool _upgradeAlertReady = false;
     std::shared_ptr<InitAppViewModel> _initApp;
     std::unique_ptr<unified_config::UnifiedConfigFailureNotice> _configurationNotice;
+    std::shared_ptr<KeyboardBloc> _keyboardBloc;
 };
 
 }  // namespace brelo

@@ -57,10 +57,7 @@ void mountRoot(QQuickView* window, RootScreen screen) {
 // and start-up tasks.
 QCoro::Task<RootScreen> buildRoot(bool usageSharing) {
     ServiceRegistry& registry = serviceRegistry();
-    DovezADA::Dependencies dependencies;
-    dependencies.router = registry.get<AppRouter>();
-    dependencies.initAppUseCase = [&registry] { return registry.get<InitAppUseCase>(); };
-    dependencies.configurationState = unified_config::UnifiedConfigurationState::getInstance(registry);
+    DovezADA::Dependencies dependencies = DovezADA::dependenciesFrom(registry);
     auto app = std::make_shared<DovezADA>(usageSharing, std::move(dependencies), *registry.get<Clock>());
     co_return DovezADA::rootScreen(std::move(app));
 }
