@@ -28,7 +28,7 @@ Item {
     property string textInputAction: ""
     property bool clearInitialOnFirstInput: true
     property bool unfocusOnSubmit: true
-    property list<QtObject> inputFormatters
+    property var inputFormatters: []
     property bool readOnly: false
     property bool autofocus: false
     property int maxLength: -1
@@ -46,7 +46,7 @@ Item {
     property string errorText: ""
     readonly property bool hasFocus: inputLoader.item ? inputLoader.item.activeFocus : false
     readonly property Item inputItem: inputLoader.item
-    readonly property alias state: fieldState
+    readonly property alias fieldLogic: fieldState
     readonly property bool onScreenKeyboard: KeyboardEnvironment.onScreenKeyboard
     readonly property bool multiLine: maxLines > 1
 
@@ -91,12 +91,12 @@ Item {
 
     TextEditingController { id: ownController }
     Component.onCompleted: {
-        if (!controller && initialValue !== "") ownController.setText(initialValue)
+        if (!controller && initialValue !== "") ownController.text = initialValue
         fieldState.controller = effectiveController
         _syncFromController()
         if (autofocus) forceFieldFocus()
     }
-    onInitialValueChanged: if (!controller) ownController.setText(initialValue)
+    onInitialValueChanged: if (!controller) ownController.text = initialValue
     onEffectiveControllerChanged: { fieldState.controller = effectiveController; _syncFromController() }
     Component.onDestruction: fieldState.dispose()
     Connections {

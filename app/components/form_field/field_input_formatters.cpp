@@ -1,6 +1,28 @@
 #include "app/components/form_field/field_input_formatters.h"
 
+#include <QtCore/QSequentialIterable>
+#include <QtQml/QJSValue>
+#include <QtQml/QQmlListReference>
+
 namespace brelo {
+
+QList<QObject*> objectListFrom(const QVariant& value) {
+    QList<QObject*> objects;
+    if (!value.isValid() || value.isNull()) return objects;
+    if (value.metaType() == QMetaType::fromType<QQmlListReference>()) {
+        const auto list = value.value<QQmlListReference>();
+        for (qsizetype i = 0; i < list.count(); ++i) objects.push_back(list.at(i));
+        return objects;
+    }
+    if (value.metaType() == QMetaType::fromType<QJSValue>()) return objectListFrom(value.value<QJSValue>().toVariant());
+    if (value.metaType() == QMetaType::fromType<QList<QObject*>>()) return value.value<QList<QObject*>>();
+    if (value.canConvert<QVariantList>()) {
+        for (const QVariant& item : value.value<QSequentialIterable>()) {
+            if (auto* object = item.value<QObject*>()) objects.push_back(object);
+        }
+    }
+    return objects;
+}
 
 PatternInputFormatter::PatternInputFormatter(const QString& pattern) : _pattern(pattern) {}
 

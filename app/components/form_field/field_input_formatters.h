@@ -8,6 +8,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QVariant>
 #include <QtCore/QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -17,6 +18,9 @@
 namespace brelo {
 
 using FormatterChain = std::vector<std::shared_ptr<const TextInputFormatter>>;
+
+// The objects a QML value holds: a QML list, a JavaScript array or a C++ list of objects.
+QList<QObject*> objectListFrom(const QVariant& value);
 
 // Keeps an edit whose whole text matches the pattern (the empty text included when the
 // pattern allows it); any other edit is refused.

@@ -33,7 +33,7 @@ class PopupKeyboardFormFieldState : public QObject {
     Q_PROPERTY(brelo::TextEditingController* controller READ controller WRITE setController NOTIFY controllerChanged)
     // "numeric" or "alphanumeric".
     Q_PROPERTY(QString popupKeyboardType READ popupKeyboardType WRITE setPopupKeyboardType)
-    Q_PROPERTY(QList<QObject*> inputFormatters READ inputFormatters WRITE setInputFormatters)
+    Q_PROPERTY(QVariant inputFormatters READ inputFormattersVariant WRITE setInputFormattersVariant)
     Q_PROPERTY(bool clearInitialOnFirstInput MEMBER _clearInitialOnFirstInput)
     Q_PROPERTY(bool unfocusOnSubmit MEMBER _unfocusOnSubmit)
     // "", "done", "search", "next".
@@ -60,6 +60,8 @@ public:
     bool numeric() const { return _numeric; }
     QList<QObject*> inputFormatters() const { return _formatterObjects; }
     void setInputFormatters(const QList<QObject*>& objects);
+    QVariant inputFormattersVariant() const { return QVariant::fromValue(inputFormatters()); }
+    void setInputFormattersVariant(const QVariant& value) { setInputFormatters(objectListFrom(value)); }
     void setFormatters(FormatterChain chain) { _chain = std::move(chain); }
     QObject* keyTarget() const { return _keyTarget.data(); }
     void setKeyTarget(QObject* target);

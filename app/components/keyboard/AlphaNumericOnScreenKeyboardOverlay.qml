@@ -7,7 +7,7 @@ OnScreenKeyboardOverlay {
     id: overlay
     objectName: "alphaNumericOnScreenKeyboardOverlay"
     property TextEditingController controller: null
-    property list<QtObject> inputFormatters
+    property var inputFormatters: []
     property bool showCloseButton: true
     property string actionLabel: ""
     signal changed(string text)

@@ -7,7 +7,7 @@ Item {
     id: window
     objectName: "alphaNumericPopupWindow"
     property TextEditingController controller: null
-    property list<QtObject> inputFormatters
+    property var inputFormatters: []
     property bool hasDismiss: false
     property bool hasSubmit: false
     property string actionLabel: ""

@@ -7,7 +7,7 @@ OnScreenKeyboardOverlay {
     id: overlay
     objectName: "numericOnScreenKeyboardOverlay"
     property TextEditingController controller: null
-    property list<QtObject> inputFormatters
+    property var inputFormatters: []
     property bool showCloseButton: true
     signal changed(string text)
     signal closeRequested()

@@ -7,7 +7,7 @@ Item {
     id: window
     objectName: "numericPopupWindow"
     property TextEditingController controller: null
-    property list<QtObject> inputFormatters
+    property var inputFormatters: []
     property bool hasDismiss: false
     readonly property real screenWidth: Window.window ? Window.window.width : 0
     readonly property real screenHeight: Window.window ? Window.window.height : 0

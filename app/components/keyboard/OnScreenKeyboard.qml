@@ -18,7 +18,7 @@ Item {
     property real keyboardHeight: 250
     property color textColor: Theme.colors.onSurface
     property real fontSize: 16
-    readonly property alias controller: state
+    readonly property alias controller: keyboardState
     readonly property real keyGutter: Window.window && Window.window.width < 600 ? 2.5 : 4
 
     signal keyPressed(var key, var typed, bool shiftOn)
@@ -30,7 +30,7 @@ Item {
     height: keyboardHeight
 
     OnScreenKeyboardController {
-        id: state
+        id: keyboardState
         type: keyboard.type
         hasSubmit: keyboard.hasSubmit
         hasDismiss: keyboard.hasDismiss
@@ -39,12 +39,12 @@ Item {
         onSubmitRequested: keyboard.submit()
         onDismissRequested: keyboard.dismiss()
     }
-    Component.onDestruction: state.stopBackspaceRepeat()
+    Component.onDestruction: keyboardState.stopBackspaceRepeat()
 
     Column {
         anchors.fill: parent
         Repeater {
-            model: state.rows
+            model: keyboardState.rows
             Row {
                 id: keyRow
                 readonly property var keys: modelData
@@ -55,7 +55,7 @@ Item {
                     return sum
                 }
                 width: keyboard.width
-                height: keyboard.height / Math.max(1, state.rows.length)
+                height: keyboard.height / Math.max(1, keyboardState.rows.length)
                 Repeater {
                     model: keyRow.keys
                     Item {
@@ -80,8 +80,8 @@ Item {
                             }
                             readonly property color base: {
                                 if (slot.isReturnCaption) return Theme.colors.primary
-                                if (slot.key.action === "Shift" && state.shiftState === "locked") return Theme.colors.primary
-                                if (slot.key.action === "Shift" && state.shiftState === "oneShot") return Theme.colors.primaryContainer
+                                if (slot.key.action === "Shift" && keyboardState.shiftState === "locked") return Theme.colors.primary
+                                if (slot.key.action === "Shift" && keyboardState.shiftState === "oneShot") return Theme.colors.primaryContainer
                                 if (slot.isAction) return Theme.dark ? Theme.colors.surfaceContainerHigh : Theme.colors.surfaceContainerHighest
                                 return Theme.dark ? Theme.colors.surfaceContainerHighest : Theme.colors.surface
                             }
@@ -95,8 +95,8 @@ Item {
                                 visible: !slot.isAction || slot.key.action === "SwitchLayer" || slot.isReturnCaption
                                 text: {
                                     if (slot.isReturnCaption) return keyboard.actionLabel
-                                    if (slot.key.action === "SwitchLayer") return state.symbols ? "ABC" : "?123"
-                                    return state.shiftState !== "off" ? (slot.key.capsText || "") : (slot.key.text || "")
+                                    if (slot.key.action === "SwitchLayer") return keyboardState.symbols ? "ABC" : "?123"
+                                    return keyboardState.shiftState !== "off" ? (slot.key.capsText || "") : (slot.key.text || "")
                                 }
                                 color: slot.isReturnCaption ? Theme.colors.onPrimary : keyboard.textColor
                                 font.family: Theme.fontFamily
@@ -107,14 +107,14 @@ Item {
                                 anchors.centerIn: parent
                                 size: keyboard.fontSize + 6
                                 visible: slot.isAction && !slot.isReturnCaption && code !== 0
-                                color: slot.key.action === "Shift" && state.shiftState === "locked" ? Theme.colors.onPrimary : keyboard.textColor
+                                color: slot.key.action === "Shift" && keyboardState.shiftState === "locked" ? Theme.colors.onPrimary : keyboard.textColor
                                 // Material Symbols: backspace, keyboard_return, shift / shift filled /
                                 // keyboard_capslock, keyboard_hide.
                                 code: {
                                     switch (slot.key.action) {
                                     case "Backspace": return 0xe14a
                                     case "Return": return 0xe31b
-                                    case "Shift": return state.shiftState === "locked" ? 0xe318 : 0xe5f2
+                                    case "Shift": return keyboardState.shiftState === "locked" ? 0xe318 : 0xe5f2
                                     case "Dismiss": return 0xe31a
                                     default: return 0
                                     }
@@ -122,13 +122,15 @@ Item {
                             }
                         }
 
-                        TapHandler {
+                        MouseArea {
                             id: tap
+                            anchors.fill: parent
                             enabled: !slot.key.inert
-                            onTapped: state.pressAt(keyRow.rowIndex, index)
-                            onLongPressed: if (slot.key.action === "Backspace") state.startBackspaceRepeat()
-                            onPressedChanged: if (!pressed) state.stopBackspaceRepeat()
-                            onCanceled: state.stopBackspaceRepeat()
+                            pressAndHoldInterval: 500
+                            onClicked: keyboardState.pressAt(keyRow.rowIndex, index)
+                            onPressAndHold: if (slot.key.action === "Backspace") keyboardState.startBackspaceRepeat()
+                            onReleased: keyboardState.stopBackspaceRepeat()
+                            onCanceled: keyboardState.stopBackspaceRepeat()
                         }
                     }
                 }

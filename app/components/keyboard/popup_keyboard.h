@@ -49,7 +49,7 @@ class PopupKeyboard : public QObject {
     // "numeric" or "alphanumeric" while a panel is shown, else empty.
     Q_PROPERTY(QString panelType READ panelType NOTIFY panelChanged)
     Q_PROPERTY(brelo::TextEditingController* controller READ controller NOTIFY panelChanged)
-    Q_PROPERTY(QList<QObject*> inputFormatters READ inputFormatters NOTIFY panelChanged)
+    Q_PROPERTY(QVariant inputFormatters READ inputFormattersVariant NOTIFY panelChanged)
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY panelChanged)
     Q_PROPERTY(bool showCloseButton READ showCloseButton NOTIFY panelChanged)
     // Counts the panels shown: a new panel is a new drawer, even of the same type.
@@ -79,6 +79,7 @@ public:
     QString panelType() const;
     TextEditingController* controller() const { return _panel ? _panel->controller.data() : nullptr; }
     QList<QObject*> inputFormatters() const { return _panel ? _panel->inputFormatters : QList<QObject*>(); }
+    QVariant inputFormattersVariant() const { return QVariant::fromValue(inputFormatters()); }
     QString actionLabel() const { return _panel && _panel->actionLabel ? *_panel->actionLabel : QString(); }
     bool showCloseButton() const { return _panel && _panel->showCloseButton; }
     int panelSerial() const { return _serial; }

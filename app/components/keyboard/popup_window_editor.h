@@ -24,7 +24,7 @@ class PopupWindowEditor : public QObject {
     Q_PROPERTY(brelo::TextEditingController* controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(bool numeric MEMBER _numeric)
     Q_PROPERTY(bool shown MEMBER _shown)
-    Q_PROPERTY(QList<QObject*> inputFormatters READ inputFormatters WRITE setInputFormatters)
+    Q_PROPERTY(QVariant inputFormatters READ inputFormattersVariant WRITE setInputFormattersVariant)
 
 public:
     explicit PopupWindowEditor(QObject* parent = nullptr);
@@ -33,6 +33,8 @@ public:
     void setController(TextEditingController* controller);
     QList<QObject*> inputFormatters() const { return _formatterObjects; }
     void setInputFormatters(const QList<QObject*>& objects);
+    QVariant inputFormattersVariant() const { return QVariant::fromValue(inputFormatters()); }
+    void setInputFormattersVariant(const QVariant& value) { setInputFormatters(objectListFrom(value)); }
     void setFormatters(FormatterChain chain) { _chain = std::move(chain); }
     void setNumeric(bool numeric) { _numeric = numeric; }
     void setShown(bool shown) { _shown = shown; }

@@ -11,7 +11,7 @@ PagedSheet {
     maxWidth: 480
 
     TextEditingController { id: noteController }
-    Component.onCompleted: noteController.setText(note)
+    Component.onCompleted: noteController.text = note
 
     pages: [
         PagedSheetPage {

@@ -51,12 +51,16 @@ PayButtonFacts payableSale() {
 
 class PayButtonTest : public ::testing::Test {
 protected:
+    static std::shared_ptr<FakePayButtonSale> payableFakeSale() {
+        auto fake = std::make_shared<FakePayButtonSale>();
+        fake->facts = payableSale();
+        return fake;
+    }
     PayButtonTest() {
-        sale->facts = payableSale();
         QObject::connect(&vm, &PayButtonViewModel::pressed, [this] { ++pressed; });
         QObject::connect(&vm, &PayButtonViewModel::changed, [this] { ++rebuilds; });
     }
-    std::shared_ptr<FakePayButtonSale> sale = std::make_shared<FakePayButtonSale>();
+    std::shared_ptr<FakePayButtonSale> sale = payableFakeSale();
     std::shared_ptr<FakePayCheckout> checkout = std::make_shared<FakePayCheckout>();
     PayButtonViewModel vm{sale, checkout};
     int pressed = 0, rebuilds = 0;

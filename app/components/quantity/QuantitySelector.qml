@@ -67,7 +67,7 @@ Item {
         }
     }
     Connections {
-        target: quantityField.state
+        target: quantityField.fieldLogic
         function onFocusChanging(hasFocus) { selectorRules.focusChanging(selector.controller, hasFocus) }
     }
     DragHandler {

@@ -80,7 +80,7 @@ Column {
         }
     }
     Connections {
-        target: numberField.state
+        target: numberField.fieldLogic
         function onFocusChanging(hasFocus) {
             const value = stepperRules.focusChanging(stepper.controller, hasFocus)
             if (!hasFocus) stepper.changed(value)

@@ -1,6 +1,7 @@
 // Renders the app components' scenes offscreen to PNG files: brelo_app_screens <out-folder>.
 // Every scenes/*.qml is drawn light and dark as <out>/<scene>-light.png and -dark.png, at the
 // size its root item declares (1000 x 700 when it declares none).
+#include "app/components/screens/scene_samples.h"
 #include "app/main.h"
 #include "brelo_ui/theme/theme.h"
 
@@ -12,6 +13,7 @@
 #include <QtGui/QImage>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
+#include <QtQml/qqml.h>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("app-screens"));
     QDir().mkpath(out.path());
     brelo::ui::Theme::instance()->setReducedMotion(true);
+    qmlRegisterType<brelo::scenes::PayButtonScenes>("Brelo.AppScenes", 1, 0, "PayButtonScenes");
     const QDir scenes(QStringLiteral(APP_SCENES_DIR));
     bool ok = true;
     for (const QFileInfo& scene : scenes.entryInfoList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name)) {

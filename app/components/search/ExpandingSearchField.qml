@@ -20,7 +20,7 @@ Item {
     implicitHeight: 40
 
     TextEditingController { id: ownController }
-    Component.onCompleted: ownController.setText(query)
+    Component.onCompleted: ownController.text = query
     onQueryChanged: if (query === "" && ownController.text !== "") ownController.clear()
 
     Item {

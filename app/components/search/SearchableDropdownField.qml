@@ -159,7 +159,7 @@ Item {
                         size: 18
                         color: Theme.colors.primary
                     }
-                    TapHandler { onTapped: root.pick(parent.item) }
+                    MouseArea { anchors.fill: parent; onClicked: root.pick(parent.item) }
                 }
                 Text {
                     objectName: "dropdownEmptyMessage"
