@@ -58,7 +58,7 @@ class InputFormatter : public QObject {
     // "lengthLimit".
     Q_PROPERTY(QString kind MEMBER _kind)
     Q_PROPERTY(QString pattern MEMBER _pattern)
-    Q_PROPERTY(qint64 limit MEMBER _limit)
+    Q_PROPERTY(int limit MEMBER _limit)
     Q_PROPERTY(int decimals MEMBER _decimals)
     Q_PROPERTY(bool allowNegative MEMBER _allowNegative)
 
@@ -73,7 +73,7 @@ public:
 private:
     QString _kind;
     QString _pattern;
-    qint64 _limit = 0;
+    int _limit = 0;
     int _decimals = 0;
     bool _allowNegative = false;
 };

@@ -35,6 +35,8 @@ Item {
         UiButton {
             objectName: "quantityMinus"
             visible: !selectorRules.shownAsMeasure
+            // Level with the field's box, under its label.
+            y: quantityField.height - height
             width: 48; height: 48
             size: "small"
             iconCode: 0xe15b
@@ -45,7 +47,6 @@ Item {
             id: quantityField
             objectName: "quantityField"
             width: selector.expand ? row.width - (selectorRules.shownAsMeasure ? 0 : 96) - (selectorRules.shownAsMeasure ? 0 : 16) : 96
-            anchors.verticalCenter: parent.verticalCenter
             controller: selector.controller
             popupKeyboardType: "numeric"
             labelText: selectorRules.fieldLabel
@@ -59,6 +60,7 @@ Item {
         UiButton {
             objectName: "quantityPlus"
             visible: !selectorRules.shownAsMeasure
+            y: quantityField.height - height
             width: 48; height: 48
             size: "small"
             iconCode: 0xe145

@@ -19,7 +19,7 @@ InputFormatter* quantityFormatterObject(QObject* parent, const char* kind, qint6
                                 int decimals = 0, bool allowNegative = false) {
     auto* object = new InputFormatter(parent);
     object->setProperty("kind", QString::fromLatin1(kind));
-    object->setProperty("limit", limit);
+    object->setProperty("limit", static_cast<int>(limit));
     object->setProperty("pattern", pattern);
     object->setProperty("decimals", decimals);
     object->setProperty("allowNegative", allowNegative);

@@ -31,8 +31,8 @@ class QuantitySelectorRules : public QObject {
     Q_PROPERTY(QString label MEMBER _label NOTIFY rulesChanged)
     Q_PROPERTY(bool allowNegative MEMBER _allowNegative NOTIFY rulesChanged)
     // 0: no limit.
-    Q_PROPERTY(qint64 maxAbsoluteValue READ maxAbsoluteValueOrZero WRITE setMaxAbsoluteValue NOTIFY rulesChanged)
-    Q_PROPERTY(qint64 maxQuantity READ maxQuantityOrZero WRITE setMaxQuantity NOTIFY rulesChanged)
+    Q_PROPERTY(int maxAbsoluteValue READ maxAbsoluteValueOrZero WRITE setMaxAbsoluteValue NOTIFY rulesChanged)
+    Q_PROPERTY(int maxQuantity READ maxQuantityOrZero WRITE setMaxQuantity NOTIFY rulesChanged)
     Q_PROPERTY(bool shownAsMeasure READ shownAsMeasure NOTIFY rulesChanged)
     Q_PROPERTY(QString fieldLabel READ fieldLabel NOTIFY rulesChanged)
     Q_PROPERTY(QString suffixText READ suffixText NOTIFY rulesChanged)
@@ -62,10 +62,10 @@ public:
     void setIdentifier(const QString& identifier);
     bool ownBaseUnit() const { return _unit.isOwnBaseUnit; }
     void setOwnBaseUnit(bool on);
-    qint64 maxAbsoluteValueOrZero() const { return _maxAbsoluteValue.value_or(0); }
-    void setMaxAbsoluteValue(qint64 limit) { _maxAbsoluteValue = limit > 0 ? std::optional(limit) : std::nullopt; }
-    qint64 maxQuantityOrZero() const { return _maxQuantity.value_or(0); }
-    void setMaxQuantity(qint64 limit) { _maxQuantity = limit > 0 ? std::optional(limit) : std::nullopt; }
+    int maxAbsoluteValueOrZero() const { return static_cast<int>(_maxAbsoluteValue.value_or(0)); }
+    void setMaxAbsoluteValue(int limit) { _maxAbsoluteValue = limit > 0 ? std::optional<qint64>(limit) : std::nullopt; }
+    int maxQuantityOrZero() const { return static_cast<int>(_maxQuantity.value_or(0)); }
+    void setMaxQuantity(int limit) { _maxQuantity = limit > 0 ? std::optional<qint64>(limit) : std::nullopt; }
 
     bool shownAsMeasure() const { return _unit.isShownAsMeasure(); }
     // `label`; else "Weight", "Volume" or "Amount" for a measure; else "Quantity".
