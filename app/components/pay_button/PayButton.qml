@@ -31,17 +31,17 @@ Item {
         id: face
         objectName: "payButtonFace"
         anchors.fill: parent
-        radius: button.split && !button.large ? 4 : button.large ? 12 : button.buttonHeight / 2
+        radius: button.large ? 12 : button.buttonHeight / 2
         color: !button.payEnabled ? Qt.rgba(Theme.colors.onSurface.r, Theme.colors.onSurface.g, Theme.colors.onSurface.b, 0.12)
                : tap.pressed ? Qt.darker(Theme.colors.primary, 1.08) : Theme.colors.primary
-        // The rounded left end of a split control.
+        // The squared right end of a split control (radius 4), beside its "more" button.
         Rectangle {
             visible: button.split && !button.large
-            anchors.left: parent.left
+            anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            width: button.buttonHeight
-            radius: button.buttonHeight / 2
+            width: parent.width / 2
+            radius: 4
             color: face.color
         }
     }

@@ -27,8 +27,8 @@ Rectangle {
                     width: 48; height: 48
                     color: Theme.colors.primary
                     // splitEndShape: 4 on the left, 24 on the right.
-                    radius: 4
-                    Rectangle { anchors.right: parent.right; width: 48; height: 48; radius: 24; color: parent.color }
+                    radius: 24
+                    Rectangle { anchors.left: parent.left; width: 24; height: 48; radius: 4; color: parent.color }
                     Icon { anchors.centerIn: parent; code: 0xe5d4; color: Theme.colors.onPrimary }
                 }
             }

@@ -1,7 +1,9 @@
 // The two read-model builders as the service registry hands them out: a new one at each
 // lookup, building from the registered database through the order read of the order storage.
 
+#include "app/data/app_caches.h"
 #include "app/data/database_module.h"
+#include "app/features/catalogue/data/catalogue_cache_providers.h"
 #include "app/database/daos/test_support/dao_test.h"
 #include "app/features/order_storage/data/orderables_dao.h"
 #include "app/features/order_storage/data/orders_dao.h"
@@ -29,6 +31,9 @@ class OrderReadModelRegistrationTest : public db::daos::testing::DaoTest {
 protected:
     void SetUp() override {
         registry.registerInstance<AppDatabase>(testDatabase.shared());
+        // The measurement-unit cache the line quantities read (a common service).
+        registry.registerInstance<MeasurementUnitCacheState>(std::make_shared<MeasurementUnitCacheState>(
+            std::make_shared<DatabaseMeasurementUnitDataProvider>(testDatabase.shared())));
         registerServices(context);
     }
     ServiceRegistry registry;
