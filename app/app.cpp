@@ -1,6 +1,13 @@
 #include "app/app.h"
 
+#include "app/components/keyboard/keyboard_environment.h"
+#include "app/components/keyboard/popup_keyboard.h"
+#include "app/components/maintenance/maintenance_wiring.h"
+#include "app/features/unified_configuration/presentation/unified_configuration_state.h"
+#include "app/injection/service_registry.h"
+#include "app/platform/keep_awake.h"
 #include "app/platform/window_service.h"
+#include "app/storage/rail_split_ratio_store.h"
 #include "app/utils/spawn.h"
 #include "brelo_ui/theme/theme.h"
 
@@ -52,6 +59,17 @@ DovezADA::DovezADA(bool usageSharing, Dependencies dependencies, Clock& clock, Q
       _railSplitRatio(std::make_unique<RailSplitRatioModel>(_deps.railSplitRatio)),
       _upgradeAlert(std::make_unique<UpgradeAlertModel>(_deps.updateFeed)) {
     ui::Theme::instance()->setTextScale(textScale());
+    _keyboardBloc = std::make_shared<KeyboardBloc>();
+    KeyboardServices keyboard;
+    keyboard.popupKeyboard = _deps.popupKeyboard;
+    keyboard.keyboardBloc = _keyboardBloc;
+    keyboard.isKeyboardVisible = [config = std::weak_ptr(_deps.configurationState)] {
+        auto state = config.lock();
+        return state && state->isKeyboardVisible();
+    };
+    keyboard.clock = &_clock;
+    keyboard.log = _deps.log;
+    KeyboardEnvironment::instance().install(std::move(keyboard));
     _upgradeTimer = _clock.startSingleShot(std::chrono::duration_cast<std::chrono::milliseconds>(kUpgradeAlertDelay), [this] {
         _upgradeAlertReady = true;
         Q_EMIT upgradeAlertReadyChanged();
@@ -61,7 +79,22 @@ DovezADA::DovezADA(bool usageSharing, Dependencies dependencies, Clock& clock, Q
     goLater("/");
 }
 
-DovezADA::~DovezADA() = default;
+DovezADA::~DovezADA() {
+    // The keyboard environment outlives the root only with stand-ins.
+    if (KeyboardEnvironment::instance().keyboardBloc() == _keyboardBloc) KeyboardEnvironment::instance().reset();
+}
+
+DovezADA::Dependencies DovezADA::dependenciesFrom(ServiceRegistry& registry) {
+    Dependencies dependencies;
+    dependencies.router = registry.get<AppRouter>();
+    dependencies.initAppUseCase = [&registry] { return registry.get<InitAppUseCase>(); };
+    dependencies.configurationState = unified_config::UnifiedConfigurationState::getInstance(registry);
+    dependencies.popupKeyboard = registry.get<PopupKeyboard>();
+    dependencies.maintenance = maintenanceDependencies(registry, dependencies.router);
+    dependencies.railSplitRatio = registry.get<RailSplitRatioStore>();
+    dependencies.updateFeed = platform::makeUpdateFeed();
+    return dependencies;
+}
 
 double DovezADA::textScale() const {
     const std::optional<double> setting = _deps.textScaleSetting ? _deps.textScaleSetting() : std::nullopt;

@@ -9,6 +9,7 @@
 #include "app/components/maintenance/maintenance_overlay.h"
 #include "app/components/tiles/upgrade_alert_model.h"
 #include "app/components/two_pane/rail_split_ratio_model.h"
+#include "app/components/keyboard/keyboard_bloc.h"
 #include "app/features/unified_configuration/presentation/unified_config_failure_notice.h"
 #include "app/routing/app_router.h"
 #include "app/startup/init_app_use_case.h"
@@ -24,6 +25,9 @@
 #include <optional>
 
 namespace brelo {
+
+class PopupKeyboard;
+class ServiceRegistry;
 
 // The start-up status screen's checklist: the latest status per task, in first-seen order,
 // as a list keyed by the task's id (roles "id", "label", "taskState", "detail").
@@ -86,6 +90,8 @@ public:
         std::shared_ptr<RailSplitRatioStore> railSplitRatio;
         // The installer-feed updater whose offers the update prompt shows; none: no prompt.
         std::shared_ptr<UpdateFeed> updateFeed;
+        // The registry's popup keyboard; a stand-in of its own when absent.
+        std::shared_ptr<PopupKeyboard> popupKeyboard;
     };
 
     static constexpr std::chrono::seconds kUpgradeAlertDelay{1};
@@ -115,6 +121,13 @@ public:
 
     // The root screen of this object.
     static RootScreen rootScreen(std::shared_ptr<DovezADA> app);
+    // The root's dependencies from the service registry.
+    static Dependencies dependenciesFrom(ServiceRegistry& registry);
+
+    // The on-screen keyboard state of the whole application (made at start, lives as long
+    // as the root); the keyboard-aware components find it, with the registry's popup
+    // keyboard, in the keyboard environment this root installs.
+    const std::shared_ptr<KeyboardBloc>& keyboardBloc() const { return _keyboardBloc; }
 
 Q_SIGNALS:
     void initAppChanged();
@@ -135,6 +148,7 @@ private:
     std::unique_ptr<MaintenanceOverlay> _maintenance;
     std::unique_ptr<RailSplitRatioModel> _railSplitRatio;
     std::unique_ptr<UpgradeAlertModel> _upgradeAlert;
+    std::shared_ptr<KeyboardBloc> _keyboardBloc;
 };
 
 }  // namespace brelo

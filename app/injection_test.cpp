@@ -1,5 +1,10 @@
 #include "app/injection.h"
 
+#include "app/app.h"
+#include "app/components/form_field/popup_keyboard_form_field_state.h"
+#include "app/components/keyboard/keyboard_environment.h"
+#include "app/components/keyboard/popup_keyboard.h"
+
 #include "app/bootstrap.h"
 #include "app/data/app_caches.h"
 #include "app/database/generated/tables_catalogue.h"
@@ -412,6 +417,35 @@ TEST_F(ConfigureDependencies, TheDiscountWriterOfTheRegistryWritesTheRegisteredD
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(written->totalAmount, 2750);
     EXPECT_EQ(written->discountedUnitPrice, 917);
+}
+
+// The popup keyboard is the registry's one instance; the root application object hands it,
+// with the root's keyboard state, to the fields on screen.
+TEST_F(ConfigureDependencies, ThePopupKeyboardComesFromTheRegistryThroughTheRoot) {
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+    auto popupKeyboard = registry.get<PopupKeyboard>();
+    EXPECT_EQ(popupKeyboard, registry.get<PopupKeyboard>());
+    {
+        DovezADA root(false, DovezADA::dependenciesFrom(registry));
+        EXPECT_EQ(KeyboardEnvironment::instance().popupKeyboard(), popupKeyboard);
+        EXPECT_EQ(KeyboardEnvironment::instance().keyboardBloc(), root.keyboardBloc());
+        // No configuration is loaded: the fields use the hardware keyboard.
+        EXPECT_FALSE(KeyboardEnvironment::instance().keyboardVisibleNow());
+
+        TextEditingController text("Latte");
+        PopupKeyboardFormFieldState field;
+        field.setController(&text);
+        field.openPopupKeyboard();
+        EXPECT_TRUE(popupKeyboard->panelShown());
+        EXPECT_TRUE(root.keyboardBloc()->state().isOpened());
+        field.dispose();
+        EXPECT_FALSE(popupKeyboard->panelShown());
+        EXPECT_TRUE(root.keyboardBloc()->state().isClosed());
+    }
+    // Without the root the environment falls back to stand-ins of its own.
+    EXPECT_NE(KeyboardEnvironment::instance().popupKeyboard(), popupKeyboard);
 }
 
 TEST_F(ConfigureDependencies, TheOrderAccessObjectsWriteAndReadTheRegisteredDatabase) {

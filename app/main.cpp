@@ -2,7 +2,6 @@
 
 #include "app/app.h"
 #include "app/bootstrap.h"
-#include "app/components/maintenance/maintenance_wiring.h"
 #include "app/data/database_module.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection/service_registry.h"
@@ -10,7 +9,6 @@
 #include "app/platform/keep_awake.h"
 #include "app/platform/window_service.h"
 #include "app/services/app_lifecycle_service.h"
-#include "app/storage/rail_split_ratio_store.h"
 #include "app/services/error_reporting/sentry_helper.h"
 #include "app/services/logging/logger.h"
 #include "app/startup/error_reporting_options.h"
@@ -60,13 +58,7 @@ void mountRoot(QQuickView* window, RootScreen screen) {
 // and start-up tasks.
 QCoro::Task<RootScreen> buildRoot(bool usageSharing) {
     ServiceRegistry& registry = serviceRegistry();
-    DovezADA::Dependencies dependencies;
-    dependencies.router = registry.get<AppRouter>();
-    dependencies.initAppUseCase = [&registry] { return registry.get<InitAppUseCase>(); };
-    dependencies.configurationState = unified_config::UnifiedConfigurationState::getInstance(registry);
-    dependencies.maintenance = maintenanceDependencies(registry, dependencies.router);
-    dependencies.railSplitRatio = registry.get<RailSplitRatioStore>();
-    dependencies.updateFeed = platform::makeUpdateFeed();
+    DovezADA::Dependencies dependencies = DovezADA::dependenciesFrom(registry);
     auto app = std::make_shared<DovezADA>(usageSharing, std::move(dependencies), *registry.get<Clock>());
     co_return DovezADA::rootScreen(std::move(app));
 }

@@ -1,4 +1,5 @@
 #include "app/analytics/till_analytics.h"
+#include "app/components/keyboard/popup_keyboard.h"
 #include "app/data/app_caches.h"
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
@@ -86,6 +87,7 @@ void registerCommonServices(RegistrationContext& context) {
 
     r.lazy<ProcessSuspensionMonitor, Clock>();
     r.lazy<RailSplitRatioStore, Preferences>();
+    r.lazy<PopupKeyboard>();
     r.lazy<PeriodicJobScheduler, LogSink, Clock>();
     r.factory<LogInterceptor, LogSink>();
     r.registerLazySingleton<NetworkStatus>([&r] {

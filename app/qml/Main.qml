@@ -40,6 +40,11 @@ Rectangle {
         scale: root.uiScale
         transformOrigin: Item.TopLeft
 
+        // The screens end where an open keyboard drawer begins.
+        OnScreenKeyboardContainer {
+        id: keyboardScope
+        anchors.fill: parent
+
         ShellChrome {
             id: shell
             anchors.fill: parent
@@ -55,10 +60,11 @@ Rectangle {
             x: root.router && root.router.inShell ? shell.contentX : 0
             y: root.router && root.router.inShell ? shell.contentY : 0
             width: root.router && root.router.inShell ? shell.contentWidth : scaled.width
-            height: root.router && root.router.inShell ? shell.contentHeight : scaled.height
+            height: root.router && root.router.inShell ? shell.contentHeight : keyboardScope.contentHeight
             sourceComponent: root.router && root.router.screenType !== ""
                              ? screens.component(root.router.screenModule, root.router.screenType) : null
             onLoaded: item.app = root.app
+        }
         }
 
         // Above every screen: the staging banner, the maintenance entry handle and the
@@ -87,4 +93,7 @@ Rectangle {
             notice: root.app.configurationNotice
         }
     }
+
+    // The popup keyboard's drawer, above everything.
+    PopupKeyboardHost {}
 }

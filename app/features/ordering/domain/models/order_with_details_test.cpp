@@ -1,6 +1,7 @@
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
 
+#include "app/features/ordering/domain/quantities/quantity_units.h"
 #include "app/features/ordering/test_support/order_line_fixtures.h"
 
 #include <gmock/gmock.h>
