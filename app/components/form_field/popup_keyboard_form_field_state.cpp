@@ -267,7 +267,9 @@ void PopupKeyboardFormFieldState::restoreValue(const TextEditingValue& value) {
 }
 
 void PopupKeyboardFormFieldState::logScanBlocked() {
-    KeyboardEnvironment::instance().log().info(std::string(kScanBlockedLog) + "\"" + _label.toStdString() + "\"");
+    std::string line(kScanBlockedLog);
+    line.append(1, '"').append(_label.toStdString()).append(1, '"');
+    KeyboardEnvironment::instance().log().info(line);
 }
 
 void PopupKeyboardFormFieldState::dispose() {
