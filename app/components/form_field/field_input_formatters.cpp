@@ -70,8 +70,8 @@ std::shared_ptr<const TextInputFormatter> InputFormatter::formatter() const {
 FormatterChain InputFormatter::chainOf(const QList<QObject*>& objects) {
     FormatterChain chain;
     for (QObject* object : objects) {
-        if (auto* spec = qobject_cast<InputFormatter*>(object)) {
-            if (auto rule = spec->formatter()) chain.push_back(std::move(rule));
+        if (auto* formatterItem = qobject_cast<InputFormatter*>(object)) {
+            if (auto rule = formatterItem->formatter()) chain.push_back(std::move(rule));
         }
     }
     return chain;

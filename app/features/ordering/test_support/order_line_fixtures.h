@@ -108,13 +108,13 @@ public:
     QCoro::Task<std::vector<MeasurementUnit>> getAllUnits() override {
         std::vector<MeasurementUnit> units;
         std::int64_t id = 0;
-        for (const auto& spec : _specs) {
+        for (const auto& unit : _specs) {
             ++id;
             units.push_back(MeasurementUnit{.id = id,
-                                            .name = spec.identifier,
-                                            .unitIdentifier = spec.identifier,
-                                            .unitSymbol = spec.symbol,
-                                            .conversionFactor = spec.factor,
+                                            .name = unit.identifier,
+                                            .unitIdentifier = unit.identifier,
+                                            .unitSymbol = unit.symbol,
+                                            .conversionFactor = unit.factor,
                                             .measurementUnitTypeId = id});
         }
         co_return units;
@@ -122,7 +122,7 @@ public:
     QCoro::Task<std::vector<std::pair<std::int64_t, MeasurementUnitTypeEnum>>> getAllUnitTypes() override {
         std::vector<std::pair<std::int64_t, MeasurementUnitTypeEnum>> types;
         std::int64_t id = 0;
-        for (const auto& spec : _specs) types.emplace_back(++id, spec.type);
+        for (const auto& unit : _specs) types.emplace_back(++id, unit.type);
         co_return types;
     }
 
