@@ -249,7 +249,7 @@ TEST(BxgyEvaluator, WhichRulesAreEvaluable) {
         {"each at 0 %", with(each, [](auto& r) { r.rewardValue = 0; }), false},
         {"each buying 1", with(each, [](auto& r) { r.buyQuantity = 1; }), false},
         {"each listed without requisites", with(each, [](auto& r) { r.requisites.clear(); }), false},
-        {"each on all items", with(each, [](auto& r) { r.requisites.clear(), r.pool = BxgyPoolEnum::allItems; }), true},
+        {"each on all items", with(each, [](auto& r) { r.requisites.clear(); r.pool = BxgyPoolEnum::allItems; }), true},
         {"each on all items with a requisite", with(each, [](auto& r) { r.pool = BxgyPoolEnum::allItems; }), false},
         {"each counting variants", with(each, [](auto& r) { r.countBy = BxgyCountByEnum::variant; }), true},
         {"each with an odd entitled type", with(each, [](auto& r) { r.entitledItems = {{"taxon", "1", 1}}; }), true},
