@@ -418,9 +418,14 @@ private:
     // "FREE", "PERCENTAGE" and "FIXED_AMOUNT".
     std::optional<RuleOutcome> evaluateBuyGet(std::size_t r, const std::vector<char>& alive) const {
         const auto& rule = *_rules[r];
-        std::int64_t setSize = 0;
-        for (const auto& item : rule.entitledItems) setSize += item.quantity;
-        if (setSize <= 0) return std::nullopt;
+        // Summed wide: quantities come from the back office and may be anything.
+        DiscountMath::Int128 wideSetSize = 0;
+        for (const auto& item : rule.entitledItems) wideSetSize += item.quantity;
+        if (wideSetSize <= 0) return std::nullopt;
+        // A set larger than the cart can never be rewarded; below that every product of set
+        // size, applications and buy quantity stays within the cart's size.
+        if (wideSetSize > static_cast<DiscountMath::Int128>(_rewardUnits[r].size())) return std::nullopt;
+        const auto setSize = static_cast<std::int64_t>(wideSetSize);
 
         const auto& prereq = _prereq[r];
         std::int64_t buyCount = 0;

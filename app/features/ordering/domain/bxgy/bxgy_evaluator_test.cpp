@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -141,6 +142,30 @@ TEST(BxgyEvaluator, RewardKindsPriceTheRewardedUnits) {
         EXPECT_THAT(results[0].qualifyingOrderableUnits, ElementsAre(qualifying("a", 1))) << c.name;
         EXPECT_EQ(results[0].applications, 1) << c.name;
     }
+}
+
+TEST(BxgyEvaluator, APercentageRewardConsumesTheUndiscountedRewardsToo) {
+    // Offer 1 rewards two B units per application and discounts only the 400 one; offer 2
+    // would take 10 off a B unit left over. Both B units are gone after offer 1, so the best
+    // run is offer 1 alone (200), not offer 1 then offer 2 (210).
+    const auto cart = evalCart({evalLine("a", 1, 1000, "A"), evalLine("b1", 1, 400, "B"), evalLine("b2", 1, 600, "B"),
+                                evalLine("c", 1, 100, "C")});
+    const auto results = evaluator.evaluate({buyGet(1, R::percentage, 5000, 1, "A", "B", 2), buyGet(2, R::fixedAmount, 10, 1, "C", "B")}, cart);
+    EXPECT_THAT(idsOf(results), ElementsAre(1));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_THAT(results[0].discountedRewards, ElementsAre(reward("b1", 1, 200, "B")));
+}
+
+TEST(BxgyEvaluator, OutlandishEntitledQuantitiesEarnNothing) {
+    const auto cart = evalCart({evalLine("a", 3, 1000, "A"), evalLine("b", 3, 400, "B")});
+    auto huge = buyGet(1, R::free, 0, 1, "A", "B", INT64_MAX);
+    EXPECT_THAT(evaluator.evaluate({huge}, cart), IsEmpty());
+    // Two quantities whose sum does not fit 64 bits.
+    huge.entitledItems.push_back({.type = "variant", .id = "B", .quantity = INT64_MAX});
+    EXPECT_THAT(evaluator.evaluate({huge}, cart), IsEmpty());
+    // More per application than the cart holds.
+    EXPECT_THAT(evaluator.evaluate({buyGet(1, R::free, 0, 1, "A", "B", 4)}, cart), IsEmpty());
+    EXPECT_THAT(evaluator.evaluate({buyGet(1, R::free, 0, INT64_MAX, "A", "B")}, cart), IsEmpty());
 }
 
 TEST(BxgyEvaluator, MaxApplicationsCapsEveryKindButPercentageEach) {
