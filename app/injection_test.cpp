@@ -17,6 +17,8 @@
 #include "app/features/ordering/data/discount/discount_data_providers.h"
 #include "app/features/ordering/data/discount/discounts_data_provider.h"
 #include "app/features/ordering/domain/repositories/discount_repository.h"
+#include "app/features/ordering/domain/bxgy/bxgy_evaluator.h"
+#include "app/features/ordering/domain/bxgy/bxgy_reconcile_signature.h"
 #include "app/features/ordering/domain/discount/across_discount_allocator.h"
 #include "app/injection/role_dependent.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
@@ -446,6 +448,56 @@ TEST_F(ConfigureDependencies, ThePopupKeyboardComesFromTheRegistryThroughTheRoot
     }
     // Without the root the environment falls back to stand-ins of its own.
     EXPECT_NE(KeyboardEnvironment::instance().popupKeyboard(), popupKeyboard);
+}
+
+// The buy-X-get-Y evaluator and the reconcile signature are one shared instance each; the
+// signature prices a buy row taken from a fixed-amount line with the registered line pricing.
+TEST_F(ConfigureDependencies, TheBuyXGetYDecisionsComeFromTheRegistry) {
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+
+    auto evaluator = registry.get<ordering::BxgyEvaluator>();
+    EXPECT_EQ(evaluator, registry.get<ordering::BxgyEvaluator>());
+    auto signature = registry.get<ordering::BxgyReconcileSignatureService>();
+    EXPECT_EQ(signature, registry.get<ordering::BxgyReconcileSignatureService>());
+
+    ordering::BxgyRuleInputDto rule;
+    rule.discountId = 7;
+    rule.buyQuantity = 1;
+    rule.rewardType = db::BxgyRewardTypeEnum::free;
+    rule.requisites = {{.type = "variant", .id = "5"}};
+    rule.entitledItems = {{.type = "variant", .id = "5", .quantity = 1}};
+    std::vector<ordering::BxgyCartUnitDto> units;
+    for (std::int64_t i = 0; i < 3; ++i) {
+        units.push_back({.orderableRowId = "line",
+                         .unitPrice = 900,
+                         .unitIndexInOrderable = i,
+                         .orderableTypeValue = "variant",
+                         .orderableItemId = "5",
+                         .listPrice = 1000});
+    }
+    const auto results = evaluator->evaluate({rule}, units);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results[0].discountedRewards.size(), 1u);
+    EXPECT_EQ(results[0].discountedRewards[0].totalDiscount, 1000);
+
+    // Three units at 1000 with 300 off in all; one rewarded, one bought: the unit left keeps
+    // 100 of the fixed discount, the buy row takes the other 200 and is priced 800.
+    order_storage::OrderableModel line;
+    line.id = "line";
+    line.orderableType = db::OrderableTypeEnum::variant;
+    line.orderableId = "5";
+    line.quantity = 3;
+    line.unitPrice = 1000;
+    line.originalUnitPrice = 1000;
+    line.discountedUnitPrice = 900;
+    line.discountType = db::DiscountTypeEnum::fixedAmount;
+    line.discountAmount = 300;
+    const auto entries = signature->expected(results, {{"line", line}});
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].role, "q");
+    EXPECT_EQ(entries[1].discountedUnitPrice, 800);
 }
 
 TEST_F(ConfigureDependencies, TheOrderAccessObjectsWriteAndReadTheRegisteredDatabase) {

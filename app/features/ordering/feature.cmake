@@ -21,3 +21,8 @@ brelo_generate_records(app
   HEADER app/features/ordering/domain/totals/totals_records.h
   OUTPUTS app_generated_outputs
   COMMENT "Generating the order totals and VAT row records")
+brelo_generate_records(app
+  DEF domain/bxgy/bxgy_records.def
+  HEADER app/features/ordering/domain/bxgy/bxgy_records.h
+  OUTPUTS app_generated_outputs
+  COMMENT "Generating the buy-X-get-Y evaluation records")

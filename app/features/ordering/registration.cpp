@@ -21,6 +21,8 @@
 #include "app/features/ordering/data/repositories/transaction_orderable_repository_imp.h"
 #include "app/features/ordering/data/repositories/vat_repository_imp.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
+#include "app/features/ordering/domain/bxgy/bxgy_evaluator.h"
+#include "app/features/ordering/domain/bxgy/bxgy_reconcile_signature.h"
 #include "app/features/ordering/domain/discount/across_discount_allocator.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
@@ -256,6 +258,16 @@ static void registerDiscountWriteServices(RegistrationContext& context) {
     });
 }
 
+// The pure buy-X-get-Y decisions, one shared instance each: the evaluator keeps nothing, and
+// the reconcile signature holds one line pricing of its own for the buy rows of fixed-amount
+// lines.
+static void registerBxgyEvaluationServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.lazy<BxgyEvaluator>();
+    r.registerLazySingleton<BxgyReconcileSignatureService>(
+        [&r] { return std::make_shared<BxgyReconcileSignatureService>(r.get<CalculateDiscountUseCase>()); });
+}
+
 // The ordering entries. The read models of orders and lines are plain values and the tree
 // builder has no state; the discount arithmetic is stateless: one clamp calculator and one
 // allocator serve every writer, and each lookup of the line pricing gets its own. The
@@ -290,6 +302,7 @@ void registerServices(RegistrationContext& context) {
     registerOrderDataServices(context);
     registerOrderQueryServices(context);
     registerDiscountWriteServices(context);
+    registerBxgyEvaluationServices(context);
 }
 
 }  // namespace brelo::ordering
