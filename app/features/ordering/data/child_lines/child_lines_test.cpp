@@ -419,5 +419,34 @@ TEST_F(ChildLinesRegistryTest, AFeeUnderAMeasuredParentFollowsItsBaseUnits) {
     }
 }
 
+TEST_F(ChildLinesRegistryTest, RefundedParentsTurnTheirChildrenIntoRefundRows) {
+    // A menu item sold by measure refunds its plain add-on at 1 whatever its quantity.
+    auto byWeight = childLinesRow("fish", OrderableTypeEnum::menuItem, 800);
+    byWeight.quantityUnitId = "kg";
+    auto lemon = childLinesRow("lemon", OrderableTypeEnum::addon, 1, "fish");
+    lemon.unitPrice = 40;
+    // A pack's part becomes a refund row without amounts; the pack's add-on is refunded.
+    auto pack = childLinesRow("pack", OrderableTypeEnum::variant, 2);
+    pack.compositionId = "comp-1";
+    auto part = childLinesRow("part", OrderableTypeEnum::variant, 4, "pack");
+    part.totalAmount = 0;
+    auto packAddon = childLinesRow("packAddon", OrderableTypeEnum::addon, 2, "pack");
+    packAddon.unitPrice = 30;
+    store({byWeight, lemon, pack, part, packAddon});
+
+    follow(byWeight, 800, true);
+    EXPECT_EQ(stored("lemon").isRefund, 1);
+    EXPECT_EQ(stored("lemon").quantity, 1);
+    EXPECT_EQ(stored("lemon").totalAmount, 40);
+
+    follow(pack, 1, true);
+    EXPECT_EQ(stored("part").isRefund, 1);
+    EXPECT_EQ(stored("part").quantity, 2);
+    EXPECT_EQ(stored("part").totalAmount, 0);
+    EXPECT_EQ(stored("packAddon").isRefund, 1);
+    EXPECT_EQ(stored("packAddon").quantity, 1);
+    EXPECT_EQ(stored("packAddon").totalAmount, 30);
+}
+
 }  // namespace
 }  // namespace brelo::ordering
