@@ -1,6 +1,10 @@
 #include "app/data/app_caches.h"
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
+#include "app/features/ordering/data/child_lines/child_line_use_cases.h"
+#include "app/features/ordering/data/child_lines/fee_and_message_use_cases.h"
+#include "app/features/ordering/data/child_lines/fee_repository_imp.h"
+#include "app/features/ordering/data/child_lines/production_message_repository.h"
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
 #include "app/features/ordering/data/discount/discount_repository_imp.h"
@@ -268,6 +272,52 @@ static void registerBxgyEvaluationServices(RegistrationContext& context) {
         [&r] { return std::make_shared<BxgyReconcileSignatureService>(r.get<CalculateDiscountUseCase>()); });
 }
 
+// Child lines under an order line: the one fee-line writer (its line store chosen by the
+// till's role when it is first made) and the catalogue's production messages, one instance
+// each; the use cases that write fee and message lines and make children follow their parent
+// are new at each lookup.
+static void registerChildLineServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.registerLazySingleton<ProductionMessageRepository>(
+        [&r] { return std::make_shared<StoredProductionMessageRepository>(r.get<AppDatabase>()); });
+    r.registerLazySingleton<FeeRepository>([&r] {
+        return std::make_shared<FeeRepositoryImp>(r.get<AppDatabase>(), *r.get<DynamicOrderableDataProvider>(),
+                                                  r.get<DeviceRoleState>());
+    });
+    r.registerFactory<SyncVariantFeesUseCase>([&r] {
+        return std::make_shared<SyncVariantFeesUseCase>(r.get<FeeRepository>(), r.get<VatCacheState>(),
+                                                        r.get<CalculateVatUseCase>());
+    });
+    r.factory<RemoveFeesForOrderableUseCase, FeeRepository, order_lines::OrderableRepository>();
+    r.registerFactory<AddProductionMessageUseCase>([&r] {
+        return std::make_shared<AddProductionMessageUseCase>(r.get<order_lines::OrderableRepository>(),
+                                                             r.get<PersistOrderTotalsUseCase>(),
+                                                             r.get<UpsertOrderUseCase>(),
+                                                             r.get<ProductionMessageRepository>());
+    });
+    r.factory<SyncProductionMessagesUseCase, order_lines::OrderableRepository>();
+    r.registerFactory<SyncOrderableProductionMessagesUseCase>([&r] {
+        return std::make_shared<SyncOrderableProductionMessagesUseCase>(r.get<order_lines::OrderableRepository>(),
+                                                                        r.get<ProductionMessageRepository>());
+    });
+    r.factory<ResolveAddonRowQuantitiesUseCase>();
+    r.registerFactory<UpdateChildAddonOrderableUseCase>([&r] {
+        return std::make_shared<UpdateChildAddonOrderableUseCase>(r.get<CalculateDiscountUseCase>(),
+                                                                  r.get<CalculateVatUseCase>());
+    });
+    r.registerFactory<UpdateChildOrderablesRefundUseCase>([&r] {
+        return std::make_shared<UpdateChildOrderablesRefundUseCase>(r.get<ResolveAddonRowQuantitiesUseCase>(),
+                                                                    r.get<CalculateVatUseCase>());
+    });
+    r.registerFactory<UpdateChildOrderablesUseCase>([&r] {
+        auto scopes = std::make_shared<ChildLineScopeSource>(r.get<DynamicOrderableDataProvider>(), r.get<VatCacheState>(),
+                                                             r.get<OrderableQuantityScale>());
+        return std::make_shared<UpdateChildOrderablesUseCase>(
+            std::move(scopes), r.get<ResolveAddonRowQuantitiesUseCase>(), r.get<UpdateChildAddonOrderableUseCase>(),
+            r.get<UpdateChildOrderablesRefundUseCase>(), r.get<CalculateVatUseCase>());
+    });
+}
+
 // The ordering entries. The read models of orders and lines are plain values and the tree
 // builder has no state; the discount arithmetic is stateless: one clamp calculator and one
 // allocator serve every writer, and each lookup of the line pricing gets its own. The
@@ -303,6 +353,7 @@ void registerServices(RegistrationContext& context) {
     registerOrderQueryServices(context);
     registerDiscountWriteServices(context);
     registerBxgyEvaluationServices(context);
+    registerChildLineServices(context);
 }
 
 }  // namespace brelo::ordering

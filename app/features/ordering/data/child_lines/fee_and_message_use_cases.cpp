@@ -1,0 +1,214 @@
+#include "app/features/ordering/data/child_lines/fee_and_message_use_cases.h"
+
+#include "app/data/app_caches.h"
+#include "app/features/ordering/data/child_lines/fee_repository_imp.h"
+#include "app/features/ordering/domain/models/order_with_details.h"
+#include "app/features/ordering/domain/repositories/orderable_repository.h"
+#include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
+#include "app/features/ordering/domain/totals/vat_breakdown.h"
+#include "app/features/ordering/domain/usecases/order_queries.h"
+#include "app/kernel/domain_exceptions.h"
+#include "app/kernel/money.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+namespace brelo::ordering {
+
+using order_lines::ProductionMessageLineInput;
+
+SyncVariantFeesUseCase::SyncVariantFeesUseCase(std::shared_ptr<FeeRepository> fees,
+                                               std::shared_ptr<VatCacheState> vatRates,
+                                               std::shared_ptr<const CalculateVatUseCase> vat)
+    : _fees(std::move(fees)), _vatRates(std::move(vatRates)), _vat(std::move(vat)) {}
+
+QCoro::Task<void> SyncVariantFeesUseCase::call(FeeLineQuantity quantity, bool isRefund, std::string orderId,
+                                               std::string parentOrderableId, std::int64_t variantId) const {
+    auto read = _fees->getFeesForVariant(variantId);
+    const auto fees = co_await std::move(read);
+    if (fees.empty()) co_return;
+
+    std::vector<std::int64_t> rateIds;
+    for (const auto& fee : fees) {
+        if (fee.vatRateId && std::find(rateIds.begin(), rateIds.end(), *fee.vatRateId) == rateIds.end()) {
+            rateIds.push_back(*fee.vatRateId);
+        }
+    }
+    std::unordered_map<std::int64_t, VatModel> rates;
+    for (auto& rate : _vatRates->getByIds(rateIds)) rates.emplace(rate.id, std::move(rate));
+
+    std::vector<FeeInsertData> records;
+    records.reserve(fees.size());
+    for (const auto& fee : fees) {
+        const std::int64_t total = quantity.totalFor(fee.amount.value_or(0));
+        std::optional<VatModel> rate;
+        if (fee.vatRateId) {
+            if (const auto found = rates.find(*fee.vatRateId); found != rates.end()) rate = found->second;
+        }
+        FeeInsertData record;
+        record.feeId = fee.id.value_or(0);
+        record.quantity = quantity.quantity;
+        record.unitAmount = fee.amount;
+        record.vatRateId = fee.vatRateId;
+        record.vatAmount = _vat->call(rate, Money::fromInt(total));
+        record.total = total;
+        if (quantity.unit) {
+            record.quantityUnitId = quantity.unit->identifier;
+            record.quantityBaseUnitId = quantity.unit->baseUnitIdentifier;
+            record.quantityUnitFactor = static_cast<double>(quantity.unit->conversionFactor);
+            record.quantityPrecision = quantity.unit->precision;
+        }
+        record.priceUnitId = quantity.priceUnitId;
+        records.push_back(std::move(record));
+    }
+    FeeBatchTarget target{.isRefund = isRefund,
+                          .orderId = std::move(orderId),
+                          .parentOrderableId = std::move(parentOrderableId)};
+    auto task = _fees->addOrUpdateOrderableFeesBatch(std::move(records), std::move(target));
+    co_await std::move(task);
+}
+
+RemoveFeesForOrderableUseCase::RemoveFeesForOrderableUseCase(std::shared_ptr<FeeRepository> fees,
+                                                             std::shared_ptr<order_lines::OrderableRepository> lines)
+    : _fees(std::move(fees)), _lines(std::move(lines)) {}
+
+QCoro::Task<std::vector<std::string>> RemoveFeesForOrderableUseCase::call(std::string orderableId) const {
+    std::vector<std::string> removed;
+    auto read = _fees->getOrderablesByParentOrderableId(std::move(orderableId));
+    const auto children = co_await std::move(read);
+    for (const auto& child : children) {
+        if (!child.id) continue;
+        const std::string childId = *child.id;
+        auto subtree = call(childId);
+        auto below = co_await std::move(subtree);
+        removed.insert(removed.end(), std::make_move_iterator(below.begin()), std::make_move_iterator(below.end()));
+        auto remove = _lines->deleteOrderable(childId);
+        co_await std::move(remove);
+        removed.push_back(childId);
+    }
+    co_return removed;
+}
+
+AddProductionMessageUseCase::AddProductionMessageUseCase(std::shared_ptr<order_lines::OrderableRepository> lines,
+                                                         std::shared_ptr<PersistOrderTotalsUseCase> persistTotals,
+                                                         std::shared_ptr<UpsertOrderUseCase> upsertOrder,
+                                                         std::shared_ptr<const ProductionMessageRepository> messages)
+    : _lines(std::move(lines)),
+      _persistTotals(std::move(persistTotals)),
+      _upsertOrder(std::move(upsertOrder)),
+      _messages(std::move(messages)) {}
+
+QCoro::Task<bool> AddProductionMessageUseCase::call(std::string orderId, OrderWithDetails sale, std::string shownName,
+                                                    std::string productionMessageId) const {
+    if (sale.orderItems.empty()) {
+        UpsertOrderParams params;
+        params.orderWithDetails = sale;
+        auto upsert = _upsertOrder->call(orderId, std::move(params));
+        co_await std::move(upsert);
+    }
+    auto read = _lines->getOrderablesByOrderId(orderId, false);
+    const auto lines = co_await std::move(read);
+    const bool alreadyThere = std::any_of(lines.begin(), lines.end(), [&](const OrderableModel& line) {
+        return line.orderableType == db::OrderableTypeEnum::productionMessage &&
+               line.orderableId == productionMessageId && !line.parentOrderableId;
+    });
+    if (alreadyThere) throw DuplicateProductionMessageException();
+
+    auto readMessage = _messages->getById(productionMessageId);
+    const auto message = co_await std::move(readMessage);
+    const auto currency = sale.order.totalCurrency.value_or(db::CurrencyEnum::euro);
+    ProductionMessageLineInput input{
+        .description = message ? message->messageText : std::nullopt,
+        .orderId = orderId,
+        .parentOrderableId = std::nullopt,
+        .productName = std::move(shownName),
+        .productionMessageId = std::move(productionMessageId),
+        .totalCurrency = currency,
+        .unitCurrency = currency};
+    auto add = _lines->addProductionMessage(std::move(input));
+    co_await std::move(add);
+    auto persist = _persistTotals->callByOrderId(std::move(orderId));
+    co_await std::move(persist);
+    co_return true;
+}
+
+namespace {
+
+// The text a message line shows: the message text, else the name, else empty.
+std::string shownTextOf(const ProductionMessageModel& message) {
+    if (message.messageText) return *message.messageText;
+    return message.name.value_or("");
+}
+
+}  // namespace
+
+SyncProductionMessagesUseCase::SyncProductionMessagesUseCase(std::shared_ptr<order_lines::OrderableRepository> lines)
+    : _lines(std::move(lines)) {}
+
+QCoro::Task<void> SyncProductionMessagesUseCase::call(std::optional<db::CurrencyEnum> currency, std::string orderId,
+                                                      std::string parentOrderableId,
+                                                      std::vector<ProductionMessageModel> messages) const {
+    const auto chosen = currency.value_or(db::CurrencyEnum::euro);
+    for (const auto& message : messages) {
+        if (!message.id) continue;
+        ProductionMessageLineInput input{.description = message.messageText,
+                                                                         .orderId = orderId,
+                                                                         .parentOrderableId = parentOrderableId,
+                                                                         .productName = shownTextOf(message),
+                                                                         .productionMessageId = *message.id,
+                                                                         .totalCurrency = chosen,
+                                                                         .unitCurrency = chosen};
+        auto add = _lines->addProductionMessage(std::move(input));
+        co_await std::move(add);
+    }
+}
+
+SyncOrderableProductionMessagesUseCase::SyncOrderableProductionMessagesUseCase(
+    std::shared_ptr<order_lines::OrderableRepository> lines, std::shared_ptr<const ProductionMessageRepository> messages)
+    : _lines(std::move(lines)), _messages(std::move(messages)) {}
+
+QCoro::Task<void> SyncOrderableProductionMessagesUseCase::call(std::optional<db::CurrencyEnum> currency,
+                                                               std::string orderId, std::string parentOrderableId,
+                                                               std::vector<std::string> wantedIds) const {
+    const auto chosen = currency.value_or(db::CurrencyEnum::euro);
+    auto read = _lines->getOrderablesByOrderId(orderId, false);
+    const auto lines = co_await std::move(read);
+    std::set<std::string> present;
+    std::vector<std::string> toDelete;
+    for (const auto& line : lines) {
+        if (line.orderableType != db::OrderableTypeEnum::productionMessage) continue;
+        if (line.parentOrderableId != parentOrderableId) continue;
+        if (!line.orderableId) continue;
+        present.insert(*line.orderableId);
+        const bool wanted = std::find(wantedIds.begin(), wantedIds.end(), *line.orderableId) != wantedIds.end();
+        if (!wanted && line.id) toDelete.push_back(*line.id);
+    }
+    for (const auto& id : toDelete) {
+        auto remove = _lines->deleteOrderable(id);
+        co_await std::move(remove);
+    }
+
+    std::vector<std::string> toAdd;
+    for (const auto& id : wantedIds) {
+        if (!present.contains(id) && std::find(toAdd.begin(), toAdd.end(), id) == toAdd.end()) toAdd.push_back(id);
+    }
+    if (toAdd.empty()) co_return;
+    auto readMessages = _messages->getByIdsAsMap(toAdd);
+    const auto found = co_await std::move(readMessages);
+    for (const auto& id : toAdd) {
+        const ProductionMessageModel* message = found.find(id);
+        ProductionMessageLineInput input{.description = message ? message->messageText : std::nullopt,
+                                       .orderId = orderId,
+                                       .parentOrderableId = parentOrderableId,
+                                       .productName = message ? shownTextOf(*message) : std::string(),
+                                       .productionMessageId = id,
+                                       .totalCurrency = chosen,
+                                       .unitCurrency = chosen};
+        auto add = _lines->addProductionMessage(std::move(input));
+        co_await std::move(add);
+    }
+}
+
+}  // namespace brelo::ordering

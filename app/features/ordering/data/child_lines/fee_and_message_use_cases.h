@@ -1,0 +1,106 @@
+#pragma once
+
+// Fee lines and production-message lines under an order line (or, for a message, on the
+// order itself). Each use case is made per request and keeps nothing between calls.
+
+#include "app/database/generated/enums.h"
+#include "app/features/ordering/data/child_lines/production_message_repository.h"
+#include "app/features/ordering/domain/quantities/quantity_units.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brelo {
+class VatCacheState;
+}
+
+namespace brelo::ordering {
+
+namespace order_lines {
+class OrderableRepository;
+}
+class FeeRepository;
+class PersistOrderTotalsUseCase;
+class UpsertOrderUseCase;
+struct CalculateVatUseCase;
+struct OrderWithDetails;
+
+// Keeps a variant line's fee lines in step with the variant's catalogue fees.
+class SyncVariantFeesUseCase {
+public:
+    SyncVariantFeesUseCase(std::shared_ptr<FeeRepository> fees, std::shared_ptr<VatCacheState> vatRates,
+                           std::shared_ptr<const CalculateVatUseCase> vat);
+    // One fee line per fee, totals from `quantity` (charged per measure under a measured
+    // parent), written in one batch.
+    QCoro::Task<void> call(FeeLineQuantity quantity, bool isRefund, std::string orderId, std::string parentOrderableId,
+                           std::int64_t variantId) const;
+
+private:
+    std::shared_ptr<FeeRepository> _fees;
+    std::shared_ptr<VatCacheState> _vatRates;
+    std::shared_ptr<const CalculateVatUseCase> _vat;
+};
+
+// Deletes everything under a line, deepest first, and answers the removed ids (each child's
+// descendants before the child). The line itself stays.
+class RemoveFeesForOrderableUseCase {
+public:
+    RemoveFeesForOrderableUseCase(std::shared_ptr<FeeRepository> fees,
+                                  std::shared_ptr<order_lines::OrderableRepository> lines);
+    QCoro::Task<std::vector<std::string>> call(std::string orderableId) const;
+
+private:
+    std::shared_ptr<FeeRepository> _fees;
+    std::shared_ptr<order_lines::OrderableRepository> _lines;
+};
+
+// A production message on the order itself. The same message twice on an order throws
+// DuplicateProductionMessageException before anything is written.
+class AddProductionMessageUseCase {
+public:
+    AddProductionMessageUseCase(std::shared_ptr<order_lines::OrderableRepository> lines,
+                                std::shared_ptr<PersistOrderTotalsUseCase> persistTotals,
+                                std::shared_ptr<UpsertOrderUseCase> upsertOrder,
+                                std::shared_ptr<const ProductionMessageRepository> messages);
+    QCoro::Task<bool> call(std::string orderId, OrderWithDetails sale, std::string shownName,
+                           std::string productionMessageId) const;
+
+private:
+    std::shared_ptr<order_lines::OrderableRepository> _lines;
+    std::shared_ptr<PersistOrderTotalsUseCase> _persistTotals;
+    std::shared_ptr<UpsertOrderUseCase> _upsertOrder;
+    std::shared_ptr<const ProductionMessageRepository> _messages;
+};
+
+// The messages of a line just written, one line each (no duplicate check).
+class SyncProductionMessagesUseCase {
+public:
+    explicit SyncProductionMessagesUseCase(std::shared_ptr<order_lines::OrderableRepository> lines);
+    QCoro::Task<void> call(std::optional<db::CurrencyEnum> currency, std::string orderId,
+                           std::string parentOrderableId, std::vector<ProductionMessageModel> messages) const;
+
+private:
+    std::shared_ptr<order_lines::OrderableRepository> _lines;
+};
+
+// The messages of an edited line brought to `wantedIds`: message lines not wanted any more are
+// deleted, wanted ones already there are left untouched, the others are added in the given
+// order.
+class SyncOrderableProductionMessagesUseCase {
+public:
+    SyncOrderableProductionMessagesUseCase(std::shared_ptr<order_lines::OrderableRepository> lines,
+                                           std::shared_ptr<const ProductionMessageRepository> messages);
+    QCoro::Task<void> call(std::optional<db::CurrencyEnum> currency, std::string orderId,
+                           std::string parentOrderableId, std::vector<std::string> wantedIds) const;
+
+private:
+    std::shared_ptr<order_lines::OrderableRepository> _lines;
+    std::shared_ptr<const ProductionMessageRepository> _messages;
+};
+
+}  // namespace brelo::ordering
