@@ -19,6 +19,8 @@
 #include "app/features/ordering/domain/repositories/discount_repository.h"
 #include "app/features/ordering/domain/bxgy/bxgy_evaluator.h"
 #include "app/features/ordering/domain/bxgy/bxgy_reconcile_signature.h"
+#include "app/features/ordering/domain/bxgy/bxgy_restore_service.h"
+#include "app/features/ordering/domain/bxgy/cart_slice_builder.h"
 #include "app/features/ordering/domain/discount/across_discount_allocator.h"
 #include "app/injection/role_dependent.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
@@ -498,6 +500,30 @@ TEST_F(ConfigureDependencies, TheBuyXGetYDecisionsComeFromTheRegistry) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].role, "q");
     EXPECT_EQ(entries[1].discountedUnitPrice, 800);
+
+    auto restore = registry.get<ordering::BxgyRestoreService>();
+    EXPECT_EQ(restore, registry.get<ordering::BxgyRestoreService>());
+    // A void of one unit against the line leaves two units in the evaluated cart.
+    const auto evaluated = restore->withoutVoidedUnits({line}, {{"line", 1}});
+    ASSERT_EQ(evaluated.size(), 1u);
+    EXPECT_EQ(evaluated[0].quantity, 2);
+
+    auto slices = registry.get<ordering::CartSliceBuilder>();
+    EXPECT_EQ(slices, registry.get<ordering::CartSliceBuilder>());
+    // The plain line stands alone; an offer row of a discount not in the catalogue still makes
+    // an offer block under the fallback name.
+    auto offerRow = line;
+    offerRow.id = "offer";
+    offerRow.discountId = 7;
+    offerRow.discountType = db::DiscountTypeEnum::buyXGetY;
+    const auto built = slices->build(
+        {}, {ordering::OrderableVariant{.orderable = line}, ordering::OrderableVariant{.orderable = offerRow}}, {});
+    ASSERT_EQ(built.size(), 2u);
+    EXPECT_NE(built[0].as<ordering::NormalSliceDto>(), nullptr);
+    const auto* offer = built[1].as<ordering::BxgyOfferSliceDto>();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->discountId, 7);
+    EXPECT_EQ(offer->title, "Buy X Get Y");
 }
 
 TEST_F(ConfigureDependencies, TheOrderAccessObjectsWriteAndReadTheRegisteredDatabase) {

@@ -27,6 +27,8 @@
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/bxgy/bxgy_evaluator.h"
 #include "app/features/ordering/domain/bxgy/bxgy_reconcile_signature.h"
+#include "app/features/ordering/domain/bxgy/bxgy_restore_service.h"
+#include "app/features/ordering/domain/bxgy/cart_slice_builder.h"
 #include "app/features/ordering/domain/discount/across_discount_allocator.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
@@ -262,14 +264,16 @@ static void registerDiscountWriteServices(RegistrationContext& context) {
     });
 }
 
-// The pure buy-X-get-Y decisions, one shared instance each: the evaluator keeps nothing, and
-// the reconcile signature holds one line pricing of its own for the buy rows of fixed-amount
-// lines.
+// The pure buy-X-get-Y decisions, one shared instance each: the evaluator, the restore planner
+// and the cart slicer keep nothing, and the reconcile signature holds one line pricing of its
+// own for the buy rows of fixed-amount lines.
 static void registerBxgyEvaluationServices(RegistrationContext& context) {
     auto& r = context.registry;
     r.lazy<BxgyEvaluator>();
     r.registerLazySingleton<BxgyReconcileSignatureService>(
         [&r] { return std::make_shared<BxgyReconcileSignatureService>(r.get<CalculateDiscountUseCase>()); });
+    r.lazy<BxgyRestoreService>();
+    r.lazy<CartSliceBuilder>();
 }
 
 // Child lines under an order line: the one fee-line writer (its line store chosen by the

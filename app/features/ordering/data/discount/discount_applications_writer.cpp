@@ -4,6 +4,7 @@
 #include "app/data/database_module.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
 #include "app/features/ordering/data/repositories/transaction_orderables_dao.h"
+#include "app/features/ordering/domain/bxgy/bxgy_line_views.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/discount/bxgy_row_math.h"
 #include "app/features/ordering/domain/discount/discount_math.h"
@@ -690,6 +691,45 @@ void DiscountApplicationsWriter::repriceIfOrderDiscounted(db::Executor& executor
     recomputeLineSummary(executor, scope, orderableId);
 }
 
+// ---- views for buy-X-get-Y reconciliation ----------------------------------------------------
+
+bool DiscountApplicationsWriter::clearBxgyForOrder(db::Executor& executor, const Scope& scope,
+                                                   const std::string& orderId) const {
+    return db::transaction(executor, [&](db::Executor& tx) -> bool {
+        const auto offers = scope.applications->getBxgyForOrder(tx, orderId);
+        if (offers.empty()) return false;
+        std::vector<std::string> ids;
+        ids.reserve(offers.size());
+        for (const auto& offer : offers) {
+            scope.allocations->deleteForApplication(tx, offer.id);
+            ids.push_back(offer.id);
+        }
+        scope.applications->deleteByIds(tx, ids);
+        return true;
+    });
+}
+
+std::map<std::string, OrderableModel> DiscountApplicationsWriter::lineDiscountOnly(
+    db::Executor& executor, const Scope& scope, const std::vector<OrderableModel>& lines) const {
+    const auto orderId = BxgyLineViews::lineDiscountOnlyOrderId(lines);
+    if (!orderId) return {};
+    const auto records = BxgyLineViews::groupByLine(scope.allocations->getForOrderWithParent(executor, *orderId));
+    return BxgyLineViews::lineDiscountOnly(lines, records, *_quantityScale);
+}
+
+std::map<std::string, BxgyOrderSavingDto> DiscountApplicationsWriter::orderDiscountsOnOfferRows(
+    db::Executor& executor, const Scope& scope, const std::vector<OrderableModel>& lines) const {
+    const auto orderId = BxgyLineViews::orderDiscountsOrderId(lines);
+    if (!orderId) return {};
+    const auto records = BxgyLineViews::groupByLine(scope.allocations->getForOrderWithParent(executor, *orderId));
+    return BxgyLineViews::orderDiscountsOnOfferRows(lines, records, *_quantityScale);
+}
+
+OrderableModel DiscountApplicationsWriter::_withLineRecordsOnly(const OrderableModel& line,
+                                                                const AllocationRecords& lineRecords) const {
+    return BxgyLineViews::withLineRecordsOnly(line, lineRecords, *_quantityScale);
+}
+
 // ---- asynchronous forms -----------------------------------------------------------------
 
 template <typename R, typename Core>
@@ -703,6 +743,15 @@ QCoro::Task<R> DiscountApplicationsWriter::send(Core core) const {
     } else {
         co_return co_await std::move(task);
     }
+}
+
+template <typename R, typename Core>
+QCoro::Task<R> DiscountApplicationsWriter::sendReading(Core core) const {
+    Scope jobScope = scope();
+    auto task = _database->read([core = std::move(core), jobScope = std::move(jobScope)](db::Executor& executor) -> R {
+        return core(executor, jobScope);
+    });
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<std::string> DiscountApplicationsWriter::apply(DiscountWriteRequestDto request,
@@ -787,6 +836,28 @@ QCoro::Task<void> DiscountApplicationsWriter::repriceIfOrderDiscounted(std::stri
     return send<void>([this, orderableId = std::move(orderableId)](db::Executor& executor, const Scope& scope) {
         repriceIfOrderDiscounted(executor, scope, orderableId);
     });
+}
+
+QCoro::Task<bool> DiscountApplicationsWriter::clearBxgyForOrder(std::string orderId) const {
+    return send<bool>([this, orderId = std::move(orderId)](db::Executor& executor, const Scope& scope) {
+        return clearBxgyForOrder(executor, scope, orderId);
+    });
+}
+
+QCoro::Task<std::map<std::string, OrderableModel>> DiscountApplicationsWriter::lineDiscountOnly(
+    std::vector<OrderableModel> lines) const {
+    return sendReading<std::map<std::string, OrderableModel>>(
+        [this, lines = std::move(lines)](db::Executor& executor, const Scope& scope) {
+            return lineDiscountOnly(executor, scope, lines);
+        });
+}
+
+QCoro::Task<std::map<std::string, BxgyOrderSavingDto>> DiscountApplicationsWriter::orderDiscountsOnOfferRows(
+    std::vector<OrderableModel> lines) const {
+    return sendReading<std::map<std::string, BxgyOrderSavingDto>>(
+        [this, lines = std::move(lines)](db::Executor& executor, const Scope& scope) {
+            return orderDiscountsOnOfferRows(executor, scope, lines);
+        });
 }
 
 }  // namespace brelo::ordering

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ namespace brelo::order_storage {
 struct OrderableModel;
 }
 
+namespace brelo::pricing_storage {
+struct AllocationWithParentDto;
+}
+
 namespace brelo::ordering {
 
 class DiscountAllocationsDataProvider;
@@ -51,6 +56,7 @@ class DynamicDiscountApplicationsDataProvider;
 class OrderableDataProvider;
 class OrderableQuantityScale;
 class ProportionalClampCalculator;
+struct BxgyOrderSavingDto;
 struct CalculateVatUseCase;
 
 class DiscountApplicationsWriter {
@@ -101,6 +107,12 @@ public:
     QCoro::Task<void> remove(std::string applicationId) const;
     QCoro::Task<void> writeDiscountColumns(order_storage::OrderableModel line) const;
     QCoro::Task<void> repriceIfOrderDiscounted(std::string orderableId) const;
+    QCoro::Task<bool> clearBxgyForOrder(std::string orderId) const;
+    // Read-only jobs.
+    QCoro::Task<std::map<std::string, order_storage::OrderableModel>> lineDiscountOnly(
+        std::vector<order_storage::OrderableModel> lines) const;
+    QCoro::Task<std::map<std::string, BxgyOrderSavingDto>> orderDiscountsOnOfferRows(
+        std::vector<order_storage::OrderableModel> lines) const;
 
     // ---- synchronous cores (inside a job) ----------------------------------------------
 
@@ -154,9 +166,34 @@ public:
     // Recomputes the line's summary when it carries a share of an order discount.
     void repriceIfOrderDiscounted(db::Executor& executor, const Scope& scope, const std::string& orderableId) const;
 
+    // ---- views for buy-X-get-Y reconciliation ------------------------------------------
+
+    // Soft-deletes every live buy-X-get-Y application of the order with all its allocations,
+    // in one transaction; line summaries are left as they are. False when there was none.
+    bool clearBxgyForOrder(db::Executor& executor, const Scope& scope, const std::string& orderId) const;
+    // The lines that need it (live plain lines carrying order discounts, or whose latest line
+    // discount is a fixed amount other than their `discountAmount`) as they would look with
+    // their line discounts alone, by line id. Reads the order's records in the caller's
+    // context and writes nothing.
+    std::map<std::string, order_storage::OrderableModel> lineDiscountOnly(
+        db::Executor& executor, const Scope& scope, const std::vector<order_storage::OrderableModel>& lines) const;
+    // Per line id: the order-discount saving it carries and its unit price after its own line
+    // discounts (an offer row: its priced saving at unit price 0). Lines without such a saving
+    // get no entry. Reads in the caller's context and writes nothing.
+    std::map<std::string, BxgyOrderSavingDto> orderDiscountsOnOfferRows(
+        db::Executor& executor, const Scope& scope, const std::vector<order_storage::OrderableModel>& lines) const;
+
 private:
     template <typename R, typename Core>
     QCoro::Task<R> send(Core core) const;
+    template <typename R, typename Core>
+    QCoro::Task<R> sendReading(Core core) const;
+
+    // The line with its discount columns worked out from its line discount records (oldest
+    // first) alone.
+    order_storage::OrderableModel _withLineRecordsOnly(
+        const order_storage::OrderableModel& line,
+        const std::vector<pricing_storage::AllocationWithParentDto>& lineRecords) const;
 
     std::shared_ptr<AppDatabase> _database;
     std::shared_ptr<const DynamicDiscountApplicationsDataProvider> _applications;

@@ -13,6 +13,7 @@
 #include "app/features/order_storage/data/orderables_dao.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
 #include "app/features/ordering/data/repositories/transaction_orderables_dao.h"
+#include "app/features/ordering/domain/bxgy/bxgy_line_views.h"
 #include "app/features/ordering/domain/discount/proportional_clamp_calculator.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
 #include "app/features/ordering/domain/totals/vat_breakdown.h"
@@ -763,6 +764,174 @@ TEST_F(DiscountWriterTest, OnASatelliteEveryRowIsWrittenToTheReplicaTables) {
     EXPECT_EQ(rowCount("discount_applications"), 0);
 }
 
+// ---- views for buy-X-get-Y reconciliation ---------------------------------------------------
+
+DiscountWriteRequestDto writerOffer(std::vector<DiscountTargetUnitDto> targets, std::string orderId = "order-1") {
+    return writerRequest(DiscountTypeEnum::buyXGetY, 10000, DiscountTargetSelectionEnum::entitled,
+                         DiscountAllocationMethodEnum::each, std::move(targets), std::move(orderId));
+}
+
+// Offers on two offer rows of order-1 and one of order-2, and an order discount on a plain line.
+class DiscountWriterOfferClearTest : public DiscountWriterTest {
+protected:
+    void SetUp() override {
+        DiscountWriterTest::SetUp();
+        seedLine({.id = "R1", .quantity = 1, .unitPrice = 1000, .discountType = DiscountTypeEnum::buyXGetY});
+        seedLine({.id = "R2", .quantity = 2, .unitPrice = 500, .discountType = DiscountTypeEnum::buyXGetY});
+        seedLine({.id = "A", .quantity = 1, .unitPrice = 1000});
+        seedLine({.id = "X", .quantity = 1, .unitPrice = 800, .discountType = DiscountTypeEnum::buyXGetY,
+                  .orderId = "order-2"});
+        firstOffer = apply(writerOffer({writerTarget("R1", 1000)}));
+        secondOffer = apply(writerOffer({writerTarget("R2", 400), writerTarget("R2", 100)}));
+        otherOrderOffer = apply(writerOffer({writerTarget("X", 800)}, "order-2"));
+        orderDiscount = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 100, {writerTarget("A", 100)}));
+        clock->advance(std::chrono::seconds(5));
+    }
+
+    bool clear(const std::string& orderId) { return brelo::testing::awaitTask(writer->clearBxgyForOrder(orderId)); }
+    bool isDeleted(const std::string& applicationId) { return storedApplication(applicationId).deletedAt.has_value(); }
+    // The latest change to any discount row.
+    std::int64_t latestDiscountChange() {
+        return run([](db::Executor& ex) {
+            return db::readInteger(
+                ex.runSelect("SELECT MAX(m) FROM (SELECT MAX(\"updated_at\") AS m FROM discount_applications "
+                             "UNION ALL SELECT MAX(\"updated_at\") FROM discount_allocations "
+                             "UNION ALL SELECT MAX(\"deleted_at\") FROM discount_applications "
+                             "UNION ALL SELECT MAX(\"deleted_at\") FROM discount_allocations)",
+                             {})
+                    .values.front()
+                    .at(0));
+        });
+    }
+
+    std::string firstOffer, secondOffer, otherOrderOffer, orderDiscount;
+};
+
+TEST_F(DiscountWriterOfferClearTest, ClearingRemovesTheOrdersOffersWithTheirAllocationsAndNothingElse) {
+    const auto offerRowBefore = storedLine("R1");
+    EXPECT_TRUE(clear("order-1"));
+
+    EXPECT_TRUE(isDeleted(firstOffer));
+    EXPECT_TRUE(isDeleted(secondOffer));
+    EXPECT_THAT(amountsOf(firstOffer), IsEmpty());
+    EXPECT_THAT(amountsOf(secondOffer), IsEmpty());
+    EXPECT_THAT(liveAllocationsOn("R2"), IsEmpty());
+    // Another order's offer and a priced discount of the same order stay.
+    EXPECT_FALSE(isDeleted(otherOrderOffer));
+    EXPECT_EQ(amountsOf(otherOrderOffer), (std::map<std::string, std::int64_t>{{"X", 800}}));
+    EXPECT_FALSE(isDeleted(orderDiscount));
+    EXPECT_EQ(amountsOf(orderDiscount), (std::map<std::string, std::int64_t>{{"A", 100}}));
+    // The offer rows keep their discount columns: summaries are not recomputed here.
+    const auto offerRowAfter = storedLine("R1");
+    EXPECT_EQ(offerRowAfter.discountTotal, offerRowBefore.discountTotal);
+    EXPECT_EQ(offerRowAfter.totalAmount, offerRowBefore.totalAmount);
+    EXPECT_EQ(offerRowAfter.discountType, DiscountTypeEnum::buyXGetY);
+}
+
+TEST_F(DiscountWriterOfferClearTest, AnOrderWithoutOffersAnswersFalseAndWritesNothing) {
+    EXPECT_TRUE(clear("order-1"));
+    clock->advance(std::chrono::seconds(5));
+    const auto before = latestDiscountChange();
+    for (const char* orderId : {"order-1", "order-unknown"}) {
+        SCOPED_TRACE(orderId);
+        EXPECT_FALSE(clear(orderId));
+        EXPECT_EQ(latestDiscountChange(), before);
+    }
+    EXPECT_FALSE(isDeleted(otherOrderOffer));
+}
+
+TEST_F(DiscountWriterOfferClearTest, AFailureWhileClearingLeavesEveryOfferAndAllocationAsItWas) {
+    // The allocations are deleted first; the applications' delete then fails.
+    run([](db::Executor& ex) {
+        ex.runCustom("CREATE TRIGGER refuse_offer_delete BEFORE UPDATE OF \"deleted_at\" ON discount_applications "
+                     "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    });
+    EXPECT_ANY_THROW(clear("order-1"));
+
+    EXPECT_FALSE(isDeleted(firstOffer));
+    EXPECT_FALSE(isDeleted(secondOffer));
+    EXPECT_EQ(amountsOf(firstOffer), (std::map<std::string, std::int64_t>{{"R1", 1000}}));
+    EXPECT_EQ(amountsOf(secondOffer), (std::map<std::string, std::int64_t>{{"R2", 500}}));
+
+    run([](db::Executor& ex) { ex.runCustom("DROP TRIGGER refuse_offer_delete"); });
+    EXPECT_TRUE(clear("order-1"));
+    EXPECT_THAT(amountsOf(secondOffer), IsEmpty());
+}
+
+// Line A: 2 × 1000 with 10 % off the line (200) and 50 of an order discount; offer row R with
+// 700 of its offer and 100 of the same order discount; line C with a line discount alone.
+// The order discount of order-2 on a line of that order is not read for order-1.
+TEST_F(DiscountWriterTest, TheLineOnlyViewsReadTheOrdersRecordsOnTheTillsOwnTables) {
+    for (const auto role : {DeviceRole::standalone, DeviceRole::slave}) {
+        SCOPED_TRACE(role == DeviceRole::slave ? "satellite" : "standalone");
+        useRole(role);
+        const std::string suffix = role == DeviceRole::slave ? "-s" : "";
+        const std::string a = "A" + suffix, r = "R" + suffix, c = "C" + suffix, z = "Z" + suffix;
+        const std::string order = "order-1" + suffix, otherOrder = "order-2" + suffix;
+        auto seed = [&](const WriterLineSeed& line) { role == DeviceRole::slave ? seedReplicaLine(line) : seedLine(line); };
+        seed({.id = a, .quantity = 2, .unitPrice = 1000, .orderId = order});
+        seed({.id = r, .quantity = 1, .unitPrice = 1000, .discountType = DiscountTypeEnum::buyXGetY, .orderId = order});
+        seed({.id = c, .quantity = 1, .unitPrice = 400, .orderId = order});
+        seed({.id = z, .quantity = 1, .unitPrice = 400, .orderId = otherOrder});
+
+        auto lineDiscount = [&](const std::string& id, std::int64_t amount) {
+            apply(writerRequest(DiscountTypeEnum::percentage, 1000, DiscountTargetSelectionEnum::explicit_,
+                                DiscountAllocationMethodEnum::one, {writerTarget(id, amount)}, order));
+        };
+        lineDiscount(a, 200);
+        lineDiscount(c, 40);
+        apply(writerOffer({writerTarget(r, 700)}, order));
+        apply(writerRequest(DiscountTypeEnum::fixedAmount, 150, DiscountTargetSelectionEnum::all,
+                            DiscountAllocationMethodEnum::across, {writerTarget(a, 50), writerTarget(r, 100)}, order));
+        apply(writerRequest(DiscountTypeEnum::fixedAmount, 30, DiscountTargetSelectionEnum::all,
+                            DiscountAllocationMethodEnum::across, {writerTarget(z, 30)}, otherOrder));
+
+        const auto scope = writer->scope();
+        const auto lines = run([&](db::Executor& ex) {
+            std::vector<OrderableModel> out;
+            for (const auto& id : {a, r, c}) out.push_back(*scope.orderables->getOrderableById(ex, id));
+            return out;
+        });
+        // The stored columns carry both discounts.
+        ASSERT_EQ(lines[0].discountTotal, 250);
+
+        const auto views = brelo::testing::awaitTask(writer->lineDiscountOnly(lines));
+        ASSERT_EQ(views.size(), 1u);
+        const auto& view = views.at(a);
+        EXPECT_EQ(view.discountType, DiscountTypeEnum::percentage);
+        EXPECT_EQ(view.discountTotal, 200);
+        EXPECT_EQ(view.totalAmount, 1800);
+        EXPECT_EQ(view.discountAmount, 10);
+        EXPECT_EQ(view.discountedUnitPrice, 900);
+        EXPECT_EQ(view.undiscountedTotal, 2000);
+
+        const auto savings = brelo::testing::awaitTask(writer->orderDiscountsOnOfferRows(lines));
+        EXPECT_EQ(savings, (std::map<std::string, BxgyOrderSavingDto>{
+                               {a, {.lineOnlyDiscountedUnitPrice = 900, .orderSaving = 50}},
+                               {r, {.lineOnlyDiscountedUnitPrice = 0, .orderSaving = 100}}}));
+
+        // The other order's line is seen with its own order's records.
+        const auto otherLine =
+            run([&](db::Executor& ex) { return *scope.orderables->getOrderableById(ex, z); });
+        EXPECT_EQ(brelo::testing::awaitTask(writer->orderDiscountsOnOfferRows({otherLine})),
+                  (std::map<std::string, BxgyOrderSavingDto>{{z, {.lineOnlyDiscountedUnitPrice = 400, .orderSaving = 30}}}));
+    }
+}
+
+// The views read through the caller's executor: inside a job they see what it has written
+// before committing.
+TEST_F(DiscountWriterTest, TheLineOnlyViewsSeeTheCallersUncommittedWrites) {
+    seedLine({.id = "A", .quantity = 2, .unitPrice = 1000});
+    const auto scope = writer->scope();
+    auto job = testDatabase.database().transaction(db::WriteContext{}, [&](db::Executor& tx) {
+        writer->apply(tx, scope, writerOrderDiscount(DiscountTypeEnum::fixedAmount, 60, {writerTarget("A", 60)}));
+        const auto line = *scope.orderables->getOrderableById(tx, "A");
+        return writer->orderDiscountsOnOfferRows(tx, scope, {line});
+    });
+    EXPECT_EQ(brelo::testing::awaitTask(std::move(job)),
+              (std::map<std::string, BxgyOrderSavingDto>{{"A", {.lineOnlyDiscountedUnitPrice = 1000, .orderSaving = 60}}}));
+}
+
 TEST_F(DiscountWriterTest, BeforeTheRoleIsKnownEveryCallFailsAndNothingIsWritten) {
     useRole(std::nullopt);
     const auto roleUnknown = ::testing::HasSubstr("DeviceRoleState.init() — discount writes have no role yet.");
@@ -774,6 +943,12 @@ TEST_F(DiscountWriterTest, BeforeTheRoleIsKnownEveryCallFailsAndNothingIsWritten
     EXPECT_THAT([this] { brelo::testing::awaitTask(writer->recomputeLineSummary("x")); },
                 ::testing::ThrowsMessage<std::logic_error>(roleUnknown));
     EXPECT_THAT([this] { brelo::testing::awaitTask(writer->cleanupNonBxgyAllocationsForRemovedOrderables({"x"})); },
+                ::testing::ThrowsMessage<std::logic_error>(roleUnknown));
+    EXPECT_THAT([this] { brelo::testing::awaitTask(writer->clearBxgyForOrder("order-1")); },
+                ::testing::ThrowsMessage<std::logic_error>(roleUnknown));
+    EXPECT_THAT([this] { brelo::testing::awaitTask(writer->lineDiscountOnly({writerLineModel({.id = "x"})})); },
+                ::testing::ThrowsMessage<std::logic_error>(roleUnknown));
+    EXPECT_THAT([this] { brelo::testing::awaitTask(writer->orderDiscountsOnOfferRows({writerLineModel({.id = "x"})})); },
                 ::testing::ThrowsMessage<std::logic_error>(roleUnknown));
     EXPECT_EQ(rowCount("discount_applications"), 0);
     EXPECT_EQ(rowCount("local_slave_discount_applications"), 0);

@@ -1,9 +1,9 @@
 #include "app/features/ordering/domain/totals/order_money_views.h"
 
 #include "app/data/app_caches.h"
+#include "app/features/ordering/domain/bxgy/cart_slice_builder.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace brelo::ordering {
 
@@ -12,20 +12,6 @@ using db::DiscountTypeEnum;
 using db::OrderableTypeEnum;
 
 namespace {
-
-bool isBlankText(const std::optional<std::string>& text) {
-    return !text || std::all_of(text->begin(), text->end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
-// The offer's name: the first of the discount code, its description and the fallback that is
-// not blank, else "Buy X Get Y".
-std::string moneyViewsBxgyOfferName(const std::optional<std::string>& name, const std::optional<std::string>& description,
-                                    const std::optional<std::string>& fallback) {
-    for (const auto* candidate : {&name, &description, &fallback}) {
-        if (!isBlankText(*candidate)) return **candidate;
-    }
-    return "Buy X Get Y";
-}
 
 bool isOrderLevelValueType(const DiscountApplication& application) {
     return application.valueType == DiscountTypeEnum::percentage || application.valueType == DiscountTypeEnum::fixedAmount;
@@ -208,7 +194,7 @@ std::vector<BxgyOfferSavingDto> OrderMoneyViews::bxgyOfferSavings() const {
                 description = context->second.discount.description;
             }
         }
-        entries.push_back(BxgyOfferSavingDto{.title = moneyViewsBxgyOfferName(code, description, application.title),
+        entries.push_back(BxgyOfferSavingDto{.title = bxgyOfferName(code, description, application.title),
                                              .amount = allocated,
                                              .discountId = application.discountId});
     }
