@@ -16,6 +16,11 @@
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
 #include "app/features/ordering/data/discount/discounts_data_provider.h"
+#include "app/features/ordering/data/discount/legacy_discount_dual_writer.h"
+#include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
+#include "app/features/ordering/domain/discount/discount_eligibility.h"
+#include "app/features/ordering/domain/discount/discount_removal.h"
+#include "app/kernel/domain_exceptions.h"
 #include "app/features/ordering/domain/repositories/discount_repository.h"
 #include "app/features/ordering/domain/bxgy/bxgy_evaluator.h"
 #include "app/features/ordering/domain/bxgy/bxgy_reconcile_signature.h"
@@ -362,6 +367,33 @@ TEST_F(ConfigureDependencies, TheDiscountArithmeticComesFromTheRegistry) {
     line.originalUnitPrice = Money::fromInt(250);
     line.discountPercentage = 10;
     EXPECT_EQ(pricing->call(line).discountedTotalPrice, Money::fromInt(675));
+}
+
+// The discount engine's policies, writers and removal use cases resolve in the till's own
+// registry with everything they are built from; without permission holders an automatic
+// discount cannot be removed, and clearing an order without discounts changes nothing.
+TEST_F(ConfigureDependencies, TheDiscountEngineServicesResolveInTheRegistry) {
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+    testing::awaitTask(registry.get<DeviceRoleState>()->init(DeviceRecord::fromJson({{"id", 7}})));
+
+    EXPECT_NE(registry.get<ordering::GetDiscountEligibilityFromOrderablesUseCase>(), nullptr);
+    EXPECT_EQ(registry.get<ordering::DiscountExclusionPolicy>(), registry.get<ordering::DiscountExclusionPolicy>());
+    EXPECT_NE(registry.get<ordering::OrderDiscountLineFilter>(), nullptr);
+    EXPECT_NE(registry.get<ordering::CheckDiscountRequisitesUseCase>(), nullptr);
+    EXPECT_NE(registry.get<ordering::CheckDiscountMinimumSpendUseCase>(), nullptr);
+    EXPECT_EQ(registry.get<ordering::ManualLineDiscountSyncer>(), registry.get<ordering::ManualLineDiscountSyncer>());
+    EXPECT_EQ(registry.get<ordering::LegacyDiscountDualWriter>(), registry.get<ordering::LegacyDiscountDualWriter>());
+    EXPECT_NE(registry.get<ordering::RestoreAutomaticDiscountUseCase>(), nullptr);
+    EXPECT_NE(registry.get<ordering::RemoveCustomOrderDiscountUseCase>(), nullptr);
+    EXPECT_TRUE(testing::awaitTask(registry.get<ordering::DiscountExclusionPolicy>()->exclusions()).isEmpty());
+
+    auto remove = registry.get<ordering::RemoveAutomaticDiscountUseCase>();
+    EXPECT_THROW(testing::awaitTask(remove->call(7, db::AutomaticDiscountKind::offer, "order-1", "2 for 1", "u1")),
+                 AutomaticDiscountChangeRefusedException);
+    testing::awaitTask(registry.get<ordering::ClearDiscountsForOrderUseCase>()->call("order-1"));
+    EXPECT_FALSE(testing::awaitTask(registry.get<ordering::CustomOrderDiscountRemover>()->removeForOrder("order-1")));
 }
 
 // The discount rows of the registry: a provider of each table family by name, a chooser by

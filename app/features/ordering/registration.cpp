@@ -31,6 +31,16 @@
 #include "app/features/ordering/domain/bxgy/cart_slice_builder.h"
 #include "app/features/ordering/domain/discount/across_discount_allocator.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
+#include "app/features/ordering/domain/discount/discount_eligibility.h"
+#include "app/features/ordering/domain/discount/discount_removal.h"
+#include "app/features/ordering/data/discount/legacy_discount_dual_writer.h"
+#include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
+#include "app/features/order_storage/data/local_order_discount_removals_dao.h"
+#include "app/features/catalogue/data/variants_dao_contract.h"
+#include "app/features/pricing_storage/data/bxgy_rules_dao.h"
+#include "app/features/pricing_storage/data/discount_requisites_dao.h"
+#include "app/features/pricing_storage/data/memberships_dao.h"
+#include "app/features/pricing_storage/data/price_list_switches_cache.h"
 #include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
 #include "app/features/ordering/domain/data_providers/main_table_data_providers.h"
 #include "app/features/ordering/domain/discount/proportional_clamp_calculator.h"
@@ -322,6 +332,105 @@ static void registerChildLineServices(RegistrationContext& context) {
     });
 }
 
+// The discount engine's policies and line-level services. Eligibility, requisites, line
+// filters and the spend checks read only; the exclusion policy and the requisite evaluator are
+// shared, the rest new at each lookup. Voucher-selling variants are read from the catalogue
+// until the voucher services hold them.
+static void registerDiscountEngineServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.registerFactory<GetDiscountEligibilityFromOrderablesUseCase>(
+        [&r] { return std::make_shared<GetDiscountEligibilityFromOrderablesUseCase>(r.get<DiscountRepository>()); });
+    r.registerLazySingleton<DiscountExclusionPolicy>([&r] {
+        return std::make_shared<DiscountExclusionPolicy>(
+            std::make_shared<CatalogueVoucherVariantIds>(r.get<catalogue::VariantsDaoContract>()),
+            r.get<pricing_storage::PriceListSwitchesCache>());
+    });
+    r.registerFactory<OrderDiscountLineFilter>(
+        [&r] { return std::make_shared<OrderDiscountLineFilter>(r.get<pricing_storage::BxgyRulesDaoContract>()); });
+    r.registerLazySingleton<DiscountRequisiteEvaluator>([&r] {
+        return std::make_shared<DiscountRequisiteEvaluator>(r.get<pricing_storage::DiscountRequisitesDaoContract>(),
+                                                            r.get<pricing_storage::MembershipsDaoContract>());
+    });
+    r.registerFactory<CheckDiscountRequisitesUseCase>([&r] {
+        return std::make_shared<CheckDiscountRequisitesUseCase>(r.get<pricing_storage::BxgyRulesDaoContract>(),
+                                                                r.get<DiscountRequisiteEvaluator>(), r.get<Clock>());
+    });
+    r.registerFactory<CheckDiscountMinimumSpendUseCase>([&r] {
+        return std::make_shared<CheckDiscountMinimumSpendUseCase>(
+            r.get<DiscountRepository>(),
+            std::make_shared<const OrderSpendTotal>(r.get<OrderTotalsCalculator>(), r.get<VatCacheState>()));
+    });
+
+    // A cashier's line discount kept as an application: one syncer.
+    r.registerLazySingleton<ManualLineDiscountSyncer>([&r] {
+        return std::make_shared<ManualLineDiscountSyncer>(
+            r.get<AppDatabase>(), r.get<DynamicDiscountApplicationsDataProvider>(),
+            r.get<DynamicDiscountAllocationsDataProvider>(), r.get<DynamicOrderableDataProvider>(),
+            r.get<DiscountApplicationsWriter>(), r.get<CalculateDiscountUseCase>());
+    });
+
+    // Catalogue discounts recorded as applications: one builder and one writer.
+    r.registerLazySingleton<LegacyDiscountWriteRequestBuilder>([&r] {
+        return std::make_shared<LegacyDiscountWriteRequestBuilder>(r.get<AcrossDiscountAllocator>(),
+                                                                   r.get<OrderableQuantityScale>());
+    });
+    r.registerLazySingleton<LegacyDiscountDualWriter>([&r] {
+        return std::make_shared<LegacyDiscountDualWriter>(
+            r.get<order_lines::OrderableRepository>(), r.get<LegacyDiscountWriteRequestBuilder>(),
+            r.get<DiscountApplicationsWriter>(), r.get<DiscountExclusionPolicy>(),
+            r.get<TransactionOrderableRepository>());
+    });
+
+    // Removing discounts. Nobody holds a permission until staff sign-in provides the holders.
+    r.registerLazySingleton<PermissionsRepository>([] { return std::make_shared<NoPermissionHolders>(); });
+    r.registerFactory<AutomaticDiscountChangeGuard>([&r] {
+        return std::make_shared<AutomaticDiscountChangeGuard>(r.get<PermissionsRepository>(), r.get<PaymentRepository>());
+    });
+    r.registerFactory<RemoveAutomaticDiscountUseCase>([&r] {
+        return std::make_shared<RemoveAutomaticDiscountUseCase>(
+            r.get<AutomaticDiscountChangeGuard>(), r.get<order_storage::LocalOrderDiscountRemovalsDaoContract>());
+    });
+    r.registerFactory<RestoreAutomaticDiscountUseCase>([&r] {
+        return std::make_shared<RestoreAutomaticDiscountUseCase>(
+            r.get<AutomaticDiscountChangeGuard>(), r.get<order_storage::LocalOrderDiscountRemovalsDaoContract>());
+    });
+    r.registerLazySingleton<CustomOrderDiscountRemover>([&r] {
+        return std::make_shared<CustomOrderDiscountRemover>(
+            r.get<AppDatabase>(), r.get<DynamicDiscountApplicationsDataProvider>(), r.get<DiscountApplicationsWriter>());
+    });
+    r.registerFactory<RemoveDiscountFromEligibleOrderablesUseCase>([&r] {
+        return std::make_shared<RemoveDiscountFromEligibleOrderablesUseCase>(
+            RemoveDiscountFromEligibleOrderablesUseCase::Collaborators{
+                .rules = r.get<pricing_storage::BxgyRulesDaoContract>(),
+                .payments = r.get<TransactionOrderableRepository>(),
+                .lines = r.get<DynamicOrderableDataProvider>(),
+                .scale = r.get<OrderableQuantityScale>(),
+                .vats = r.get<VatCacheState>(),
+                .vat = r.get<CalculateVatUseCase>(),
+                .children = std::make_shared<const ResetAddonDiscounts>()});
+    });
+    r.registerFactory<RemoveDiscountAndEligibleDiscountUseCase>([&r] {
+        return std::make_shared<RemoveDiscountAndEligibleDiscountUseCase>(
+            RemoveDiscountAndEligibleDiscountUseCase::Collaborators{
+                .database = r.get<AppDatabase>(),
+                .discounts = r.get<DiscountRepository>(),
+                .eligibility = r.get<GetDiscountEligibilityFromOrderablesUseCase>(),
+                .resetLines = r.get<RemoveDiscountFromEligibleOrderablesUseCase>(),
+                .fees = std::make_shared<NoDiscountLineFees>(),
+                .applications = r.get<DynamicDiscountApplicationsDataProvider>(),
+                .writer = r.get<DiscountApplicationsWriter>()});
+    });
+    r.registerFactory<ClearDiscountsForOrderUseCase>([&r] {
+        return std::make_shared<ClearDiscountsForOrderUseCase>(
+            r.get<order_lines::OrderableRepository>(), r.get<pricing_storage::BxgyRulesDaoContract>(),
+            r.get<RemoveDiscountAndEligibleDiscountUseCase>(), r.get<CustomOrderDiscountRemover>());
+    });
+    r.registerFactory<RemoveCustomOrderDiscountUseCase>([&r] {
+        return std::make_shared<RemoveCustomOrderDiscountUseCase>(r.get<CustomOrderDiscountRemover>(),
+                                                                  r.get<PersistOrderTotalsUseCase>());
+    });
+}
+
 // The ordering entries. The read models of orders and lines are plain values and the tree
 // builder has no state; the discount arithmetic is stateless: one clamp calculator and one
 // allocator serve every writer, and each lookup of the line pricing gets its own. The
@@ -358,6 +467,7 @@ void registerServices(RegistrationContext& context) {
     registerDiscountWriteServices(context);
     registerBxgyEvaluationServices(context);
     registerChildLineServices(context);
+    registerDiscountEngineServices(context);
 }
 
 }  // namespace brelo::ordering

@@ -14,7 +14,11 @@ PriceListSwitchesCache::PriceListSwitchesCache(std::shared_ptr<PriceListLimitsDa
 PriceListSwitchesCache::~PriceListSwitchesCache() = default;
 
 QCoro::Task<PriceListSwitches> PriceListSwitchesCache::get() {
-    if (_switches) co_return *_switches;
+    if (_switches) {
+        // A copy: the task's co_return moves from what it is given.
+        PriceListSwitches copy = *_switches;
+        co_return copy;
+    }
     PriceListSwitches read = co_await _dao->priceListSwitches();
     _switches = read;
     // Two first calls may both read; only the first to finish subscribes. The handle lives as

@@ -103,6 +103,15 @@ TEST_F(PriceListSwitchesCacheTest, ReadsOnceThenAWriteReachesItThroughTheWatch) 
     EXPECT_EQ(dao->watches, 1);
 }
 
+// Every read from the cache hands out the switches it holds; none empties them.
+TEST_F(PriceListSwitchesCacheTest, RepeatedReadsKeepTheSwitches) {
+    switchedList(id26("A"), std::nullopt, false);
+    PriceListSwitchesCache cache(dao);
+    const PriceListSwitches held({}, {id26("A")});
+    for (int read = 0; read < 3; ++read) EXPECT_EQ(brelo::testing::wait(cache.get()), held) << "read " << read;
+    EXPECT_EQ(dao->reads, 1);
+}
+
 TEST_F(PriceListSwitchesCacheTest, AFailedFirstReadReachesTheCallerAndTheNextCallReadsAgain) {
     switchedList(id26("A"), std::nullopt, false);
     dao->failures = 1;

@@ -1,0 +1,293 @@
+#include "app/features/ordering/domain/discount/discount_removal.h"
+
+#include "app/data/database_module.h"
+#include "app/features/order_storage/data/local_order_discount_removals_dao.h"
+#include "app/features/ordering/data/discount/discount_applications_writer.h"
+#include "app/features/ordering/data/discount/discount_data_providers.h"
+#include "app/features/ordering/domain/models/order_with_details.h"
+#include "app/features/ordering/domain/repositories/payment_repository.h"
+#include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
+#include "app/data/app_caches.h"
+#include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
+#include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
+#include "app/features/ordering/domain/discount/discount_eligibility.h"
+#include "app/features/ordering/domain/discount/discount_math.h"
+#include "app/features/ordering/domain/quantities/quantity_units.h"
+#include "app/features/ordering/domain/repositories/discount_repository.h"
+#include "app/features/ordering/domain/repositories/orderable_repository.h"
+#include "app/features/ordering/domain/repositories/transaction_orderable_repository.h"
+#include "app/features/ordering/domain/totals/vat_breakdown.h"
+#include "app/features/pricing_storage/data/bxgy_rules_dao.h"
+#include "app/kernel/domain_exceptions.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace brelo::ordering {
+
+using db::DiscountTargetSelectionEnum;
+using db::DiscountTypeEnum;
+
+namespace {
+
+bool removalIsAmountOrShare(const std::optional<DiscountTypeEnum>& type) {
+    return type == DiscountTypeEnum::percentage || type == DiscountTypeEnum::fixedAmount;
+}
+
+}  // namespace
+
+bool isCustomOrderDiscountApplication(const db::DiscountApplication& application) {
+    return !application.discountId && application.code == "CUSTOM" && application.value.has_value() &&
+           application.targetSelection != DiscountTargetSelectionEnum::explicit_ &&
+           removalIsAmountOrShare(application.valueType);
+}
+
+std::vector<db::DiscountApplication> orderLevelDiscountApplications(
+    const std::vector<db::DiscountApplication>& applications) {
+    std::vector<db::DiscountApplication> result;
+    for (const auto& application : applications) {
+        if (application.targetSelection != DiscountTargetSelectionEnum::all || !removalIsAmountOrShare(application.valueType)) {
+            continue;
+        }
+        if (application.totalAllocatedAmount.value_or(0) != 0 || isCustomOrderDiscountApplication(application)) {
+            result.push_back(application);
+        }
+    }
+    return result;
+}
+
+// ---- the custom order discount
+
+CustomOrderDiscountRemover::CustomOrderDiscountRemover(
+    std::shared_ptr<AppDatabase> database, std::shared_ptr<const DynamicDiscountApplicationsDataProvider> applications,
+    std::shared_ptr<const DiscountApplicationsWriter> writer)
+    : _database(std::move(database)), _applications(std::move(applications)), _writer(std::move(writer)) {}
+
+QCoro::Task<std::optional<db::DiscountApplication>> CustomOrderDiscountRemover::findForOrder(std::string orderId) {
+    std::shared_ptr<const DiscountApplicationsDataProvider> provider = _applications->getProvider();
+    auto read = _database->read(
+        [provider, orderId](db::Executor& executor) { return provider->getForOrder(executor, orderId); });
+    const auto applications = co_await std::move(read);
+    for (const auto& application : applications) {
+        if (isCustomOrderDiscountApplication(application)) co_return application;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> CustomOrderDiscountRemover::drop(db::DiscountApplication application) {
+    co_await _writer->remove(application.id);
+}
+
+QCoro::Task<bool> CustomOrderDiscountRemover::removeForOrder(std::string orderId) {
+    auto finding = findForOrder(std::move(orderId));
+    auto found = co_await std::move(finding);
+    if (!found) co_return false;
+    auto dropping = drop(std::move(*found));
+    co_await std::move(dropping);
+    co_return true;
+}
+
+RemoveCustomOrderDiscountUseCase::RemoveCustomOrderDiscountUseCase(std::shared_ptr<CustomOrderDiscountRemover> remover,
+                                                                   std::shared_ptr<PersistOrderTotalsUseCase> totals)
+    : _remover(std::move(remover)), _totals(std::move(totals)) {}
+
+QCoro::Task<std::optional<OrderWithDetails>> RemoveCustomOrderDiscountUseCase::call(std::string orderId) {
+    auto removing = _remover->removeForOrder(orderId);
+    const bool removed = co_await std::move(removing);
+    if (!removed) co_return std::nullopt;
+    auto persisting = _totals->callByOrderId(std::move(orderId));
+    OrderWithDetails order = co_await std::move(persisting);
+    co_return std::optional<OrderWithDetails>(std::move(order));
+}
+
+// ---- automatic discounts
+
+AutomaticDiscountChangeGuard::AutomaticDiscountChangeGuard(std::shared_ptr<PermissionsRepository> permissions,
+                                                           std::shared_ptr<PaymentRepository> payments)
+    : _permissions(std::move(permissions)), _payments(std::move(payments)) {}
+
+QCoro::Task<void> AutomaticDiscountChangeGuard::check(std::string orderId, std::optional<std::string> userId) {
+    auto holdersRead = _permissions->userIdsWithPermission(PermissionsRepository::kRemoveAutomaticDiscount);
+    const auto holders = co_await std::move(holdersRead);
+    if (!userId || !holders.contains(*userId)) throw AutomaticDiscountChangeRefusedException::noPermission();
+    auto paymentsRead = _payments->getTransactionsByOrder(std::move(orderId));
+    const auto payments = co_await std::move(paymentsRead);
+    if (!payments.empty()) throw AutomaticDiscountChangeRefusedException::paymentTaken();
+}
+
+RemoveAutomaticDiscountUseCase::RemoveAutomaticDiscountUseCase(
+    std::shared_ptr<AutomaticDiscountChangeGuard> guard,
+    std::shared_ptr<order_storage::LocalOrderDiscountRemovalsDaoContract> removals)
+    : _guard(std::move(guard)), _removals(std::move(removals)) {}
+
+QCoro::Task<void> RemoveAutomaticDiscountUseCase::call(std::int64_t discountId, db::AutomaticDiscountKind kind,
+                                                       std::string orderId, std::string title,
+                                                       std::optional<std::string> userId) {
+    co_await _guard->check(orderId, userId);
+    co_await _removals->insert(discountId, kind, std::move(orderId), std::move(userId), std::move(title));
+}
+
+RestoreAutomaticDiscountUseCase::RestoreAutomaticDiscountUseCase(
+    std::shared_ptr<AutomaticDiscountChangeGuard> guard,
+    std::shared_ptr<order_storage::LocalOrderDiscountRemovalsDaoContract> removals)
+    : _guard(std::move(guard)), _removals(std::move(removals)) {}
+
+QCoro::Task<void> RestoreAutomaticDiscountUseCase::call(std::int64_t discountId, std::string orderId,
+                                                        std::optional<std::string> userId) {
+    co_await _guard->check(orderId, userId);
+    co_await _removals->remove(discountId, std::move(orderId));
+}
+
+// ---- clearing and removing discounts
+
+namespace {
+
+// The line with its discount columns reset to `total` at price `current`.
+RemoveLineDiscount removalResetOf(const OrderableModel& line, std::int64_t current, std::int64_t original,
+                                  std::int64_t total, std::int64_t vatAmount) {
+    RemoveLineDiscount reset;
+    reset.id = *line.id;
+    reset.discountPrecision = 2;
+    reset.discountedUnitPrice = current;
+    reset.unitPrice = current;
+    reset.originalUnitPrice = original;
+    reset.quantity = line.quantity.value_or(0);
+    reset.total = total;
+    reset.undiscountedTotal = total;
+    reset.vatAmount = vatAmount;
+    reset.note = line.notes;
+    return reset;
+}
+
+}  // namespace
+
+void ResetAddonDiscounts::removeFromChildren(db::Executor& executor, const OrderableDataProvider& lines,
+                                             const OrderableModel& parent) const {
+    if (!parent.id) return;
+    for (const auto& child : lines.getOrderablesByParentOrderableId(executor, *parent.id)) {
+        if (child.orderableType != db::OrderableTypeEnum::addon || child.deletedAt || !child.id) continue;
+        if (!child.discountType && !child.discountAmount) continue;
+        const std::int64_t current = child.unitPrice.value_or(child.originalUnitPrice.value_or(0));
+        const std::int64_t original = child.originalUnitPrice.value_or(current);
+        const std::int64_t total = child.quantity.value_or(0) * current;
+        // The add-on keeps the VAT share it had of its undiscounted total.
+        const std::int64_t before = child.totalAmount.value_or(0);
+        const std::int64_t vat =
+            before != 0 ? DiscountMath::roundedShare(child.vatAmount.value_or(0), total, before) : child.vatAmount.value_or(0);
+        lines.removeDiscountFromOrderable(executor, removalResetOf(child, current, original, total, vat));
+    }
+}
+
+RemoveDiscountFromEligibleOrderablesUseCase::RemoveDiscountFromEligibleOrderablesUseCase(Collaborators collaborators)
+    : _c(std::move(collaborators)) {}
+
+QCoro::Task<void> RemoveDiscountFromEligibleOrderablesUseCase::call(pricing_storage::DiscountEligibilityResult eligibility,
+                                                                   std::vector<OrderableModel> lines) {
+    const auto offers = co_await _c.rules->getBxgyDiscountIds();
+    const auto listed = [](const std::vector<std::int64_t>& ids, std::int64_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    std::vector<OrderableModel> candidates;
+    for (auto& line : lines) {
+        const bool variant = line.orderableType == db::OrderableTypeEnum::variant;
+        if (!variant && line.orderableType != db::OrderableTypeEnum::menuItem) continue;
+        if (line.deletedAt || line.parentOrderableId || !line.id) continue;
+        if (line.discountType == DiscountTypeEnum::freeItems || line.discountType == DiscountTypeEnum::buyXGetY) continue;
+        if (line.discountId && offers.contains(*line.discountId)) continue;
+        const auto catalogueId = lineCatalogueId(line);
+        if (!catalogueId || !listed(variant ? eligibility.variantIds : eligibility.menuItemIds, *catalogueId)) continue;
+        candidates.push_back(std::move(line));
+    }
+    if (candidates.empty()) co_return;
+    std::vector<std::string> ids;
+    for (const auto& line : candidates) ids.push_back(*line.id);
+    const auto paid = co_await _c.payments->getPaidOrderableIds(std::move(ids));
+
+    std::vector<RemoveLineDiscount> resets;
+    std::vector<OrderableModel> resetLines;
+    for (const auto& line : candidates) {
+        if (paid.contains(*line.id)) continue;
+        if (!line.discountType && !line.discountAmount) continue;
+        if (!line.quantity || !line.vatAmount || (!line.unitPrice && !line.originalUnitPrice)) continue;
+        const std::int64_t current = line.unitPrice.value_or(line.originalUnitPrice.value_or(0));
+        const std::int64_t original = line.originalUnitPrice.value_or(current);
+        const std::int64_t divisor = _c.scale->forUnitIdentifier(line.quantityUnitId);
+        const std::int64_t total = DiscountMath::roundedShare(*line.quantity, current, divisor);
+        std::optional<VatModel> rate;
+        if (lineCatalogueId(line) && line.vatId) rate = _c.vats->getById(*line.vatId);
+        const std::int64_t vat = rate ? _c.vat->call(rate, Money::fromInt(total)) : 0;
+        resets.push_back(removalResetOf(line, current, original, total, vat));
+        resetLines.push_back(line);
+    }
+    if (resets.empty()) co_return;
+    std::shared_ptr<const OrderableDataProvider> provider = _c.lines->getProvider();
+    auto children = _c.children;
+    for (std::size_t i = 0; i < resets.size(); ++i) {
+        auto job = provider->database()->transaction(
+            db::WriteContext{}, [provider, children, reset = resets[i], line = resetLines[i]](db::Executor& executor) {
+                provider->removeDiscountFromOrderable(executor, reset);
+                children->removeFromChildren(executor, *provider, line);
+            });
+        co_await std::move(job);
+    }
+}
+
+RemoveDiscountAndEligibleDiscountUseCase::RemoveDiscountAndEligibleDiscountUseCase(Collaborators collaborators)
+    : _c(std::move(collaborators)) {}
+
+QCoro::Task<void> RemoveDiscountAndEligibleDiscountUseCase::call(std::vector<OrderableModel> discountLines,
+                                                                std::vector<OrderableModel> allLines) {
+    std::set<std::int64_t> done;
+    for (const auto& line : discountLines) {
+        // A discount line stands for the discount it records and goes; a sale line carrying a
+        // discount stands for that discount and stays on the order.
+        const bool marker = line.orderableType == db::OrderableTypeEnum::discount;
+        const auto discountId = marker ? lineCatalogueId(line) : line.discountId;
+        if (!line.id || !discountId) continue;
+        if (marker) {
+            auto deleting = _c.discounts->deleteDiscount(*line.id);
+            co_await std::move(deleting);
+        }
+        if (!done.insert(*discountId).second) continue;
+        auto eligibilityRead = _c.eligibility->call(*discountId, allLines);
+        auto eligibility = co_await std::move(eligibilityRead);
+        auto resetting = _c.resetLines->call(std::move(eligibility), allLines);
+        co_await std::move(resetting);
+        if (marker) {
+            auto removingFees = _c.fees->removeFeesFor(*line.id);
+            co_await std::move(removingFees);
+        }
+        if (!line.orderId) continue;
+        std::shared_ptr<const DiscountApplicationsDataProvider> provider = _c.applications->getProvider();
+        auto read = _c.database->read([provider, id = *discountId, orderId = *line.orderId](db::Executor& executor) {
+            return provider->findByDiscountIdAndOrder(executor, id, orderId);
+        });
+        const auto applications = co_await std::move(read);
+        for (const auto& application : applications) {
+            auto removing = _c.writer->remove(application.id);
+            co_await std::move(removing);
+        }
+    }
+}
+
+ClearDiscountsForOrderUseCase::ClearDiscountsForOrderUseCase(std::shared_ptr<order_lines::OrderableRepository> lines,
+                                                             std::shared_ptr<pricing_storage::BxgyRulesDaoContract> rules,
+                                                             std::shared_ptr<RemoveDiscountAndEligibleDiscountUseCase> remove,
+                                                             std::shared_ptr<CustomOrderDiscountRemover> custom)
+    : _lines(std::move(lines)), _rules(std::move(rules)), _remove(std::move(remove)), _custom(std::move(custom)) {}
+
+QCoro::Task<void> ClearDiscountsForOrderUseCase::call(std::string orderId, bool includeCustomOrderDiscount) {
+    auto lines = co_await _lines->getOrderablesByOrderId(orderId);
+    const auto offers = co_await _rules->getBxgyDiscountIds();
+    std::vector<OrderableModel> toClear;
+    for (const auto& line : lines) {
+        const bool standsForDiscount = line.orderableType == db::OrderableTypeEnum::discount || line.discountId;
+        if (!standsForDiscount || line.discountType == DiscountTypeEnum::buyXGetY) continue;
+        if (line.discountId && offers.contains(*line.discountId)) continue;
+        toClear.push_back(line);
+    }
+    if (!toClear.empty()) co_await _remove->call(std::move(toClear), std::move(lines));
+    if (includeCustomOrderDiscount) co_await _custom->removeForOrder(std::move(orderId));
+}
+
+}  // namespace brelo::ordering
