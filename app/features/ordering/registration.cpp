@@ -332,6 +332,19 @@ static void registerChildLineServices(RegistrationContext& context) {
     });
 }
 
+// A discount marker line's fee lines go as any line's fee lines do.
+class FeeLinesOfDiscountLine final : public DiscountLineFeesRemoval {
+public:
+    explicit FeeLinesOfDiscountLine(std::shared_ptr<RemoveFeesForOrderableUseCase> removeFees)
+        : _removeFees(std::move(removeFees)) {}
+    QCoro::Task<void> removeFeesFor(std::string orderableId) override {
+        co_await _removeFees->call(std::move(orderableId));
+    }
+
+private:
+    std::shared_ptr<RemoveFeesForOrderableUseCase> _removeFees;
+};
+
 // The discount engine's policies and line-level services. Eligibility, requisites, line
 // filters and the spend checks read only; the exclusion policy and the requisite evaluator are
 // shared, the rest new at each lookup. Voucher-selling variants are read from the catalogue
@@ -416,7 +429,7 @@ static void registerDiscountEngineServices(RegistrationContext& context) {
                 .discounts = r.get<DiscountRepository>(),
                 .eligibility = r.get<GetDiscountEligibilityFromOrderablesUseCase>(),
                 .resetLines = r.get<RemoveDiscountFromEligibleOrderablesUseCase>(),
-                .fees = std::make_shared<NoDiscountLineFees>(),
+                .fees = std::make_shared<FeeLinesOfDiscountLine>(r.get<RemoveFeesForOrderableUseCase>()),
                 .applications = r.get<DynamicDiscountApplicationsDataProvider>(),
                 .writer = r.get<DiscountApplicationsWriter>()});
     });

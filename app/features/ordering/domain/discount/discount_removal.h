@@ -161,17 +161,12 @@ public:
                             const OrderableModel& parent) const override;
 };
 
-// Removes the fees hanging on a deleted discount line. The default removes nothing; the fee
-// rules of the order lines take its place when they exist.
+// Removes the fees hanging on a deleted discount line (the registry hands the order lines' fee
+// removal).
 class DiscountLineFeesRemoval {
 public:
     virtual ~DiscountLineFeesRemoval() = default;
     virtual QCoro::Task<void> removeFeesFor(std::string orderableId) = 0;
-};
-
-class NoDiscountLineFees final : public DiscountLineFeesRemoval {
-public:
-    QCoro::Task<void> removeFeesFor(std::string) override { co_return; }
 };
 
 // Resets the own discount columns of the top-level lines a discount covered (not paid ones,
