@@ -1,28 +1,37 @@
 // The split-payment cart as the order's lines and payments see it.
 #include "app/database/table.h"
 #include "app/features/order_storage/data/orderables_dao.h"
+#include "app/features/order_storage/data/split_cart_queries.h"
 #include "app/features/order_storage/domain/order_side_models.h"
 #include "app/utils/clock.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace brelo::db::daos {
 
 namespace {
 
-// The line `line` (an alias of "orderables") has no live payment link.
+// The line `line` (an alias of a line table) has no live payment link.
 std::string splitUnpaidTest(const char* line) {
     return std::string("NOT EXISTS (SELECT \"paid\".\"id\" FROM \"transaction_orderables\" AS \"paid\" WHERE "
                        "\"paid\".\"orderable_id\" = ") +
            line + ".\"id\" AND \"paid\".\"deleted_at\" IS NULL)";
 }
 
+// The quoted name of a line table.
+std::string quoted(std::string_view table) {
+    return "\"" + std::string(table) + "\"";
+}
+
 }  // namespace
 
-std::vector<order_storage::SplitCartRow> OrderablesDao::getSplitCart(Executor& executor, const std::string& orderId) {
+std::vector<order_storage::SplitCartRow> splitCartOf(Executor& executor, std::string_view lineTable,
+                                                     const std::string& orderId) {
     const Rows rows = executor.runSelect(
         "SELECT \"c\".\"orderable_id\", \"c\".\"quantity\", \"l\".\"quantity\" FROM \"local_split_cart_items\" AS \"c\""
-        " INNER JOIN \"orderables\" AS \"l\" ON \"l\".\"id\" = \"c\".\"orderable_id\" AND \"l\".\"order_id\" ="
+        " INNER JOIN " + quoted(lineTable) + " AS \"l\" ON \"l\".\"id\" = \"c\".\"orderable_id\" AND \"l\".\"order_id\" ="
         " \"c\".\"order_id\" WHERE \"c\".\"order_id\" = ? AND \"l\".\"deleted_at\" IS NULL AND \"l\".\"quantity\" > 0"
         " AND " + splitUnpaidTest("\"l\"") + " ORDER BY \"c\".\"created_at\" ASC",
         {orderId});
@@ -38,11 +47,11 @@ std::vector<order_storage::SplitCartRow> OrderablesDao::getSplitCart(Executor& e
     return out;
 }
 
-std::vector<order_storage::SplitLeftoverRow> OrderablesDao::getSplitLeftover(Executor& executor,
-                                                                             const std::string& orderId) {
+std::vector<order_storage::SplitLeftoverRow> splitLeftoverOf(Executor& executor, std::string_view lineTable,
+                                                            const std::string& orderId) {
     const Rows rows = executor.runSelect(
         "SELECT \"l\".\"id\", \"l\".\"quantity\" - CAST(COALESCE(\"c\".\"quantity\", 0.0) AS INTEGER) AS \"leftover\""
-        " FROM \"orderables\" AS \"l\" LEFT OUTER JOIN \"local_split_cart_items\" AS \"c\" ON \"c\".\"orderable_id\" ="
+        " FROM " + quoted(lineTable) + " AS \"l\" LEFT OUTER JOIN \"local_split_cart_items\" AS \"c\" ON \"c\".\"orderable_id\" ="
         " \"l\".\"id\" AND \"c\".\"order_id\" = ?1 WHERE \"l\".\"order_id\" = ?1 AND \"l\".\"deleted_at\" IS NULL AND " +
             splitUnpaidTest("\"l\"") + " AND \"leftover\" > 0 ORDER BY \"l\".\"created_at\" ASC",
         {orderId});
@@ -57,17 +66,18 @@ std::vector<order_storage::SplitLeftoverRow> OrderablesDao::getSplitLeftover(Exe
     return out;
 }
 
-std::int64_t OrderablesDao::reconcileSplitCart(Executor& executor, const Clock& clock, const std::string& orderId) {
+std::int64_t reconcileSplitCartOf(Executor& executor, const Clock& clock, std::string_view lineTable,
+                                  const std::string& orderId) {
     const std::int64_t now = clock.nowMicros();
     return transaction(executor, [&](Executor& tx) {
         const std::int64_t deleted = tx.runDelete(
-            "DELETE FROM \"local_split_cart_items\" WHERE \"order_id\" = ?1 AND EXISTS (SELECT 1 FROM \"orderables\""
+            "DELETE FROM \"local_split_cart_items\" WHERE \"order_id\" = ?1 AND EXISTS (SELECT 1 FROM " + quoted(lineTable) +
             " AS \"l\" WHERE \"l\".\"id\" = \"local_split_cart_items\".\"orderable_id\" AND (\"l\".\"order_id\" <>"
             " \"local_split_cart_items\".\"order_id\" OR \"l\".\"deleted_at\" IS NOT NULL OR \"l\".\"quantity\" <= 0"
             " OR NOT " + splitUnpaidTest("\"l\"") + "))",
             {orderId});
         const std::string liveLineQuantity =
-            "(SELECT \"l\".\"quantity\" FROM \"orderables\" AS \"l\" WHERE \"l\".\"id\" ="
+            "(SELECT \"l\".\"quantity\" FROM " + quoted(lineTable) + " AS \"l\" WHERE \"l\".\"id\" ="
             " \"local_split_cart_items\".\"orderable_id\" AND \"l\".\"order_id\" = \"local_split_cart_items\".\"order_id\""
             " AND \"l\".\"deleted_at\" IS NULL AND \"l\".\"quantity\" > 0)";
         const std::int64_t lowered =
@@ -80,6 +90,19 @@ std::int64_t OrderablesDao::reconcileSplitCart(Executor& executor, const Clock& 
         if (!changes.empty()) tx.notifyUpdates(changes);
         return deleted + lowered;
     });
+}
+
+std::vector<order_storage::SplitCartRow> OrderablesDao::getSplitCart(Executor& executor, const std::string& orderId) {
+    return splitCartOf(executor, "orderables", orderId);
+}
+
+std::vector<order_storage::SplitLeftoverRow> OrderablesDao::getSplitLeftover(Executor& executor,
+                                                                             const std::string& orderId) {
+    return splitLeftoverOf(executor, "orderables", orderId);
+}
+
+std::int64_t OrderablesDao::reconcileSplitCart(Executor& executor, const Clock& clock, const std::string& orderId) {
+    return reconcileSplitCartOf(executor, clock, "orderables", orderId);
 }
 
 }  // namespace brelo::db::daos
