@@ -1,4 +1,5 @@
 #include "app/features/order_storage/data/local_slave_orderables_dao.h"
+#include "app/features/order_storage/data/line_companion_columns.h"
 #include "app/features/order_storage/data/split_cart_queries.h"
 
 #include "app/database/daos/dao_support.h"
@@ -55,10 +56,6 @@ void setReplicaLinePrices(LocalSlaveOrderablesCompanion& change, const Orderable
     change.isRefund = std::int64_t{prices.isRefund.value_or(false) ? 1 : 0};
 }
 
-ReplicaLineInt replicaLineTime(const std::optional<MarkedTime>& time) {
-    return time ? ReplicaLineInt(time->micros) : std::nullopt;
-}
-
 std::vector<LocalSlaveOrderable> selectReplicaLines(Executor& executor, const std::string& where,
                                                     const SqlArgs& args, const std::string& orderBy = {}) {
     return select<LocalSlaveOrderablesTable>(executor, where, args, orderBy);
@@ -74,48 +71,7 @@ LocalSlaveOrderablesCompanion LocalSlaveOrderablesDao::toCompanion(const Clock& 
     c.shipmentId = line.shipmentId;
     c.subscriptionPlanId = line.subscriptionPlanId;
     c.groupableId = line.groupableId;
-    if (line.salesChannel != SalesChannelEnum::unknown) c.salesChannel = line.salesChannel;
-    c.parentOrderableId = line.parentOrderableId;
-    c.orderableType = line.orderableType;
-    c.orderableId = line.orderableId;
-    c.quantity = line.quantity;
-    c.quantityUnitId = line.quantityUnitId;
-    c.quantityBaseUnitId = line.quantityBaseUnitId;
-    c.quantityPrecision = line.quantityPrecision;
-    c.quantityUnitFactor = line.quantityUnitFactor;
-    c.unitCurrency = line.unitCurrency;
-    c.unitPrice = line.unitPrice;
-    c.originalUnitPrice = line.originalUnitPrice ? line.originalUnitPrice : line.unitPrice;
-    c.priceListId = line.priceListId;
-    c.discountId = line.discountId;
-    c.discountType = line.discountType;
-    c.discountPrecision = line.discountPrecision;
-    c.discountAmount = line.discountAmount;
-    c.productName = line.productName;
-    c.description = line.description;
-    c.vatId = line.vatId;
-    c.vatAmount = line.vatAmount;
-    c.unitId = line.unitId;
-    c.totalCurrency = line.totalCurrency;
-    c.totalAmount = line.totalAmount;
-    c.discountedUnitPrice = line.discountedUnitPrice ? line.discountedUnitPrice : line.unitPrice;
-    c.undiscountedTotal = line.undiscountedTotal;
-    c.discountTotal = line.discountTotal;
-    c.notes = line.notes;
-    c.isRefund = std::int64_t{line.isRefund.value_or(0)};
-    c.refundedOrderableId = line.refundedOrderableId;
-    c.compositionId = line.compositionId;
-    c.barcode = line.barcode;
-    c.course = line.course;
-    c.isProcessed = std::int64_t{line.isProcessed.value_or(0)};
-    c.processedAt = replicaLineTime(line.processedAt);
-    c.addons = line.addons;
-    c.defaultAddons = line.defaultAddons;
-    c.posDeviceId = line.posDeviceId;
-    c.createdAt = ReplicaLineInt(line.createdAt ? line.createdAt->micros : clock.nowMicros());
-    c.updatedAt = ReplicaLineInt(line.updatedAt ? line.updatedAt->micros : clock.nowMicros());
-    c.deletedAt = replicaLineTime(line.deletedAt);
-    c.firedAt = replicaLineTime(line.firedAt);
+    fillLineColumns(c, clock, line);
     return c;
 }
 

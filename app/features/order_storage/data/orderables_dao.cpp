@@ -1,4 +1,5 @@
 #include "app/features/order_storage/data/orderables_dao.h"
+#include "app/features/order_storage/data/line_companion_columns.h"
 
 #include "app/database/daos/dao_support.h"
 #include "app/database/daos/sync/sql_lists.h"
@@ -73,11 +74,6 @@ void setOrderablePrices(OrderablesCompanion& change, const OrderableUnitPrices& 
     change.discountTotal = OrderableInt(prices.undiscountedTotal - prices.totalAmount);
     change.notes = prices.notes;
     change.isRefund = std::int64_t{prices.isRefund.value_or(false) ? 1 : 0};
-}
-
-// A model time as stored: µs of the UTC instant.
-OrderableInt orderableStoredTime(const std::optional<MarkedTime>& time) {
-    return time ? OrderableInt(time->micros) : std::nullopt;
 }
 
 std::vector<Orderable> selectOrderables(Executor& executor, const std::string& where, const SqlArgs& args,
@@ -219,48 +215,7 @@ OrderablesCompanion OrderablesDao::toCompanion(const Clock& clock, const order_s
     if (!line.orderId) throw std::invalid_argument("Orderable orderId must not be null");
     std::string id = line.id ? *line.id : ulidToUuid(newUlid());
     auto c = OrderablesCompanion::insert(std::move(id), *line.orderId);
-    if (line.salesChannel != SalesChannelEnum::unknown) c.salesChannel = line.salesChannel;
-    c.parentOrderableId = line.parentOrderableId;
-    c.orderableType = line.orderableType;
-    c.orderableId = line.orderableId;
-    c.quantity = line.quantity;
-    c.quantityUnitId = line.quantityUnitId;
-    c.quantityUnitFactor = line.quantityUnitFactor;
-    c.quantityBaseUnitId = line.quantityBaseUnitId;
-    c.quantityPrecision = line.quantityPrecision;
-    c.unitCurrency = line.unitCurrency;
-    c.unitPrice = line.unitPrice;
-    c.originalUnitPrice = line.originalUnitPrice ? line.originalUnitPrice : line.unitPrice;
-    c.priceListId = line.priceListId;
-    c.discountId = line.discountId;
-    c.discountType = line.discountType;
-    c.discountPrecision = line.discountPrecision;
-    c.discountAmount = line.discountAmount;
-    c.productName = line.productName;
-    c.description = line.description;
-    c.vatId = line.vatId;
-    c.vatAmount = line.vatAmount;
-    c.unitId = line.unitId;
-    c.totalCurrency = line.totalCurrency;
-    c.totalAmount = line.totalAmount;
-    c.discountedUnitPrice = line.discountedUnitPrice ? line.discountedUnitPrice : line.unitPrice;
-    c.undiscountedTotal = line.undiscountedTotal;
-    c.discountTotal = line.discountTotal;
-    c.notes = line.notes;
-    c.isRefund = std::int64_t{line.isRefund.value_or(0)};
-    c.refundedOrderableId = line.refundedOrderableId;
-    c.compositionId = line.compositionId;
-    c.barcode = line.barcode;
-    c.course = line.course;
-    c.isProcessed = std::int64_t{line.isProcessed.value_or(0)};
-    c.processedAt = orderableStoredTime(line.processedAt);
-    c.addons = line.addons;
-    c.defaultAddons = line.defaultAddons;
-    c.posDeviceId = line.posDeviceId;
-    c.createdAt = OrderableInt(line.createdAt ? line.createdAt->micros : clock.nowMicros());
-    c.updatedAt = OrderableInt(line.updatedAt ? line.updatedAt->micros : clock.nowMicros());
-    c.deletedAt = orderableStoredTime(line.deletedAt);
-    c.firedAt = orderableStoredTime(line.firedAt);
+    fillLineColumns(c, clock, line);
     return c;
 }
 
