@@ -20,15 +20,18 @@ Item {
     readonly property real _alignX: (alignment & Qt.AlignLeft) ? 0 : (alignment & Qt.AlignRight) ? 1 : 0.5
     readonly property real _alignY: (alignment & Qt.AlignTop) ? 0 : (alignment & Qt.AlignBottom) ? 1 : 0.5
 
-    implicitWidth: {
-        let w = 0
-        for (let i = 0; i < children.length; ++i) w = Math.max(w, children[i].width)
-        return w
-    }
-    implicitHeight: {
-        let h = 0
-        for (let i = 0; i < children.length; ++i) h = Math.max(h, children[i].height)
-        return h
+    // Measured by the children themselves whenever one of them changes size, joins or
+    // leaves: a binding over `children` does not reliably see a child's later size changes.
+    implicitWidth: 0
+    implicitHeight: 0
+    function _measure() {
+        let w = 0, h = 0
+        for (let i = 0; i < children.length; ++i) {
+            w = Math.max(w, children[i].width)
+            h = Math.max(h, children[i].height)
+        }
+        implicitWidth = w
+        implicitHeight = h
     }
 
     function _easeOutCubic(x) { return 1 - Math.pow(1 - x, 3) }
@@ -61,6 +64,8 @@ Item {
             y: (root.height - height) * root._alignY
             clip: true
             opacity: sizeFactor
+            onWidthChanged: root._measure()
+            onHeightChanged: root._measure()
             transform: Scale {
                 origin.x: s.width * root._alignX
                 origin.y: s.height * root._alignY
@@ -84,6 +89,7 @@ Item {
             function drop() {
                 progress = 0
                 parent = null
+                root._measure()
                 destroy()
             }
             function enter() {
@@ -104,6 +110,7 @@ Item {
         if (_current) _current.leave()
         _current = sourceComponent ? slot.createObject(root, { component: sourceComponent }) : null
         if (_current) _current.enter()
+        _measure()
     }
     onSourceComponentChanged: _switch()
     Component.onCompleted: _switch()
