@@ -143,13 +143,14 @@ QCoro::Task<bool> CheckEditedUnitPriceUseCase::isMiscCharge(std::int64_t locatio
     }
     if (line.orderableType != OrderableTypeEnum::menuItem) co_return false;
     const std::int64_t menuItemId = *id;
-    co_return co_await _database->read([menuItemId](db::Executor& executor) {
+    auto read = _database->read([menuItemId](db::Executor& executor) {
         const db::Rows rows = executor.runSelect(
             "SELECT \"pricing_type\" FROM \"menu_items\" WHERE \"id\" = ?1 AND \"deleted_at\" IS NULL", {menuItemId});
         const auto types = db::daos::optionalTexts(rows);
         if (types.empty() || !types.front()) return false;
         return *types.front() == "miscellaneous_charge" || *types.front() == "misc";
     });
+    co_return co_await std::move(read);
 }
 
 // ---- UpdateOrderableUseCase --------------------------------------------------------------------
@@ -259,7 +260,8 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
     }
     if (checkoutFields) {
         for (const auto& field : *checkoutFields) {
-            co_await _c.checkoutFields->updateOrderableCheckoutFields(field.checkoutField.id, field.value, orderableId);
+            auto write = _c.checkoutFields->updateOrderableCheckoutFields(field.checkoutField.id, field.value, orderableId);
+            co_await std::move(write);
         }
     }
     co_await _c.clearDiscounts->call(orderId);

@@ -174,8 +174,9 @@ bool LineHasEditableAddonUseCase::call(db::Executor& executor, const OrderableDa
 QCoro::Task<bool> LineHasEditableAddonUseCase::call(std::string orderableId) const {
     std::shared_ptr<const OrderableDataProvider> provider = _lines->getProvider();
     auto self = this;
-    co_return co_await provider->database()->read(
+    auto read = provider->database()->read(
         [self, provider, orderableId](db::Executor& executor) { return self->call(executor, *provider, orderableId); });
+    co_return co_await std::move(read);
 }
 
 // ---- SplitOrderableChildrenUseCase -------------------------------------------------------------
@@ -260,9 +261,11 @@ QCoro::Task<std::string> SplitOrderableByQuantityUseCase::call(std::string order
     });
     const std::map<std::string, std::string> dividedChildren = co_await std::move(job);
 
-    co_await _c.manualDiscounts->splitManualLineDiscount(
-        amounts.splitDiscountTotal, newId, amounts.remainingUndiscountedTotal - amounts.remainingTotal,
-        source.orderId.value_or(""), orderableId, targetOrderId);
+    const std::string sourceOrderId = source.orderId.value_or("");
+    auto manualSplit = _c.manualDiscounts->splitManualLineDiscount(
+        amounts.splitDiscountTotal, newId, amounts.remainingUndiscountedTotal - amounts.remainingTotal, sourceOrderId,
+        orderableId, targetOrderId);
+    co_await std::move(manualSplit);
     co_await _c.manualDiscounts->splitOrderScopedAllocations(newId, orderableId);
     for (const auto& [oldChild, newChild] : dividedChildren) {
         co_await _c.writer->splitOrderScopedAllocationsToNewOrderable(newChild, oldChild);
@@ -285,11 +288,15 @@ ResolveTargetOrderForTableUseCase::ResolveTargetOrderForTableUseCase(std::shared
 
 QCoro::Task<std::string> ResolveTargetOrderForTableUseCase::call(std::string sourceOrderId, std::string tableId,
                                                                  std::optional<std::int64_t> peopleServed) {
-    const std::optional<std::string> ongoing = co_await _database->read([tableId](db::Executor& executor) {
+    auto readTable = _database->read([tableId](db::Executor& executor) {
         const auto [group, table] = db::daos::TablesWithTableGroupsDao::getById(executor, tableId);
         return table ? table->ongoingOrderId : std::optional<std::string>();
     });
-    if (ongoing && !ongoing->empty() && co_await _orders->getOrderById(*ongoing)) co_return *ongoing;
+    const std::optional<std::string> ongoing = co_await std::move(readTable);
+    if (ongoing && !ongoing->empty()) {
+        const auto open = co_await _orders->getOrderById(*ongoing);
+        if (open) co_return *ongoing;
+    }
 
     const auto source = co_await _orders->getOrderById(sourceOrderId);
     if (!source) throw std::logic_error("Source order " + sourceOrderId + " not found");
@@ -306,20 +313,22 @@ QCoro::Task<std::string> ResolveTargetOrderForTableUseCase::call(std::string sou
     params.placedBy = source->placedById;
     params.customerId = source->userId;
     params.tableId = tableId;
-    const auto created = co_await _upsert->call(ulidToUuid(newUlid()), params);
+    auto upsert = _upsert->call(ulidToUuid(newUlid()), params);
+    const auto created = co_await std::move(upsert);
     if (!created || !created->id || created->id->empty()) {
         throw std::logic_error("Failed to create target order for table " + tableId);
     }
     const std::string orderId = *created->id;
     co_await _sync->ensureSynced(orderId);
     auto clock = _clock;
-    co_await _database->write([clock, tableId, orderId](db::Executor& executor) {
+    auto occupy = _database->write([clock, tableId, orderId](db::Executor& executor) {
         try {
             db::daos::TablesDao::updateTableStatus(executor, *clock, tableId, orderId, db::TableStatusEnum::occupied);
         } catch (const db::daos::TableNotFoundException&) {
             // An unknown table is not occupied; the order stands on its own.
         }
     });
+    co_await std::move(occupy);
     co_return orderId;
 }
 

@@ -124,7 +124,7 @@ QCoro::Task<ResolveTrashTableUseCase::TrashTarget> ResolveTrashTableUseCase::cal
     const auto order = co_await _orders->getOrderById(*line.orderId);
     if (!order || !order->posLocationId) co_return target;
     const std::int64_t locationId = *order->posLocationId;
-    target.trashTableId = co_await _database->read([locationId](db::Executor& executor) {
+    auto read = _database->read([locationId](db::Executor& executor) {
         const db::Rows rows = executor.runSelect(
             "SELECT t.\"id\" FROM \"tables\" t JOIN \"table_groups\" g ON g.\"id\" = t.\"table_group_id\""
             " WHERE t.\"type\" = 'trash' AND t.\"deleted_at\" IS NULL AND g.\"location_id\" = ?1"
@@ -133,6 +133,7 @@ QCoro::Task<ResolveTrashTableUseCase::TrashTarget> ResolveTrashTableUseCase::cal
         const auto ids = db::daos::optionalTexts(rows);
         return ids.empty() ? std::optional<std::string>() : ids.front();
     });
+    target.trashTableId = co_await std::move(read);
     co_return target;
 }
 
@@ -262,7 +263,8 @@ QCoro::Task<std::optional<std::string>> PartialVoidOrderableUseCase::call(
         const std::string target = co_await _c.resolveTarget->call(*orderId, *trashTableId);
         const std::string newId = co_await _c.split->call(orderableId, quantity, target);
         if (!isBlankReason(reason)) {
-            co_await provider->updateOrderableNote(appendVoidReason(line.notes, *reason, *_c.clock), newId);
+            auto write = provider->updateOrderableNote(appendVoidReason(line.notes, *reason, *_c.clock), newId);
+            co_await std::move(write);
         }
         co_return target;
     }
