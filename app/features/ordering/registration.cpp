@@ -38,6 +38,7 @@
 #include "app/features/ordering/data/line_edits/line_edit_use_cases.h"
 #include "app/features/ordering/data/line_edits/line_split_use_cases.h"
 #include "app/features/ordering/data/line_edits/line_void_use_cases.h"
+#include "app/features/ordering/data/line_edits/reprice_order_lines_use_case.h"
 #include "app/features/ordering/domain/quantities/whole_item_lines.h"
 #include "app/features/order_storage/data/local_order_discount_removals_dao.h"
 #include "app/features/catalogue/data/variants_dao_contract.h"
@@ -563,6 +564,18 @@ static void registerLineEditServices(RegistrationContext& context) {
             .fullVoid = r.get<FullVoidOrderableUseCase>(),
             .partialVoid = r.get<PartialVoidOrderableUseCase>(),
             .totals = r.get<PersistOrderTotalsUseCase>()});
+    });
+    r.registerFactory<RepriceOrderLinesUseCase>([&r] {
+        return std::make_shared<RepriceOrderLinesUseCase>(RepriceOrderLinesUseCase::Collaborators{
+            .orders = r.get<OrderRepository>(),
+            .lines = r.get<DynamicOrderableDataProvider>(),
+            .options = r.get<PriceOptionsRepository>(),
+            .payments = r.get<PaymentRepository>(),
+            .calculate = r.get<CalculateDiscountUseCase>(),
+            .manualDiscounts = r.get<ManualLineDiscountSyncer>(),
+            .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
+            .vats = r.get<VatCacheState>(),
+            .priceWriter = r.get<LinePriceWriter>()});
     });
 }
 
