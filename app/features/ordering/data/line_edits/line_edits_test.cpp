@@ -4,6 +4,12 @@
 #include "app/features/ordering/data/line_edits/line_edit_use_cases.h"
 #include "app/features/ordering/data/line_edits/line_split_use_cases.h"
 #include "app/features/ordering/data/line_edits/line_void_use_cases.h"
+#include "app/features/ordering/data/line_edits/reprice_order_lines_use_case.h"
+#include "app/features/ordering/domain/line_edits/line_reprice_rule.h"
+#include "app/features/ordering/domain/discount/discount_removal.h"
+#include "app/features/ordering/domain/repositories/payment_repository.h"
+#include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
+#include "app/database/generated/tables_pricing.h"
 
 #include "app/database/daos/sync/sync_meta_dao.h"
 #include "app/features/catalogue/domain/catalogue_models.h"
@@ -24,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -652,6 +659,210 @@ TEST_F(LineEditsRegistryTest, ATransferToAFreeTableOpensAnOrderThereFromTheSourc
     EXPECT_EQ(opened->tableId, "t2");
     EXPECT_EQ(stored("v1")->orderId, result.targetOrderId);
     EXPECT_TRUE(orderLines("o1").empty());
+}
+
+// ---- repricing ---------------------------------------------------------------------------------
+
+TEST(LineRepriceRules, WhichLinesTakeANewPrice) {
+    auto base = editLine("v1", OrderableTypeEnum::variant, 1, 500);
+    struct Case {
+        const char* name;
+        std::function<void(OrderableModel&)> change;
+        bool takes;
+    };
+    const std::vector<Case> cases{
+        {"an automatic price", [](OrderableModel&) {}, true},
+        {"a typed price", [](OrderableModel& r) { r.unitPrice = 480; }, false},
+        {"a refund", [](OrderableModel& r) { r.isRefund = 1; }, false},
+        {"a child", [](OrderableModel& r) { r.parentOrderableId = "p"; }, false},
+        {"sent", [](OrderableModel& r) { r.isProcessed = 1; }, false},
+        {"fired", [](OrderableModel& r) { r.firedAt = MarkedTime::utcAt(1); }, false},
+        {"a discount's line", [](OrderableModel& r) { r.discountId = 4; }, false},
+        {"a price label",
+         [](OrderableModel& r) {
+             r.unitPrice = 0;
+             r.originalUnitPrice = 0;
+             r.barcode = "2123456789012";
+         },
+         false},
+        {"zero price, ordinary barcode",
+         [](OrderableModel& r) {
+             r.unitPrice = 0;
+             r.originalUnitPrice = 0;
+             r.barcode = "5012345678900";
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        auto row = base;
+        c.change(row);
+        EXPECT_EQ(lineTakesReprice(OrderableWithDetailsDto(testing::variantLine(row))), c.takes) << c.name;
+    }
+    EXPECT_TRUE(lineTakesReprice(OrderableWithDetailsDto(testing::menuItemLine(base))));
+    EXPECT_FALSE(lineTakesReprice(OrderableWithDetailsDto(testing::feeLine(base))));
+}
+
+TEST(LineRepriceRules, AManualApplicationGivesTheLineItsWholePercent) {
+    const OrderableWithDetailsDto line(testing::variantLine(editLine("v1", OrderableTypeEnum::variant, 1, 500)));
+    db::DiscountApplication manual;
+    manual.type = db::DiscountApplicationTypeEnum::manual;
+    manual.targetSelection = db::DiscountTargetSelectionEnum::explicit_;
+    manual.valueType = db::DiscountTypeEnum::percentage;
+    manual.value = 1250;
+    EXPECT_EQ(lineDiscountOf(line, true, manual), (LineDiscount{12, db::DiscountTypeEnum::percentage}));
+    manual.valueType = db::DiscountTypeEnum::fixedAmount;
+    manual.value = 300;
+    EXPECT_EQ(lineDiscountOf(line, true, manual), (LineDiscount{300, db::DiscountTypeEnum::fixedAmount}));
+    // Allocated from another discount: not the line's own.
+    EXPECT_EQ(lineDiscountOf(line, true, std::nullopt), std::nullopt);
+}
+
+LineReprice movedTo(std::optional<std::string> list, std::optional<std::string> name, std::int64_t change) {
+    LineReprice line;
+    line.orderableId = "l";
+    line.toPriceListId = std::move(list);
+    line.toPriceListName = std::move(name);
+    line.subtotalChange = change;
+    return line;
+}
+
+TEST(LineRepriceRules, NoticeTexts) {
+    RepriceResult result;
+    EXPECT_EQ(repriceNotice(result), std::nullopt);
+    result.lines = {movedTo("pl-m", "Members", -100), movedTo("pl-s", "Staff", -50), movedTo(std::nullopt, std::nullopt, 0)};
+    EXPECT_EQ(repriceNotice(result),
+              (RepriceNotice{"3 lines changed price (\u2212\u20ac1.50).", "Prices updated", RepriceNoticeType::info}));
+    result.lines = {movedTo(std::nullopt, std::nullopt, 0)};
+    result.clearedCashierDiscount = true;
+    EXPECT_EQ(repriceNotice(result),
+              (RepriceNotice{"1 line moved to Standard. The order discount was removed. Apply it again if it still applies.",
+                             "Discount removed", RepriceNoticeType::warning}));
+    result.lines = {movedTo("pl-m", "Members", 40), movedTo("pl-m", "Members", 60)};
+    result.clearedCashierDiscount = false;
+    EXPECT_EQ(repricePreviewNote(result, "Acme"),
+              (RepricePreviewNote{false, "Saving for Acme moves 2 lines to Members (+\u20ac1.00)."}));
+    const auto locked = RepriceResult::lockedByPaymentFor({}, "o1");
+    EXPECT_EQ(repriceNotice(locked)->title, "Prices not changed");
+}
+
+// Price options by item id: every item of the test knows the base price at 500 and the
+// Members list at 450, which a new line starts on.
+class MembersPriceIndex final : public PriceOptionsRepository {
+public:
+    QCoro::Task<std::vector<pricing_storage::VariantPriceOption>> optionsFor(catalogue::PricingCustomer,
+                                                                               std::int64_t, std::int64_t,
+                                                                               db::PriceableTypeEnum,
+                                                                               std::optional<std::int64_t>) override {
+        ++reads;
+        pricing_storage::VariantPriceOption base;
+        base.price = 500;
+        base.isChipOnly = baseIsChipOnly;
+        pricing_storage::VariantPriceOption members;
+        members.priceListId = "pl-members";
+        members.priceListName = "Members";
+        members.price = 450;
+        members.isStarting = true;
+        pricing_storage::VariantPriceOption manual;
+        manual.priceListId = "pl-manual";
+        manual.price = 300;
+        manual.isManual = true;
+        co_return std::vector<pricing_storage::VariantPriceOption>{base, members, manual};
+    }
+    bool baseIsChipOnly = false;
+    int reads = 0;
+};
+
+class LineRepriceTest : public LineEditsRegistryTest {
+protected:
+    RepriceOrderLinesUseCase repricer() {
+        return RepriceOrderLinesUseCase(RepriceOrderLinesUseCase::Collaborators{
+            .orders = registry.get<OrderRepository>(),
+            .lines = registry.get<DynamicOrderableDataProvider>(),
+            .options = options,
+            .payments = registry.get<PaymentRepository>(),
+            .calculate = registry.get<CalculateDiscountUseCase>(),
+            .manualDiscounts = registry.get<ManualLineDiscountSyncer>(),
+            .clearDiscounts = registry.get<ClearDiscountsForOrderUseCase>(),
+            .vats = registry.get<VatCacheState>(),
+            .priceWriter = registry.get<LinePriceWriter>()});
+    }
+    std::shared_ptr<MembersPriceIndex> options = std::make_shared<MembersPriceIndex>();
+};
+
+TEST_F(LineRepriceTest, TypedPricesAndManualListsStayWhileAutomaticPricesMove) {
+    auto typed = editLine("typed", OrderableTypeEnum::variant, 1, 480);
+    typed.originalUnitPrice = 500;
+    auto manual = editLine("manual", OrderableTypeEnum::variant, 1, 300);
+    manual.priceListId = "pl-manual";
+    store({editLine("auto", OrderableTypeEnum::variant, 2, 500), typed, manual});
+    auto useCase = repricer();
+    const auto preview = wait(useCase.preview(catalogue::PricingCustomer{}, 3, "o1"));
+    ASSERT_EQ(preview.lines.size(), 1u);
+    EXPECT_EQ(stored("auto")->unitPrice, 500);
+
+    const auto result = wait(useCase.call(std::nullopt, 3, "o1"));
+    ASSERT_EQ(result.lines.size(), 1u);
+    EXPECT_EQ(result.lines[0].orderableId, "auto");
+    EXPECT_EQ(result.lines[0].subtotalChange, -100);
+    EXPECT_TRUE(result.canUndo());
+    EXPECT_EQ(result.customer.userId, "customer-1");
+    EXPECT_EQ(stored("auto")->unitPrice, 450);
+    EXPECT_EQ(stored("auto")->totalAmount, 900);
+    EXPECT_EQ(stored("auto")->priceListId, "pl-members");
+    EXPECT_EQ(stored("typed")->unitPrice, 480);
+    EXPECT_EQ(stored("manual")->unitPrice, 300);
+    EXPECT_EQ(options->reads, 2);  // one read per item and till for the preview and the call
+}
+
+TEST_F(LineRepriceTest, AnyPaymentLocksTheSale) {
+    store({editLine("auto", OrderableTypeEnum::variant, 1, 500)});
+    auto useCase = repricer();
+    const auto moved = wait(useCase.preview(catalogue::PricingCustomer{}, 3, "o1"));
+    ASSERT_EQ(moved.lines.size(), 1u);
+    sql("UPDATE orders SET paid_amount = 100 WHERE id = 'o1'");
+    EXPECT_TRUE(wait(useCase.call(std::nullopt, 3, "o1")).lines.empty());
+    EXPECT_TRUE(wait(useCase.preview(catalogue::PricingCustomer{}, 3, "o1")).lines.empty());
+    EXPECT_EQ(wait(useCase.undo(3, moved)), 0);
+    EXPECT_EQ(stored("auto")->unitPrice, 500);
+}
+
+TEST_F(LineRepriceTest, UndoPutsBackOnlyTheLinesLeftAsMoved) {
+    store({editLine("v1", OrderableTypeEnum::variant, 1, 500), editLine("v2", OrderableTypeEnum::variant, 1, 500)});
+    auto useCase = repricer();
+    const auto result = wait(useCase.call(std::nullopt, 3, "o1"));
+    ASSERT_EQ(result.lines.size(), 2u);
+    sql("UPDATE orderables SET quantity = 2 WHERE id = 'v2'");
+    EXPECT_EQ(wait(useCase.undo(3, result)), 1);
+    const auto back = stored("v1");
+    EXPECT_EQ(back->unitPrice, 500);
+    EXPECT_EQ(back->originalUnitPrice, 450);
+    EXPECT_EQ(back->priceListId, std::nullopt);
+    EXPECT_EQ(stored("v2")->unitPrice, 450);
+}
+
+TEST_F(LineRepriceTest, LeavingAChipOnlyPriceCannotBeUndone) {
+    options->baseIsChipOnly = true;
+    store({editLine("v1", OrderableTypeEnum::variant, 1, 500)});
+    auto useCase = repricer();
+    const auto result = wait(useCase.call(std::nullopt, 3, "o1"));
+    ASSERT_EQ(result.lines.size(), 1u);
+    EXPECT_TRUE(result.lines[0].leftSegmentPrice);
+    EXPECT_FALSE(result.canUndo());
+    EXPECT_EQ(wait(useCase.undo(3, result)), 0);
+    EXPECT_EQ(stored("v1")->unitPrice, 450);
+}
+
+TEST_F(LineEditsRegistryTest, EveryLineUseCaseResolvesThroughTheRegistry) {
+    EXPECT_TRUE(registry.get<RepriceOrderLinesUseCase>());
+    EXPECT_TRUE(registry.get<PartialVoidOrderableUseCase>());
+    EXPECT_TRUE(registry.get<FullVoidOrderableUseCase>());
+    EXPECT_TRUE(registry.get<ResolveTrashTableUseCase>());
+    EXPECT_TRUE(registry.get<DeleteOrderableWithChildrenUseCase>());
+    EXPECT_TRUE(registry.get<CalculateOrderableSplitAmountsUseCase>());
+    EXPECT_TRUE(registry.get<SplitOrderableChildrenUseCase>());
+    EXPECT_TRUE(registry.get<LineHasEditableAddonUseCase>());
+    EXPECT_TRUE(registry.get<ResolveTargetOrderForTableUseCase>());
+    EXPECT_TRUE(registry.get<CheckEditedUnitPriceUseCase>());
 }
 
 }  // namespace

@@ -60,9 +60,7 @@ bool orderTakesReprice(const OrderWithDetails& order) {
 
 bool lineTakesReprice(const OrderableWithDetailsDto& line) {
     const auto& row = line.orderable();
-    if (row.orderableType != db::OrderableTypeEnum::variant && row.orderableType != db::OrderableTypeEnum::menuItem) {
-        return false;
-    }
+    if (!line.is<OrderableVariant>() && !line.is<OrderableMenuItem>()) return false;
     if (!line.isNotDeleted() || line.isRefund() || row.parentOrderableId) return false;
     if (line.isPaid() || row.isProcessed.value_or(0) == 1 || row.firedAt) return false;
     if (!row.unitPrice || row.unitPrice != row.originalUnitPrice) return false;
