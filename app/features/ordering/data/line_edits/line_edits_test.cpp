@@ -474,6 +474,39 @@ TEST_F(LineEditsRegistryTest, OneUnitVoidsOfAPackShareThePartExactly) {
     EXPECT_EQ(partTotals, (std::vector<std::int64_t>{33, 34, 33}));
 }
 
+TEST_F(LineEditsRegistryTest, EditingAVoidCopyCannotRefundMoreThanWasSent) {
+    auto sent = editLine("m1", OrderableTypeEnum::menuItem, 3, 1000);
+    sent.isProcessed = 1;
+    store({sent});
+    auto remove = registry.get<RemoveProcessedMenuItemUseCase>();
+    wait(remove->call(false, "m1"));
+    wait(remove->call(false, "m1"));
+    const std::string copy = *pendingCopiesOf(orderLines("o1"), "m1").at(0).id;
+
+    edit(copy, pricedAt(2, 1000, 1000), false, false);
+    EXPECT_EQ(stored(copy)->quantity, 2);
+    EXPECT_EQ(stored(copy)->totalAmount, 2000);
+    try {
+        edit(copy, pricedAt(3, 1000, 1000), false, false);
+        ADD_FAILURE() << "refunded four of three";
+    } catch (const RefundExceedsProcessedQuantityException& e) {
+        EXPECT_EQ(e.message(), "Cannot refund more than the processed item quantity (3).");
+    }
+    EXPECT_EQ(stored(copy)->quantity, 2);
+}
+
+TEST_F(LineEditsRegistryTest, MarkingLinesOfTwoOrdersSentAnswersBothOrders) {
+    order("o2");
+    store({editLine("a", OrderableTypeEnum::variant, 1, 500), editLine("b", OrderableTypeEnum::variant, 1, 700, "o2")});
+    const auto touched =
+        wait(registry.get<UpdateUnprocessedOrderables>()->call(3, {*stored("a"), *stored("b")}, std::nullopt));
+    EXPECT_TRUE(touched.contains("o1"));
+    EXPECT_TRUE(touched.contains("o2"));
+    EXPECT_EQ(stored("a")->isProcessed, 1);
+    EXPECT_EQ(stored("b")->isProcessed, 1);
+    EXPECT_TRUE(wait(registry.get<UpdateUnprocessedOrderables>()->call(3, {}, std::nullopt)).empty());
+}
+
 class LineVoidSettleTest : public LineEditsRegistryTest {
 protected:
     // A sent line of 3 with an add-on and `voided` pending units, settled at the next send.
@@ -538,6 +571,13 @@ TEST_F(LineVoidSettleTest, WithoutATrashTableThreeUnitsDeleteTheLineAndItsChildr
     EXPECT_TRUE(touched.contains("o1"));
 }
 
+TEST_F(LineVoidSettleTest, ABlankReasonLeavesTheMovedLinesNoteAsItWas) {
+    table("trash", true);
+    settle(3, "   ");
+    EXPECT_EQ(stored("m1")->orderId, tableOrder("trash"));
+    EXPECT_EQ(stored("m1")->notes, "no salt");
+}
+
 // ---- splits and transfers ----------------------------------------------------------------------
 
 TEST_F(LineEditsRegistryTest, SplittingSharesStoredAmountsAndDiscounts) {
@@ -595,6 +635,21 @@ TEST_F(LineEditsRegistryTest, SplittingAPackDividesItsPartsInProportion) {
     for (const auto& [key, quantity] : copies) copied.push_back(quantity);
     std::sort(copied.begin(), copied.end());
     EXPECT_EQ(copied, (std::vector<std::int64_t>{1, 2}));
+}
+
+TEST_F(LineEditsRegistryTest, SplittingKeepsAPlainChildAtTheRemainingQuantity) {
+    store({editLine("v1", OrderableTypeEnum::variant, 3, 500),
+           childOf(editLine("msg", OrderableTypeEnum::productionMessage, 1, 0), "v1")});
+    order("o2");
+    const std::string newLine = wait(registry.get<SplitOrderableByQuantityUseCase>()->call("v1", 1, "o2"));
+    EXPECT_EQ(stored("msg")->quantity, 2);
+    const auto copies = orderLines("o2");
+    const auto message = std::find_if(copies.begin(), copies.end(), [&](const auto& r) {
+        return r.parentOrderableId == newLine;
+    });
+    ASSERT_NE(message, copies.end());
+    EXPECT_EQ(message->quantity, 1);
+    EXPECT_EQ(message->orderableType, OrderableTypeEnum::productionMessage);
 }
 
 TEST_F(LineEditsRegistryTest, SplitRefusals) {
