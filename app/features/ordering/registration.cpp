@@ -485,7 +485,7 @@ static void registerLineEditServices(RegistrationContext& context) {
             .priceWriter = r.get<LinePriceWriter>(),
             .children = r.get<UpdateChildOrderablesUseCase>(),
             .manualDiscounts = r.get<ManualLineDiscountSyncer>(),
-            .checkoutFields = r.get<OrderableCheckoutFieldsRepository>(),
+            .clock = r.get<Clock>(),
             .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
             .totals = r.get<PersistOrderTotalsUseCase>(),
             .quantityCap = std::make_shared<const NoLineQuantityCap>()});

@@ -12,13 +12,14 @@
 #include "app/features/ordering/domain/discount/discount_removal.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/order_exceptions.h"
-#include "app/features/ordering/domain/repositories/orderable_checkout_fields_repository.h"
+#include "app/features/order_storage/data/orderables_checkout_fields_dao.h"
 #include "app/features/ordering/domain/repositories/price_options_repository.h"
 #include "app/features/ordering/domain/repositories/product_repository.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/totals/vat_breakdown.h"
 #include "app/features/pricing_storage/data/price_list_switches_cache.h"
 #include "app/features/pricing_storage/domain/price_list_switches.h"
+#include "app/utils/clock.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -163,6 +164,13 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
     std::optional<std::string> note, std::string orderableId, std::optional<DiscountAttribution> attribution,
     ManualLineDiscountSync manualSync, std::optional<PriceChoice> priceChoice) {
     if (details.quantity == 0) throw std::runtime_error(kZeroQuantity);
+    // The checkout-field values are written with the line; a value that cannot be stored
+    // refuses the edit before anything is written.
+    std::vector<std::pair<std::int64_t, std::string>> fieldValues;
+    for (const auto& field : checkoutFields.value_or(std::vector<CheckoutFieldDto>{})) {
+        if (!field.value) throw std::invalid_argument("value must be a text");
+        fieldValues.emplace_back(field.checkoutField.id, *field.value);
+    }
     std::shared_ptr<const OrderableDataProvider> provider = _c.lines->getProvider();
     const std::optional<OrderableModel> found = co_await provider->getOrderableById(orderableId);
     if (!found) throw std::runtime_error(kNotFound);
@@ -212,8 +220,12 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
     auto children = _c.children;
     auto vatUseCase = _c.vat;
     auto priceWriter = _c.priceWriter;
+    auto clock = _c.clock;
     const bool listChanged = priceListId != line.priceListId;
     auto job = provider->runInTransaction([=](db::Executor& tx) {
+        for (const auto& [fieldId, value] : fieldValues) {
+            db::daos::OrderablesCheckoutFieldsDao::edit(tx, *clock, fieldId, value, orderableId);
+        }
         if (listChanged) provider->setOrderablePriceList(tx, orderableId, priceListId);
         if (refundPath) {
             const OrderableModel current = provider->getOrderableById(tx, orderableId).value_or(line);
@@ -256,12 +268,6 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
             co_await _c.manualDiscounts->applyManualEdit(attribution, details, orderId, orderableId);
         } else {
             co_await _c.manualDiscounts->rescaleForRecalc(details, orderId, orderableId);
-        }
-    }
-    if (checkoutFields) {
-        for (const auto& field : *checkoutFields) {
-            auto write = _c.checkoutFields->updateOrderableCheckoutFields(field.checkoutField.id, field.value, orderableId);
-            co_await std::move(write);
         }
     }
     co_await _c.clearDiscounts->call(orderId);

@@ -22,6 +22,7 @@
 
 namespace brelo {
 class AppDatabase;
+class Clock;
 class VatCacheState;
 }  // namespace brelo
 
@@ -43,7 +44,6 @@ class CalculateDiscountUseCase;
 class ClearDiscountsForOrderUseCase;
 class DeleteOrderableUseCase;
 class DynamicOrderableDataProvider;
-class OrderableCheckoutFieldsRepository;
 class OrderableDataProvider;
 class PersistOrderTotalsUseCase;
 class PriceOptionsRepository;
@@ -126,7 +126,7 @@ public:
         std::shared_ptr<const LinePriceWriter> priceWriter;
         std::shared_ptr<const UpdateChildOrderablesUseCase> children;
         std::shared_ptr<ManualLineDiscountSyncer> manualDiscounts;
-        std::shared_ptr<OrderableCheckoutFieldsRepository> checkoutFields;
+        std::shared_ptr<const Clock> clock;
         std::shared_ptr<ClearDiscountsForOrderUseCase> clearDiscounts;
         std::shared_ptr<PersistOrderTotalsUseCase> totals;
         std::shared_ptr<const LineQuantityCap> quantityCap;

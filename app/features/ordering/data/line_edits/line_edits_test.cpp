@@ -14,6 +14,7 @@
 #include "app/database/daos/sync/sync_meta_dao.h"
 #include "app/features/catalogue/domain/catalogue_models.h"
 #include "app/features/order_storage/data/orders_dao.h"
+#include "app/features/order_storage/data/orderables_checkout_fields_dao.h"
 #include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
@@ -295,6 +296,32 @@ TEST_F(LineEditsRegistryTest, ADiscountOnAnOrdinaryLineIsWrittenThroughTheInterf
     EXPECT_EQ(after->discountAmount, 10);
     EXPECT_EQ(after->totalAmount, 900);
     EXPECT_EQ(after->notes, "no ice");
+}
+
+TEST_F(LineEditsRegistryTest, CheckoutFieldValuesAreWrittenWithTheLineOrNotAtAll) {
+    store({editLine("v1", OrderableTypeEnum::variant, 1, 500)});
+    run([](db::Executor& ex) { db::daos::OrderablesCheckoutFieldsDao::create(ex, 9, std::string("old"), "v1"); });
+    auto fieldValue = [this] {
+        return run([](db::Executor& ex) {
+            const auto rows = ex.runSelect("SELECT value FROM orderables_checkout_fields WHERE orderable_id = 'v1'", {});
+            return db::daos::optionalTexts(rows).at(0);
+        });
+    };
+    auto update = registry.get<UpdateOrderableUseCase>();
+    CheckoutFieldDto missing;
+    missing.checkoutField.id = 9;
+    EXPECT_THROW(wait(update->call(std::vector<CheckoutFieldDto>{missing}, catalogue::PricingCustomer{},
+                                   pricedAt(2, 500, 500), false, false, 3, std::nullopt, "v1")),
+                 std::invalid_argument);
+    EXPECT_EQ(stored("v1")->quantity, 1);
+    EXPECT_EQ(fieldValue(), "old");
+
+    CheckoutFieldDto serial = missing;
+    serial.value = "SN-1";
+    wait(update->call(std::vector<CheckoutFieldDto>{serial}, catalogue::PricingCustomer{}, pricedAt(2, 500, 500), false,
+                      false, 3, std::nullopt, "v1"));
+    EXPECT_EQ(stored("v1")->quantity, 2);
+    EXPECT_EQ(fieldValue(), "SN-1");
 }
 
 // A price index that knows one option: list "pl-happy" at 350.
