@@ -679,6 +679,39 @@ TEST_F(LineEditsRegistryTest, SplittingKeepsAPlainChildAtTheRemainingQuantity) {
     EXPECT_EQ(message->orderableType, OrderableTypeEnum::productionMessage);
 }
 
+TEST_F(LineEditsRegistryTest, ALineWithAnAddOnOfItsOwnQuantityMovesOnlyWhole) {
+    struct Case {
+        const char* name;
+        bool editable;
+        std::optional<std::int64_t> maxQuantity;
+        bool refused;
+    };
+    const std::vector<Case> cases{{"own quantity, no maximum", true, std::nullopt, true},
+                                  {"own quantity up to 5", true, 5, true},
+                                  {"own quantity up to 0", true, 0, false},
+                                  {"quantity follows the item", false, 5, false}};
+    order("o2");
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string item = "sauce-" + std::to_string(++n);
+        auto row = testing::seedAddon(item, item);
+        row.isQuantityEditable = c.editable;
+        row.maxQuantity = c.maxQuantity;
+        seed(row);
+        const std::string id = "burger-" + std::to_string(n);
+        auto addon = childOf(editLine("addon-" + std::to_string(n), OrderableTypeEnum::addon, 2, 50), id);
+        addon.orderableId = item;
+        store({editLine(id, OrderableTypeEnum::menuItem, 2, 900), addon});
+        try {
+            wait(registry.get<SplitOrderableByQuantityUseCase>()->call(id, 1, "o2"));
+            EXPECT_FALSE(c.refused) << c.name;
+        } catch (const EditableAddonSplitException& e) {
+            EXPECT_TRUE(c.refused) << c.name;
+            EXPECT_EQ(e.message(), "This item has an option with its own quantity, so it can only be moved as a whole line.");
+        }
+    }
+}
+
 TEST_F(LineEditsRegistryTest, SplitRefusals) {
     auto measured = editLine("kg", OrderableTypeEnum::menuItem, 2500, 100);
     measured.quantityUnitId = "kg";
