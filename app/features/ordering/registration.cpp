@@ -35,6 +35,11 @@
 #include "app/features/ordering/domain/discount/discount_removal.h"
 #include "app/features/ordering/data/discount/legacy_discount_dual_writer.h"
 #include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
+#include "app/features/ordering/data/line_edits/line_edit_use_cases.h"
+#include "app/features/ordering/data/line_edits/line_split_use_cases.h"
+#include "app/features/ordering/data/line_edits/line_void_use_cases.h"
+#include "app/features/ordering/data/line_edits/reprice_order_lines_use_case.h"
+#include "app/features/ordering/domain/quantities/whole_item_lines.h"
 #include "app/features/order_storage/data/local_order_discount_removals_dao.h"
 #include "app/features/catalogue/data/variants_dao_contract.h"
 #include "app/features/pricing_storage/data/bxgy_rules_dao.h"
@@ -444,6 +449,136 @@ static void registerDiscountEngineServices(RegistrationContext& context) {
     });
 }
 
+// Editing, voiding, deleting, splitting and moving the lines of a sale: every use case new at
+// each lookup. The hooks for the subsystems not built yet are made here with their defaults:
+// no configured quantity cap, no offer rows to settle before a void, no offer reconciliation
+// after a transfer and no queue to the master till for a table order opened here.
+static void registerLineEditServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.registerFactory<LinePriceWriter>([&r] { return std::make_shared<LinePriceWriter>(r.get<CalculateVatUseCase>()); });
+    r.registerFactory<CheckEditedUnitPriceUseCase>([&r] {
+        return std::make_shared<CheckEditedUnitPriceUseCase>(r.get<PriceOptionsRepository>(), r.get<ProductRepository>(),
+                                                             r.get<AppDatabase>());
+    });
+    r.registerFactory<UpdateOrderableNoteUseCase>(
+        [&r] { return std::make_shared<UpdateOrderableNoteUseCase>(r.get<DynamicOrderableDataProvider>()); });
+    r.registerFactory<MoveOrderableToCourseUseCase>(
+        [&r] { return std::make_shared<MoveOrderableToCourseUseCase>(r.get<DynamicOrderableDataProvider>()); });
+    r.registerFactory<DeleteOrderableUseCase>([&r] {
+        return std::make_shared<DeleteOrderableUseCase>(DeleteOrderableUseCase::Collaborators{
+            .lines = r.get<DynamicOrderableDataProvider>(),
+            .removeDiscounts = r.get<RemoveDiscountAndEligibleDiscountUseCase>(),
+            .removeFees = r.get<RemoveFeesForOrderableUseCase>(),
+            .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
+            .writer = r.get<DiscountApplicationsWriter>(),
+            .totals = r.get<PersistOrderTotalsUseCase>()});
+    });
+    r.registerFactory<UpdateOrderableUseCase>([&r] {
+        return std::make_shared<UpdateOrderableUseCase>(UpdateOrderableUseCase::Collaborators{
+            .lines = r.get<DynamicOrderableDataProvider>(),
+            .checkPrice = r.get<CheckEditedUnitPriceUseCase>(),
+            .deleteLine = r.get<DeleteOrderableUseCase>(),
+            .switches = r.get<pricing_storage::PriceListSwitchesCache>(),
+            .vats = r.get<VatCacheState>(),
+            .calculate = r.get<CalculateDiscountUseCase>(),
+            .vat = r.get<CalculateVatUseCase>(),
+            .priceWriter = r.get<LinePriceWriter>(),
+            .children = r.get<UpdateChildOrderablesUseCase>(),
+            .manualDiscounts = r.get<ManualLineDiscountSyncer>(),
+            .clock = r.get<Clock>(),
+            .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
+            .totals = r.get<PersistOrderTotalsUseCase>(),
+            .quantityCap = std::make_shared<const NoLineQuantityCap>()});
+    });
+    r.registerFactory<ApplyOrderableDiscountUseCase>([&r] {
+        return std::make_shared<ApplyOrderableDiscountUseCaseImp>(r.get<pricing_storage::PriceListSwitchesCache>(),
+                                                                  r.get<DynamicOrderableDataProvider>(),
+                                                                  r.get<UpdateOrderableUseCase>());
+    });
+
+    r.registerFactory<CalculateOrderableSplitAmountsUseCase>([&r] {
+        return std::make_shared<CalculateOrderableSplitAmountsUseCase>(r.get<CalculateDiscountUseCase>(),
+                                                                       r.get<CalculateVatUseCase>());
+    });
+    r.registerFactory<LineHasEditableAddonUseCase>(
+        [&r] { return std::make_shared<LineHasEditableAddonUseCase>(r.get<DynamicOrderableDataProvider>()); });
+    r.registerFactory<SplitOrderableChildrenUseCase>([&r] {
+        return std::make_shared<SplitOrderableChildrenUseCase>(r.get<CalculateOrderableSplitAmountsUseCase>(),
+                                                               r.get<Clock>());
+    });
+    r.registerFactory<SplitOrderableByQuantityUseCase>([&r] {
+        return std::make_shared<SplitOrderableByQuantityUseCase>(SplitOrderableByQuantityUseCase::Collaborators{
+            .scopes = r.get<UpdateChildOrderablesUseCase>(),
+            .amounts = r.get<CalculateOrderableSplitAmountsUseCase>(),
+            .children = r.get<SplitOrderableChildrenUseCase>(),
+            .editableAddon = r.get<LineHasEditableAddonUseCase>(),
+            .manualDiscounts = r.get<ManualLineDiscountSyncer>(),
+            .writer = r.get<DiscountApplicationsWriter>(),
+            .clock = r.get<Clock>()});
+    });
+    r.registerFactory<ResolveTargetOrderForTableUseCase>([&r] {
+        return std::make_shared<ResolveTargetOrderForTableUseCase>(r.get<OrderRepository>(), r.get<UpsertOrderUseCase>(),
+                                                                   std::make_shared<NoOrderSyncQueue>(),
+                                                                   r.get<AppDatabase>(), r.get<Clock>());
+    });
+    r.registerFactory<TransferOrderableUseCase>([&r] {
+        return std::make_shared<TransferOrderableUseCase>(TransferOrderableUseCase::Collaborators{
+            .lines = r.get<DynamicOrderableDataProvider>(),
+            .resolveTarget = r.get<ResolveTargetOrderForTableUseCase>(),
+            .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
+            .offers = std::make_shared<NoOfferReconciliation>(),
+            .totals = r.get<PersistOrderTotalsUseCase>()});
+    });
+
+    r.registerFactory<DeleteOrderableWithChildrenUseCase>(
+        [&r] { return std::make_shared<DeleteOrderableWithChildrenUseCase>(r.get<DiscountApplicationsWriter>()); });
+    r.registerFactory<ResolveTrashTableUseCase>(
+        [&r] { return std::make_shared<ResolveTrashTableUseCase>(r.get<OrderRepository>(), r.get<AppDatabase>()); });
+    r.registerFactory<RemoveProcessedMenuItemUseCase>([&r] {
+        return std::make_shared<RemoveProcessedMenuItemUseCase>(RemoveProcessedMenuItemUseCase::Collaborators{
+            .lines = r.get<DynamicOrderableDataProvider>(),
+            .wholeItems = std::make_shared<WholeItemLines>(r.get<catalogue::VariantsDaoContract>()),
+            .offers = std::make_shared<const NoOfferRowVoidSettle>(),
+            .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
+            .totals = r.get<PersistOrderTotalsUseCase>(),
+            .clock = r.get<Clock>()});
+    });
+    r.registerFactory<FullVoidOrderableUseCase>([&r] {
+        return std::make_shared<FullVoidOrderableUseCase>(r.get<DeleteOrderableWithChildrenUseCase>(),
+                                                          r.get<TransferOrderableUseCase>(), r.get<Clock>());
+    });
+    r.registerFactory<PartialVoidOrderableUseCase>([&r] {
+        return std::make_shared<PartialVoidOrderableUseCase>(PartialVoidOrderableUseCase::Collaborators{
+            .lines = r.get<DynamicOrderableDataProvider>(),
+            .resolveTarget = r.get<ResolveTargetOrderForTableUseCase>(),
+            .split = r.get<SplitOrderableByQuantityUseCase>(),
+            .editableAddon = r.get<LineHasEditableAddonUseCase>(),
+            .children = r.get<UpdateChildOrderablesUseCase>(),
+            .clock = r.get<Clock>()});
+    });
+    r.registerFactory<UpdateUnprocessedOrderables>([&r] {
+        return std::make_shared<UpdateUnprocessedOrderables>(UpdateUnprocessedOrderables::Collaborators{
+            .lines = r.get<DynamicOrderableDataProvider>(),
+            .deleteTree = r.get<DeleteOrderableWithChildrenUseCase>(),
+            .trash = r.get<ResolveTrashTableUseCase>(),
+            .fullVoid = r.get<FullVoidOrderableUseCase>(),
+            .partialVoid = r.get<PartialVoidOrderableUseCase>(),
+            .totals = r.get<PersistOrderTotalsUseCase>()});
+    });
+    r.registerFactory<RepriceOrderLinesUseCase>([&r] {
+        return std::make_shared<RepriceOrderLinesUseCase>(RepriceOrderLinesUseCase::Collaborators{
+            .orders = r.get<OrderRepository>(),
+            .lines = r.get<DynamicOrderableDataProvider>(),
+            .options = r.get<PriceOptionsRepository>(),
+            .payments = r.get<PaymentRepository>(),
+            .calculate = r.get<CalculateDiscountUseCase>(),
+            .manualDiscounts = r.get<ManualLineDiscountSyncer>(),
+            .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
+            .vats = r.get<VatCacheState>(),
+            .priceWriter = r.get<LinePriceWriter>()});
+    });
+}
+
 // The ordering entries. The read models of orders and lines are plain values and the tree
 // builder has no state; the discount arithmetic is stateless: one clamp calculator and one
 // allocator serve every writer, and each lookup of the line pricing gets its own. The
@@ -481,6 +616,7 @@ void registerServices(RegistrationContext& context) {
     registerBxgyEvaluationServices(context);
     registerChildLineServices(context);
     registerDiscountEngineServices(context);
+    registerLineEditServices(context);
 }
 
 }  // namespace brelo::ordering

@@ -1,0 +1,357 @@
+#include "app/features/ordering/data/line_edits/line_void_use_cases.h"
+
+#include "app/data/database_module.h"
+#include "app/database/daos/dao_support.h"
+#include "app/features/ordering/data/child_lines/child_line_use_cases.h"
+#include "app/features/ordering/data/child_lines/fee_and_message_use_cases.h"
+#include "app/features/ordering/data/line_edits/line_split_use_cases.h"
+#include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
+#include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
+#include "app/features/ordering/domain/discount/discount_math.h"
+#include "app/features/ordering/domain/discount/discount_removal.h"
+#include "app/features/ordering/domain/models/order_with_details.h"
+#include "app/features/ordering/domain/order_exceptions.h"
+#include "app/features/ordering/domain/quantities/whole_item_lines.h"
+#include "app/features/ordering/domain/repositories/order_repository.h"
+#include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
+#include "app/kernel/vat.h"
+#include "app/utils/clock.h"
+#include "app/utils/ulid.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <stdexcept>
+
+namespace brelo::ordering {
+
+namespace {
+
+using db::OrderableTypeEnum;
+
+bool isBlankReason(const std::optional<std::string>& reason) {
+    return !reason || std::all_of(reason->begin(), reason->end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+const OrderableModel& rowWithId(const std::vector<OrderableModel>& rows, const std::string& id) {
+    for (const auto& row : rows) {
+        if (row.id == id) return row;
+    }
+    return rows.front();
+}
+
+// A pending void copy: refund rows not yet sent, no parent, no refunded line, naming the sent
+// line in their note.
+bool isPendingVoidCopy(const OrderableModel& line) {
+    return line.isRefund.value_or(0) == 1 && line.isProcessed.value_or(0) == 0 && !line.parentOrderableId &&
+           !line.refundedOrderableId;
+}
+
+}  // namespace
+
+// ---- DeleteOrderableUseCase --------------------------------------------------------------------
+
+DeleteOrderableUseCase::DeleteOrderableUseCase(Collaborators collaborators) : _c(std::move(collaborators)) {}
+
+QCoro::Task<OrderWithDetails> DeleteOrderableUseCase::call(std::string orderableId) {
+    if (orderableId.empty()) throw std::runtime_error("orderableId cannot be empty");
+    auto provider = _c.lines->getProvider();
+    const auto line = co_await provider->getOrderableById(orderableId);
+    if (!line) throw std::runtime_error("orderable not found");
+    if (!line->orderId || line->orderId->empty()) throw std::runtime_error("order not found");
+    const std::string orderId = *line->orderId;
+
+    const bool isFreeItemType =
+        line->orderableType == OrderableTypeEnum::variant && line->discountType == db::DiscountTypeEnum::freeItems;
+    if (line->orderableType == OrderableTypeEnum::discount || isFreeItemType) {
+        const std::vector<OrderableModel> all = co_await provider->getOrderablesByOrderId(orderId);
+        std::vector<OrderableModel> discountRows;
+        for (const auto& row : all) {
+            const bool freeGift = row.orderableType == OrderableTypeEnum::variant &&
+                                  row.discountType == db::DiscountTypeEnum::freeItems && row.discountId &&
+                                  row.unitPrice.value_or(-1) == 0;
+            if (row.orderableType == OrderableTypeEnum::discount || freeGift) discountRows.push_back(row);
+        }
+        co_await _c.removeDiscounts->call(discountRows, all);
+    }
+    const std::vector<std::string> descendants = co_await _c.removeFees->call(orderableId);
+    co_await _c.clearDiscounts->call(orderId);
+    co_await provider->deleteOrderable(orderableId);
+    std::vector<std::string> removed{orderableId};
+    removed.insert(removed.end(), descendants.begin(), descendants.end());
+    co_await _c.writer->cleanupNonBxgyAllocationsForRemovedOrderables(std::move(removed));
+    co_await _c.writer->removeBxgyAllocationsForOrderable(orderableId);
+    co_return co_await _c.totals->callByOrderId(orderId);
+}
+
+// ---- DeleteOrderableWithChildrenUseCase --------------------------------------------------------
+
+DeleteOrderableWithChildrenUseCase::DeleteOrderableWithChildrenUseCase(
+    std::shared_ptr<const DiscountApplicationsWriter> writer)
+    : _writer(std::move(writer)) {}
+
+void DeleteOrderableWithChildrenUseCase::call(db::Executor& executor, const DiscountApplicationsWriter::Scope& scope,
+                                              const std::string& orderableId) const {
+    const auto& lines = *scope.orderables;
+    const std::vector<OrderableModel> tree = lines.getWithChildren(executor, orderableId, true);
+    std::vector<std::string> ids;
+    for (const auto& row : tree) {
+        if (!row.id) continue;
+        lines.deleteOrderable(executor, *row.id);
+        ids.push_back(*row.id);
+    }
+    if (!ids.empty()) _writer->cleanupNonBxgyAllocationsForRemovedOrderables(executor, scope, ids);
+}
+
+QCoro::Task<void> DeleteOrderableWithChildrenUseCase::call(std::string orderableId) const {
+    const DiscountApplicationsWriter::Scope scope = _writer->scope();
+    auto self = this;
+    auto job = scope.orderables->runInTransaction(
+        [self, scope, orderableId](db::Executor& executor) { self->call(executor, scope, orderableId); });
+    co_await std::move(job);
+}
+
+// ---- ResolveTrashTableUseCase ------------------------------------------------------------------
+
+ResolveTrashTableUseCase::ResolveTrashTableUseCase(std::shared_ptr<OrderRepository> orders,
+                                                   std::shared_ptr<AppDatabase> database)
+    : _orders(std::move(orders)), _database(std::move(database)) {}
+
+QCoro::Task<ResolveTrashTableUseCase::TrashTarget> ResolveTrashTableUseCase::call(OrderableModel line) {
+    if (!line.orderId || line.orderId->empty()) co_return TrashTarget{};
+    TrashTarget target;
+    target.orderId = line.orderId;
+    const auto order = co_await _orders->getOrderById(*line.orderId);
+    if (!order || !order->posLocationId) co_return target;
+    const std::int64_t locationId = *order->posLocationId;
+    auto read = _database->read([locationId](db::Executor& executor) {
+        const db::Rows rows = executor.runSelect(
+            "SELECT t.\"id\" FROM \"tables\" t JOIN \"table_groups\" g ON g.\"id\" = t.\"table_group_id\""
+            " WHERE t.\"type\" = 'trash' AND t.\"deleted_at\" IS NULL AND g.\"location_id\" = ?1"
+            " ORDER BY t.\"order_index\", t.\"id\" LIMIT 1",
+            {locationId});
+        const auto ids = db::daos::optionalTexts(rows);
+        return ids.empty() ? std::optional<std::string>() : ids.front();
+    });
+    target.trashTableId = co_await std::move(read);
+    co_return target;
+}
+
+// ---- RemoveProcessedMenuItemUseCase ------------------------------------------------------------
+
+RemoveProcessedMenuItemUseCase::RemoveProcessedMenuItemUseCase(Collaborators collaborators)
+    : _c(std::move(collaborators)) {}
+
+QCoro::Task<OrderWithDetails> RemoveProcessedMenuItemUseCase::call(bool removeAll, std::string orderableId) {
+    auto provider = _c.lines->getProvider();
+    const std::vector<OrderableModel> loaded = co_await provider->getWithChildren(orderableId, false);
+    if (loaded.empty()) throw std::logic_error("No orderables found for id " + orderableId);
+    if (!loaded.front().orderId) throw std::runtime_error("order not found");
+    const std::string orderId = *loaded.front().orderId;
+    const OrderableModel root = rowWithId(loaded, orderableId);
+
+    bool whole = removeAll;
+    if (!whole) {
+        std::vector<OrderableModel> asked{root};
+        auto read = _c.wholeItems->idsCountingWholeItems(std::move(asked));
+        const std::set<std::string> wholeItems = co_await std::move(read);
+        whole = !root.id || !wholeItems.contains(*root.id);
+    }
+    const std::int64_t now = _c.clock->nowMicros();
+    auto offers = _c.offers;
+    auto job = provider->runInTransaction([=](db::Executor& tx) {
+        bool wholeVoid = whole;
+        std::vector<OrderableModel> rows = loaded;
+        const std::int64_t units = wholeVoid ? root.quantity.value_or(0) : 1;
+        std::string mirroredId = root.id.value_or(orderableId);
+        if (const auto settled = offers->settle(tx, *provider, root, units)) {
+            rows = provider->getWithChildren(tx, *settled, false);
+            mirroredId = *settled;
+            wholeVoid = true;
+        }
+        if (rows.empty()) throw std::logic_error("No orderables found for id " + mirroredId);
+        const OrderableModel mirrored = rowWithId(rows, mirroredId);
+
+        const std::int64_t q = mirrored.quantity.value_or(0);
+        const std::int64_t v = wholeVoid ? q : 1;
+        std::int64_t refunded = 0;
+        for (const auto& row : provider->getOrderablesByOrderId(tx, orderId)) {
+            if (row.isRefund.value_or(0) == 1 && row.notes == mirrored.id) refunded += row.quantity.value_or(0);
+        }
+        if (q < v + refunded) throw RefundExceedsProcessedQuantityException::forQuantity(q);
+
+        const bool isPack = mirrored.compositionId.has_value();
+        std::map<std::string, std::string> copyIds;
+        auto copyOf = [&](const OrderableModel& source, bool isRoot) {
+            OrderableModel copy = source;
+            copy.id = ulidToUuid(newUlid());
+            if (source.id) copyIds[*source.id] = *copy.id;
+            if (isRoot) {
+                copy.parentOrderableId = std::nullopt;
+            } else {
+                const auto parent = source.parentOrderableId ? copyIds.find(*source.parentOrderableId) : copyIds.end();
+                copy.parentOrderableId = parent != copyIds.end() ? parent->second : copyIds[*mirrored.id];
+            }
+            const std::int64_t rowQuantity = source.quantity.value_or(0);
+            if (wholeVoid) {
+                // The row's own values.
+            } else if (!isRoot && isPack) {
+                auto packShare = [&](std::int64_t x) {
+                    return DiscountMath::roundedShare(refunded + v, x, q) - DiscountMath::roundedShare(refunded, x, q);
+                };
+                copy.quantity = packShare(rowQuantity);
+                copy.vatAmount = packShare(source.vatAmount.value_or(0));
+                copy.totalAmount = packShare(source.totalAmount.value_or(0));
+                copy.undiscountedTotal = packShare(source.undiscountedTotal.value_or(0));
+            } else {
+                copy.quantity = 1;
+                copy.vatAmount = rowQuantity >= 1 ? source.vatAmount.value_or(0) / rowQuantity : 0;
+                copy.undiscountedTotal = source.unitPrice ? source.unitPrice : source.originalUnitPrice;
+                copy.totalAmount = source.discountedUnitPrice ? source.discountedUnitPrice : source.unitPrice;
+            }
+            copy.notes = source.id;
+            copy.isRefund = 1;
+            copy.isProcessed = 0;
+            copy.createdAt = MarkedTime::utcAt(now);
+            copy.updatedAt = MarkedTime::utcAt(now);
+            provider->insertOrderable(tx, copy);
+        };
+        copyOf(mirrored, true);
+        for (const auto& row : rows) {
+            if (row.id != mirrored.id) copyOf(row, false);
+        }
+    });
+    co_await std::move(job);
+    co_await _c.clearDiscounts->call(orderId);
+    co_return co_await _c.totals->callByOrderId(orderId);
+}
+
+// ---- FullVoidOrderableUseCase ------------------------------------------------------------------
+
+FullVoidOrderableUseCase::FullVoidOrderableUseCase(std::shared_ptr<DeleteOrderableWithChildrenUseCase> deleteTree,
+                                                   std::shared_ptr<TransferOrderableUseCase> transfer,
+                                                   std::shared_ptr<const Clock> clock)
+    : _deleteTree(std::move(deleteTree)), _transfer(std::move(transfer)), _clock(std::move(clock)) {}
+
+QCoro::Task<std::optional<std::string>> FullVoidOrderableUseCase::call(std::int64_t, OrderableModel line,
+                                                                       std::string orderableId,
+                                                                       std::optional<std::string> reason,
+                                                                       std::optional<std::string> trashTableId) {
+    if (!trashTableId) {
+        co_await _deleteTree->call(orderableId);
+        co_return std::nullopt;
+    }
+    TransferOptions options;
+    if (!isBlankReason(reason)) options.note = appendVoidReason(line.notes, *reason, *_clock);
+    options.reconcileTargetOffers = false;
+    const TransferResult moved = co_await _transfer->call(orderableId, *trashTableId, options);
+    co_return moved.targetOrderId;
+}
+
+// ---- PartialVoidOrderableUseCase ---------------------------------------------------------------
+
+PartialVoidOrderableUseCase::PartialVoidOrderableUseCase(Collaborators collaborators)
+    : _c(std::move(collaborators)) {}
+
+QCoro::Task<std::optional<std::string>> PartialVoidOrderableUseCase::call(
+    OrderableModel line, std::string orderableId, std::optional<std::string> reason,
+    std::vector<OrderableModel> copies, std::optional<std::string> orderId, std::optional<std::string> trashTableId,
+    std::int64_t quantity) {
+    auto provider = _c.lines->getProvider();
+    const bool measuredDish = line.orderableType == OrderableTypeEnum::menuItem && line.quantityUnitId.has_value();
+    if (trashTableId && orderId && !measuredDish && !(co_await _c.editableAddon->call(orderableId))) {
+        const std::string target = co_await _c.resolveTarget->call(*orderId, *trashTableId);
+        const std::string newId = co_await _c.split->call(orderableId, quantity, target);
+        if (!isBlankReason(reason)) {
+            auto write = provider->updateOrderableNote(appendVoidReason(line.notes, *reason, *_c.clock), newId);
+            co_await std::move(write);
+        }
+        co_return target;
+    }
+    std::int64_t totals = 0;
+    std::int64_t vats = 0;
+    std::int64_t undiscounted = 0;
+    for (const auto& copy : copies) {
+        totals += copy.totalAmount.value_or(0);
+        vats += copy.vatAmount.value_or(0);
+        undiscounted += copy.undiscountedTotal.value_or(0);
+    }
+    OrderableUpdate update;
+    update.id = orderableId;
+    update.quantity = line.quantity.value_or(0) - quantity;
+    update.totalAmount = line.totalAmount.value_or(0) - totals;
+    update.vatAmount = line.vatAmount.value_or(0) - vats;
+    update.undiscountedTotal = line.undiscountedTotal.value_or(0) - undiscounted;
+    update.isRefund = line.isRefund.value_or(0) == 1;
+    // The void must not wipe what the cashier wrote on the line.
+    update.note = line.notes;
+    const ChildLineScope scope = _c.children->scope();
+    auto children = _c.children;
+    auto job = provider->runInTransaction([=](db::Executor& tx) {
+        provider->updateOrderable(tx, update);
+        children->call(tx, scope, orderableId, update.quantity, update.isRefund, line);
+    });
+    co_await std::move(job);
+    co_return std::nullopt;
+}
+
+// ---- UpdateUnprocessedOrderables ---------------------------------------------------------------
+
+UpdateUnprocessedOrderables::UpdateUnprocessedOrderables(Collaborators collaborators) : _c(std::move(collaborators)) {}
+
+QCoro::Task<std::map<std::string, OrderWithDetails>> UpdateUnprocessedOrderables::call(
+    std::int64_t locationId, std::vector<OrderableModel> orderables, std::optional<std::string> reason) {
+    std::map<std::string, OrderWithDetails> result;
+    if (orderables.empty()) co_return result;
+    auto provider = _c.lines->getProvider();
+
+    std::vector<std::pair<std::string, std::vector<OrderableModel>>> groups;
+    for (const auto& line : orderables) {
+        if (!isPendingVoidCopy(line) || !line.notes) continue;
+        auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == *line.notes; });
+        if (found == groups.end()) {
+            groups.emplace_back(*line.notes, std::vector<OrderableModel>{line});
+        } else {
+            found->second.push_back(line);
+        }
+    }
+
+    std::vector<std::string> touched;
+    for (const auto& [sentId, copies] : groups) {
+        const auto sent = co_await provider->getOrderableById(sentId);
+        if (!sent) continue;
+        std::int64_t voided = 0;
+        for (const auto& copy : copies) {
+            voided += copy.quantity.value_or(0);
+            if (copy.id) co_await _c.deleteTree->call(*copy.id);
+        }
+        const auto trash = co_await _c.trash->call(*sent);
+        std::optional<std::string> orderId;
+        if (sent->quantity.value_or(0) - voided < 1) {
+            orderId = co_await _c.fullVoid->call(locationId, *sent, sentId, reason, trash.trashTableId);
+        } else {
+            orderId = co_await _c.partialVoid->call(*sent, sentId, reason, copies, trash.orderId, trash.trashTableId,
+                                                    voided);
+        }
+        if (orderId) touched.push_back(*orderId);
+    }
+
+    std::vector<std::string> ids;
+    for (const auto& line : orderables) {
+        if (line.id) ids.push_back(*line.id);
+    }
+    co_await provider->updateOrderablesAsProcessed(ids);
+
+    std::vector<std::string> orderIds;
+    for (const auto& line : orderables) {
+        if (line.orderId) orderIds.push_back(*line.orderId);
+    }
+    orderIds.insert(orderIds.end(), touched.begin(), touched.end());
+    for (const auto& orderId : orderIds) {
+        if (orderId.empty() || result.contains(orderId)) continue;
+        result.emplace(orderId, co_await _c.totals->callByOrderId(orderId));
+    }
+    co_return result;
+}
+
+}  // namespace brelo::ordering
