@@ -7,6 +7,7 @@
 #include "app/features/ordering/data/child_lines/production_message_repository.h"
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/data/line_additions/add_menu_item_use_case.h"
+#include "app/features/ordering/data/line_additions/add_product_variant_use_case.h"
 #include "app/features/ordering/data/line_additions/add_refund_fee_use_case.h"
 #include "app/features/ordering/data/line_additions/add_tip_use_case.h"
 #include "app/features/ordering/data/line_additions/menu_item_repository_imp.h"
@@ -459,8 +460,9 @@ static void registerDiscountEngineServices(RegistrationContext& context) {
 // own main tables, one shared instance each; the held permissions hold nothing until staff
 // sign-in provides them.
 // Adding lines to a sale: the menu items of the till's own catalogue (one repository), the
-// price-chip check and the addition use cases, new at each lookup. Till sessions and trash
-// tables are not kept yet, so selling is always allowed and no void goes to a trash table.
+// price-chip check and the addition use cases, new at each lookup. Till sessions, trash
+// tables and scale-label flags are not kept yet, so selling is always allowed, no void goes to
+// a trash table and no scanned code is a total label.
 // The line quantity cap follows the device configuration of the moment (no cap while none is
 // loaded).
 static void registerLineAdditionServices(RegistrationContext& context) {
@@ -481,11 +483,13 @@ static void registerLineAdditionServices(RegistrationContext& context) {
             r.get<UpsertOrderUseCase>(), r.get<FeeRepository>(), r.get<VatCacheState>(),
             r.get<PersistOrderTotalsUseCase>(), r.get<DeviceRoleState>());
     });
-    r.registerFactory<AddMenuItemUseCase>([&r] {
-        auto cap = std::make_shared<OrderLineQuantityCap>([&r]() -> std::optional<std::int64_t> {
+    const auto quantityCap = [&r] {
+        return std::make_shared<OrderLineQuantityCap>([&r]() -> std::optional<std::int64_t> {
             const auto state = unified_config::UnifiedConfigurationState::getInstance(r);
             return state ? state->orderLineQuantityMax() : std::nullopt;
         });
+    };
+    r.registerFactory<AddMenuItemUseCase>([&r, quantityCap] {
         return std::make_shared<AddMenuItemUseCase>(AddMenuItemUseCase::Collaborators{
             .lines = r.get<order_lines::OrderableRepository>(),
             .menuItems = r.get<MenuItemRepository>(),
@@ -504,8 +508,30 @@ static void registerLineAdditionServices(RegistrationContext& context) {
             .priceChoices = r.get<PriceChoiceConfirmer>(),
             .units = r.get<MeasurementUnitResolver>(),
             .scale = r.get<OrderableQuantityScale>(),
-            .quantityCap = std::move(cap),
+            .quantityCap = quantityCap(),
             .log = r.get<LogSink>()});
+    });
+    r.registerFactory<AddProductVariantUseCase>([&r, quantityCap] {
+        return std::make_shared<AddProductVariantUseCase>(AddProductVariantUseCase::Collaborators{
+            .products = r.get<ProductRepository>(),
+            .lines = r.get<order_lines::OrderableRepository>(),
+            .checkoutFields = r.get<OrderableCheckoutFieldsDataProvider>(),
+            .vats = r.get<VatCacheState>(),
+            .roleState = r.get<DeviceRoleState>(),
+            .calculateVat = r.get<CalculateVatUseCase>(),
+            .persistTotals = r.get<PersistOrderTotalsUseCase>(),
+            .calculateDiscount = r.get<CalculateDiscountUseCase>(),
+            .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
+            .manualDiscounts = r.get<ManualLineDiscountSyncer>(),
+            .upsertOrder = r.get<UpsertOrderUseCase>(),
+            .productionMessages = r.get<SyncProductionMessagesUseCase>(),
+            .variantFees = r.get<SyncVariantFeesUseCase>(),
+            .paidLines = r.get<TransactionOrderableRepository>(),
+            .saleGate = std::make_shared<OpenSaleGate>(),
+            .units = r.get<MeasurementUnitResolver>(),
+            .priceChoices = r.get<PriceChoiceConfirmer>(),
+            .quantityCap = quantityCap(),
+            .totalLabels = std::make_shared<NoTotalLabelFlags>()});
     });
 }
 

@@ -40,4 +40,19 @@ public:
     }
 };
 
+// The item code a total label was printed for: a scale prints the total price of an item sold
+// per piece under a configured total prefix.
+class TotalLabelFlags {
+public:
+    virtual ~TotalLabelFlags() = default;
+    // The item code of the label, or none when the code is not a total label.
+    virtual std::optional<std::string> scalePluOfTotal(const std::string& barcode) const = 0;
+};
+
+// Until the scale-label flags are configured, no code is a total label.
+class NoTotalLabelFlags final : public TotalLabelFlags {
+public:
+    std::optional<std::string> scalePluOfTotal(const std::string&) const override { return std::nullopt; }
+};
+
 }  // namespace brelo::ordering
