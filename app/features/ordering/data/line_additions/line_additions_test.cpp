@@ -7,11 +7,13 @@
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
 #include "app/features/ordering/data/line_additions/add_menu_item_use_case.h"
+#include "app/features/ordering/data/line_additions/add_product_variant_use_case.h"
 #include "app/features/ordering/data/line_additions/add_refund_fee_use_case.h"
 #include "app/features/ordering/data/line_additions/add_tip_use_case.h"
 #include "app/features/ordering/data/child_lines/fee_and_message_use_cases.h"
 #include "app/features/ordering/data/child_lines/fee_repository_imp.h"
 #include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
+#include "app/features/ordering/domain/data_providers/main_table_data_providers.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/discount/discount_removal.h"
@@ -28,6 +30,7 @@
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/repositories/price_options_repository.h"
+#include "app/features/ordering/domain/repositories/product_repository.h"
 #include "app/features/ordering/domain/repositories/transaction_orderable_repository.h"
 #include "app/features/ordering/domain/totals/malta_vat.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
@@ -258,6 +261,7 @@ TEST_F(LineAdditionsRegistryTest, TheLineAdditionServicesResolveInTheRegistry) {
     EXPECT_NE(registry.get<AddTipUseCase>(), nullptr);
     EXPECT_NE(registry.get<AddRefundFeeUseCase>(), nullptr);
     EXPECT_NE(registry.get<PriceChoiceConfirmer>(), registry.get<PriceChoiceConfirmer>());
+    EXPECT_NE(registry.get<AddProductVariantUseCase>(), nullptr);
     // Until trash tables are kept no pending void needs a reason.
     OrderableModel sent;
     sent.id = "sent";
@@ -748,6 +752,218 @@ TEST_F(LineAdditionsRegistryTest, AnUnknownRefundFeeOrAMissingOrderIdWritesNoLin
     EXPECT_EQ(rowCount("orders"), 0);
     EXPECT_ANY_THROW(wait(add->call(404, "o1", freshSale("o1"))));
     EXPECT_EQ(rowCount("orderables"), 0);
+}
+
+// ---- product variants ---------------------------------------------------------------------------
+
+constexpr std::int64_t kCola = 11;       // 200 each
+constexpr std::int64_t kCheeseByKg = 12;  // 1299 a kilogram
+constexpr std::int64_t kOpenPrice = 13;   // sold per piece at location price 0
+
+// A total label for `plu` (the item code) with `total` cents, as a valid weighted EAN-13.
+std::string totalLabelCode(std::int64_t total) {
+    std::string code = "2100001" + std::string(5 - std::to_string(total).size(), '0') + std::to_string(total);
+    int sum = 0;
+    for (std::size_t i = 0; i < code.size(); ++i) sum += (code[i] - '0') * (i % 2 == 0 ? 1 : 3);
+    return code + std::to_string((10 - sum % 10) % 10);
+}
+
+class PluOfLabel final : public TotalLabelFlags {
+public:
+    std::optional<std::string> scalePluOfTotal(const std::string& barcode) const override {
+        if (!barcode.starts_with("2100001")) return std::nullopt;
+        return std::string("PLU-1");
+    }
+};
+
+class VariantAdditionsTest : public LineAdditionsRegistryTest {
+protected:
+    void SetUp() override {
+        LineAdditionsRegistryTest::SetUp();
+        db::ProductsCompanion product;
+        product.id = 100;
+        product.slug = std::string("drinks");
+        product.title = std::string("Drinks");
+        seed(product);
+        seed(variantRow(kCola, 200, std::nullopt), variantRow(kCheeseByKg, 1299, 5), variantRow(kOpenPrice, 0, std::nullopt));
+        db::SkuCodesCompanion plu;
+        plu.id = 1;
+        plu.variantId = std::optional<std::int64_t>(kCola);
+        plu.type = db::SkuTypeEnum::custom;
+        plu.code = std::string("PLU-1");
+        db::SkuCodesCompanion openPlu = plu;
+        openPlu.id = 2;
+        openPlu.variantId = std::optional<std::int64_t>(kOpenPrice);
+        seed(plu, openPlu);
+    }
+    static db::VariantsCompanion variantRow(std::int64_t id, std::int64_t price, std::optional<std::int64_t> unit) {
+        db::VariantsCompanion row;
+        row.id = id;
+        row.productId = 100;
+        row.title = std::optional<std::string>("Variant " + std::to_string(id));
+        row.unitPrice = std::optional<std::int64_t>(price);
+        row.pricingUnitId = unit;
+        row.vatId = std::optional<std::int64_t>(1);
+        row.pricingType = db::PricingTypeEnum::static_;
+        row.isTrackingInventory = false;
+        row.allowOutOfStock = true;
+        return row;
+    }
+    static CalculatedDiscountEntity entered(std::int64_t quantity, std::int64_t unitPrice) {
+        DiscountEntity entity;
+        entity.quantity = quantity;
+        entity.originalUnitPrice = Money::fromInt(unitPrice);
+        entity.unitPrice = Money::fromInt(unitPrice);
+        return CalculateDiscountUseCase().call(entity);
+    }
+    OrderWithDetails addVariant(const std::string& orderId, std::int64_t variantId, CalculatedDiscountEntity line,
+                                AddProductVariantOptions options = {}) {
+        auto sale = rowCount("orders") > 0 && !linesOf(orderId).empty() ? reloaded(orderId) : freshSale(orderId);
+        auto result = wait(registry.get<AddProductVariantUseCase>()->call(line, orderId, sale, variantId, options));
+        clock.advance(std::chrono::seconds(1));
+        return result;
+    }
+    OrderWithDetails addVariantWithTotalLabels(const std::string& orderId, std::int64_t variantId,
+                                               CalculatedDiscountEntity line, AddProductVariantOptions options) {
+        auto collaborators = AddProductVariantUseCase::Collaborators{
+            .products = registry.get<ProductRepository>(),
+            .lines = registry.get<order_lines::OrderableRepository>(),
+            .checkoutFields = registry.get<OrderableCheckoutFieldsDataProvider>(),
+            .vats = registry.get<VatCacheState>(),
+            .roleState = registry.get<DeviceRoleState>(),
+            .calculateVat = registry.get<CalculateVatUseCase>(),
+            .persistTotals = registry.get<PersistOrderTotalsUseCase>(),
+            .calculateDiscount = registry.get<CalculateDiscountUseCase>(),
+            .clearDiscounts = registry.get<ClearDiscountsForOrderUseCase>(),
+            .manualDiscounts = registry.get<ManualLineDiscountSyncer>(),
+            .upsertOrder = registry.get<UpsertOrderUseCase>(),
+            .productionMessages = registry.get<SyncProductionMessagesUseCase>(),
+            .variantFees = registry.get<SyncVariantFeesUseCase>(),
+            .paidLines = registry.get<TransactionOrderableRepository>(),
+            .saleGate = std::make_shared<OpenSaleGate>(),
+            .units = registry.get<MeasurementUnitResolver>(),
+            .priceChoices = registry.get<PriceChoiceConfirmer>(),
+            .quantityCap = std::make_shared<OrderLineQuantityCap>([] { return std::optional<std::int64_t>(); }),
+            .totalLabels = std::make_shared<PluOfLabel>()};
+        auto sale = linesOf(orderId).empty() ? freshSale(orderId) : reloaded(orderId);
+        auto result = wait(AddProductVariantUseCase(collaborators).call(line, orderId, sale, variantId, options));
+        clock.advance(std::chrono::seconds(1));
+        return result;
+    }
+};
+
+TEST_F(VariantAdditionsTest, ScansMergeWhetherSentOrNotButNeverAcrossTillsOrPaidLines) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& lineId)> between;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {"two plain scans", [](const std::string&) {}, 1},
+        {"the first was sent", [this](const std::string& id) { wait(lines->updateOrderablesAsProcessed({id})); }, 1},
+        {"another till's line",
+         [this](const std::string& id) { sql("UPDATE orderables SET pos_device_id = 99 WHERE id = ?1", {id}); }, 2},
+        {"a paid line",
+         [this](const std::string& id) {
+             wait(registry.get<TransactionOrderableRepository>()->addTransactionOrderable(id, "pay-1", 1.0));
+         },
+         2},
+        {"a line with a note",
+         [this](const std::string& id) { wait(lines->updateOrderableNote(std::string("gift wrap"), id)); }, 1},
+        {"a line of another price list",
+         [this](const std::string& id) { wait(lines->setOrderablePriceList(id, std::string("happy"))); }, 2},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string orderId = "scan-" + std::to_string(++n);
+        addVariant(orderId, kCola, entered(1, 200));
+        c.between(*topLevelOf(orderId, OrderableTypeEnum::variant)[0].id);
+        addVariant(orderId, kCola, entered(1, 200));
+        const auto items = topLevelOf(orderId, OrderableTypeEnum::variant);
+        ASSERT_EQ(items.size(), c.lines) << c.name;
+        if (c.lines == 1) {
+            EXPECT_EQ(items[0].quantity, 2) << c.name;
+            EXPECT_EQ(items[0].totalAmount, 400) << c.name;
+            EXPECT_EQ(items[0].vatAmount, 61) << c.name;  // 400 ÷ 118 × 18
+        }
+    }
+    // Merging into a line keeps its note.
+    EXPECT_EQ(topLevelOf("scan-5", OrderableTypeEnum::variant).at(0).notes, "gift wrap");
+    EXPECT_EQ(reloaded("scan-1").order.totalAmount, 400);
+}
+
+TEST_F(VariantAdditionsTest, AWeighedLabelCountsGramsAtThePricePerKilogramAndNeverMerges) {
+    AddProductVariantOptions options;
+    options.weighed = WeighedLine::fromMinor(1234, 1299);
+    addVariant("o1", kCheeseByKg, entered(1, 1299), options);
+    addVariant("o1", kCheeseByKg, entered(1, 1299), options);
+    const auto items = topLevelOf("o1", OrderableTypeEnum::variant);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].quantity, 1234);
+    EXPECT_EQ(items[0].unitPrice, 1299);
+    EXPECT_EQ(items[0].quantityUnitFactor, 1000.0);
+    EXPECT_EQ(items[0].quantityUnitId, "kg");
+    EXPECT_EQ(items[0].undiscountedTotal, 1603);  // 1602.966
+    EXPECT_EQ(items[0].totalAmount, 1603);
+    EXPECT_EQ(items[0].isRefund, 0);
+}
+
+TEST_F(VariantAdditionsTest, ATotalLabelMustMatchQuantityTimesTheLocationPrice) {
+    AddProductVariantOptions label;
+    label.barcode = totalLabelCode(600);
+    addVariantWithTotalLabels("ok", kCola, entered(3, 200), label);
+    const auto items = topLevelOf("ok", OrderableTypeEnum::variant);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].quantity, 3);
+    EXPECT_EQ(items[0].totalAmount, 600);
+    EXPECT_EQ(items[0].barcode, label.barcode);
+
+    try {
+        addVariantWithTotalLabels("bad", kCola, entered(2, 200), label);
+        ADD_FAILURE() << "not refused";
+    } catch (const std::invalid_argument& refused) {
+        EXPECT_STREQ(refused.what(), "This label does not match the item's price. The scale may hold an old price.");
+    }
+    EXPECT_TRUE(linesOf("bad").empty());
+
+    // At location price 0 the label prices the line: the entered price stands, nothing is checked.
+    addVariantWithTotalLabels("open", kOpenPrice, entered(1, 600), label);
+    ASSERT_EQ(topLevelOf("open", OrderableTypeEnum::variant).size(), 1u);
+    EXPECT_EQ(topLevelOf("open", OrderableTypeEnum::variant)[0].unitPrice, 600);
+
+    // A plain scan after a total label does not merge into it.
+    addVariantWithTotalLabels("ok", kCola, entered(1, 200), {});
+    EXPECT_EQ(topLevelOf("ok", OrderableTypeEnum::variant).size(), 2u);
+}
+
+TEST_F(VariantAdditionsTest, ARefundMergesOnlyIntoTheLatestRefundOfTheSameVariant) {
+    addVariant("o1", kCola, entered(1, 200));
+    addVariant("o1", kCola, entered(-1, 200));
+    addVariant("o1", kCola, entered(-2, 200));
+    const auto items = topLevelOf("o1", OrderableTypeEnum::variant);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].isRefund, 0);
+    EXPECT_EQ(items[0].quantity, 1);
+    EXPECT_EQ(items[1].isRefund, 1);
+    EXPECT_EQ(items[1].quantity, 3);
+    EXPECT_EQ(items[1].totalAmount, 600);
+    EXPECT_EQ(items[1].undiscountedTotal, 600);
+    EXPECT_EQ(items[1].vatAmount, 92);
+}
+
+TEST_F(VariantAdditionsTest, ATypedPriceGivesWayToTheCatalogueWithoutThePermission) {
+    AddProductVariantOptions noRight;
+    noRight.hasOrderableUnitPriceEditPermission = false;
+    addVariant("a", kCola, entered(1, 150), noRight);
+    EXPECT_EQ(topLevelOf("a", OrderableTypeEnum::variant).at(0).unitPrice, 200);
+    addVariant("b", kCola, entered(1, 150));
+    EXPECT_EQ(topLevelOf("b", OrderableTypeEnum::variant).at(0).unitPrice, 150);
+
+    AddProductVariantOptions pack;
+    pack.hasOrderableUnitPriceEditPermission = false;
+    pack.packPartTargets = std::map<std::int64_t, std::int64_t>{{kCola, 2}};
+    EXPECT_THROW(addVariant("c", kCola, entered(1, 200), pack), PackChangeDeniedException);
+    EXPECT_TRUE(linesOf("c").empty());
 }
 
 // ---- pieces without the database ----------------------------------------------------------------
