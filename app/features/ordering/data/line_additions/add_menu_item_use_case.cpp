@@ -43,6 +43,7 @@ struct MenuItemLineWrite {
     std::string orderId;
     std::string lineId;
     bool merge = false;
+    std::optional<std::string> mergedNote;  // the note the merged line keeps
     order_storage::OrderableModel newLine;  // when not merging
     std::int64_t quantity = 0;
     std::int64_t totalAmount = 0;
@@ -70,7 +71,8 @@ void writeMenuItemLines(db::Executor& tx, const OrderableDataProvider& lines, co
                                                   .quantity = write.quantity,
                                                   .totalAmount = write.totalAmount,
                                                   .vatAmount = write.vatAmount,
-                                                  .isRefund = false});
+                                                  .isRefund = false,
+                                                  .note = write.mergedNote});
     } else {
         lines.insertOrderable(tx, write.newLine);
     }
@@ -254,6 +256,8 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
         write.orderId = request.orderId;
         write.merge = merge;
         write.lineId = merge ? *last->id : ulidToUuid(newUlid());
+        // The update writes the note too: a merge keeps the line's own.
+        if (merge) write.mergedNote = last->notes;
         write.quantity = quantity;
         write.totalAmount = priced.discountedTotalPrice.toCents();
         write.vatAmount = vatAmount;

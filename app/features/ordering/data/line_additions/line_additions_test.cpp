@@ -383,6 +383,8 @@ TEST_F(LineAdditionsRegistryTest, ASecondAdditionMergesOnlyWhenNothingSetsTheTwo
          },
          2},
         {"the last line is being replaced", none, untouched, 2},
+        {"an empty note into a line with a note", [](AddMenuItemRequest& r) { r.note = ""; },
+         [this](const std::string& id) { wait(lines->updateOrderableNote(std::string("no onions"), id)); }, 1},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -404,6 +406,8 @@ TEST_F(LineAdditionsRegistryTest, ASecondAdditionMergesOnlyWhenNothingSetsTheTwo
             EXPECT_EQ(items[0].vatAmount, 275) << c.name;
         }
     }
+    // The merged line keeps its own note.
+    EXPECT_EQ(topLevelOf("merge-" + std::to_string(n), OrderableTypeEnum::menuItem).at(0).notes, "no onions");
 }
 
 // A merge rewrites the line's price columns; the membership discount its allocation still holds
@@ -759,6 +763,7 @@ TEST_F(LineAdditionsRegistryTest, AnUnknownRefundFeeOrAMissingOrderIdWritesNoLin
 constexpr std::int64_t kCola = 11;       // 200 each
 constexpr std::int64_t kCheeseByKg = 12;  // 1299 a kilogram
 constexpr std::int64_t kOpenPrice = 13;   // sold per piece at location price 0
+constexpr std::int64_t kKettle = 14;      // under a 12-month warranty
 
 // A total label for `plu` (the item code) with `total` cents, as a valid weighted EAN-13.
 std::string totalLabelCode(std::int64_t total) {
@@ -795,6 +800,17 @@ protected:
         openPlu.id = 2;
         openPlu.variantId = std::optional<std::int64_t>(kOpenPrice);
         seed(plu, openPlu);
+        db::ProductClassesCompanion warranty;
+        warranty.id = 1;
+        warranty.warrantyPeriod = std::optional<std::int64_t>(12);
+        db::ProductsCompanion kettles;
+        kettles.id = 101;
+        kettles.slug = std::string("kettles");
+        kettles.title = std::string("Kettle");
+        kettles.productClassId = std::optional<std::int64_t>(1);
+        auto kettle = variantRow(kKettle, 5000, std::nullopt);
+        kettle.productId = 101;
+        seed(warranty, kettles, kettle);
     }
     static db::VariantsCompanion variantRow(std::int64_t id, std::int64_t price, std::optional<std::int64_t> unit) {
         db::VariantsCompanion row;
@@ -949,6 +965,18 @@ TEST_F(VariantAdditionsTest, ARefundMergesOnlyIntoTheLatestRefundOfTheSameVarian
     EXPECT_EQ(items[1].totalAmount, 600);
     EXPECT_EQ(items[1].undiscountedTotal, 600);
     EXPECT_EQ(items[1].vatAmount, 92);
+}
+
+TEST_F(VariantAdditionsTest, AWarrantyUnitAddedOneAtATimeStaysOneToALine) {
+    addVariant("single", kKettle, entered(1, 5000));
+    addVariant("single", kKettle, entered(1, 5000));
+    EXPECT_EQ(topLevelOf("single", OrderableTypeEnum::variant).size(), 2u);
+
+    addVariant("pair", kKettle, entered(2, 5000));
+    addVariant("pair", kKettle, entered(2, 5000));
+    const auto pairs = topLevelOf("pair", OrderableTypeEnum::variant);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].quantity, 4);
 }
 
 TEST_F(VariantAdditionsTest, ATypedPriceGivesWayToTheCatalogueWithoutThePermission) {
