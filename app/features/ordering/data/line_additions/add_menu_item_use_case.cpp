@@ -110,22 +110,22 @@ void writeMenuItemLines(db::Executor& tx, const OrderableDataProvider& lines, co
                                   write.posDeviceId);
 }
 
-std::map<std::int64_t, VatModel> ratesById(VatCacheState& vats, const std::set<std::int64_t>& ids) {
+std::map<std::int64_t, VatModel> menuItemRatesById(VatCacheState& vats, const std::set<std::int64_t>& ids) {
     std::map<std::int64_t, VatModel> byId;
     for (auto& rate : vats.getByIds(std::vector<std::int64_t>(ids.begin(), ids.end()))) byId.emplace(rate.id, rate);
     return byId;
 }
 
-std::optional<VatModel> rateOf(const std::map<std::int64_t, VatModel>& rates, std::optional<std::int64_t> id) {
+std::optional<VatModel> menuItemRateOf(const std::map<std::int64_t, VatModel>& rates, std::optional<std::int64_t> id) {
     if (!id) return std::nullopt;
     const auto found = rates.find(*id);
     return found == rates.end() ? std::nullopt : std::optional<VatModel>(found->second);
 }
 
-bool isBlank(const std::optional<std::string>& text) { return !text || text->empty(); }
+bool isBlankNote(const std::optional<std::string>& text) { return !text || text->empty(); }
 
 template <typename T>
-bool isEmptyList(const std::optional<std::vector<T>>& list) {
+bool isEmptyMenuItemList(const std::optional<std::vector<T>>& list) {
     return !list || list->empty();
 }
 
@@ -236,12 +236,12 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
 
         const std::int64_t device = _c.roleState->posDeviceId();
         const bool merge =
-            last && last->orderableId == std::to_string(request.menuItemId) && isEmptyList(last->addons) &&
-            (request.note ? request.note->empty() : isBlank(last->notes)) && last->isProcessed.value_or(0) != 1 &&
+            last && last->orderableId == std::to_string(request.menuItemId) && isEmptyMenuItemList(last->addons) &&
+            (request.note ? request.note->empty() : isBlankNote(last->notes)) && last->isProcessed.value_or(0) != 1 &&
             (!last->posDeviceId || *last->posDeviceId == device) && last->course == course &&
             last->unitPrice == unitPrice && last->priceListId == priceListId && !priced.isFreeItemDiscountType &&
-            !applied && isEmptyList(request.addons) && isEmptyList(request.defaultAddons) &&
-            isEmptyList(last->defaultAddons) && isEmptyList(request.productionMessages) &&
+            !applied && isEmptyMenuItemList(request.addons) && isEmptyMenuItemList(request.defaultAddons) &&
+            isEmptyMenuItemList(last->defaultAddons) && isEmptyMenuItemList(request.productionMessages) &&
             last->isRefund.value_or(0) != 1 && !hasUnit && !last->quantityUnitId;
         if (merge) {
             quantity = quantity + last->quantity.value_or(0);
@@ -297,14 +297,14 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
         }
 
         const std::int64_t childUnits = _c.scale->childUnitsFor(OrderableTypeEnum::menuItem, quantity, unit.identifier);
-        if (!isEmptyList(request.addons)) {
+        if (!isEmptyMenuItemList(request.addons)) {
             auto readAddons = _c.menuItems->getAddonGroupItemsByIds(*request.addons);
             const auto items = co_await std::move(readAddons);
             std::set<std::int64_t> vatIds;
             for (const auto& addon : items) {
                 if (addon.vatId) vatIds.insert(*addon.vatId);
             }
-            const auto rates = ratesById(*_c.vats, vatIds);
+            const auto rates = menuItemRatesById(*_c.vats, vatIds);
             const auto multiplier = AddonServingPricing::selectedMultiplier(items);
             const bool spreadDiscount = priced.isFreeItemDiscountType || priced.isPercentageDiscountType();
             for (const auto& addon : items) {
@@ -334,7 +334,7 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
                     discountedUnit = addonPriced.discountedUnitPrice.toCents();
                     total = addonPriced.discountedTotalPrice.toCents();
                 }
-                const auto addonRate = rateOf(rates, addon.vatId);
+                const auto addonRate = menuItemRateOf(rates, addon.vatId);
                 const std::optional<std::string> name =
                     addon.name && !addon.name->empty() ? std::optional(AddonServingLabel::of(*addon.name, applies))
                                                        : std::nullopt;
@@ -359,7 +359,7 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
             for (const auto& fee : fees) {
                 if (fee.vatRateId) vatIds.insert(*fee.vatRateId);
             }
-            const auto rates = ratesById(*_c.vats, vatIds);
+            const auto rates = menuItemRatesById(*_c.vats, vatIds);
             const bool stamped = feeQuantity.unit && feeQuantity.unit->identifier;
             for (const auto& fee : fees) {
                 if (!fee.id) continue;
@@ -368,7 +368,7 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
                                      .quantity = feeQuantity.quantity,
                                      .unitAmount = fee.amount,
                                      .vatRateId = fee.vatRateId,
-                                     .vatAmount = _c.calculateVat->call(rateOf(rates, fee.vatRateId), Money::fromInt(total)),
+                                     .vatAmount = _c.calculateVat->call(menuItemRateOf(rates, fee.vatRateId), Money::fromInt(total)),
                                      .total = total,
                                      .priceUnitId = feeQuantity.priceUnitId};
                 if (stamped) {
@@ -391,7 +391,7 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
             [lines, write](db::Executor& tx) { writeMenuItemLines(tx, *lines, write); });
         co_await std::move(writeTask);
 
-        if (!isEmptyList(request.productionMessages)) {
+        if (!isEmptyMenuItemList(request.productionMessages)) {
             auto messages = _c.productionMessages->call(sale.order.totalCurrency, request.orderId, write.lineId,
                                                         *request.productionMessages);
             co_await std::move(messages);

@@ -36,7 +36,7 @@ namespace {
 
 using db::OrderableTypeEnum;
 
-std::int64_t magnitude(std::int64_t value) { return value < 0 ? -value : value; }
+std::int64_t variantMagnitude(std::int64_t value) { return value < 0 ? -value : value; }
 
 }  // namespace
 
@@ -223,7 +223,7 @@ QCoro::Task<OrderWithDetails> AddProductVariantUseCase::call(CalculatedDiscountE
     bool merge = false;
     if (last && last->orderableId == std::to_string(productVariantId) && last->unitPrice == priced.unitPrice.toCents() &&
         last->priceListId == priceListId && (!last->posDeviceId || *last->posDeviceId == device) &&
-        !(flags && flags->hasWarranty && magnitude(priced.quantity) == 1) && !pricedByLabel && !totalLabel &&
+        !(flags && flags->hasWarranty && variantMagnitude(priced.quantity) == 1) && !pricedByLabel && !totalLabel &&
         !measured && !isVoucher && !priced.isFreeItemDiscountType && !priced.hasTypedDiscount() &&
         (last->isRefund.value_or(0) == 1) == (priced.quantity < 0) && !last->compositionId &&
         !options.packPartTargets) {
@@ -231,17 +231,17 @@ QCoro::Task<OrderWithDetails> AddProductVariantUseCase::call(CalculatedDiscountE
         merge = !co_await std::move(lastIsTotalLabel);
     }
     if (merge) {
-        const std::int64_t quantity = magnitude(calculated.quantity) + last->quantity.value_or(0);
+        const std::int64_t quantity = variantMagnitude(calculated.quantity) + last->quantity.value_or(0);
         priced = _c.calculateDiscount->call(DiscountEntity::fromAppliedDiscountModel(
             last->appliedDiscount(), priced.originalUnitPrice, quantity, priced.unitPrice, unit.conversionFactor));
     }
 
     _c.quantityCap->check(priced);
     const bool isRefund = priced.quantity < 0;
-    const std::int64_t vatAmount = magnitude(_c.calculateVat->call(rate, priced.discountedTotalPrice));
-    const std::int64_t quantity = magnitude(priced.quantity);
-    const std::int64_t total = magnitude(priced.discountedTotalPrice.toCents());
-    const std::int64_t undiscounted = magnitude(priced.unDiscountedTotalPrice().toCents());
+    const std::int64_t vatAmount = variantMagnitude(_c.calculateVat->call(rate, priced.discountedTotalPrice));
+    const std::int64_t quantity = variantMagnitude(priced.quantity);
+    const std::int64_t total = variantMagnitude(priced.discountedTotalPrice.toCents());
+    const std::int64_t undiscounted = variantMagnitude(priced.unDiscountedTotalPrice().toCents());
 
     // ---- the writes ----
     if (sale.orderItems.empty()) {

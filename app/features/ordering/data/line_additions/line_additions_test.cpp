@@ -74,7 +74,7 @@ std::vector<VatModel> lineAdditionRates() {
     return rates;
 }
 
-OrderWithDetails freshSale(const std::string& orderId) {
+OrderWithDetails lineAdditionSale(const std::string& orderId) {
     OrderWithDetails sale;
     sale.order.id = orderId;
     sale.order.placedById = "staff-1";
@@ -82,9 +82,9 @@ OrderWithDetails freshSale(const std::string& orderId) {
     return sale;
 }
 
-class OptionsOf final : public PriceOptionsRepository {
+class FixedChipOptions final : public PriceOptionsRepository {
 public:
-    explicit OptionsOf(std::vector<pricing_storage::VariantPriceOption> options) : _options(std::move(options)) {}
+    explicit FixedChipOptions(std::vector<pricing_storage::VariantPriceOption> options) : _options(std::move(options)) {}
     QCoro::Task<std::vector<pricing_storage::VariantPriceOption>> optionsFor(catalogue::PricingCustomer, std::int64_t,
                                                                             std::int64_t, db::PriceableTypeEnum,
                                                                             std::optional<std::int64_t>) override {
@@ -97,7 +97,7 @@ private:
     std::vector<pricing_storage::VariantPriceOption> _options;
 };
 
-pricing_storage::VariantPriceOption optionOf(std::optional<std::string> listId, std::int64_t price) {
+pricing_storage::VariantPriceOption chipOption(std::optional<std::string> listId, std::int64_t price) {
     pricing_storage::VariantPriceOption option;
     option.priceListId = std::move(listId);
     option.price = price;
@@ -285,7 +285,7 @@ TEST_F(LineAdditionsRegistryTest, TheLineAdditionServicesResolveInTheRegistry) {
 // ---- menu items: the line written --------------------------------------------------------------
 
 TEST_F(LineAdditionsRegistryTest, TheFirstMenuItemStoresTheOrderRowAndALineWithItsPriceVatAndCourse) {
-    auto request = menuRequest(freshSale("o1"), kBurger, 2, 900);
+    auto request = menuRequest(lineAdditionSale("o1"), kBurger, 2, 900);
     request.course = 2;
     request.note = "no onions";
     const auto result = addMenuItem(request);
@@ -317,7 +317,7 @@ TEST_F(LineAdditionsRegistryTest, TheFirstMenuItemStoresTheOrderRowAndALineWithI
 }
 
 TEST_F(LineAdditionsRegistryTest, TheCourseOfTheReplacedLineWinsOverTheChosenOne) {
-    auto first = menuRequest(freshSale("o1"), kBurger, 1, 900);
+    auto first = menuRequest(lineAdditionSale("o1"), kBurger, 1, 900);
     first.course = 3;
     auto sale = addMenuItem(first).order;
     const std::string replaced = *topLevelOf("o1", OrderableTypeEnum::menuItem)[0].id;
@@ -389,7 +389,7 @@ TEST_F(LineAdditionsRegistryTest, ASecondAdditionMergesOnlyWhenNothingSetsTheTwo
     int n = 0;
     for (const auto& c : cases) {
         const std::string orderId = "merge-" + std::to_string(++n);
-        addMenuItem(menuRequest(freshSale(orderId), kBurger, 1, 900));
+        addMenuItem(menuRequest(lineAdditionSale(orderId), kBurger, 1, 900));
         const std::string firstId = *topLevelOf(orderId, OrderableTypeEnum::menuItem)[0].id;
         c.between(firstId);
         clock.advance(std::chrono::seconds(1));
@@ -413,7 +413,7 @@ TEST_F(LineAdditionsRegistryTest, ASecondAdditionMergesOnlyWhenNothingSetsTheTwo
 // A merge rewrites the line's price columns; the membership discount its allocation still holds
 // must come back before the totals are stored.
 TEST_F(LineAdditionsRegistryTest, MergingKeepsTheDiscountTheLinesAllocationStillHolds) {
-    addMenuItem(menuRequest(freshSale("o1"), kBurger, 1, 900));
+    addMenuItem(menuRequest(lineAdditionSale("o1"), kBurger, 1, 900));
     const std::string lineId = *topLevelOf("o1", OrderableTypeEnum::menuItem)[0].id;
     wait(registry.get<DiscountApplicationsWriter>()->apply(DiscountWriteRequestDto(
         {.orderId = "o1",
@@ -441,7 +441,7 @@ TEST_F(LineAdditionsRegistryTest, MergingKeepsTheDiscountTheLinesAllocationStill
 // ---- menu items: pricing -----------------------------------------------------------------------
 
 TEST_F(LineAdditionsRegistryTest, ADishByWeightCountsInGramsWithItsAddOnsAtOneAndItsFeesByWeight) {
-    auto request = menuRequest(freshSale("o1"), kSoupByKg, 125, 500, 100);  // 1.25 kg
+    auto request = menuRequest(lineAdditionSale("o1"), kSoupByKg, 125, 500, 100);  // 1.25 kg
     request.addons = std::vector<std::string>{"cheese"};
     addMenuItem(request);
 
@@ -487,7 +487,7 @@ TEST_F(LineAdditionsRegistryTest, ATypedPriceStandsOnlyWithThePermissionOrForAMi
     int n = 0;
     for (const auto& c : cases) {
         const std::string orderId = "price-" + std::to_string(++n);
-        auto request = menuRequest(freshSale(orderId), c.item, 1, 650);
+        auto request = menuRequest(lineAdditionSale(orderId), c.item, 1, 650);
         request.hasOrderableUnitPriceEditPermission = c.mayEditPrice;
         addMenuItem(request);
         const auto items = topLevelOf(orderId, OrderableTypeEnum::menuItem);
@@ -508,17 +508,17 @@ TEST_F(LineAdditionsRegistryTest, AChipForAnotherListIsConfirmedOnlyWithTheRight
         std::optional<std::string> list;
     };
     const Case cases[] = {
-        {"offered and allowed", PriceChoice::list("happy"), 700, true, {optionOf("happy", 700)}, 700, "happy"},
-        {"not allowed", PriceChoice::list("happy"), 700, false, {optionOf("happy", 700)}, 900, std::nullopt},
-        {"no longer offered", PriceChoice::list("happy"), 700, true, {optionOf("happy", 650)}, 900, std::nullopt},
+        {"offered and allowed", PriceChoice::list("happy"), 700, true, {chipOption("happy", 700)}, 700, "happy"},
+        {"not allowed", PriceChoice::list("happy"), 700, false, {chipOption("happy", 700)}, 900, std::nullopt},
+        {"no longer offered", PriceChoice::list("happy"), 700, true, {chipOption("happy", 650)}, 900, std::nullopt},
         {"standard at the catalogue price", PriceChoice::standard(), 900, false, {}, 900, std::nullopt},
     };
     int n = 0;
     for (const auto& c : cases) {
         const std::string orderId = "chip-" + std::to_string(++n);
         auto collaborators = registryCollaborators();
-        collaborators.priceChoices = std::make_shared<PriceChoiceConfirmer>(std::make_shared<OptionsOf>(c.options));
-        auto request = menuRequest(freshSale(orderId), kBurger, 1, c.typed);
+        collaborators.priceChoices = std::make_shared<PriceChoiceConfirmer>(std::make_shared<FixedChipOptions>(c.options));
+        auto request = menuRequest(lineAdditionSale(orderId), kBurger, 1, c.typed);
         request.priceChoice = c.choice;
         request.hasOrderableApplyPriceListPermission = c.mayApply;
         wait(AddMenuItemUseCase(collaborators).call(request));
@@ -554,7 +554,7 @@ TEST_F(LineAdditionsRegistryTest, AddOnsTakeTheServingChosenAndTheirOwnQuantitie
     int n = 0;
     for (const auto& c : cases) {
         const std::string orderId = "addon-" + std::to_string(++n);
-        auto request = menuRequest(freshSale(orderId), kBurger, c.itemQuantity, 900);
+        auto request = menuRequest(lineAdditionSale(orderId), kBurger, c.itemQuantity, 900);
         request.addons = c.addons;
         if (!c.quantities.empty()) request.addonQuantities = c.quantities;
         addMenuItem(request);
@@ -603,7 +603,7 @@ TEST_F(LineAdditionsRegistryTest, RefusedMenuItemsWriteNothing) {
          "quantity cannot be  0"},
     };
     for (const auto& c : cases) {
-        auto request = menuRequest(freshSale("refused"), kBurger, 1, 900);
+        auto request = menuRequest(lineAdditionSale("refused"), kBurger, 1, 900);
         c.change(request);
         try {
             addMenuItem(request);
@@ -615,7 +615,7 @@ TEST_F(LineAdditionsRegistryTest, RefusedMenuItemsWriteNothing) {
         EXPECT_EQ(rowCount("orders"), 0) << c.name;
     }
 
-    EXPECT_THROW(addMenuItem(menuRequest(freshSale("refused"), kForeignVat, 1, 300)), NonMaltaVatException);
+    EXPECT_THROW(addMenuItem(menuRequest(lineAdditionSale("refused"), kForeignVat, 1, 300)), NonMaltaVatException);
     EXPECT_EQ(rowCount("orderables"), 0);
 }
 
@@ -624,7 +624,7 @@ TEST_F(LineAdditionsRegistryTest, AQuantityAboveTheCapIsRefusedUnloggedAndWrites
     collaborators.quantityCap = std::make_shared<OrderLineQuantityCap>([] { return std::optional<std::int64_t>(10); });
     AddMenuItemUseCase capped(collaborators);
     try {
-        wait(capped.call(menuRequest(freshSale("o1"), kBurger, 11, 900)));
+        wait(capped.call(menuRequest(lineAdditionSale("o1"), kBurger, 11, 900)));
         ADD_FAILURE() << "not refused";
     } catch (const OrderLineQuantityCapExceededException& refused) {
         EXPECT_EQ(refused.message(), "Quantity cannot be more than 10.");
@@ -632,14 +632,14 @@ TEST_F(LineAdditionsRegistryTest, AQuantityAboveTheCapIsRefusedUnloggedAndWrites
     EXPECT_EQ(rowCount("orderables"), 0);
     EXPECT_TRUE(log->entries().empty());
     // 10 passes.
-    wait(capped.call(menuRequest(freshSale("o1"), kBurger, 10, 900)));
+    wait(capped.call(menuRequest(lineAdditionSale("o1"), kBurger, 10, 900)));
     EXPECT_EQ(topLevelOf("o1", OrderableTypeEnum::menuItem).at(0).quantity, 10);
 }
 
 TEST_F(LineAdditionsRegistryTest, AFailureWhileWritingLeavesNoLinesAndIsLogged) {
     sql("CREATE TRIGGER refuse_child_lines BEFORE INSERT ON orderables WHEN NEW.parent_orderable_id IS NOT NULL "
         "BEGIN SELECT RAISE(ABORT, 'child lines refused'); END");
-    auto request = menuRequest(freshSale("o1"), kBurger, 1, 900);
+    auto request = menuRequest(lineAdditionSale("o1"), kBurger, 1, 900);
     request.addons = std::vector<std::string>{"cheese"};
     EXPECT_THROW(addMenuItem(request), std::exception);
     EXPECT_TRUE(linesOf("o1").empty());
@@ -655,7 +655,7 @@ TEST_F(LineAdditionsRegistryTest, AClosedTillRefusesBeforeAnythingIsRead) {
     };
     auto collaborators = registryCollaborators();
     collaborators.saleGate = std::make_shared<ClosedTill>();
-    EXPECT_THROW(wait(AddMenuItemUseCase(collaborators).call(menuRequest(freshSale("o1"), kBurger, 1, 900))),
+    EXPECT_THROW(wait(AddMenuItemUseCase(collaborators).call(menuRequest(lineAdditionSale("o1"), kBurger, 1, 900))),
                  std::runtime_error);
     EXPECT_EQ(rowCount("orderables"), 0);
     EXPECT_EQ(rowCount("orders"), 0);
@@ -664,7 +664,7 @@ TEST_F(LineAdditionsRegistryTest, AClosedTillRefusesBeforeAnythingIsRead) {
 // ---- tips ---------------------------------------------------------------------------------------
 
 TEST_F(LineAdditionsRegistryTest, ATipIsOneLineAtTheTipRateAndStoresANewSaleFirst) {
-    const auto order = wait(registry.get<AddTipUseCase>()->call("o1", freshSale("o1"), 500));
+    const auto order = wait(registry.get<AddTipUseCase>()->call("o1", lineAdditionSale("o1"), 500));
     EXPECT_EQ(order.order.id, "o1");
     EXPECT_EQ(reloaded("o1").order.totalAmount, 500);
     const auto tips = topLevelOf("o1", OrderableTypeEnum::tip);
@@ -688,12 +688,12 @@ TEST_F(LineAdditionsRegistryTest, RefusedTipsWriteNoLine) {
         }
         return "accepted";
     };
-    EXPECT_EQ(messageOf([&] { wait(tip->call("", freshSale("o1"), 500)); }), "orderId cannot be empty");
-    EXPECT_EQ(messageOf([&] { wait(tip->call("o1", freshSale("o1"), 0)); }), "tipAmount must be greater than 0");
+    EXPECT_EQ(messageOf([&] { wait(tip->call("", lineAdditionSale("o1"), 500)); }), "orderId cannot be empty");
+    EXPECT_EQ(messageOf([&] { wait(tip->call("o1", lineAdditionSale("o1"), 0)); }), "tipAmount must be greater than 0");
     AddTipUseCase withoutTipRate(registry.get<OrderRepository>(), registry.get<order_lines::OrderableRepository>(),
                                  registry.get<UpsertOrderUseCase>(), testing::vatCacheOf(testing::maltaRates()),
                                  registry.get<PersistOrderTotalsUseCase>());
-    EXPECT_EQ(messageOf([&] { wait(withoutTipRate.call("o1", freshSale("o1"), 500)); }), "Vat not found");
+    EXPECT_EQ(messageOf([&] { wait(withoutTipRate.call("o1", lineAdditionSale("o1"), 500)); }), "Vat not found");
     EXPECT_EQ(rowCount("orderables"), 0);
 }
 
@@ -701,7 +701,7 @@ TEST_F(LineAdditionsRegistryTest, RefusedTipsWriteNoLine) {
 
 TEST_F(LineAdditionsRegistryTest, RepeatedPressesOfOneRefundFeeRaiseTheLatestLine) {
     auto add = registry.get<AddRefundFeeUseCase>();
-    OrderWithDetails sale = freshSale("o1");
+    OrderWithDetails sale = lineAdditionSale("o1");
     for (int press = 0; press < 3; ++press) {
         sale = wait(add->call(kFee7, "o1", sale));
         clock.advance(std::chrono::seconds(1));
@@ -720,7 +720,7 @@ TEST_F(LineAdditionsRegistryTest, RepeatedPressesOfOneRefundFeeRaiseTheLatestLin
 TEST_F(LineAdditionsRegistryTest, ARefundFeeMergesOnlyIntoTheLatestRefundFeeLineOfTheSameFeeAndTill) {
     auto add = registry.get<AddRefundFeeUseCase>();
     const auto press = [&](const std::string& orderId, std::int64_t feeId) {
-        wait(add->call(feeId, orderId, freshSale(orderId)));
+        wait(add->call(feeId, orderId, lineAdditionSale(orderId)));
         clock.advance(std::chrono::seconds(1));
     };
     press("a", kFee7);
@@ -748,13 +748,13 @@ TEST_F(LineAdditionsRegistryTest, ARefundFeeMergesOnlyIntoTheLatestRefundFeeLine
 TEST_F(LineAdditionsRegistryTest, AnUnknownRefundFeeOrAMissingOrderIdWritesNoLine) {
     auto add = registry.get<AddRefundFeeUseCase>();
     try {
-        wait(add->call(kFee7, "", freshSale("o1")));
+        wait(add->call(kFee7, "", lineAdditionSale("o1")));
         ADD_FAILURE() << "not refused";
     } catch (const std::invalid_argument& error) {
         EXPECT_STREQ(error.what(), "orderId cannot be empty");
     }
     EXPECT_EQ(rowCount("orders"), 0);
-    EXPECT_ANY_THROW(wait(add->call(404, "o1", freshSale("o1"))));
+    EXPECT_ANY_THROW(wait(add->call(404, "o1", lineAdditionSale("o1"))));
     EXPECT_EQ(rowCount("orderables"), 0);
 }
 
@@ -773,7 +773,7 @@ std::string totalLabelCode(std::int64_t total) {
     return code + std::to_string((10 - sum % 10) % 10);
 }
 
-class PluOfLabel final : public TotalLabelFlags {
+class PluOfTotalLabel final : public TotalLabelFlags {
 public:
     std::optional<std::string> scalePluOfTotal(const std::string& barcode) const override {
         if (!barcode.starts_with("2100001")) return std::nullopt;
@@ -825,7 +825,7 @@ protected:
         row.allowOutOfStock = true;
         return row;
     }
-    static CalculatedDiscountEntity entered(std::int64_t quantity, std::int64_t unitPrice) {
+    static CalculatedDiscountEntity enteredVariantLine(std::int64_t quantity, std::int64_t unitPrice) {
         DiscountEntity entity;
         entity.quantity = quantity;
         entity.originalUnitPrice = Money::fromInt(unitPrice);
@@ -834,7 +834,7 @@ protected:
     }
     OrderWithDetails addVariant(const std::string& orderId, std::int64_t variantId, CalculatedDiscountEntity line,
                                 AddProductVariantOptions options = {}) {
-        auto sale = rowCount("orders") > 0 && !linesOf(orderId).empty() ? reloaded(orderId) : freshSale(orderId);
+        auto sale = rowCount("orders") > 0 && !linesOf(orderId).empty() ? reloaded(orderId) : lineAdditionSale(orderId);
         auto result = wait(registry.get<AddProductVariantUseCase>()->call(line, orderId, sale, variantId, options));
         clock.advance(std::chrono::seconds(1));
         return result;
@@ -860,8 +860,8 @@ protected:
             .units = registry.get<MeasurementUnitResolver>(),
             .priceChoices = registry.get<PriceChoiceConfirmer>(),
             .quantityCap = std::make_shared<OrderLineQuantityCap>([] { return std::optional<std::int64_t>(); }),
-            .totalLabels = std::make_shared<PluOfLabel>()};
-        auto sale = linesOf(orderId).empty() ? freshSale(orderId) : reloaded(orderId);
+            .totalLabels = std::make_shared<PluOfTotalLabel>()};
+        auto sale = linesOf(orderId).empty() ? lineAdditionSale(orderId) : reloaded(orderId);
         auto result = wait(AddProductVariantUseCase(collaborators).call(line, orderId, sale, variantId, options));
         clock.advance(std::chrono::seconds(1));
         return result;
@@ -892,9 +892,9 @@ TEST_F(VariantAdditionsTest, ScansMergeWhetherSentOrNotButNeverAcrossTillsOrPaid
     int n = 0;
     for (const auto& c : cases) {
         const std::string orderId = "scan-" + std::to_string(++n);
-        addVariant(orderId, kCola, entered(1, 200));
+        addVariant(orderId, kCola, enteredVariantLine(1, 200));
         c.between(*topLevelOf(orderId, OrderableTypeEnum::variant)[0].id);
-        addVariant(orderId, kCola, entered(1, 200));
+        addVariant(orderId, kCola, enteredVariantLine(1, 200));
         const auto items = topLevelOf(orderId, OrderableTypeEnum::variant);
         ASSERT_EQ(items.size(), c.lines) << c.name;
         if (c.lines == 1) {
@@ -911,8 +911,8 @@ TEST_F(VariantAdditionsTest, ScansMergeWhetherSentOrNotButNeverAcrossTillsOrPaid
 TEST_F(VariantAdditionsTest, AWeighedLabelCountsGramsAtThePricePerKilogramAndNeverMerges) {
     AddProductVariantOptions options;
     options.weighed = WeighedLine::fromMinor(1234, 1299);
-    addVariant("o1", kCheeseByKg, entered(1, 1299), options);
-    addVariant("o1", kCheeseByKg, entered(1, 1299), options);
+    addVariant("o1", kCheeseByKg, enteredVariantLine(1, 1299), options);
+    addVariant("o1", kCheeseByKg, enteredVariantLine(1, 1299), options);
     const auto items = topLevelOf("o1", OrderableTypeEnum::variant);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].quantity, 1234);
@@ -927,7 +927,7 @@ TEST_F(VariantAdditionsTest, AWeighedLabelCountsGramsAtThePricePerKilogramAndNev
 TEST_F(VariantAdditionsTest, ATotalLabelMustMatchQuantityTimesTheLocationPrice) {
     AddProductVariantOptions label;
     label.barcode = totalLabelCode(600);
-    addVariantWithTotalLabels("ok", kCola, entered(3, 200), label);
+    addVariantWithTotalLabels("ok", kCola, enteredVariantLine(3, 200), label);
     const auto items = topLevelOf("ok", OrderableTypeEnum::variant);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].quantity, 3);
@@ -935,27 +935,27 @@ TEST_F(VariantAdditionsTest, ATotalLabelMustMatchQuantityTimesTheLocationPrice) 
     EXPECT_EQ(items[0].barcode, label.barcode);
 
     try {
-        addVariantWithTotalLabels("bad", kCola, entered(2, 200), label);
+        addVariantWithTotalLabels("bad", kCola, enteredVariantLine(2, 200), label);
         ADD_FAILURE() << "not refused";
     } catch (const std::invalid_argument& refused) {
         EXPECT_STREQ(refused.what(), "This label does not match the item's price. The scale may hold an old price.");
     }
     EXPECT_TRUE(linesOf("bad").empty());
 
-    // At location price 0 the label prices the line: the entered price stands, nothing is checked.
-    addVariantWithTotalLabels("open", kOpenPrice, entered(1, 600), label);
+    // At location price 0 the label prices the line: the enteredVariantLine price stands, nothing is checked.
+    addVariantWithTotalLabels("open", kOpenPrice, enteredVariantLine(1, 600), label);
     ASSERT_EQ(topLevelOf("open", OrderableTypeEnum::variant).size(), 1u);
     EXPECT_EQ(topLevelOf("open", OrderableTypeEnum::variant)[0].unitPrice, 600);
 
     // A plain scan after a total label does not merge into it.
-    addVariantWithTotalLabels("ok", kCola, entered(1, 200), {});
+    addVariantWithTotalLabels("ok", kCola, enteredVariantLine(1, 200), {});
     EXPECT_EQ(topLevelOf("ok", OrderableTypeEnum::variant).size(), 2u);
 }
 
 TEST_F(VariantAdditionsTest, ARefundMergesOnlyIntoTheLatestRefundOfTheSameVariant) {
-    addVariant("o1", kCola, entered(1, 200));
-    addVariant("o1", kCola, entered(-1, 200));
-    addVariant("o1", kCola, entered(-2, 200));
+    addVariant("o1", kCola, enteredVariantLine(1, 200));
+    addVariant("o1", kCola, enteredVariantLine(-1, 200));
+    addVariant("o1", kCola, enteredVariantLine(-2, 200));
     const auto items = topLevelOf("o1", OrderableTypeEnum::variant);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].isRefund, 0);
@@ -968,12 +968,12 @@ TEST_F(VariantAdditionsTest, ARefundMergesOnlyIntoTheLatestRefundOfTheSameVarian
 }
 
 TEST_F(VariantAdditionsTest, AWarrantyUnitAddedOneAtATimeStaysOneToALine) {
-    addVariant("single", kKettle, entered(1, 5000));
-    addVariant("single", kKettle, entered(1, 5000));
+    addVariant("single", kKettle, enteredVariantLine(1, 5000));
+    addVariant("single", kKettle, enteredVariantLine(1, 5000));
     EXPECT_EQ(topLevelOf("single", OrderableTypeEnum::variant).size(), 2u);
 
-    addVariant("pair", kKettle, entered(2, 5000));
-    addVariant("pair", kKettle, entered(2, 5000));
+    addVariant("pair", kKettle, enteredVariantLine(2, 5000));
+    addVariant("pair", kKettle, enteredVariantLine(2, 5000));
     const auto pairs = topLevelOf("pair", OrderableTypeEnum::variant);
     ASSERT_EQ(pairs.size(), 1u);
     EXPECT_EQ(pairs[0].quantity, 4);
@@ -982,22 +982,22 @@ TEST_F(VariantAdditionsTest, AWarrantyUnitAddedOneAtATimeStaysOneToALine) {
 TEST_F(VariantAdditionsTest, ATypedPriceGivesWayToTheCatalogueWithoutThePermission) {
     AddProductVariantOptions noRight;
     noRight.hasOrderableUnitPriceEditPermission = false;
-    addVariant("a", kCola, entered(1, 150), noRight);
+    addVariant("a", kCola, enteredVariantLine(1, 150), noRight);
     EXPECT_EQ(topLevelOf("a", OrderableTypeEnum::variant).at(0).unitPrice, 200);
-    addVariant("b", kCola, entered(1, 150));
+    addVariant("b", kCola, enteredVariantLine(1, 150));
     EXPECT_EQ(topLevelOf("b", OrderableTypeEnum::variant).at(0).unitPrice, 150);
 
     AddProductVariantOptions pack;
     pack.hasOrderableUnitPriceEditPermission = false;
     pack.packPartTargets = std::map<std::int64_t, std::int64_t>{{kCola, 2}};
-    EXPECT_THROW(addVariant("c", kCola, entered(1, 200), pack), PackChangeDeniedException);
+    EXPECT_THROW(addVariant("c", kCola, enteredVariantLine(1, 200), pack), PackChangeDeniedException);
     EXPECT_TRUE(linesOf("c").empty());
 }
 
 // ---- pieces without the database ----------------------------------------------------------------
 
 TEST(LineAdditionRules, AChoiceIsConfirmedByLookupOnlyForAUserWhoMayApplyPriceLists) {
-    const std::vector<pricing_storage::VariantPriceOption> options = {optionOf(std::nullopt, 900), optionOf("happy", 700)};
+    const std::vector<pricing_storage::VariantPriceOption> options = {chipOption(std::nullopt, 900), chipOption("happy", 700)};
     struct Case {
         PriceChoice choice;
         std::int64_t price;
@@ -1019,7 +1019,7 @@ TEST(LineAdditionRules, AChoiceIsConfirmedByLookupOnlyForAUserWhoMayApplyPriceLi
 }
 
 TEST(LineAdditionRules, TheConfirmerTakesTheCataloguesOwnListWithoutALookup) {
-    auto options = std::make_shared<OptionsOf>(std::vector<pricing_storage::VariantPriceOption>{});
+    auto options = std::make_shared<FixedChipOptions>(std::vector<pricing_storage::VariantPriceOption>{});
     PriceChoiceConfirmer confirmer(options);
     EXPECT_EQ(wait(confirmer.call(700, PriceChoice::list("happy"), 700, "happy", {}, false, 3, 21,
                                   db::PriceableTypeEnum::menuItem)),
@@ -1057,9 +1057,9 @@ TEST(LineAdditionRules, ServingLabels) {
     for (const auto& [k, expected] : cases) EXPECT_EQ(AddonServingLabel::of("Fries", k), expected);
 }
 
-class TrashTableOf final : public VoidTrashTable {
+class FixedVoidTrashTable final : public VoidTrashTable {
 public:
-    explicit TrashTableOf(std::optional<std::string> id) : _id(std::move(id)) {}
+    explicit FixedVoidTrashTable(std::optional<std::string> id) : _id(std::move(id)) {}
     QCoro::Task<std::optional<std::string>> trashTableIdFor(order_storage::OrderableModel line) override {
         asked.push_back(*line.id);
         co_return _id;
@@ -1097,7 +1097,7 @@ TEST(LineAdditionRules, AVoidReasonIsNeededOnlyForAPendingVoidOfALineWithATrashT
         {"no lines", {}, "trash", false},
     };
     for (const auto& c : cases) {
-        auto trash = std::make_shared<TrashTableOf>(c.trashTable);
+        auto trash = std::make_shared<FixedVoidTrashTable>(c.trashTable);
         EXPECT_EQ(wait(CheckIfVoidReasonRequired(trash).call(c.lines)), c.required) << c.name;
     }
 }

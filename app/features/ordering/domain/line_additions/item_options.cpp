@@ -11,13 +11,13 @@ std::size_t combineItemOptionHash(std::size_t seed, std::size_t value) {
     return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
 
-const nlohmann::ordered_json& requiredKey(const nlohmann::ordered_json& json, const char* key) {
+const nlohmann::ordered_json& itemOptionsKey(const nlohmann::ordered_json& json, const char* key) {
     if (!json.is_object() || !json.contains(key)) throw std::invalid_argument(std::string("missing key: ") + key);
     return json.at(key);
 }
 
-std::string requiredText(const nlohmann::ordered_json& json, const char* key) {
-    const auto& value = requiredKey(json, key);
+std::string itemOptionsText(const nlohmann::ordered_json& json, const char* key) {
+    const auto& value = itemOptionsKey(json, key);
     if (!value.is_string()) throw std::invalid_argument(std::string("not a text: ") + key);
     return value.get<std::string>();
 }
@@ -50,7 +50,7 @@ nlohmann::ordered_json VariantTypeModel::toJson() const {
 }
 
 VariantTypeModel VariantTypeModel::fromJson(const nlohmann::ordered_json& json) {
-    return VariantTypeModel{.id = CartItemId::fromJson(requiredKey(json, "id")), .name = requiredText(json, "name")};
+    return VariantTypeModel{.id = CartItemId::fromJson(itemOptionsKey(json, "id")), .name = itemOptionsText(json, "name")};
 }
 
 std::size_t VariantTypeModel::hash() const { return combineItemOptionHash(id.hash(), std::hash<std::string>{}(name)); }
@@ -65,9 +65,9 @@ nlohmann::ordered_json ItemOptionsWithGroupModel::toJson() const {
 }
 
 ItemOptionsWithGroupModel ItemOptionsWithGroupModel::fromJson(const nlohmann::ordered_json& json) {
-    ItemOptionsWithGroupModel model{.id = CartItemId::fromJson(requiredKey(json, "id")),
-                                    .value = requiredText(json, "value"),
-                                    .variantType = VariantTypeModel::fromJson(requiredKey(json, "variant_type"))};
+    ItemOptionsWithGroupModel model{.id = CartItemId::fromJson(itemOptionsKey(json, "id")),
+                                    .value = itemOptionsText(json, "value"),
+                                    .variantType = VariantTypeModel::fromJson(itemOptionsKey(json, "variant_type"))};
     if (json.contains("quantity") && !json.at("quantity").is_null()) {
         if (!json.at("quantity").is_number_integer()) throw std::invalid_argument("not an integer: quantity");
         model.quantity = json.at("quantity").get<std::int64_t>();

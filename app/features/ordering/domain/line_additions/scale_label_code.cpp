@@ -7,7 +7,7 @@ namespace brelo::ordering {
 
 namespace {
 
-bool allDigits(const std::string& text) {
+bool scaleCodeAllDigits(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
@@ -15,13 +15,13 @@ bool allDigits(const std::string& text) {
 
 bool ScaleLabelCode::isWeighted() const {
     if (_code.size() != 12 && _code.size() != 13) return false;
-    if (!allDigits(_code)) return false;
+    if (!scaleCodeAllDigits(_code)) return false;
     return _code.starts_with("2") || _code.starts_with("02");
 }
 
 bool ScaleLabelCode::isValid() const {
     if (_code.size() != 8 && _code.size() != 12 && _code.size() != 13) return false;
-    if (!allDigits(_code)) return false;
+    if (!scaleCodeAllDigits(_code)) return false;
     // From the right, leaving out the check digit: weights 3, 1, 3, ...
     int sum = 0;
     int weight = 3;
