@@ -994,7 +994,7 @@ TEST_F(VariantAdditionsTest, ATypedPriceGivesWayToTheCatalogueWithoutThePermissi
     EXPECT_TRUE(linesOf("c").empty());
 }
 
-// ---- pieces without the database ----------------------------------------------------------------
+// ---- rules without the database ----------------------------------------------------------------
 
 TEST(LineAdditionRules, AChoiceIsConfirmedByLookupOnlyForAUserWhoMayApplyPriceLists) {
     const std::vector<pricing_storage::VariantPriceOption> options = {chipOption(std::nullopt, 900), chipOption("happy", 700)};
