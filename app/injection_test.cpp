@@ -18,6 +18,13 @@
 #include "app/features/ordering/data/discount/discounts_data_provider.h"
 #include "app/features/ordering/data/discount/legacy_discount_dual_writer.h"
 #include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
+#include "app/features/ordering/data/line_additions/add_menu_item_use_case.h"
+#include "app/features/ordering/data/line_additions/add_product_variant_use_case.h"
+#include "app/features/ordering/data/line_additions/add_refund_fee_use_case.h"
+#include "app/features/ordering/data/line_additions/add_tip_use_case.h"
+#include "app/features/ordering/domain/line_additions/check_if_void_reason_required.h"
+#include "app/features/ordering/domain/line_additions/menu_item_repository.h"
+#include "app/features/ordering/domain/line_additions/price_choice_confirmer.h"
 #include "app/features/ordering/domain/discount/discount_eligibility.h"
 #include "app/features/ordering/domain/discount/discount_removal.h"
 #include "app/kernel/domain_exceptions.h"
@@ -924,6 +931,48 @@ TEST_F(ConfigureDependencies, StartUpTasksLoadThePriceListSwitches) {
     }));
     EXPECT_TRUE(testing::processEventsUntil(
         [&] { return testing::awaitTask(cache->get()).nonEarning().contains("01jpricelist0000000000000b"); }));
+}
+
+// Adding lines resolves through the till's own start-up; a menu item the catalogue does not
+// know is still written at the price typed by a user who may set prices.
+TEST_F(ConfigureDependencies, TheLineAdditionUseCasesComeFromTheRegistry) {
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+    testing::awaitTask(registry.get<DeviceRoleState>()->init(
+        DeviceRecord::fromJson({{"id", 7}, {"store", {{"name", "S"}}}, {"location", {{"id", 3}}}})));
+
+    EXPECT_EQ(registry.get<ordering::MenuItemRepository>(), registry.get<ordering::MenuItemRepository>());
+    EXPECT_NE(registry.get<ordering::PriceChoiceConfirmer>(), nullptr);
+    EXPECT_NE(registry.get<ordering::AddProductVariantUseCase>(), nullptr);
+    EXPECT_NE(registry.get<ordering::AddTipUseCase>(), nullptr);
+    EXPECT_NE(registry.get<ordering::AddRefundFeeUseCase>(), nullptr);
+    EXPECT_FALSE(testing::awaitTask(registry.get<ordering::CheckIfVoidReasonRequired>()->call({})));
+
+    ordering::OrderWithDetails sale;
+    sale.order.id = "order-1";
+    sale.order.placedById = "staff-1";
+    ordering::DiscountEntity entered;
+    entered.quantity = 2;
+    entered.originalUnitPrice = Money::fromInt(450);
+    entered.unitPrice = Money::fromInt(450);
+    ordering::AddMenuItemRequest request;
+    request.orderId = "order-1";
+    request.orderWithDetails = sale;
+    request.menuItemId = 999;
+    request.quantity = 2;
+    request.calculated = registry.get<ordering::CalculateDiscountUseCase>()->call(entered);
+    request.unitPrice = 450;
+    request.originalUnitPrice = 450;
+    request.hasOrderableUnitPriceEditPermission = true;
+    const auto result = testing::awaitTask(registry.get<ordering::AddMenuItemUseCase>()->call(request));
+    EXPECT_EQ(result.course, 1);
+    EXPECT_EQ(result.order.id(), "order-1");
+    const auto lines =
+        testing::awaitTask(registry.get<ordering::order_lines::OrderableRepository>()->getOrderablesByOrderId("order-1"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].totalAmount, 900);
+    EXPECT_EQ(lines[0].posDeviceId, 7);
 }
 
 }  // namespace

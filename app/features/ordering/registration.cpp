@@ -6,6 +6,11 @@
 #include "app/features/ordering/data/child_lines/fee_repository_imp.h"
 #include "app/features/ordering/data/child_lines/production_message_repository.h"
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
+#include "app/features/ordering/data/line_additions/add_menu_item_use_case.h"
+#include "app/features/ordering/data/line_additions/add_product_variant_use_case.h"
+#include "app/features/ordering/data/line_additions/add_refund_fee_use_case.h"
+#include "app/features/ordering/data/line_additions/add_tip_use_case.h"
+#include "app/features/ordering/data/line_additions/menu_item_repository_imp.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
 #include "app/features/ordering/data/discount/discount_repository_imp.h"
 #include "app/features/ordering/data/discount/discounts_data_provider.h"
@@ -49,6 +54,10 @@
 #include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
 #include "app/features/ordering/domain/data_providers/main_table_data_providers.h"
 #include "app/features/ordering/domain/discount/proportional_clamp_calculator.h"
+#include "app/features/ordering/domain/line_additions/check_if_void_reason_required.h"
+#include "app/features/ordering/domain/line_additions/line_addition_hooks.h"
+#include "app/features/ordering/domain/line_additions/order_line_quantity_cap.h"
+#include "app/features/ordering/domain/line_additions/price_choice_confirmer.h"
 #include "app/features/ordering/domain/quantities/measurement_unit_resolver.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
 #include "app/features/ordering/domain/repositories/held_permissions_state.h"
@@ -585,6 +594,82 @@ static void registerLineEditServices(RegistrationContext& context) {
 // catalogue, price, VAT, checkout-field and payment-link repositories always read the till's
 // own main tables, one shared instance each; the held permissions hold nothing until staff
 // sign-in provides them.
+// Adding lines to a sale: the menu items of the till's own catalogue (one repository), the
+// price-chip check and the addition use cases, new at each lookup. Till sessions, trash
+// tables and scale-label flags are not kept yet, so selling is always allowed, no void goes to
+// a trash table and no scanned code is a total label.
+// The line quantity cap follows the device configuration of the moment (no cap while none is
+// loaded).
+static void registerLineAdditionServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.registerLazySingleton<MenuItemRepository>(
+        [&r] { return std::make_shared<MenuItemRepositoryImp>(r.get<AppDatabase>(), r.get<DeviceRoleState>()); });
+    r.factory<PriceChoiceConfirmer, PriceOptionsRepository>();
+    r.registerFactory<CheckIfVoidReasonRequired>(
+        [] { return std::make_shared<CheckIfVoidReasonRequired>(std::make_shared<NoVoidTrashTable>()); });
+    r.registerFactory<AddTipUseCase>([&r] {
+        return std::make_shared<AddTipUseCase>(r.get<OrderRepository>(), r.get<order_lines::OrderableRepository>(),
+                                               r.get<UpsertOrderUseCase>(), r.get<VatCacheState>(),
+                                               r.get<PersistOrderTotalsUseCase>());
+    });
+    r.registerFactory<AddRefundFeeUseCase>([&r] {
+        return std::make_shared<AddRefundFeeUseCase>(
+            r.get<OrderRepository>(), r.get<order_lines::OrderableRepository>(), r.get<CalculateVatUseCase>(),
+            r.get<UpsertOrderUseCase>(), r.get<FeeRepository>(), r.get<VatCacheState>(),
+            r.get<PersistOrderTotalsUseCase>(), r.get<DeviceRoleState>());
+    });
+    const auto quantityCap = [&r] {
+        return std::make_shared<OrderLineQuantityCap>([&r]() -> std::optional<std::int64_t> {
+            const auto state = unified_config::UnifiedConfigurationState::getInstance(r);
+            return state ? state->orderLineQuantityMax() : std::nullopt;
+        });
+    };
+    r.registerFactory<AddMenuItemUseCase>([&r, quantityCap] {
+        return std::make_shared<AddMenuItemUseCase>(AddMenuItemUseCase::Collaborators{
+            .lines = r.get<order_lines::OrderableRepository>(),
+            .menuItems = r.get<MenuItemRepository>(),
+            .vats = r.get<VatCacheState>(),
+            .fees = r.get<FeeRepository>(),
+            .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
+            .calculateDiscount = r.get<CalculateDiscountUseCase>(),
+            .manualDiscounts = r.get<ManualLineDiscountSyncer>(),
+            .calculateVat = r.get<CalculateVatUseCase>(),
+            .persistTotals = r.get<PersistOrderTotalsUseCase>(),
+            .upsertOrder = r.get<UpsertOrderUseCase>(),
+            .productionMessages = r.get<SyncProductionMessagesUseCase>(),
+            .roleState = r.get<DeviceRoleState>(),
+            .paidLines = r.get<TransactionOrderableRepository>(),
+            .saleGate = std::make_shared<OpenSaleGate>(),
+            .priceChoices = r.get<PriceChoiceConfirmer>(),
+            .units = r.get<MeasurementUnitResolver>(),
+            .scale = r.get<OrderableQuantityScale>(),
+            .quantityCap = quantityCap(),
+            .log = r.get<LogSink>()});
+    });
+    r.registerFactory<AddProductVariantUseCase>([&r, quantityCap] {
+        return std::make_shared<AddProductVariantUseCase>(AddProductVariantUseCase::Collaborators{
+            .products = r.get<ProductRepository>(),
+            .lines = r.get<order_lines::OrderableRepository>(),
+            .checkoutFields = r.get<OrderableCheckoutFieldsDataProvider>(),
+            .vats = r.get<VatCacheState>(),
+            .roleState = r.get<DeviceRoleState>(),
+            .calculateVat = r.get<CalculateVatUseCase>(),
+            .persistTotals = r.get<PersistOrderTotalsUseCase>(),
+            .calculateDiscount = r.get<CalculateDiscountUseCase>(),
+            .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
+            .manualDiscounts = r.get<ManualLineDiscountSyncer>(),
+            .upsertOrder = r.get<UpsertOrderUseCase>(),
+            .productionMessages = r.get<SyncProductionMessagesUseCase>(),
+            .variantFees = r.get<SyncVariantFeesUseCase>(),
+            .paidLines = r.get<TransactionOrderableRepository>(),
+            .saleGate = std::make_shared<OpenSaleGate>(),
+            .units = r.get<MeasurementUnitResolver>(),
+            .priceChoices = r.get<PriceChoiceConfirmer>(),
+            .quantityCap = quantityCap(),
+            .totalLabels = std::make_shared<NoTotalLabelFlags>()});
+    });
+}
+
 void registerServices(RegistrationContext& context) {
     auto& r = context.registry;
     r.factory<CalculateDiscountUseCase>();
@@ -617,6 +702,7 @@ void registerServices(RegistrationContext& context) {
     registerChildLineServices(context);
     registerDiscountEngineServices(context);
     registerLineEditServices(context);
+    registerLineAdditionServices(context);
 }
 
 }  // namespace brelo::ordering

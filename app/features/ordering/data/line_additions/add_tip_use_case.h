@@ -1,0 +1,46 @@
+#pragma once
+
+// A tip on the sale: one tip line at the tip VAT rate, then the sale's totals.
+
+#include "app/features/ordering/domain/models/order_with_details.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace brelo {
+class VatCacheState;
+}
+
+namespace brelo::ordering {
+
+namespace order_lines {
+class OrderableRepository;
+}
+class OrderRepository;
+class PersistOrderTotalsUseCase;
+class UpsertOrderUseCase;
+
+class AddTipUseCase {
+public:
+    AddTipUseCase(std::shared_ptr<OrderRepository> orders, std::shared_ptr<order_lines::OrderableRepository> lines,
+                  std::shared_ptr<UpsertOrderUseCase> upsertOrder, std::shared_ptr<VatCacheState> vats,
+                  std::shared_ptr<PersistOrderTotalsUseCase> persistTotals);
+
+    // Refuses an empty order id ("orderId cannot be empty") and a tip below 1 minor unit
+    // ("tipAmount must be greater than 0"), stores the order row first when it is not stored
+    // yet, refuses when no rate has the tip code ("Vat not found"), then writes the tip line
+    // and answers the sale as stored with its totals.
+    QCoro::Task<OrderWithDetails> call(std::string orderId, OrderWithDetails order, std::int64_t tipAmount);
+
+private:
+    std::shared_ptr<OrderRepository> _orders;
+    std::shared_ptr<order_lines::OrderableRepository> _lines;
+    std::shared_ptr<UpsertOrderUseCase> _upsertOrder;
+    std::shared_ptr<VatCacheState> _vats;
+    std::shared_ptr<PersistOrderTotalsUseCase> _persistTotals;
+};
+
+}  // namespace brelo::ordering
