@@ -1,0 +1,438 @@
+// Keeping a sale's buy-X-get-Y offers in step, through the registry the ordering subsystem
+// fills, over a real database file of a standalone till.
+#include "app/features/ordering/data/bxgy/reconcile_bxgy_applications_use_case.h"
+
+#include "app/database/generated/tables_orders.h"
+#include "app/database/generated/tables_pricing.h"
+#include "app/database/table.h"
+#include "app/features/catalogue/data/variants_dao_contract.h"
+#include "app/features/order_storage/data/local_bxgy_offer_sources_dao.h"
+#include "app/features/order_storage/data/orderables_dao.h"
+#include "app/features/ordering/data/bxgy/bxgy_job.h"
+#include "app/features/ordering/data/bxgy/bxgy_materialise_service.h"
+#include "app/features/ordering/data/bxgy/bxgy_offer_links_cleanup_job.h"
+#include "app/features/ordering/data/bxgy/bxgy_real_restore_service.h"
+#include "app/features/ordering/domain/bxgy/bxgy_orderable_builder.h"
+#include "app/features/ordering/test_support/order_store_fixture.h"
+#include "app/features/ordering/test_support/totals_fixtures.h"
+#include "app/features/pricing_storage/domain/discount_model.h"
+#include "testing/await_task.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QtCore/QDateTime>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brelo::order_storage {
+void registerServices(RegistrationContext& context);
+}
+namespace brelo::pricing_storage {
+void registerServices(RegistrationContext& context);
+}
+
+namespace brelo::ordering {
+namespace {
+
+using brelo::testing::awaitTask;
+using db::BxgyRewardTypeEnum;
+using db::DiscountTypeEnum;
+using db::OrderableTypeEnum;
+
+constexpr const char* kReconcileOrder = "order-1";
+constexpr std::int64_t kReconcileT0 = 1'700'000'000'000'000;
+
+struct OfferSpec {
+    std::int64_t id = 7;
+    std::string code = "2+1";
+    BxgyRewardTypeEnum reward = BxgyRewardTypeEnum::free;
+    std::int64_t value = 0;
+    std::int64_t buy = 2;
+    std::string buyVariant = "11";
+    std::string getVariant = "11";
+    std::int64_t get = 1;
+};
+
+class BxgyReconcileTest : public testing::OrderStoreRegistryTest {
+protected:
+    void SetUp() override {
+        clock.setNow(kReconcileT0);
+        registry.registerInstance<VatCacheState>(testing::vatCacheOf());
+        registry.registerFactory<catalogue::VariantsDaoContract>(
+            [this] { return std::make_shared<catalogue::DatabaseVariantsDao>(testDatabase.shared()); });
+        pricing_storage::registerServices(context);
+        registerTill(DeviceRole::standalone);
+        order_storage::registerServices(context);
+        auto order = db::OrdersCompanion::insert(kReconcileOrder, db::OrderTypeEnum::order, db::SalesChannelEnum::pos,
+                                                 db::CurrencyEnum::euro, 0, 0);
+        order.paymentStatus = db::PaymentStatusEnum::notPaid;
+        order.status = db::OrderStatusEnum::pending;
+        seed(order);
+    }
+
+    void offer(const OfferSpec& spec) {
+        auto discount = db::DiscountsCompanion::insert(spec.id, std::optional<std::string>(spec.code),
+                                                       std::optional<std::string>("Offer " + std::to_string(spec.id)),
+                                                       DiscountTypeEnum::buyXGetY);
+        discount.active = std::optional<std::int64_t>(1);
+        discount.automatic = std::optional<std::int64_t>(1);
+        auto rule = db::DiscountBxgyRulesCompanion::insert(spec.id * 10, std::optional<std::int64_t>(spec.id),
+                                                           std::optional<std::int64_t>(spec.buy), spec.reward);
+        rule.rewardValue = std::optional<std::int64_t>(spec.value);
+        auto entitled = db::DiscountBxgyEntitledItemsCompanion::insert(
+            spec.id * 10, std::optional<std::int64_t>(spec.id * 10), std::optional<std::string>("variant"),
+            std::optional<std::string>(spec.getVariant));
+        entitled.quantity = std::optional<std::int64_t>(spec.get);
+        seed(discount,
+             db::DiscountSalesChannelsCompanion::insert(spec.id * 10, std::optional<std::int64_t>(spec.id),
+                                                        std::optional<std::string>("POS")),
+             rule,
+             db::DiscountRequisitesCompanion::insert(spec.id * 10, std::optional<std::int64_t>(spec.id),
+                                                     std::optional<std::string>("variant"),
+                                                     std::optional<std::string>(spec.buyVariant),
+                                                     std::optional<std::int64_t>(1)),
+             entitled);
+    }
+
+    static OrderableModel item(const std::string& id, const std::string& variant, std::int64_t quantity,
+                               std::int64_t price, std::int64_t createdAtMicros) {
+        OrderableModel line;
+        line.id = id;
+        line.orderId = kReconcileOrder;
+        line.orderableType = OrderableTypeEnum::variant;
+        line.orderableId = variant;
+        line.quantity = quantity;
+        line.unitCurrency = db::CurrencyEnum::euro;
+        line.totalCurrency = db::CurrencyEnum::euro;
+        line.unitPrice = price;
+        line.originalUnitPrice = price;
+        line.discountedUnitPrice = price;
+        line.totalAmount = quantity * price;
+        line.undiscountedTotal = quantity * price;
+        line.discountTotal = 0;
+        line.vatId = 1;
+        line.isRefund = 0;
+        line.isProcessed = 0;
+        line.createdAt = MarkedTime::utcAt(createdAtMicros);
+        return line;
+    }
+    void line(const OrderableModel& row) {
+        run([&](db::Executor& executor) { db::daos::OrderablesDao::create(executor, clock, row); });
+    }
+
+    std::shared_ptr<ReconcileBxgyApplicationsUseCase> useCase() {
+        return registry.get<ReconcileBxgyApplicationsUseCase>();
+    }
+    void reconcile() { awaitTask(useCase()->call(kReconcileOrder)); }
+
+    // Every line of the order, deleted ones too, oldest first.
+    std::vector<OrderableModel> allLines() {
+        return run([](db::Executor& executor) {
+            std::vector<OrderableModel> lines;
+            for (const auto& row : db::select<db::OrderablesTable>(executor, "\"order_id\" = ?1 ORDER BY \"created_at\", \"id\"",
+                                                                  {std::string(kReconcileOrder)}))
+                lines.push_back(OrderableModel::fromOrderable(row));
+            return lines;
+        });
+    }
+    std::vector<OrderableModel> liveLines() {
+        auto lines = allLines();
+        std::erase_if(lines, [](const OrderableModel& line) { return line.deletedAt.has_value(); });
+        return lines;
+    }
+    std::optional<OrderableModel> lineById(const std::string& id) {
+        for (auto& line : allLines())
+            if (line.id == id) return line;
+        return std::nullopt;
+    }
+    std::vector<db::DiscountApplication> liveApplications() {
+        return run([](db::Executor& executor) {
+            return db::select<db::DiscountApplicationsTable>(executor, "\"deleted_at\" IS NULL ORDER BY \"id\"", {});
+        });
+    }
+    std::vector<db::LocalBxgyOfferSource> links() {
+        return run([](db::Executor& executor) {
+            return db::daos::LocalBxgyOfferSourcesDao::getForOrder(executor, kReconcileOrder);
+        });
+    }
+    std::int64_t orderTotal() {
+        return run([](db::Executor& executor) {
+            return db::readInteger(executor.runSelect("SELECT total_amount FROM orders WHERE id = ?1",
+                                                      {std::string(kReconcileOrder)})
+                                       .values.at(0)
+                                       .at(0));
+        });
+    }
+    std::string orderRow() {
+        return run([](db::Executor& executor) {
+            return db::select<db::OrdersTable>(executor, "\"id\" = ?1", {std::string(kReconcileOrder)}).at(0).toString();
+        });
+    }
+    // A stored total no computation gives, so that a recompute shows.
+    void markTotals() {
+        storeUnrepresentableValue("orders", "UPDATE orders SET total_amount = -1 WHERE id = ?1",
+                                  {std::string(kReconcileOrder)});
+    }
+    bool totalsRecomputed() { return orderTotal() != -1; }
+
+    // Runs `body` as one job of the buy-X-get-Y writers in a transaction.
+    template <typename Body>
+    auto inJob(Body body) {
+        const auto scope = registry.get<DiscountApplicationsWriter>()->scope();
+        auto task = testDatabase.shared()->transaction(db::WriteContext{}, [&](db::Executor& executor) {
+            const BxgyJob job{executor, scope, clock.nowMicros(), 7};
+            return body(job);
+        });
+        return awaitTask(std::move(task));
+    }
+
+    // Everything a reconciliation may write, as text.
+    std::vector<std::string> snapshot() {
+        return run([](db::Executor& executor) {
+            std::vector<std::string> rows;
+            for (const char* table : {"orderables", "discount_applications", "discount_allocations",
+                                      "local_bxgy_offer_sources"}) {
+                for (const auto& row : executor.runSelect(std::string("SELECT * FROM ") + table + " ORDER BY 1", {}).values) {
+                    std::string text = table;
+                    for (const auto& value : row) {
+                        text += '|';
+                        std::visit(
+                            [&text](const auto& v) {
+                                using V = std::decay_t<decltype(v)>;
+                                if constexpr (std::is_same_v<V, std::monostate>) text += "NULL";
+                                else if constexpr (std::is_same_v<V, std::string>) text += v;
+                                else text += std::to_string(v);
+                            },
+                            value);
+                    }
+                    rows.push_back(std::move(text));
+                }
+            }
+            return rows;
+        });
+    }
+
+    static const OrderableModel* find(const std::vector<OrderableModel>& lines, const std::function<bool(const OrderableModel&)>& is) {
+        const auto at = std::find_if(lines.begin(), lines.end(), is);
+        return at == lines.end() ? nullptr : &*at;
+    }
+    static bool isOfferRowLine(const OrderableModel& line) { return line.discountType == DiscountTypeEnum::buyXGetY; }
+    static bool isBuyRowLine(const OrderableModel& line) { return line.discountId == 7 && !isOfferRowLine(line); }
+};
+
+// ---- the run through the registry -------------------------------------------------------------
+
+// Buy 2 get 1 free on a line of 3: the line gives all its units to a buy row of 2 and an offer
+// row of 1, the offer is one application over the offer row, two links record the units, and
+// the order's total is recomputed. The next run finds the rows in step and writes nothing.
+TEST_F(BxgyReconcileTest, TheRegistrysUseCaseWritesAnEarnedOfferOnceAndThenLeavesItAlone) {
+    EXPECT_NE(useCase(), useCase());
+    offer({});
+    line(item("L", "11", 3, 1000, kReconcileT0 - 10'000));
+    markTotals();
+    reconcile();
+
+    EXPECT_TRUE(totalsRecomputed());
+    EXPECT_TRUE(lineById("L")->deletedAt.has_value());
+    const auto live = liveLines();
+    ASSERT_EQ(live.size(), 2u);
+    const auto* buy = find(live, isBuyRowLine);
+    const auto* reward = find(live, isOfferRowLine);
+    ASSERT_NE(buy, nullptr);
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(buy->quantity, 2);
+    EXPECT_EQ(buy->totalAmount, 2000);
+    EXPECT_EQ(buy->createdAt, MarkedTime::utcAt(kReconcileT0 - 10'000 + 1000));
+    EXPECT_EQ(reward->quantity, 1);
+    EXPECT_EQ(reward->discountTotal, 1000);
+    EXPECT_EQ(reward->totalAmount, 0);
+    EXPECT_EQ(reward->vatAmount, 0);
+    EXPECT_EQ(reward->createdAt, MarkedTime::utcAt(kReconcileT0 - 10'000 + 2000));
+
+    const auto applications = liveApplications();
+    ASSERT_EQ(applications.size(), 1u);
+    EXPECT_EQ(applications[0].title, "2+1");
+    EXPECT_EQ(applications[0].value, 10000);
+    EXPECT_EQ(applications[0].allocationMethod, db::DiscountAllocationMethodEnum::each);
+    EXPECT_EQ(applications[0].discountId, 7);
+
+    const auto written = links();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].offerOrderableId, *buy->id);
+    EXPECT_EQ(written[0].sourceOrderableId, "L");
+    EXPECT_EQ(written[0].units, 2);
+    EXPECT_EQ(written[1].offerOrderableId, *reward->id);
+    EXPECT_EQ(written[1].units, 1);
+
+    const auto before = snapshot();
+    markTotals();
+    clock.advance(std::chrono::seconds(5));
+    reconcile();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(totalsRecomputed());
+}
+
+// Without a live rule the run stops at once, even for an order that carries offer rows.
+TEST_F(BxgyReconcileTest, WithoutALiveRuleNothingIsWrittenAndTotalsStay) {
+    offer({});
+    line(item("L", "11", 3, 1000, kReconcileT0 - 10'000));
+    reconcile();
+    storeUnrepresentableValue("discount_bxgy_rules", "UPDATE discount_bxgy_rules SET deleted_at = 1");
+    const auto before = snapshot();
+    markTotals();
+    reconcile();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(totalsRecomputed());
+}
+
+// After the cashier removed the offer its rows are orphans: the next run folds them back into
+// the line, removes the application and the links.
+TEST_F(BxgyReconcileTest, AnOfferTheCashierRemovedFoldsBack) {
+    offer({});
+    line(item("L", "11", 3, 1000, kReconcileT0 - 10'000));
+    reconcile();
+    seed(db::LocalOrderDiscountRemovalsCompanion::insert(kReconcileOrder, 7, db::AutomaticDiscountKind::offer));
+    markTotals();
+    reconcile();
+
+    const auto live = liveLines();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].id, "L");
+    EXPECT_EQ(live[0].quantity, 3);
+    EXPECT_EQ(live[0].totalAmount, 3000);
+    EXPECT_TRUE(liveApplications().empty());
+    EXPECT_TRUE(links().empty());
+    EXPECT_TRUE(totalsRecomputed());
+}
+
+// Buy 2 of variant 11, get variant 12 free: the line of 3 keeps 1 unit, gives 2 to the buy
+// row; the rewarded line is taken whole into the offer row.
+TEST_F(BxgyReconcileTest, APartlyTakenLineKeepsItsOtherUnits) {
+    offer({.buyVariant = "11", .getVariant = "12"});
+    line(item("A", "11", 3, 1000, kReconcileT0 - 20'000));
+    line(item("B", "12", 1, 500, kReconcileT0 - 10'000));
+    reconcile();
+
+    const auto a = lineById("A");
+    EXPECT_FALSE(a->deletedAt.has_value());
+    EXPECT_EQ(a->quantity, 1);
+    EXPECT_EQ(a->totalAmount, 1000);
+    EXPECT_TRUE(lineById("B")->deletedAt.has_value());
+    const auto live = liveLines();
+    const auto* buy = find(live, isBuyRowLine);
+    const auto* reward = find(live, isOfferRowLine);
+    ASSERT_NE(buy, nullptr);
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(buy->quantity, 2);
+    EXPECT_EQ(reward->orderableId, "12");
+    EXPECT_EQ(reward->discountTotal, 500);
+
+    const auto before = snapshot();
+    reconcile();
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A void of 1 unit against a line of 3 leaves 2 units to the evaluation: not enough for the
+// offer (buy 2 get 1 needs 3).
+TEST_F(BxgyReconcileTest, VoidedUnitsAreNotOffered) {
+    offer({});
+    line(item("L", "11", 3, 1000, kReconcileT0 - 20'000));
+    auto voided = item("V", "11", 1, 1000, kReconcileT0 - 10'000);
+    voided.isRefund = 1;
+    voided.notes = "L";
+    line(voided);
+    const auto before = snapshot();
+    reconcile();
+    EXPECT_EQ(snapshot(), before);
+}
+
+// Lines that never give units: sold by measure, priced at 0, a refund.
+struct NoUnitsCase {
+    const char* name;
+    std::function<void(OrderableModel&)> change;
+};
+void PrintTo(const NoUnitsCase& c, std::ostream* os) { *os << c.name; }
+
+class BxgyReconcileNoUnitsTest : public BxgyReconcileTest, public ::testing::WithParamInterface<NoUnitsCase> {};
+
+TEST_P(BxgyReconcileNoUnitsTest, TheLineGivesNoUnits) {
+    offer({});
+    auto row = item("L", "11", 3, 1000, kReconcileT0 - 10'000);
+    GetParam().change(row);
+    line(row);
+    const auto before = snapshot();
+    reconcile();
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BxgyReconcileNoUnitsTest,
+    ::testing::Values(NoUnitsCase{"SoldByMeasure",
+                                  [](OrderableModel& l) {
+                                      l.quantity = 3000;
+                                      l.quantityUnitId = "kg";
+                                      l.quantityBaseUnitId = "g";
+                                      l.quantityUnitFactor = 1000.0;
+                                  }},
+                      NoUnitsCase{"DiscountedToZero", [](OrderableModel& l) { l.discountedUnitPrice = 0; }},
+                      NoUnitsCase{"Refund", [](OrderableModel& l) { l.isRefund = 1; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A line of an excluded price list gives no units either.
+TEST_F(BxgyReconcileTest, AnExcludedLineGivesNoUnits) {
+    offer({});
+    line(item("L", "11", 3, 1000, kReconcileT0 - 10'000));
+    const auto reconcileRun = useCase();
+    auto inputs = awaitTask(reconcileRun->prepare(kReconcileOrder));
+    inputs.exclusions.variantIds.insert(11);
+    const auto before = snapshot();
+    const bool changed = awaitTask(testDatabase.shared()->transaction(
+        db::WriteContext{}, [&](db::Executor& executor) { return reconcileRun->runIn(executor, inputs); }));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A fault at any write of the run leaves lines, discount records and links as they were; the
+// write count is lowered until the run gets through.
+TEST_F(BxgyReconcileTest, AFaultAtAnyWriteLeavesEverythingAsItWas) {
+    offer({});
+    offer({.id = 8, .code = "B", .buy = 1, .buyVariant = "12", .getVariant = "12"});
+    line(item("L", "11", 3, 1000, kReconcileT0 - 30'000));
+    line(item("M", "12", 3, 400, kReconcileT0 - 20'000));
+    reconcile();
+    // Now the cart changes so the next run rewrites both offers.
+    storeUnrepresentableValue("orderables", "UPDATE orderables SET quantity = 3, total_amount = 1200 WHERE id = 'M'");
+    sql("CREATE TABLE fault_budget (n INTEGER)");
+    const std::vector<std::string> writes = {"INSERT ON orderables", "UPDATE ON orderables",
+                                             "INSERT ON discount_applications", "UPDATE ON discount_applications",
+                                             "INSERT ON discount_allocations", "UPDATE ON discount_allocations",
+                                             "INSERT ON local_bxgy_offer_sources", "DELETE ON local_bxgy_offer_sources"};
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        sql("CREATE TRIGGER fault_" + std::to_string(i) + " BEFORE " + writes[i] +
+            " BEGIN UPDATE fault_budget SET n = n - 1; SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault_budget) < 0; END");
+    }
+    const auto before = snapshot();
+    int faults = 0;
+    for (int budget = 0; budget < 400; ++budget) {
+        sql("DELETE FROM fault_budget");
+        sql("INSERT INTO fault_budget VALUES (?1)", {std::int64_t(budget)});
+        try {
+            reconcile();
+            break;
+        } catch (const std::exception&) {
+            ++faults;
+            ASSERT_EQ(snapshot(), before) << "after a fault at write " << budget + 1;
+        }
+    }
+    EXPECT_GT(faults, 5);
+    EXPECT_NE(snapshot(), before) << "the run never got through";
+    for (std::size_t i = 0; i < writes.size(); ++i) sql("DROP TRIGGER fault_" + std::to_string(i));
+}
+
+}  // namespace
+}  // namespace brelo::ordering
