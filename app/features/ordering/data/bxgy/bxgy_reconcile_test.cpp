@@ -13,6 +13,8 @@
 #include "app/features/ordering/data/bxgy/bxgy_offer_links_cleanup_job.h"
 #include "app/features/ordering/data/bxgy/bxgy_real_restore_service.h"
 #include "app/features/ordering/domain/bxgy/bxgy_orderable_builder.h"
+#include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
+#include "app/features/ordering/domain/totals/vat_breakdown.h"
 #include "app/features/ordering/test_support/order_store_fixture.h"
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/features/pricing_storage/domain/discount_model.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -432,6 +435,390 @@ TEST_F(BxgyReconcileTest, AFaultAtAnyWriteLeavesEverythingAsItWas) {
     EXPECT_GT(faults, 5);
     EXPECT_NE(snapshot(), before) << "the run never got through";
     for (std::size_t i = 0; i < writes.size(); ++i) sql("DROP TRIGGER fault_" + std::to_string(i));
+}
+
+// ---- materialising -------------------------------------------------------------------------
+
+BxgyApplicationResultDto bxgyResult(std::vector<BxgyQualifyingOrderableUnitsDto> qualifying,
+                                    std::vector<BxgyDiscountedRewardDto> rewards) {
+    BxgyApplicationResultDto result;
+    result.discountId = 7;
+    result.applications = 1;
+    result.qualifyingOrderableUnits = std::move(qualifying);
+    result.discountedRewards = std::move(rewards);
+    return result;
+}
+
+BxgyDiscountedRewardDto bxgyReward(const std::string& line, std::int64_t quantity, std::int64_t totalDiscount) {
+    BxgyDiscountedRewardDto reward;
+    reward.sourceOrderableRowId = line;
+    reward.orderableTypeValue = "variant";
+    reward.orderableItemId = "11";
+    reward.quantity = quantity;
+    reward.totalDiscount = totalDiscount;
+    return reward;
+}
+
+class BxgyMaterialiseTest : public BxgyReconcileTest {
+protected:
+    BxgyMaterialiseResult materialise(const std::vector<OrderableModel>& given, const BxgyApplicationResultDto& result) {
+        std::map<std::string, OrderableModel> lines;
+        for (const auto& row : given) {
+            line(row);
+            lines.emplace(*row.id, row);
+        }
+        const auto service = registry.get<BxgyMaterialiseService>();
+        EXPECT_EQ(service, registry.get<BxgyMaterialiseService>());
+        return inJob([&](const BxgyJob& job) { return service->materialise(job, kReconcileOrder, lines, result); });
+    }
+};
+
+// A source of 3 giving 2 qualifying units keeps 1; a source giving all its units is deleted.
+TEST_F(BxgyMaterialiseTest, SourcesAreShortenedOrDeletedAndReported) {
+    const auto m = materialise({item("A", "11", 3, 1000, kReconcileT0 - 20'000), item("B", "11", 1, 1000, kReconcileT0 - 10'000)},
+                               bxgyResult({{"A", 2}}, {bxgyReward("B", 1, 1000)}));
+    ASSERT_EQ(m.partials.size(), 1u);
+    EXPECT_EQ(m.partials[0].first, "A");
+    EXPECT_EQ(m.partials[0].second, (BxgyPartialConsume{3, 1, std::nullopt}));
+    EXPECT_EQ(m.consumedIds, std::vector<std::string>{"B"});
+    ASSERT_EQ(m.partialIntoBuyRow.size(), 1u);
+    EXPECT_TRUE(m.consumedIntoBuyRow.empty());
+    const auto a = lineById("A");
+    EXPECT_EQ(a->quantity, 1);
+    EXPECT_EQ(a->totalAmount, 1000);
+    EXPECT_EQ(a->vatAmount, 153);  // 18 % inside 1000
+    EXPECT_TRUE(lineById("B")->deletedAt.has_value());
+    const auto buyRow = lineById(m.partialIntoBuyRow[0].second);
+    EXPECT_EQ(buyRow->quantity, 2);
+    ASSERT_EQ(m.offerSources.size(), 2u);
+    EXPECT_EQ(m.offerSources[0], (BxgyOfferSourceDto{*buyRow->id, "A", 2}));
+    ASSERT_EQ(m.discountedRows.size(), 1u);
+    EXPECT_TRUE(m.discountedRows[0].sourceConsumed);
+    EXPECT_EQ(m.discountedRows[0].consumedSourceId, "B");
+    EXPECT_EQ(m.offerSources[1].toString().rfind("BxgyOfferSourceDto(offerRowId: ", 0), 0u);
+}
+
+// Alike lines share one buy row, created 1 ms after the older line; a difference in notes,
+// add-ons or price list gives two.
+struct BxgyBucketCase {
+    const char* name;
+    std::function<void(OrderableModel&)> change;
+    std::size_t buyRows;
+};
+void PrintTo(const BxgyBucketCase& c, std::ostream* os) { *os << c.name; }
+
+class BxgyBucketTest : public BxgyMaterialiseTest, public ::testing::WithParamInterface<BxgyBucketCase> {};
+
+TEST_P(BxgyBucketTest, AlikeLinesShareABuyRow) {
+    auto older = item("A", "11", 1, 1000, kReconcileT0 - 20'000);
+    auto newer = item("B", "11", 1, 1000, kReconcileT0 - 10'000);
+    GetParam().change(newer);
+    const auto m = materialise({newer, older}, bxgyResult({{"B", 1}, {"A", 1}}, {}));
+    std::set<std::string> rows;
+    for (const auto& source : m.offerSources) rows.insert(source.offerRowId);
+    ASSERT_EQ(rows.size(), GetParam().buyRows);
+    if (GetParam().buyRows == 1) {
+        const auto row = lineById(*rows.begin());
+        EXPECT_EQ(row->quantity, 2);
+        EXPECT_EQ(row->createdAt, MarkedTime::utcAt(kReconcileT0 - 20'000 + 1000));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BxgyBucketTest,
+    ::testing::Values(BxgyBucketCase{"Alike", [](OrderableModel&) {}, 1},
+                      BxgyBucketCase{"OtherNotes", [](OrderableModel& l) { l.notes = "no ice"; }, 2},
+                      BxgyBucketCase{"OtherAddons", [](OrderableModel& l) { l.addons = std::vector<std::string>{"x"}; }, 2},
+                      BxgyBucketCase{"OtherPriceList", [](OrderableModel& l) { l.priceListId = "happy-hour"; }, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fixed-amount line of 3 at 1000 discounted to 900 (300 off) giving 2 units: 100 stays with
+// the unit left, 200 moves with the buy row.
+TEST_F(BxgyMaterialiseTest, AFixedLineDiscountIsSharedBetweenTheUnitsLeftAndTheBuyRow) {
+    auto fixed = item("A", "11", 3, 1000, kReconcileT0 - 20'000);
+    fixed.discountType = DiscountTypeEnum::fixedAmount;
+    fixed.discountAmount = 300;
+    fixed.discountedUnitPrice = 900;
+    fixed.totalAmount = 2700;
+    fixed.discountTotal = 300;
+    const auto m = materialise({fixed}, bxgyResult({{"A", 2}}, {}));
+    ASSERT_EQ(m.partials.size(), 1u);
+    EXPECT_EQ(m.partials[0].second.leftoverDiscountAmount, 100);
+    const auto buyRow = lineById(m.partialIntoBuyRow.at(0).second);
+    EXPECT_EQ(buyRow->discountAmount, 200);
+    EXPECT_EQ(buyRow->totalAmount, 1800);
+    EXPECT_EQ(lineById("A")->totalAmount, 900);
+}
+
+TEST_F(BxgyMaterialiseTest, AResultOfLinesNotGivenWritesNothing) {
+    const auto before = snapshot();
+    const auto m = materialise({}, bxgyResult({{"X", 2}}, {bxgyReward("Y", 1, 100)}));
+    EXPECT_TRUE(m.offerSources.empty());
+    EXPECT_TRUE(m.discountedRows.empty());
+    EXPECT_TRUE(m.partials.empty());
+    EXPECT_EQ(snapshot(), before);
+}
+
+// An offer row's discount is held within 0 and its units' list price; its precision is 2 when
+// the source has none.
+struct BxgyOfferRowCase {
+    std::int64_t totalDiscount;
+    std::int64_t discountTotal;
+    std::int64_t total;
+    std::int64_t vat;
+};
+
+TEST(BxgyOrderableBuilder, OfferRowsHoldTheirDiscountWithinTheirPrice) {
+    const BxgyOrderableBuilder builder(std::make_shared<CalculateVatUseCase>(),
+                                       std::make_shared<CalculateDiscountUseCase>());
+    const BxgyVatRates rates = {{1, testing::maltaRates()[0]}};
+    OrderableModel source;
+    source.id = "S";
+    source.orderableType = OrderableTypeEnum::variant;
+    source.orderableId = "11";
+    source.unitPrice = 1000;
+    source.vatId = 1;
+    for (const auto& c : {BxgyOfferRowCase{1000, 1000, 0, 0}, BxgyOfferRowCase{1500, 1000, 0, 0},
+                          BxgyOfferRowCase{-5, 0, 1000, 153}, BxgyOfferRowCase{250, 250, 750, 114}}) {
+        const auto row = builder.buildDiscounted(10, 20, 7, "o", 1, source, c.totalDiscount, rates);
+        EXPECT_EQ(row.discountTotal, c.discountTotal) << c.totalDiscount;
+        EXPECT_EQ(row.totalAmount, c.total) << c.totalDiscount;
+        EXPECT_EQ(row.vatAmount, c.vat) << c.totalDiscount;
+        EXPECT_EQ(row.discountedUnitPrice, c.total) << c.totalDiscount;
+        EXPECT_EQ(row.discountAmount, c.discountTotal) << c.totalDiscount;
+        EXPECT_EQ(row.discountPrecision, 2);
+        EXPECT_EQ(row.discountType, DiscountTypeEnum::buyXGetY);
+        EXPECT_EQ(row.id->size(), 36u);
+    }
+}
+
+// ---- rule inputs and requests --------------------------------------------------------------
+
+pricing_storage::BxgyDiscountDto bxgyStored() {
+    pricing_storage::BxgyDiscountDto stored;
+    stored.discount.id = 7;
+    stored.discount.code = "2+1";
+    stored.rule.buyQuantity = 2;
+    stored.rule.rewardType = BxgyRewardTypeEnum::free;
+    return stored;
+}
+
+TEST(BxgyRuleInputFromStore, IncompleteRulesGiveNothing) {
+    const std::vector<std::pair<const char*, std::function<void(pricing_storage::BxgyDiscountDto&)>>> cases = {
+        {"no discount id", [](auto& s) { s.discount.id.reset(); }},
+        {"buy quantity 0", [](auto& s) { s.rule.buyQuantity = 0; }},
+        {"no buy quantity", [](auto& s) { s.rule.buyQuantity.reset(); }},
+        {"no reward type", [](auto& s) { s.rule.rewardType.reset(); }},
+        {"unreadable pool", [](auto& s) { s.rule.pool = "some"; }},
+        {"unreadable count", [](auto& s) { s.rule.countBy = "weight"; }},
+    };
+    EXPECT_TRUE(ReconcileBxgyApplicationsUseCase::toRuleInput(bxgyStored()).has_value());
+    for (const auto& [name, change] : cases) {
+        auto stored = bxgyStored();
+        change(stored);
+        EXPECT_FALSE(ReconcileBxgyApplicationsUseCase::toRuleInput(stored).has_value()) << name;
+    }
+}
+
+TEST(BxgyRuleInputFromStore, ReadsMatchersDefaultsAndVariantExclusions) {
+    auto stored = bxgyStored();
+    stored.rule.pool = "ALL_ITEMS";
+    stored.rule.countBy = "Variant";
+    auto entitled = db::DiscountBxgyEntitledItem{};
+    entitled.entitledType = "variant";
+    entitled.entitledId = "12";
+    stored.entitledItems = {entitled};
+    auto requisite = db::DiscountRequisite{};
+    requisite.requisiteType = "variant";
+    requisite.requisiteId = "11";
+    auto incomplete = db::DiscountRequisite{};
+    incomplete.requisiteType = "variant";
+    stored.requisites = {requisite, incomplete};
+    for (const auto& [type, id] : std::vector<std::pair<std::string, std::string>>{
+             {"VARIANT", " 0042 "}, {"variant", "abc"}, {"product", "9"}, {"Variant", "7"}}) {
+        db::DiscountExclusion exclusion;
+        exclusion.excludableType = type;
+        exclusion.excludableId = id;
+        stored.exclusions.push_back(exclusion);
+    }
+    const auto input = ReconcileBxgyApplicationsUseCase::toRuleInput(stored);
+    ASSERT_TRUE(input.has_value());
+    EXPECT_EQ(input->pool, BxgyPoolEnum::allItems);
+    EXPECT_EQ(input->countBy, BxgyCountByEnum::variant);
+    EXPECT_EQ(input->rewardValue, 0);
+    EXPECT_EQ(input->requisites, (std::vector<BxgyRuleMatcherDto>{{"variant", "11"}}));
+    EXPECT_EQ(input->entitledItems, (std::vector<BxgyRuleEntitledMatcherDto>{{"variant", "12", 1}}));
+    EXPECT_EQ(input->excludedVariantIds, (std::set<std::string>{"42", "7"}));
+}
+
+TEST(BxgyOfferRequest, RewardKindsGiveTheirValueAndAllocationMethod) {
+    struct Case {
+        BxgyRewardTypeEnum reward;
+        std::int64_t value;
+        std::int64_t written;
+        db::DiscountAllocationMethodEnum method;
+    };
+    for (const auto& c : {Case{BxgyRewardTypeEnum::free, 0, 10000, db::DiscountAllocationMethodEnum::each},
+                          Case{BxgyRewardTypeEnum::percentage, 5000, 5000, db::DiscountAllocationMethodEnum::one},
+                          Case{BxgyRewardTypeEnum::bundlePrice, 1500, 1500, db::DiscountAllocationMethodEnum::across},
+                          Case{BxgyRewardTypeEnum::fixedAmount, 300, 300, db::DiscountAllocationMethodEnum::each},
+                          Case{BxgyRewardTypeEnum::percentageEach, 1000, 1000, db::DiscountAllocationMethodEnum::each}}) {
+        BxgyApplicationResultDto result;
+        result.discountId = 7;
+        result.rewardType = c.reward;
+        result.rewardValue = c.value;
+        result.discountCode = "  ";
+        result.discountDescription = "Two and one";
+        const auto request = ReconcileBxgyApplicationsUseCase::buildRequest(result, "o", {{"r", 100}});
+        EXPECT_EQ(request.value(), c.written);
+        EXPECT_EQ(request.allocationMethod(), c.method);
+        EXPECT_EQ(request.title(), "Buy X Get Y");
+        EXPECT_EQ(request.description(), "Two and one");
+        EXPECT_EQ(request.type(), db::DiscountApplicationTypeEnum::automatic);
+        EXPECT_EQ(request.valueType(), DiscountTypeEnum::buyXGetY);
+        EXPECT_EQ(request.targetSelection(), db::DiscountTargetSelectionEnum::entitled);
+        EXPECT_EQ(request.salesChannel(), "pos");
+        EXPECT_EQ(request.discountId(), 7);
+        EXPECT_FALSE(request.code().has_value());
+    }
+}
+
+// ---- restore and void settle ----------------------------------------------------------------
+
+// An offer row of 1 unit folds into a live sibling of 2: quantity 3, recorded as a change.
+TEST_F(BxgyReconcileTest, RestoringIntoALiveSiblingGivesItsUnitsBack) {
+    offer({});
+    line(item("L", "11", 2, 1000, kReconcileT0 - 20'000));
+    auto reward = item("R", "11", 1, 1000, kReconcileT0 - 10'000);
+    reward.discountId = 7;
+    reward.discountType = DiscountTypeEnum::buyXGetY;
+    reward.discountTotal = 1000;
+    reward.totalAmount = 0;
+    line(reward);
+    const auto restore = registry.get<BxgyRealRestoreService>();
+    const auto all = allLines();
+    const auto result = inJob([&](const BxgyJob& job) { return restore->restore(job, all, {7}, {}); });
+    EXPECT_TRUE(result.changed);
+    ASSERT_EQ(result.quantityChanges.size(), 1u);
+    EXPECT_EQ(result.quantityChanges[0].second, (BxgyRestoreQtyChange{2, 3}));
+    EXPECT_EQ(result.deletedRowIds, std::vector<std::string>{"R"});
+    EXPECT_EQ(lineById("L")->quantity, 3);
+    EXPECT_EQ(lineById("L")->totalAmount, 3000);
+    EXPECT_TRUE(lineById("R")->deletedAt.has_value());
+}
+
+class BxgyVoidSettleTest : public BxgyReconcileTest {
+protected:
+    // Buy 2 get 1 free on 3 + 3 units of one line: one buy row of 4, one offer row of 2.
+    void offerRows() {
+        offer({});
+        line(item("L", "11", 6, 1000, kReconcileT0 - 20'000));
+        reconcile();
+    }
+    std::optional<std::string> settle(const std::string& id, std::int64_t units) {
+        const auto row = lineById(id);
+        const auto service = registry.get<BxgyVoidSettleService>();
+        return awaitTask(service->settle(*row, units));
+    }
+    std::string rowWhere(bool offerRow) {
+        for (const auto& line : liveLines())
+            if (isOfferRowLine(line) == offerRow && line.discountId == 7) return *line.id;
+        return {};
+    }
+};
+
+TEST_F(BxgyVoidSettleTest, AWholeRowLosesItsLinksAndIsSettledAtWhatItWasCharged) {
+    offer({});
+    line(item("L", "11", 3, 1000, kReconcileT0 - 20'000));
+    reconcile();
+    const std::string buyRow = rowWhere(false);
+    storeUnrepresentableValue("orderables", "UPDATE orderables SET quantity = 3, total_amount = 1000 WHERE id = ?1",
+                              {buyRow});
+    EXPECT_EQ(settle(buyRow, 3), buyRow);
+    const auto row = lineById(buyRow);
+    EXPECT_EQ(row->totalAmount, 1000);
+    EXPECT_EQ(row->unitPrice, 333);
+    EXPECT_FALSE(row->discountId.has_value());
+    for (const auto& link : links()) EXPECT_NE(link.offerOrderableId, buyRow);
+}
+
+TEST_F(BxgyVoidSettleTest, PartOfARowIsSplitOffAndTakenFromItsNewestLinkFirst) {
+    offerRows();
+    const std::string buyRow = rowWhere(false);
+    ASSERT_EQ(lineById(buyRow)->quantity, 4);
+    const auto settled = settle(buyRow, 1);
+    ASSERT_TRUE(settled.has_value());
+    EXPECT_NE(*settled, buyRow);
+    EXPECT_EQ(lineById(buyRow)->quantity, 3);
+    const auto split = lineById(*settled);
+    EXPECT_EQ(split->quantity, 1);
+    EXPECT_EQ(split->totalAmount, 1000);
+    EXPECT_EQ(split->unitPrice, 1000);
+    std::int64_t linked = 0;
+    for (const auto& link : links())
+        if (link.offerOrderableId == buyRow) linked += link.units;
+    EXPECT_EQ(linked, 3);
+}
+
+TEST_F(BxgyVoidSettleTest, NothingHappensForNoUnitsOrAPlainLine) {
+    offer({});
+    line(item("L", "11", 2, 1000, kReconcileT0 - 20'000));
+    const auto before = snapshot();
+    EXPECT_EQ(settle("L", 1), std::nullopt);
+    EXPECT_EQ(settle("L", 0), std::nullopt);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A split that refuses an option with its own quantity becomes the offer-row refusal.
+TEST_F(BxgyVoidSettleTest, ARefusedSplitIsReportedWithTheOfferRowMessage) {
+    offerRows();
+    class RefusingSplit final : public BxgyOfferRowSplit {
+    public:
+        std::string split(const BxgyJob&, const OrderableModel&, std::int64_t) const override {
+            throw OptionQuantityRefused("option quantity");
+        }
+    };
+    const BxgyVoidSettleService service(testDatabase.shared(), registry.get<DiscountApplicationsWriter>(),
+                                        std::make_shared<RefusingSplit>(), roleState,
+                                        std::shared_ptr<Clock>(std::shared_ptr<Clock>{}, &clock));
+    const std::string buyRow = rowWhere(false);
+    const auto before = snapshot();
+    try {
+        awaitTask(service.settle(*lineById(buyRow), 1));
+        FAIL() << "the refusal was not reported";
+    } catch (const OfferRowVoidSplitException& refusal) {
+        EXPECT_EQ(refusal.message(), OfferRowVoidSplitException::kMessage);
+        EXPECT_EQ(refusal.lineId(), buyRow);
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+// ---- offer links cleanup job ----------------------------------------------------------------
+
+TEST_F(BxgyReconcileTest, TheCleanupJobIsDueAtStartUpAndDailyAndDeletesLinksOfFinishedOrders) {
+    const auto job = registry.get<BxgyOfferLinksCleanupJob>();
+    EXPECT_EQ(job, registry.get<BxgyOfferLinksCleanupJob>());
+    EXPECT_EQ(job->id(), "bxgy_offer_links_cleanup");
+    EXPECT_EQ(job->description(), "Delete offer links of finished orders");
+    const auto at = [this](std::int64_t micros) {
+        return QDateTime::fromMSecsSinceEpoch(micros / 1000, Qt::UTC);
+    };
+    EXPECT_TRUE(job->isDueAt(at(clock.nowMicros())));
+
+    offer({});
+    line(item("L", "11", 3, 1000, kReconcileT0 - 20'000));
+    reconcile();
+    ASSERT_EQ(links().size(), 2u);
+    awaitTask(job->run());
+    EXPECT_EQ(links().size(), 2u) << "links of an open order went";
+    const std::int64_t started = clock.nowMicros();
+    EXPECT_FALSE(job->isDueAt(at(started + (23 * 60 + 59) * 60'000'000LL)));
+    EXPECT_TRUE(job->isDueAt(at(started + 24 * 3'600'000'000LL)));
+
+    storeUnrepresentableValue("orders", "UPDATE orders SET payment_status = 'PAID' WHERE id = ?1",
+                              {std::string(kReconcileOrder)});
+    awaitTask(job->run());
+    EXPECT_TRUE(links().empty());
 }
 
 }  // namespace
