@@ -2,12 +2,15 @@
 // fills, over a real database file of a standalone till.
 #include "app/features/ordering/data/bxgy/reconcile_bxgy_applications_use_case.h"
 
+#include "app/database/generated/tables_catalogue.h"
 #include "app/database/generated/tables_orders.h"
 #include "app/database/generated/tables_pricing.h"
 #include "app/database/table.h"
 #include "app/features/catalogue/data/variants_dao_contract.h"
 #include "app/features/order_storage/data/local_bxgy_offer_sources_dao.h"
 #include "app/features/order_storage/data/orderables_dao.h"
+#include "app/features/ordering/data/bxgy/bxgy_child_rows_service.h"
+#include "app/features/ordering/data/bxgy/bxgy_fee_reconcile_service.h"
 #include "app/features/ordering/data/bxgy/bxgy_job.h"
 #include "app/features/ordering/data/bxgy/bxgy_materialise_service.h"
 #include "app/features/ordering/data/bxgy/bxgy_offer_links_cleanup_job.h"
@@ -820,6 +823,276 @@ TEST_F(BxgyReconcileTest, TheCleanupJobIsDueAtStartUpAndDailyAndDeletesLinksOfFi
     awaitTask(job->run());
     EXPECT_TRUE(links().empty());
 }
+
+// ---- discount records following the units ---------------------------------------------------
+
+DiscountWriteRequestDto bxgyTestDiscount(db::DiscountTargetSelectionEnum selection, std::int64_t amount,
+                                         const std::string& lineId) {
+    return DiscountWriteRequestDto({.orderId = kReconcileOrder,
+                                    .title = "Discount",
+                                    .type = db::DiscountApplicationTypeEnum::manual,
+                                    .valueType = DiscountTypeEnum::fixedAmount,
+                                    .value = amount,
+                                    .targetSelection = selection,
+                                    .allocationMethod = db::DiscountAllocationMethodEnum::one,
+                                    .targets = {{lineId, amount}},
+                                    .salesChannel = "POS"});
+}
+
+class BxgyReconcileRecordsTest : public BxgyReconcileTest {
+protected:
+    std::string discount(db::DiscountTargetSelectionEnum selection, std::int64_t amount, const std::string& lineId) {
+        return awaitTask(registry.get<DiscountApplicationsWriter>()->apply(bxgyTestDiscount(selection, amount, lineId)));
+    }
+    std::map<std::string, std::int64_t> amountsOf(const std::string& applicationId) {
+        std::map<std::string, std::int64_t> out;
+        for (const auto& row : run([applicationId](db::Executor& ex) {
+                 return db::select<db::DiscountAllocationsTable>(
+                     ex, "\"discount_application_id\" = ? AND \"deleted_at\" IS NULL", {applicationId});
+             }))
+            out[row.allocatableId.value_or("")] += row.amount.value_or(0);
+        return out;
+    }
+};
+
+// A manual 200 on a line of 2 given up whole into a buy row follows it, recorded on the link;
+// when the offer lets go, the line gets it back at the recorded amount.
+TEST_F(BxgyReconcileRecordsTest, ALineDiscountFollowsALineGivenUpWholeAndComesBack) {
+    offer({.buyVariant = "11", .getVariant = "12"});
+    line(item("A", "11", 2, 1000, kReconcileT0 - 20'000));
+    line(item("B", "12", 1, 500, kReconcileT0 - 10'000));
+    const auto manual = discount(db::DiscountTargetSelectionEnum::explicit_, 200, "A");
+    reconcile();
+
+    const auto live = liveLines();
+    const auto* buy = find(live, isBuyRowLine);
+    ASSERT_NE(buy, nullptr);
+    const std::string buyRow = *buy->id;
+    EXPECT_EQ(amountsOf(manual), (std::map<std::string, std::int64_t>{{buyRow, 200}}));
+    bool recorded = false;
+    for (const auto& link : links()) {
+        if (link.offerOrderableId != buyRow) continue;
+        ASSERT_EQ(link.movedAllocations.size(), 1u);
+        EXPECT_EQ(link.movedAllocations[0].amount, 200);
+        recorded = true;
+    }
+    EXPECT_TRUE(recorded);
+
+    seed(db::LocalOrderDiscountRemovalsCompanion::insert(kReconcileOrder, 7, db::AutomaticDiscountKind::offer));
+    reconcile();
+    EXPECT_EQ(amountsOf(manual), (std::map<std::string, std::int64_t>{{"A", 200}}));
+    const auto a = lineById("A");
+    EXPECT_FALSE(a->deletedAt.has_value());
+    EXPECT_EQ(a->quantity, 2);
+    EXPECT_EQ(a->discountTotal, 200);
+}
+
+// An order discount of 90 on a line of 3 that keeps 2: the line's share is rescaled to 60 and
+// the buy row of 1 gets a copy of 60 × 1 ÷ 2 = 30, recorded on its link.
+TEST_F(BxgyReconcileRecordsTest, AnOrderDiscountIsSharedBetweenAPartlyTakenLineAndItsBuyRow) {
+    offer({.buy = 1, .buyVariant = "11", .getVariant = "12"});
+    line(item("A", "11", 3, 1000, kReconcileT0 - 20'000));
+    line(item("B", "12", 1, 500, kReconcileT0 - 10'000));
+    const auto order = discount(db::DiscountTargetSelectionEnum::all, 90, "A");
+    reconcile();
+
+    const auto live = liveLines();
+    const auto* buy = find(live, isBuyRowLine);
+    ASSERT_NE(buy, nullptr);
+    EXPECT_EQ(buy->quantity, 1);
+    EXPECT_EQ(lineById("A")->quantity, 2);
+    EXPECT_EQ(amountsOf(order), (std::map<std::string, std::int64_t>{{"A", 60}, {*buy->id, 30}}));
+    for (const auto& link : links()) {
+        if (link.offerOrderableId != *buy->id) continue;
+        ASSERT_EQ(link.movedAllocations.size(), 1u);
+        EXPECT_EQ(link.movedAllocations[0].amount, 30);
+    }
+}
+
+// ---- child lines ---------------------------------------------------------------------------
+
+class BxgyChildRowsTest : public BxgyReconcileTest {
+protected:
+    static OrderableModel child(const std::string& id, OrderableTypeEnum type, const std::string& parent,
+                                std::int64_t quantity, std::int64_t price) {
+        auto row = item(id, "c-" + id, quantity, price, kReconcileT0 - 5'000);
+        row.orderableType = type;
+        row.parentOrderableId = parent;
+        return row;
+    }
+};
+
+// A line of 3 with a following add-on and a message gives 2 units to a buy row and 1 to an
+// offer row: the add-on (resized to 2) and the message move under the buy row, copies go
+// under the offer row.
+TEST_F(BxgyChildRowsTest, ChildrenOfALineGivenUpWholeAreMovedAndCopied) {
+    line(item("S", "11", 3, 1000, kReconcileT0 - 20'000));
+    line(child("ADD", OrderableTypeEnum::addon, "S", 3, 100));
+    line(child("MSG", OrderableTypeEnum::productionMessage, "S", 1, 0));
+    const auto service = registry.get<BxgyChildRowsService>();
+    const std::vector<BxgyOfferSourceDto> sources = {{"BUY", "S", 2}, {"OFFER", "S", 1}};
+    const auto moved =
+        inJob([&](const BxgyJob& job) { return service->shareOut(job, {{"S", 0}}, sources, {{"S", 3}}); });
+
+    const auto buyList = moved.at({"BUY", "S"});
+    EXPECT_EQ(buyList, (std::vector<db::BxgyMovedChild>{{"ADD", "ADD"}, {"MSG", "MSG"}}));
+    const auto offerList = moved.at({"OFFER", "S"});
+    ASSERT_EQ(offerList.size(), 2u);
+    EXPECT_EQ(offerList[0].originId, "ADD");
+    EXPECT_EQ(offerList[1].originId, "MSG");
+    const auto addon = lineById("ADD");
+    EXPECT_EQ(addon->parentOrderableId, "BUY");
+    EXPECT_EQ(addon->quantity, 2);
+    EXPECT_EQ(addon->totalAmount, 200);
+    EXPECT_EQ(lineById("MSG")->parentOrderableId, "BUY");
+    const auto addonCopy = lineById(offerList[0].id);
+    EXPECT_EQ(addonCopy->parentOrderableId, "OFFER");
+    EXPECT_EQ(addonCopy->quantity, 1);
+    EXPECT_EQ(addonCopy->totalAmount, 100);
+    EXPECT_EQ(lineById(offerList[1].id)->quantity, 1);
+
+    // Folding back: the add-on copy goes into its origin (2 + 1), the moved children come back
+    // under the line, the message copy goes.
+    const auto linksOf = [&](const std::string& row, const std::vector<db::BxgyMovedChild>& children) {
+        db::LocalBxgyOfferSource link;
+        link.id = "link-" + row;
+        link.orderId = kReconcileOrder;
+        link.offerOrderableId = row;
+        link.sourceOrderableId = "S";
+        link.movedChildren = children;
+        return link;
+    };
+    BxgySiblingRestoreDto entry;
+    entry.sibling = *lineById("S");
+    entry.links = {linksOf("BUY", buyList), linksOf("OFFER", offerList)};
+    BxgyRestoreService::LinksByRow byRow = {{"BUY", {entry.links[0]}}, {"OFFER", {entry.links[1]}}};
+    inJob([&](const BxgyJob& job) {
+        service->joinBack(job, "S", entry, byRow);
+        return 0;
+    });
+    EXPECT_EQ(lineById("ADD")->parentOrderableId, "S");
+    EXPECT_EQ(lineById("ADD")->quantity, 3);
+    EXPECT_EQ(lineById("ADD")->totalAmount, 300);
+    EXPECT_EQ(lineById("MSG")->parentOrderableId, "S");
+    EXPECT_TRUE(lineById(offerList[0].id)->deletedAt.has_value());
+    EXPECT_TRUE(lineById(offerList[1].id)->deletedAt.has_value());
+}
+
+// A line that keeps units keeps its children: the following add-on shrinks to its units, an
+// add-on of its own quantity stays as it is, copies go under the offer row.
+TEST_F(BxgyChildRowsTest, ChildrenOfALineThatKeepsUnitsStayAndAreCopied) {
+    line(item("S", "11", 3, 1000, kReconcileT0 - 20'000));
+    line(child("ADD", OrderableTypeEnum::addon, "S", 3, 100));
+    line(child("ONE", OrderableTypeEnum::addon, "S", 1, 100));
+    line(child("MSG", OrderableTypeEnum::productionMessage, "S", 1, 0));
+    const auto service = registry.get<BxgyChildRowsService>();
+    const auto moved = inJob([&](const BxgyJob& job) {
+        return service->shareOut(job, {{"S", 2}}, {{"OFFER", "S", 1}}, {{"S", 3}});
+    });
+    EXPECT_EQ(lineById("ADD")->quantity, 2);
+    EXPECT_EQ(lineById("ADD")->parentOrderableId, "S");
+    EXPECT_EQ(lineById("ONE")->quantity, 1);
+    EXPECT_EQ(lineById("ONE")->parentOrderableId, "S");
+    EXPECT_EQ(lineById("MSG")->parentOrderableId, "S");
+    const auto list = moved.at({"OFFER", "S"});
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].originId, "ADD");
+    EXPECT_EQ(lineById(list[0].id)->quantity, 1);
+    EXPECT_EQ(list[1].originId, "MSG");
+}
+
+// ---- fee lines -----------------------------------------------------------------------------
+
+class BxgyFeeLinesTest : public BxgyReconcileTest {
+protected:
+    void SetUp() override {
+        BxgyReconcileTest::SetUp();
+        seed(db::VariantsCompanion::insert(7, 11),
+             db::FeesCompanion::insert(31, std::optional<std::string>("Deposit"), std::optional<std::string>("EUR"),
+                                       std::optional<std::int64_t>(1), std::optional<std::int64_t>(20)),
+             db::FeeablesCompanion::insert(1, std::optional<std::int64_t>(31), std::optional<std::int64_t>(11),
+                                           std::optional<std::string>("variant")));
+    }
+    static OrderableModel fee(const std::string& id, const std::string& parent, std::int64_t quantity) {
+        auto row = item(id, "31", quantity, 20, kReconcileT0 - 5'000);
+        row.orderableType = OrderableTypeEnum::fee;
+        row.parentOrderableId = parent;
+        return row;
+    }
+    std::vector<OrderableModel> feesUnder(const std::string& parent) {
+        std::vector<OrderableModel> out;
+        for (const auto& line : liveLines())
+            if (line.orderableType == OrderableTypeEnum::fee && line.parentOrderableId == parent) out.push_back(line);
+        return out;
+    }
+};
+
+// The source's fee line goes with it; the buy row and the offer row get fee lines of their units.
+TEST_F(BxgyFeeLinesTest, FeeLinesFollowTheRowsTheOfferWrote) {
+    offer({});
+    line(item("L", "11", 3, 1000, kReconcileT0 - 20'000));
+    line(fee("F", "L", 3));
+    reconcile();
+    EXPECT_TRUE(lineById("F")->deletedAt.has_value());
+    const auto live = liveLines();
+    const auto* buy = find(live, isBuyRowLine);
+    const auto* reward = find(live, isOfferRowLine);
+    ASSERT_NE(buy, nullptr);
+    ASSERT_NE(reward, nullptr);
+    const auto buyFees = feesUnder(*buy->id);
+    ASSERT_EQ(buyFees.size(), 1u);
+    EXPECT_EQ(buyFees[0].quantity, 2);
+    EXPECT_EQ(buyFees[0].totalAmount, 40);
+    ASSERT_EQ(feesUnder(*reward->id).size(), 1u);
+    EXPECT_EQ(feesUnder(*reward->id)[0].quantity, 1);
+}
+
+struct BxgyFeeCase {
+    const char* name;
+    std::function<void(OrderableModel& item, OrderableModel& fee)> change;
+    bool written;
+    std::int64_t quantity;
+    std::int64_t total;
+};
+void PrintTo(const BxgyFeeCase& c, std::ostream* os) { *os << c.name; }
+
+class BxgyFeeCasesTest : public BxgyFeeLinesTest, public ::testing::WithParamInterface<BxgyFeeCase> {};
+
+TEST_P(BxgyFeeCasesTest, AnItemLinesFeeLinesAreWrittenOnlyWhenOutOfStep) {
+    auto itemLine = item("L", "11", 1, 1000, kReconcileT0 - 20'000);
+    auto feeLine = fee("F", "L", 3);
+    GetParam().change(itemLine, feeLine);
+    line(itemLine);
+    line(feeLine);
+    const auto service = registry.get<BxgyFeeReconcileService>();
+    const bool written = inJob([&](const BxgyJob& job) { return service->reconcile(job, kReconcileOrder); });
+    EXPECT_EQ(written, GetParam().written);
+    const auto fees = feesUnder("L");
+    ASSERT_EQ(fees.size(), 1u);
+    EXPECT_EQ(fees[0].quantity, GetParam().quantity);
+    EXPECT_EQ(fees[0].totalAmount, GetParam().total);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BxgyFeeCasesTest,
+    ::testing::Values(BxgyFeeCase{"ShortenedLine", [](OrderableModel&, OrderableModel&) {}, true, 1, 20},
+                      BxgyFeeCase{"InStepEvenAtAnOldAmount",
+                                  [](OrderableModel&, OrderableModel& f) {
+                                      f.quantity = 1;
+                                      f.totalAmount = 15;
+                                  },
+                                  false, 1, 15},
+                      BxgyFeeCase{"NoCatalogueFee", [](OrderableModel& i, OrderableModel&) { i.orderableId = "99"; },
+                                  false, 3, 60},
+                      BxgyFeeCase{"SoldByMeasure",
+                                  [](OrderableModel& i, OrderableModel&) {
+                                      i.quantity = 1500;
+                                      i.quantityUnitId = "kg";
+                                      i.quantityBaseUnitId = "g";
+                                      i.quantityUnitFactor = 1000.0;
+                                  },
+                                  true, 1500, 30}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace brelo::ordering
