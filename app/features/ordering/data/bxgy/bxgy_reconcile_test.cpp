@@ -909,6 +909,72 @@ TEST_F(BxgyReconcileRecordsTest, AnOrderDiscountIsSharedBetweenAPartlyTakenLineA
     }
 }
 
+// An order discount added over the offer's rows leaves them in step: nothing is written.
+TEST_F(BxgyReconcileRecordsTest, AnOrderDiscountOnTheRowsLeavesThemInStep) {
+    offer({});
+    line(item("L", "11", 3, 1000, kReconcileT0 - 20'000));
+    line(item("P", "55", 1, 800, kReconcileT0 - 10'000));
+    reconcile();
+    const auto live = liveLines();
+    const auto* buy = find(live, isBuyRowLine);
+    ASSERT_NE(buy, nullptr);
+    discount(db::DiscountTargetSelectionEnum::all, 100, *buy->id);
+    EXPECT_EQ(lineById(*buy->id)->discountTotal, 100);
+    const auto before = snapshot();
+    markTotals();
+    reconcile();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(totalsRecomputed());
+}
+
+// A stored rule that became incomplete is not evaluated; its rows are orphans and fold back.
+TEST_F(BxgyReconcileTest, RowsOfARuleThatCannotBeEvaluatedFoldBack) {
+    for (const char* change : {"UPDATE discount_bxgy_rules SET buy_quantity = 0", "UPDATE discount_bxgy_rules SET reward_type = NULL"}) {
+        SCOPED_TRACE(change);
+        storeUnrepresentableValue("discount_bxgy_rules", "UPDATE discount_bxgy_rules SET buy_quantity = 2, reward_type = 'FREE'");
+        if (allLines().empty()) {
+            offer({});
+            line(item("L", "11", 3, 1000, kReconcileT0 - 20'000));
+        }
+        reconcile();
+        ASSERT_EQ(liveLines().size(), 2u);
+        storeUnrepresentableValue("discount_bxgy_rules", change);
+        reconcile();
+        const auto live = liveLines();
+        ASSERT_EQ(live.size(), 1u);
+        EXPECT_EQ(live[0].id, "L");
+        EXPECT_EQ(live[0].quantity, 3);
+        EXPECT_TRUE(liveApplications().empty());
+    }
+}
+
+// Two offers taking units of one line: the second sees what the first left, so the line's 3
+// units end in two buy rows and the line itself is gone.
+TEST_F(BxgyReconcileTest, TwoOffersOfOneRunWriteOneAfterTheOther) {
+    offer({.id = 7, .code = "A", .buy = 2, .buyVariant = "11", .getVariant = "12"});
+    offer({.id = 8, .code = "B", .buy = 1, .buyVariant = "11", .getVariant = "13"});
+    line(item("A", "11", 3, 1000, kReconcileT0 - 30'000));
+    line(item("B", "12", 1, 500, kReconcileT0 - 20'000));
+    line(item("C", "13", 1, 400, kReconcileT0 - 10'000));
+    reconcile();
+
+    EXPECT_TRUE(lineById("A")->deletedAt.has_value());
+    EXPECT_EQ(liveApplications().size(), 2u);
+    std::vector<std::int64_t> buyRows;
+    for (const auto& line : liveLines())
+        if (line.orderableId == "11") buyRows.push_back(line.quantity.value_or(0));
+    std::sort(buyRows.begin(), buyRows.end());
+    EXPECT_EQ(buyRows, (std::vector<std::int64_t>{1, 2}));
+    std::int64_t fromA = 0;
+    for (const auto& link : links())
+        if (link.sourceOrderableId == "A") fromA += link.units;
+    EXPECT_EQ(fromA, 3);
+
+    const auto before = snapshot();
+    reconcile();
+    EXPECT_EQ(snapshot(), before);
+}
+
 // ---- child lines ---------------------------------------------------------------------------
 
 class BxgyChildRowsTest : public BxgyReconcileTest {
