@@ -53,7 +53,7 @@ using db::OrderableTypeEnum;
 constexpr const char* kReconcileOrder = "order-1";
 constexpr std::int64_t kReconcileT0 = 1'700'000'000'000'000;
 
-struct OfferSpec {
+struct OfferSeed {
     std::int64_t id = 7;
     std::string code = "2+1";
     BxgyRewardTypeEnum reward = BxgyRewardTypeEnum::free;
@@ -81,26 +81,26 @@ protected:
         seed(order);
     }
 
-    void offer(const OfferSpec& spec) {
-        auto discount = db::DiscountsCompanion::insert(spec.id, std::optional<std::string>(spec.code),
-                                                       std::optional<std::string>("Offer " + std::to_string(spec.id)),
+    void offer(const OfferSeed& given) {
+        auto discount = db::DiscountsCompanion::insert(given.id, std::optional<std::string>(given.code),
+                                                       std::optional<std::string>("Offer " + std::to_string(given.id)),
                                                        DiscountTypeEnum::buyXGetY);
         discount.active = std::optional<std::int64_t>(1);
         discount.automatic = std::optional<std::int64_t>(1);
-        auto rule = db::DiscountBxgyRulesCompanion::insert(spec.id * 10, std::optional<std::int64_t>(spec.id),
-                                                           std::optional<std::int64_t>(spec.buy), spec.reward);
-        rule.rewardValue = std::optional<std::int64_t>(spec.value);
+        auto rule = db::DiscountBxgyRulesCompanion::insert(given.id * 10, std::optional<std::int64_t>(given.id),
+                                                           std::optional<std::int64_t>(given.buy), given.reward);
+        rule.rewardValue = std::optional<std::int64_t>(given.value);
         auto entitled = db::DiscountBxgyEntitledItemsCompanion::insert(
-            spec.id * 10, std::optional<std::int64_t>(spec.id * 10), std::optional<std::string>("variant"),
-            std::optional<std::string>(spec.getVariant));
-        entitled.quantity = std::optional<std::int64_t>(spec.get);
+            given.id * 10, std::optional<std::int64_t>(given.id * 10), std::optional<std::string>("variant"),
+            std::optional<std::string>(given.getVariant));
+        entitled.quantity = std::optional<std::int64_t>(given.get);
         seed(discount,
-             db::DiscountSalesChannelsCompanion::insert(spec.id * 10, std::optional<std::int64_t>(spec.id),
+             db::DiscountSalesChannelsCompanion::insert(given.id * 10, std::optional<std::int64_t>(given.id),
                                                         std::optional<std::string>("POS")),
              rule,
-             db::DiscountRequisitesCompanion::insert(spec.id * 10, std::optional<std::int64_t>(spec.id),
+             db::DiscountRequisitesCompanion::insert(given.id * 10, std::optional<std::int64_t>(given.id),
                                                      std::optional<std::string>("variant"),
-                                                     std::optional<std::string>(spec.buyVariant),
+                                                     std::optional<std::string>(given.buyVariant),
                                                      std::optional<std::int64_t>(1)),
              entitled);
     }
