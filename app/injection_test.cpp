@@ -13,6 +13,9 @@
 #include "app/data/shared_data_provider.h"
 #include "app/database/generated/tables_catalogue.h"
 #include "app/features/catalogue/data/variants_dao_contract.h"
+#include "app/features/ordering/data/bxgy/bxgy_offer_links_cleanup_job.h"
+#include "app/features/ordering/data/bxgy/bxgy_real_restore_service.h"
+#include "app/features/ordering/data/bxgy/reconcile_bxgy_applications_use_case.h"
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
 #include "app/features/ordering/data/discount/discounts_data_provider.h"
@@ -401,6 +404,24 @@ TEST_F(ConfigureDependencies, TheDiscountEngineServicesResolveInTheRegistry) {
                  AutomaticDiscountChangeRefusedException);
     testing::awaitTask(registry.get<ordering::ClearDiscountsForOrderUseCase>()->call("order-1"));
     EXPECT_FALSE(testing::awaitTask(registry.get<ordering::CustomOrderDiscountRemover>()->removeForOrder("order-1")));
+}
+
+// The buy-X-get-Y reconciliation resolves in the till's own registry (an order without offers
+// is left alone), and the offer links cleanup takes its slot on the start-up's job schedule.
+TEST_F(ConfigureDependencies, TheOfferReconciliationAndItsCleanupJobAreWired) {
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+    testing::awaitTask(registry.get<DeviceRoleState>()->init(DeviceRecord::fromJson({{"id", 7}})));
+
+    auto reconcile = registry.get<ordering::ReconcileBxgyApplicationsUseCase>();
+    EXPECT_NE(reconcile, registry.get<ordering::ReconcileBxgyApplicationsUseCase>());
+    testing::awaitTask(reconcile->call("order-1"));
+    EXPECT_NE(registry.get<ordering::BxgyVoidSettleService>(), nullptr);
+
+    const auto job = registry.get<ordering::BxgyOfferLinksCleanupJob>();
+    const auto jobs = registry.get<AppSchedule>()->jobs();
+    EXPECT_NE(std::find(jobs.begin(), jobs.end(), std::static_pointer_cast<ScheduledJob>(job)), jobs.end());
 }
 
 // The discount rows of the registry: a provider of each table family by name, a chooser by

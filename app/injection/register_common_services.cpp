@@ -5,6 +5,7 @@
 #include "app/data/device_role_state.h"
 #include "app/features/catalogue/data/catalogue_cache_providers.h"
 #include "app/features/device_storage/data/device_topologies_dao.h"
+#include "app/features/ordering/data/bxgy/bxgy_offer_links_cleanup_job.h"
 #include "app/injection/device_identity.h"
 #include "app/injection/registrations.h"
 #include "app/injection/service_registry.h"
@@ -138,6 +139,8 @@ void registerCommonServices(RegistrationContext& context) {
     r.registerLazySingleton<AppSchedule>([&r] {
         auto schedule = std::make_shared<AppSchedule>();
         schedule->setJob(std::make_shared<NtpClockSyncJob>(r.get<TimeService>()));
+        if (r.isRegistered<ordering::BxgyOfferLinksCleanupJob>())
+            schedule->setJob(r.get<ordering::BxgyOfferLinksCleanupJob>());
         return schedule;
     });
 }

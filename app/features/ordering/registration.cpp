@@ -1,6 +1,12 @@
 #include "app/data/app_caches.h"
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
+#include "app/features/ordering/data/bxgy/bxgy_child_rows_service.h"
+#include "app/features/ordering/data/bxgy/bxgy_fee_reconcile_service.h"
+#include "app/features/ordering/data/bxgy/bxgy_materialise_service.h"
+#include "app/features/ordering/data/bxgy/bxgy_offer_links_cleanup_job.h"
+#include "app/features/ordering/data/bxgy/bxgy_real_restore_service.h"
+#include "app/features/ordering/data/bxgy/reconcile_bxgy_applications_use_case.h"
 #include "app/features/ordering/data/child_lines/child_line_use_cases.h"
 #include "app/features/ordering/data/child_lines/fee_and_message_use_cases.h"
 #include "app/features/ordering/data/child_lines/fee_repository_imp.h"
@@ -31,6 +37,7 @@
 #include "app/features/ordering/data/repositories/vat_repository_imp.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/bxgy/bxgy_evaluator.h"
+#include "app/features/ordering/domain/bxgy/bxgy_orderable_builder.h"
 #include "app/features/ordering/domain/bxgy/bxgy_reconcile_signature.h"
 #include "app/features/ordering/domain/bxgy/bxgy_restore_service.h"
 #include "app/features/ordering/domain/bxgy/cart_slice_builder.h"
@@ -45,6 +52,7 @@
 #include "app/features/ordering/data/line_edits/line_void_use_cases.h"
 #include "app/features/ordering/data/line_edits/reprice_order_lines_use_case.h"
 #include "app/features/ordering/domain/quantities/whole_item_lines.h"
+#include "app/features/order_storage/data/local_bxgy_offer_sources_dao.h"
 #include "app/features/order_storage/data/local_order_discount_removals_dao.h"
 #include "app/features/catalogue/data/variants_dao_contract.h"
 #include "app/features/pricing_storage/data/bxgy_rules_dao.h"
@@ -588,6 +596,52 @@ static void registerLineEditServices(RegistrationContext& context) {
     });
 }
 
+// Keeping a sale's buy-X-get-Y offers in step. The row builder and the writers of offer rows,
+// child lines and fee lines keep nothing, one shared instance each; the reconciliation and the
+// void settle are new at each lookup. Until the order lines have their own split, a void
+// splits offer-row units off with the plain split. The offer links cleanup takes its slot on
+// the job schedule (see the schedule's registration).
+static void registerBxgyReconcileServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.registerLazySingleton<BxgyOrderableBuilder>([&r] {
+        return std::make_shared<BxgyOrderableBuilder>(r.get<CalculateVatUseCase>(), r.get<CalculateDiscountUseCase>());
+    });
+    r.registerLazySingleton<BxgyMaterialiseService>(
+        [&r] { return std::make_shared<BxgyMaterialiseService>(r.get<BxgyOrderableBuilder>()); });
+    r.registerLazySingleton<BxgyRealRestoreService>(
+        [&r] { return std::make_shared<BxgyRealRestoreService>(r.get<BxgyOrderableBuilder>()); });
+    r.registerLazySingleton<BxgyChildRowsService>([&r] {
+        return std::make_shared<BxgyChildRowsService>(r.get<DiscountApplicationsWriter>(), r.get<BxgyOrderableBuilder>());
+    });
+    r.registerLazySingleton<BxgyFeeReconcileService>([&r] {
+        return std::make_shared<BxgyFeeReconcileService>(r.get<BxgyOrderableBuilder>(), r.get<OrderableQuantityScale>());
+    });
+    r.registerFactory<BxgyVoidSettleService>([&r] {
+        return std::make_shared<BxgyVoidSettleService>(
+            r.get<AppDatabase>(), r.get<DiscountApplicationsWriter>(),
+            std::make_shared<PlainOfferRowSplit>(r.get<BxgyOrderableBuilder>()), r.get<DeviceRoleState>(), r.get<Clock>());
+    });
+    r.registerFactory<ReconcileBxgyApplicationsUseCase>([&r] {
+        return std::make_shared<ReconcileBxgyApplicationsUseCase>(ReconcileBxgyApplicationsUseCase::Collaborators{
+            .database = r.get<AppDatabase>(),
+            .writer = r.get<DiscountApplicationsWriter>(),
+            .exclusions = r.get<DiscountExclusionPolicy>(),
+            .evaluator = r.get<BxgyEvaluator>(),
+            .signature = r.get<BxgyReconcileSignatureService>(),
+            .restore = r.get<BxgyRealRestoreService>(),
+            .materialise = r.get<BxgyMaterialiseService>(),
+            .children = r.get<BxgyChildRowsService>(),
+            .fees = r.get<BxgyFeeReconcileService>(),
+            .totals = r.get<PersistOrderTotalsUseCase>(),
+            .role = r.get<DeviceRoleState>(),
+            .clock = r.get<Clock>()});
+    });
+    r.registerLazySingleton<BxgyOfferLinksCleanupJob>([&r] {
+        return std::make_shared<BxgyOfferLinksCleanupJob>(r.get<order_storage::LocalBxgyOfferSourcesDaoContract>(),
+                                                          *r.get<Clock>());
+    });
+}
+
 // The ordering entries. The read models of orders and lines are plain values and the tree
 // builder has no state; the discount arithmetic is stateless: one clamp calculator and one
 // allocator serve every writer, and each lookup of the line pricing gets its own. The
@@ -703,6 +757,7 @@ void registerServices(RegistrationContext& context) {
     registerDiscountEngineServices(context);
     registerLineEditServices(context);
     registerLineAdditionServices(context);
+    registerBxgyReconcileServices(context);
 }
 
 }  // namespace brelo::ordering

@@ -2,6 +2,7 @@
 
 #include "app/data/app_caches.h"
 #include "app/data/database_module.h"
+#include "app/database/converters.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
 #include "app/features/ordering/data/repositories/transaction_orderables_dao.h"
 #include "app/features/ordering/domain/bxgy/bxgy_line_views.h"
@@ -163,8 +164,8 @@ public:
 
     // A new allocation of `amount` on `orderableId`, cut from (or copying) `source`: the same
     // application, index and currency.
-    void insertCopy(const db::DiscountAllocation& source, const std::string& orderableId, std::int64_t amount,
-                    std::int64_t now) const {
+    std::string insertCopy(const db::DiscountAllocation& source, const std::string& orderableId, std::int64_t amount,
+                           std::int64_t now) const {
         db::DiscountAllocationsCompanion record;
         record.id = newUlid();
         record.discountApplicationId = source.discountApplicationId;
@@ -176,6 +177,7 @@ public:
         record.createdAt = std::optional<std::int64_t>(now);
         record.updatedAt = std::optional<std::int64_t>(now);
         allocations().insertAllocation(_executor, record);
+        return record.id.value();
     }
 
     struct Clamped {
@@ -689,6 +691,162 @@ void DiscountApplicationsWriter::repriceIfOrderDiscounted(db::Executor& executor
     const DiscountWriterJob job(executor, scope, *_clock, *_clamp, *_vat);
     if (allocationSavingOf(allocationRecordsWhere(job.recordsOf(orderableId), isOrderDiscountRecord)) == 0) return;
     recomputeLineSummary(executor, scope, orderableId);
+}
+
+// ---- other discounts following buy-X-get-Y offer and buy rows ------------------------------
+
+std::vector<db::BxgyMovedAllocation> DiscountApplicationsWriter::moveNonBxgyAllocations(
+    db::Executor& executor, const Scope& scope, const std::string& fromOrderableId, const std::string& toOrderableId,
+    bool atZero, bool withOrderDiscounts) const {
+    return db::transaction(executor, [&](db::Executor& tx) {
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        std::vector<db::BxgyMovedAllocation> moved;
+        NotedDiscountApplications zeroed;
+        for (const auto& record : job.recordsOf(fromOrderableId)) {
+            if (!isNonBxgyRecord(record)) continue;
+            if (!withOrderDiscounts && isOrderDiscountRecord(record)) continue;
+            const auto& allocation = record.allocation;
+            job.allocations().updateAllocatableId(tx, allocation.id, toOrderableId);
+            const std::int64_t amount = allocationAmountOf(allocation);
+            if (atZero && amount != 0) {
+                job.allocations().updateAmount(tx, allocation.id, 0);
+                zeroed.note(allocation.discountApplicationId);
+            }
+            moved.push_back(db::BxgyMovedAllocation{allocation.id, amount});
+        }
+        job.retune(zeroed);
+        return moved;
+    });
+}
+
+std::int64_t DiscountApplicationsWriter::reassignNonBxgyAllocationsForOrderable(db::Executor& executor,
+                                                                               const Scope& scope,
+                                                                               const std::string& fromOrderableId,
+                                                                               const std::string& toOrderableId) const {
+    return static_cast<std::int64_t>(moveNonBxgyAllocations(executor, scope, fromOrderableId, toOrderableId).size());
+}
+
+DiscountApplicationsWriter::ReturnedAllocations DiscountApplicationsWriter::returnMovedAllocations(
+    db::Executor& executor, const Scope& scope, const std::string& rowId,
+    const std::set<std::string>& otherSourcesAllocationIds, const std::vector<db::BxgyMovedAllocation>& movedAllocations,
+    const std::string& sourceOrderableId) const {
+    return db::transaction(executor, [&](db::Executor& tx) {
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        std::map<std::string, std::int64_t> recorded;
+        for (const auto& moved : movedAllocations) recorded.emplace(moved.id, moved.amount);
+        ReturnedAllocations result;
+        NotedDiscountApplications noted;
+        for (const auto& record : job.recordsOf(rowId)) {
+            if (!isNonBxgyRecord(record)) continue;
+            const auto& allocation = record.allocation;
+            if (otherSourcesAllocationIds.count(allocation.id)) continue;
+            job.allocations().updateAllocatableId(tx, allocation.id, sourceOrderableId);
+            const auto found = recorded.find(allocation.id);
+            if (found == recorded.end()) {
+                ++result.added;
+                continue;
+            }
+            ++result.restored;
+            if (found->second != allocationAmountOf(allocation)) {
+                job.allocations().updateAmount(tx, allocation.id, found->second);
+                noted.note(allocation.discountApplicationId);
+            }
+        }
+        job.retune(noted);
+        return result;
+    });
+}
+
+std::vector<db::BxgyMovedAllocation> DiscountApplicationsWriter::mirrorNonBxgyAllocationsOntoOfferRow(
+    db::Executor& executor, const Scope& scope, const std::string& offerRowId,
+    const std::string& sourceOrderableId) const {
+    return db::transaction(executor, [&](db::Executor& tx) -> std::vector<db::BxgyMovedAllocation> {
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        const auto row = job.readLine(offerRowId);
+        const std::int64_t discountTotal = row ? row->discountTotal.value_or(0) : 0;
+        if (discountTotal <= 0) return {};
+        const auto onRow = allocationRecordsWhere(job.recordsOf(offerRowId), isNonBxgyRecord);
+        if (!onRow.empty()) return {};
+        const auto sources = allocationRecordsWhere(job.recordsOf(sourceOrderableId), isNonBxgyRecord);
+        if (sources.empty()) return {};
+
+        std::vector<std::int64_t> weights;
+        for (const auto& record : sources) weights.push_back(allocationAmountOf(record.allocation));
+        const auto shares = DiscountMath::distributeLargestRemainder(discountTotal, weights);
+        const std::int64_t now = job.now();
+        std::vector<db::BxgyMovedAllocation> created;
+        NotedDiscountApplications noted;
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            if (shares[i] <= 0) continue;
+            created.push_back(db::BxgyMovedAllocation{job.insertCopy(sources[i].allocation, offerRowId, shares[i], now),
+                                                      shares[i]});
+            noted.note(sources[i].allocation.discountApplicationId);
+        }
+        job.retune(noted);
+        return created;
+    });
+}
+
+std::vector<db::BxgyMovedAllocation> DiscountApplicationsWriter::copyLineRecordsOntoBuyRow(
+    db::Executor& executor, const Scope& scope, const std::string& buyRowId, const std::string& sourceOrderableId,
+    std::int64_t sourceUnits, std::int64_t buyRowUnits, bool orderDiscountsFollow) const {
+    return db::transaction(executor, [&](db::Executor& tx) -> std::vector<db::BxgyMovedAllocation> {
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        const auto buyRow = job.readLine(buyRowId);
+        if (!buyRow) return {};
+        const auto onRow = job.recordsOf(buyRowId);
+        const auto onSource = job.recordsOf(sourceOrderableId);
+
+        std::vector<std::pair<const db::DiscountAllocation*, std::int64_t>> copies;
+        const std::int64_t discountTotal = buyRow->discountTotal.value_or(0);
+        const auto sourceLineRecords = allocationRecordsWhere(onSource, BxgyLineViews::isLineDiscountRecord);
+        const bool rowHasLineRecords =
+            std::any_of(onRow.begin(), onRow.end(), [](const auto& r) { return BxgyLineViews::isLineDiscountRecord(r); });
+        if (discountTotal > 0 && !sourceLineRecords.empty() && !rowHasLineRecords) {
+            std::vector<std::int64_t> weights;
+            for (const auto& record : sourceLineRecords) weights.push_back(allocationAmountOf(record.allocation));
+            const auto shares = DiscountMath::distributeLargestRemainder(discountTotal, weights);
+            for (std::size_t i = 0; i < sourceLineRecords.size(); ++i)
+                copies.emplace_back(&sourceLineRecords[i].allocation, shares[i]);
+        }
+        const auto sourceOrderRecords = allocationRecordsWhere(onSource, isOrderDiscountRecord);
+        if (orderDiscountsFollow && sourceUnits > 0) {
+            for (const auto& record : sourceOrderRecords)
+                copies.emplace_back(&record.allocation, DiscountMath::roundedShare(allocationAmountOf(record.allocation),
+                                                                                   buyRowUnits, sourceUnits));
+        }
+
+        const std::int64_t now = job.now();
+        std::vector<db::BxgyMovedAllocation> created;
+        NotedDiscountApplications noted;
+        for (const auto& [allocation, amount] : copies) {
+            if (amount <= 0) continue;
+            created.push_back(db::BxgyMovedAllocation{job.insertCopy(*allocation, buyRowId, amount, now), amount});
+            noted.note(allocation->discountApplicationId);
+        }
+        job.retune(noted);
+        return created;
+    });
+}
+
+void DiscountApplicationsWriter::scaleMovedOrderDiscountRecords(db::Executor& executor, const Scope& scope,
+                                                                const std::string& orderableId,
+                                                                const std::set<std::string>& movedAllocationIds,
+                                                                std::int64_t fromUnits, std::int64_t units) const {
+    if (fromUnits <= 0 || units >= fromUnits) return;
+    db::transaction(executor, [&](db::Executor& tx) {
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        NotedDiscountApplications noted;
+        for (const auto& record : job.recordsOf(orderableId)) {
+            if (!movedAllocationIds.count(record.allocation.id) || !isOrderDiscountRecord(record)) continue;
+            const std::int64_t amount = allocationAmountOf(record.allocation);
+            const std::int64_t scaled = DiscountMath::roundedShare(amount, units, fromUnits);
+            if (scaled == amount) continue;
+            job.allocations().updateAmount(tx, record.allocation.id, scaled);
+            noted.note(record.allocation.discountApplicationId);
+        }
+        job.retune(noted);
+    });
 }
 
 // ---- views for buy-X-get-Y reconciliation ----------------------------------------------------

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,7 +38,8 @@ class VatCacheState;
 
 namespace brelo::db {
 class Executor;
-}
+struct BxgyMovedAllocation;
+}  // namespace brelo::db
 
 namespace brelo::order_storage {
 struct OrderableModel;
@@ -182,6 +184,54 @@ public:
     // get no entry. Reads in the caller's context and writes nothing.
     std::map<std::string, BxgyOrderSavingDto> orderDiscountsOnOfferRows(
         db::Executor& executor, const Scope& scope, const std::vector<order_storage::OrderableModel>& lines) const;
+
+    // ---- other discounts following buy-X-get-Y offer and buy rows -----------------------
+    // Each runs in a transaction of its own (a savepoint inside the caller's) and ends by
+    // retotalling every application it changed or copied into. The allocation records read
+    // are the line's live allocations with live parents; none recomputes a line summary.
+
+    // Moves the from line's non-buy-X-get-Y allocations (order discounts only `withOrderDiscounts`)
+    // onto the to line, zeroing them `atZero`; answers each moved allocation with its amount
+    // before the move, in the order moved.
+    std::vector<db::BxgyMovedAllocation> moveNonBxgyAllocations(db::Executor& executor, const Scope& scope,
+                                                                const std::string& fromOrderableId,
+                                                                const std::string& toOrderableId, bool atZero = false,
+                                                                bool withOrderDiscounts = true) const;
+    // The move with its defaults; answers how many allocations moved.
+    std::int64_t reassignNonBxgyAllocationsForOrderable(db::Executor& executor, const Scope& scope,
+                                                        const std::string& fromOrderableId,
+                                                        const std::string& toOrderableId) const;
+    struct ReturnedAllocations {
+        std::int64_t added = 0;     // allocations that reached the row otherwise, moved back as they are
+        std::int64_t restored = 0;  // recorded allocations moved back at their recorded amounts
+        bool operator==(const ReturnedAllocations&) const = default;
+    };
+    // Gives the source line back the non-buy-X-get-Y allocations of the offer or buy row, except
+    // those other source lines moved there (`otherSourcesAllocationIds`).
+    ReturnedAllocations returnMovedAllocations(db::Executor& executor, const Scope& scope, const std::string& rowId,
+                                               const std::set<std::string>& otherSourcesAllocationIds,
+                                               const std::vector<db::BxgyMovedAllocation>& movedAllocations,
+                                               const std::string& sourceOrderableId) const;
+    // Copies of the source line's non-buy-X-get-Y allocations on a new offer row, sharing the
+    // row's discount total by their amounts; nothing when the row has no discount total or is
+    // mirrored already. Answers the copies made.
+    std::vector<db::BxgyMovedAllocation> mirrorNonBxgyAllocationsOntoOfferRow(db::Executor& executor,
+                                                                              const Scope& scope,
+                                                                              const std::string& offerRowId,
+                                                                              const std::string& sourceOrderableId) const;
+    // Copies for a buy row of `buyRowUnits` cut from a source line of `sourceUnits`: its line
+    // discounts sharing the buy row's discount total, and (when they follow) its order
+    // discounts scaled by buyRowUnits ÷ sourceUnits. Answers the copies made.
+    std::vector<db::BxgyMovedAllocation> copyLineRecordsOntoBuyRow(db::Executor& executor, const Scope& scope,
+                                                                   const std::string& buyRowId,
+                                                                   const std::string& sourceOrderableId,
+                                                                   std::int64_t sourceUnits, std::int64_t buyRowUnits,
+                                                                   bool orderDiscountsFollow) const;
+    // Scales the moved order-discount allocations on the line by units ÷ fromUnits (rounded
+    // half away from zero) when the line holds fewer units than the line they came from.
+    void scaleMovedOrderDiscountRecords(db::Executor& executor, const Scope& scope, const std::string& orderableId,
+                                        const std::set<std::string>& movedAllocationIds, std::int64_t fromUnits,
+                                        std::int64_t units) const;
 
 private:
     template <typename R, typename Core>

@@ -4,6 +4,8 @@
 
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 
+#include "app/database/converters.h"
+
 #include "app/data/app_caches.h"
 #include "app/data/database_module.h"
 #include "app/database/generated/tables_orders.h"
@@ -952,6 +954,145 @@ TEST_F(DiscountWriterTest, BeforeTheRoleIsKnownEveryCallFailsAndNothingIsWritten
                 ::testing::ThrowsMessage<std::logic_error>(roleUnknown));
     EXPECT_EQ(rowCount("discount_applications"), 0);
     EXPECT_EQ(rowCount("local_slave_discount_applications"), 0);
+}
+
+
+// ---- other discounts following buy-X-get-Y offer and buy rows -------------------------------
+
+class DiscountWriterMovesTest : public DiscountWriterTest {
+protected:
+    template <typename Core>
+    auto inWriterJob(Core core) {
+        const auto scope = writer->scope();
+        return run([&](db::Executor& ex) { return db::transaction(ex, [&](db::Executor& tx) { return core(tx, scope); }); });
+    }
+    std::int64_t amountOf(const std::string& allocationId) {
+        return run([allocationId](db::Executor& ex) {
+                   return db::select<db::DiscountAllocationsTable>(ex, "\"id\" = ?", {allocationId});
+               })
+            .at(0)
+            .amount.value_or(0);
+    }
+    std::string onlyAllocationOf(const std::string& applicationId) {
+        const auto rows = run([applicationId](db::Executor& ex) {
+            return db::select<db::DiscountAllocationsTable>(
+                ex, "\"discount_application_id\" = ? AND \"deleted_at\" IS NULL", {applicationId});
+        });
+        EXPECT_EQ(rows.size(), 1u);
+        return rows.empty() ? std::string() : rows.front().id;
+    }
+};
+
+TEST_F(DiscountWriterMovesTest, MovingAtZeroKeepsTheAmountsInTheRecordAndRetotals) {
+    seedLine({.id = "S", .quantity = 2, .unitPrice = 1000});
+    seedLine({.id = "R", .quantity = 1, .unitPrice = 1000});
+    const auto manual = apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 120, {writerTarget("S", 120)}));
+    const auto order = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 80, {writerTarget("S", 80)}));
+    const auto manualId = onlyAllocationOf(manual);
+    const auto orderId = onlyAllocationOf(order);
+
+    const auto moved = inWriterJob([&](db::Executor& ex, const auto& scope) {
+        return writer->moveNonBxgyAllocations(ex, scope, "S", "R", /*atZero=*/true);
+    });
+    EXPECT_EQ(moved, (std::vector<db::BxgyMovedAllocation>{{manualId, 120}, {orderId, 80}}));
+    EXPECT_EQ(amountsOf(manual), (std::map<std::string, std::int64_t>{{"R", 0}}));
+    EXPECT_EQ(amountsOf(order), (std::map<std::string, std::int64_t>{{"R", 0}}));
+    EXPECT_EQ(storedApplication(manual).totalAllocatedAmount, 0);
+    EXPECT_EQ(storedApplication(order).totalAllocatedAmount, 0);
+
+    // Given back: the recorded amounts return; an allocation that reached the row otherwise
+    // comes along as it is; one another source moved there stays.
+    seedLine({.id = "T", .quantity = 1, .unitPrice = 1000});
+    const auto later = apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 30, {writerTarget("R", 30)}));
+    const auto foreign = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 10, {writerTarget("R", 10)}));
+    const std::set<std::string> others = {onlyAllocationOf(foreign)};
+    const auto returned = inWriterJob([&](db::Executor& ex, const auto& scope) {
+        return writer->returnMovedAllocations(ex, scope, "R", others, moved, "T");
+    });
+    EXPECT_EQ(returned, (DiscountApplicationsWriter::ReturnedAllocations{.added = 1, .restored = 2}));
+    EXPECT_EQ(amountsOf(manual), (std::map<std::string, std::int64_t>{{"T", 120}}));
+    EXPECT_EQ(amountsOf(order), (std::map<std::string, std::int64_t>{{"T", 80}}));
+    EXPECT_EQ(amountsOf(later), (std::map<std::string, std::int64_t>{{"T", 30}}));
+    EXPECT_EQ(amountsOf(foreign), (std::map<std::string, std::int64_t>{{"R", 10}}));
+    EXPECT_EQ(storedApplication(manual).totalAllocatedAmount, 120);
+}
+
+TEST_F(DiscountWriterMovesTest, OrderDiscountsStayWhenTheyMayNotFollow) {
+    seedLine({.id = "S", .quantity = 2, .unitPrice = 1000});
+    seedLine({.id = "R", .quantity = 2, .unitPrice = 1000});
+    const auto manual = apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 120, {writerTarget("S", 120)}));
+    const auto order = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 80, {writerTarget("S", 80)}));
+    const auto moved = inWriterJob([&](db::Executor& ex, const auto& scope) {
+        return writer->moveNonBxgyAllocations(ex, scope, "S", "R", false, /*withOrderDiscounts=*/false);
+    });
+    EXPECT_EQ(moved.size(), 1u);
+    EXPECT_EQ(amountsOf(manual), (std::map<std::string, std::int64_t>{{"R", 120}}));
+    EXPECT_EQ(amountsOf(order), (std::map<std::string, std::int64_t>{{"S", 80}}));
+}
+
+TEST_F(DiscountWriterMovesTest, AnOfferRowIsMirroredOnceAtItsDiscountTotal) {
+    seedLine({.id = "S", .quantity = 1, .unitPrice = 5000});
+    const auto manual = apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 200, {writerTarget("S", 200)}));
+    const auto order = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 100, {writerTarget("S", 100)}));
+    seedLine({.id = "O", .quantity = 1, .unitPrice = 5000, .discountType = DiscountTypeEnum::buyXGetY, .discountTotal = 90});
+    const auto mirror = [&] {
+        return inWriterJob([&](db::Executor& ex, const auto& scope) {
+            return writer->mirrorNonBxgyAllocationsOntoOfferRow(ex, scope, "O", "S");
+        });
+    };
+    const auto made = mirror();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].amount, 60);
+    EXPECT_EQ(made[1].amount, 30);
+    EXPECT_EQ(amountsOf(manual), (std::map<std::string, std::int64_t>{{"O", 60}, {"S", 200}}));
+    EXPECT_EQ(amountsOf(order), (std::map<std::string, std::int64_t>{{"O", 30}, {"S", 100}}));
+    EXPECT_EQ(storedApplication(manual).totalAllocatedAmount, 260);
+    EXPECT_TRUE(mirror().empty());
+}
+
+TEST_F(DiscountWriterMovesTest, ABuyRowGetsItsShareOfTheOrderDiscountsOfItsUnits) {
+    seedLine({.id = "S", .quantity = 3, .unitPrice = 1000});
+    const auto manual = apply(writerLineDiscount(DiscountTypeEnum::fixedAmount, 150, {writerTarget("S", 150)}));
+    const auto order = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 100, {writerTarget("S", 100)}));
+    seedLine({.id = "B", .quantity = 2, .unitPrice = 1000, .discountTotal = 0});
+    const auto copies = inWriterJob([&](db::Executor& ex, const auto& scope) {
+        return writer->copyLineRecordsOntoBuyRow(ex, scope, "B", "S", 3, 2, /*orderDiscountsFollow=*/true);
+    });
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].amount, 67);
+    EXPECT_EQ(amountsOf(order), (std::map<std::string, std::int64_t>{{"B", 67}, {"S", 100}}));
+    EXPECT_EQ(amountsOf(manual), (std::map<std::string, std::int64_t>{{"S", 150}}));
+
+    // With a discount total of its own the buy row shares it over the source's line discounts;
+    // order discounts that may not follow are not copied.
+    seedLine({.id = "C", .quantity = 1, .unitPrice = 1000, .discountTotal = 50});
+    const auto own = inWriterJob([&](db::Executor& ex, const auto& scope) {
+        return writer->copyLineRecordsOntoBuyRow(ex, scope, "C", "S", 3, 1, false);
+    });
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(amountsOf(manual), (std::map<std::string, std::int64_t>{{"C", 50}, {"S", 150}}));
+    EXPECT_TRUE(inWriterJob([&](db::Executor& ex, const auto& scope) {
+                    return writer->copyLineRecordsOntoBuyRow(ex, scope, "missing", "S", 3, 1, true);
+                }).empty());
+}
+
+TEST_F(DiscountWriterMovesTest, MovedOrderDiscountsShrinkToTheUnitsOfTheirNewLine) {
+    seedLine({.id = "S", .quantity = 3, .unitPrice = 1000});
+    const auto first = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 100, {writerTarget("S", 100)}));
+    const auto second = apply(writerOrderDiscount(DiscountTypeEnum::fixedAmount, 50, {writerTarget("S", 50)}));
+    const std::set<std::string> ids = {onlyAllocationOf(first), onlyAllocationOf(second)};
+    inWriterJob([&](db::Executor& ex, const auto& scope) {
+        writer->scaleMovedOrderDiscountRecords(ex, scope, "S", ids, 2, 3);
+        return 0;
+    });
+    EXPECT_EQ(amountsOf(first), (std::map<std::string, std::int64_t>{{"S", 100}}));
+    inWriterJob([&](db::Executor& ex, const auto& scope) {
+        writer->scaleMovedOrderDiscountRecords(ex, scope, "S", ids, 3, 2);
+        return 0;
+    });
+    EXPECT_EQ(amountsOf(first), (std::map<std::string, std::int64_t>{{"S", 67}}));
+    EXPECT_EQ(amountsOf(second), (std::map<std::string, std::int64_t>{{"S", 33}}));
+    EXPECT_EQ(storedApplication(first).totalAllocatedAmount, 67);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ std::optional<VatModel> menuItemRateOf(const std::map<std::int64_t, VatModel>& r
     return found == rates.end() ? std::nullopt : std::optional<VatModel>(found->second);
 }
 
-bool isBlankNote(const std::optional<std::string>& text) { return !text || text->empty(); }
+bool noteIsEmpty(const std::optional<std::string>& text) { return !text || text->empty(); }
 
 template <typename T>
 bool isEmptyMenuItemList(const std::optional<std::vector<T>>& list) {
@@ -237,7 +237,7 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
         const std::int64_t device = _c.roleState->posDeviceId();
         const bool merge =
             last && last->orderableId == std::to_string(request.menuItemId) && isEmptyMenuItemList(last->addons) &&
-            (request.note ? request.note->empty() : isBlankNote(last->notes)) && last->isProcessed.value_or(0) != 1 &&
+            (request.note ? request.note->empty() : noteIsEmpty(last->notes)) && last->isProcessed.value_or(0) != 1 &&
             (!last->posDeviceId || *last->posDeviceId == device) && last->course == course &&
             last->unitPrice == unitPrice && last->priceListId == priceListId && !priced.isFreeItemDiscountType &&
             !applied && isEmptyMenuItemList(request.addons) && isEmptyMenuItemList(request.defaultAddons) &&

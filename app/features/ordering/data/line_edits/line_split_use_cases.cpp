@@ -90,7 +90,7 @@ OrderableModel splitPartOf(const OrderableModel& source, const std::string& newI
     return copy;
 }
 
-bool isBlankNote(const std::optional<std::string>& note) {
+bool splitNoteIsBlank(const std::optional<std::string>& note) {
     return !note || std::all_of(note->begin(), note->end(), [](unsigned char c) { return std::isspace(c); });
 }
 
@@ -357,7 +357,7 @@ QCoro::Task<TransferResult> TransferOrderableUseCase::call(std::string orderable
         co_return TransferResult{order, sourceId, order, sourceId};
     }
 
-    const std::optional<std::string> note = isBlankNote(options.note) ? std::nullopt : options.note;
+    const std::optional<std::string> note = splitNoteIsBlank(options.note) ? std::nullopt : options.note;
     auto job = provider->runInTransaction([provider, orderableId, targetId, note](db::Executor& tx) {
         const std::vector<OrderableModel> rows = provider->getWithChildren(tx, orderableId, true);
         if (rows.empty()) return false;

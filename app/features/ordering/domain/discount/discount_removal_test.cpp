@@ -2,6 +2,7 @@
 // order, through the real registration over a database file.
 
 #include "app/features/ordering/domain/discount/discount_removal.h"
+#include "app/features/ordering/domain/models/order_with_details.h"
 
 #include "app/database/generated/tables_payments.h"
 #include "app/database/table.h"

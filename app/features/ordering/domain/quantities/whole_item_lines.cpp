@@ -30,18 +30,16 @@ std::optional<std::int64_t> wholeItemVariantIdOf(const order_storage::OrderableM
 WholeItemLines::WholeItemLines(std::shared_ptr<catalogue::VariantsDaoContract> variants)
     : _variants(std::move(variants)) {}
 
-QCoro::Task<std::set<std::string>> WholeItemLines::idsCountingWholeItems(
-    std::vector<order_storage::OrderableModel> lines) {
+std::set<std::int64_t> WholeItemLines::variantIdsToLookUp(const std::vector<order_storage::OrderableModel>& lines) {
     std::set<std::int64_t> candidates;
     for (const auto& line : lines)
         if (soldInOwnBaseUnit(line))
             if (const auto variantId = wholeItemVariantIdOf(line)) candidates.insert(*variantId);
+    return candidates;
+}
 
-    std::set<std::int64_t> soldInItems;
-    if (!candidates.empty())
-        soldInItems = co_await _variants->getVariantIdsSoldInItems(
-            std::vector<std::int64_t>(candidates.begin(), candidates.end()));
-
+std::set<std::string> WholeItemLines::idsGiven(const std::vector<order_storage::OrderableModel>& lines,
+                                               const std::set<std::int64_t>& soldInItems) {
     std::set<std::string> ids;
     for (const auto& line : lines) {
         if (!line.id) continue;
@@ -53,7 +51,19 @@ QCoro::Task<std::set<std::string>> WholeItemLines::idsCountingWholeItems(
         const auto variantId = wholeItemVariantIdOf(line);
         if (variantId && soldInItems.count(*variantId)) ids.insert(*line.id);
     }
-    co_return ids;
+    return ids;
+}
+
+QCoro::Task<std::set<std::string>> WholeItemLines::idsCountingWholeItems(
+    std::vector<order_storage::OrderableModel> lines) {
+    const std::set<std::int64_t> candidates = variantIdsToLookUp(lines);
+    std::set<std::int64_t> soldInItems;
+    if (!candidates.empty()) {
+        auto found = co_await _variants->getVariantIdsSoldInItems(
+            std::vector<std::int64_t>(candidates.begin(), candidates.end()));
+        soldInItems = std::set<std::int64_t>(found.begin(), found.end());
+    }
+    co_return idsGiven(lines, soldInItems);
 }
 
 }  // namespace brelo::ordering
