@@ -9,6 +9,20 @@
 #include "app/features/ordering/data/discount/discount_data_providers.h"
 #include "app/features/ordering/data/discount/discount_repository_imp.h"
 #include "app/features/ordering/data/discount/discounts_data_provider.h"
+#include "app/features/ordering/data/invoices/invoices_dao.h"
+#include "app/features/ordering/domain/collaborators/bxgy_reconcile_step.h"
+#include "app/features/ordering/domain/collaborators/cashier_discount_gate.h"
+#include "app/features/ordering/domain/collaborators/customer_display_cart.h"
+#include "app/features/ordering/domain/collaborators/get_trash_table_id_use_case.h"
+#include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
+#include "app/features/ordering/domain/collaborators/price_list_limits_step.h"
+#include "app/features/ordering/domain/collaborators/sale_lifecycle.h"
+#include "app/features/ordering/domain/collaborators/sale_pricing_customer.h"
+#include "app/features/ordering/domain/collaborators/unsatisfied_discounts_step.h"
+#include "app/features/ordering/domain/line_edits/apply_orderable_discount_use_case.h"
+#include "app/features/ordering/domain/usecases/assign_table_to_order_use_case.h"
+#include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/features/ordering/presentation/order/order_use_cases.h"
 #include "app/features/ordering/data/order/mappers/order_details_mapper.h"
 #include "app/features/ordering/data/order/mappers/order_read_sources.h"
 #include "app/features/ordering/data/order/mappers/orderable_details_mapper.h"
@@ -444,6 +458,73 @@ static void registerDiscountEngineServices(RegistrationContext& context) {
     });
 }
 
+// A use case of the registry, or none while no subsystem registers it yet.
+template <typename T>
+static std::shared_ptr<T> registeredOrNone(ServiceRegistry& r) {
+    return r.isRegistered<T>() ? r.get<T>() : nullptr;
+}
+
+// The sale state machine and what it is built from. The use-case containers are shared and
+// filled at their first use from what the registry holds then; members whose use cases no
+// subsystem registers yet stay empty, and the state machine leaves their handlers out. The
+// sale's pricing customer, its lifecycle signals and the customer display's cart are one
+// instance each; the state machine itself is new at each lookup, owned and closed by whoever
+// asked. Until the discount-limit subsystem supplies its gate, discounts go ahead on the
+// issuing cashier alone; until table service supplies it, the location has no trash table.
+static void registerOrderBlocServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.lazy<SalePricingCustomer>();
+    r.lazy<SaleLifecycle>();
+    r.lazy<CustomerDisplayCart>();
+    r.registerFactory<InvoicesDaoContract>([&r] { return std::make_shared<InvoicesDao>(r.get<AppDatabase>()); });
+    r.registerFactory<GetTrashTableIdUseCase>([] { return std::make_shared<GetTrashTableIdUseCase>(); });
+    r.factory<AssignTableToOrderUseCase, OrderRepository>();
+    r.registerFactory<CashierDiscountGate>(
+        [&r] { return std::make_shared<IssuerOnlyCashierDiscountGate>(r.get<AppDatabase>()); });
+    r.registerLazySingleton<ParkOrderUseCases>([] { return std::make_shared<ParkOrderUseCases>(); });
+    r.registerLazySingleton<OrderUseCases>([&r] {
+        auto uc = std::make_shared<OrderUseCases>();
+        uc->upsertOrder = r.get<UpsertOrderUseCase>();
+        uc->getOrderById = r.get<GetOrderByIdUseCase>();
+        uc->getOrderablesByOrderId = r.get<GetOrderablesByOrderId>();
+        uc->persistOrderTotals = r.get<PersistOrderTotalsUseCase>();
+        uc->assignTableToOrder = r.get<AssignTableToOrderUseCase>();
+        uc->checkDiscountRequisites = r.get<CheckDiscountRequisitesUseCase>();
+        uc->checkDiscountMinimumSpend = r.get<CheckDiscountMinimumSpendUseCase>();
+        uc->removeCustomOrderDiscount = r.get<RemoveCustomOrderDiscountUseCase>();
+        uc->removeAutomaticDiscount = r.get<RemoveAutomaticDiscountUseCase>();
+        uc->restoreAutomaticDiscount = r.get<RestoreAutomaticDiscountUseCase>();
+        uc->cashierDiscountGate = r.get<CashierDiscountGate>();
+        uc->applyOrderableDiscount = registeredOrNone<ApplyOrderableDiscountUseCase>(r);
+        uc->applyPriceListLimits = registeredOrNone<PriceListLimitsStep>(r);
+        uc->reconcileBxgyApplications = registeredOrNone<BxgyReconcileStep>(r);
+        uc->reconcileMembershipDiscount = registeredOrNone<MembershipReconcileStep>(r);
+        uc->removeUnsatisfiedManualDiscounts = registeredOrNone<UnsatisfiedDiscountsStep>(r);
+        return uc;
+    });
+    r.registerFactory<OrderBloc>([&r] {
+        OrderBloc::Collaborators c;
+        c.useCases = r.get<OrderUseCases>();
+        c.parkUseCases = r.get<ParkOrderUseCases>();
+        c.calculateDiscount = r.get<CalculateDiscountUseCase>();
+        c.orders = r.get<OrderRepository>();
+        c.orderables = r.get<order_lines::OrderableRepository>();
+        c.addProductionMessage = r.get<AddProductionMessageUseCase>();
+        c.discountApplications = r.get<DynamicDiscountApplicationsDataProvider>();
+        c.discountAllocations = r.get<DynamicDiscountAllocationsDataProvider>();
+        c.salePricingCustomer = r.get<SalePricingCustomer>();
+        c.saleLifecycle = r.get<SaleLifecycle>();
+        c.customerDisplayCart = r.get<CustomerDisplayCart>();
+        c.invoices = [&r] { return r.get<InvoicesDaoContract>(); };
+        c.device = r.get<DeviceRoleState>();
+        c.database = r.get<AppDatabase>();
+        c.log = r.get<LogSink>();
+        c.trashTable = r.get<GetTrashTableIdUseCase>();
+        c.includeInventoryItems = r.get<IncludeInventoryItemsProvider>();
+        return std::make_shared<OrderBloc>(std::move(c));
+    });
+}
+
 // The ordering entries. The read models of orders and lines are plain values and the tree
 // builder has no state; the discount arithmetic is stateless: one clamp calculator and one
 // allocator serve every writer, and each lookup of the line pricing gets its own. The
@@ -481,6 +562,7 @@ void registerServices(RegistrationContext& context) {
     registerBxgyEvaluationServices(context);
     registerChildLineServices(context);
     registerDiscountEngineServices(context);
+    registerOrderBlocServices(context);
 }
 
 }  // namespace brelo::ordering
