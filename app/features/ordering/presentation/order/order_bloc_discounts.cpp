@@ -30,9 +30,12 @@ QCoro::Task<void> OrderBloc::onChangedOrderableDiscount(const OrderChangedOrdera
         emit(OrderState::permissionDenied(state().model, "Cannot apply discount: it would make the line total negative."));
         co_return;
     }
-    const std::optional<CashierDiscountAllowed> decision =
-        co_await passDiscountLimit(OrderEvent(event), event.attribution,
-                                   CashierLineEdit{event.orderableId, event.details}, emit, event.isTyping);
+    // Tasks are named before they are awaited: g++ 12 may destroy temporaries of a co_await
+    // expression twice.
+    OrderEvent asEvent(event);
+    CashierDiscountChange change = CashierLineEdit{event.orderableId, event.details};
+    auto limitCheck = passDiscountLimit(std::move(asEvent), event.attribution, std::move(change), emit, event.isTyping);
+    const std::optional<CashierDiscountAllowed> decision = co_await std::move(limitCheck);
     if (!decision) co_return;
     std::erase_if(_heldApprovals, [&](const HeldApproval& held) { return held.orderableId == event.orderableId; });
 
@@ -43,10 +46,11 @@ QCoro::Task<void> OrderBloc::onChangedOrderableDiscount(const OrderChangedOrdera
 
     std::optional<std::string> refusal;
     try {
-        co_await _c.useCases->applyOrderableDiscount->call(
+        auto apply = _c.useCases->applyOrderableDiscount->call(
             decision->attribution, event.checkoutFields, state().pricingCustomer(), event.details,
             event.hasOrderableApplyPriceListPermission, event.hasOrderableUnitPriceEditPermission, locationId(),
             event.note, event.orderableId, event.priceChoice);
+        co_await std::move(apply);
     } catch (const UnitPriceChangeDeniedException& e) {
         refusal = e.message();
     } catch (const PriceListTakesNoDiscountException& e) {
@@ -146,7 +150,8 @@ QCoro::Task<void> OrderBloc::reconcileAutomaticDiscounts(std::optional<std::stri
     const OrderUseCases& uc = *_c.useCases;
     if (uc.applyPriceListLimits) {
         try {
-            const LimitSplitResult limits = co_await uc.applyPriceListLimits->call(locationId(), *orderId);
+            auto limitsTask = uc.applyPriceListLimits->call(locationId(), *orderId);
+            const LimitSplitResult limits = co_await std::move(limitsTask);
             showLimitSplitNotice(limits);
         } catch (...) {
             reportError(std::current_exception());
