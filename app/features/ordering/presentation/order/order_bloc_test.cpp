@@ -189,7 +189,8 @@ protected:
     }
 
     void storeOrder(const std::string& id, db::PaymentStatusEnum payment = db::PaymentStatusEnum::notPaid,
-                    std::optional<std::string> invoiceId = std::nullopt, std::optional<std::string> tableId = std::nullopt) {
+                    std::optional<std::string> invoiceId = std::nullopt, std::optional<std::string> tableId = std::nullopt,
+                    std::optional<std::string> customerId = std::nullopt) {
         db::Order row;
         row.id = id;
         row.orderType = db::OrderTypeEnum::order;
@@ -205,6 +206,7 @@ protected:
         row.placedById = "staff-1";
         row.invoiceId = std::move(invoiceId);
         row.tableId = std::move(tableId);
+        row.userId = std::move(customerId);
         row.createdAt = nowMicros();
         seed(row);
     }
@@ -289,6 +291,61 @@ protected:
     std::vector<OrderState> states;
     std::shared_ptr<std::vector<std::string>> errorsSeen;
 };
+
+// ---- wiring
+
+TEST_F(OrderBlocTest, TheRegistryMakesANewStateMachinePerRequestOverSharedUseCases) {
+    auto first = makeBloc();
+    auto second = makeBloc();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(registry.get<OrderUseCases>(), registry.get<OrderUseCases>());
+    EXPECT_EQ(registry.get<ParkOrderUseCases>(), registry.get<ParkOrderUseCases>());
+    EXPECT_EQ(registry.get<SaleLifecycle>(), registry.get<SaleLifecycle>());
+    const auto uc = registry.get<OrderUseCases>();
+    EXPECT_TRUE(uc->upsertOrder && uc->getOrderById && uc->getOrderablesByOrderId && uc->assignTableToOrder &&
+                uc->persistOrderTotals && uc->cashierDiscountGate);
+    // The line-discount use case is not built yet: its edits have no handler and are not counted.
+    EXPECT_EQ(uc->applyOrderableDiscount, nullptr);
+    EXPECT_THROW(first->add(lineDiscount("l1", false)), std::logic_error);
+    EXPECT_EQ(first->pendingDiscountEdits(), 0);
+}
+
+TEST_F(OrderBlocTest, EveryStateFeedsTheSalesPricingCustomerAndANewOrderObjectTheCustomerDisplay) {
+    storeOrder("o1", db::PaymentStatusEnum::notPaid, std::nullopt, std::nullopt, "customer-1");
+    auto pricing = registry.get<SalePricingCustomer>();
+    int pricingChanges = 0;
+    auto pricingListener = pricing->listen([&](const auto&) { ++pricingChanges; });
+    int displayed = 0;
+    auto displayListener = registry.get<CustomerDisplayCart>()->listen([&](const auto&) { ++displayed; });
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    EXPECT_EQ(pricing->value().userId, std::optional<std::string>("customer-1"));
+    EXPECT_EQ(pricingChanges, 1);
+    const int displayedAfterLoad = displayed;
+    EXPECT_GE(displayedAfterLoad, 1);
+
+    bloc->add(OrderPaid{"o1"});  // the same order object: the display is not told again
+    ASSERT_TRUE(processEventsUntil([&] { return !states.empty(); }));
+    EXPECT_EQ(displayed, displayedAfterLoad);
+    EXPECT_EQ(pricingChanges, 1);
+}
+
+TEST(SaleLifecycleTest, ASignalPublishedByAListenerWaitsUntilTheCurrentOneReachedEveryListener) {
+    SaleLifecycle lifecycle;
+    std::vector<std::string> heard;
+    auto first = lifecycle.listen([&](const SaleLifecycleSignal& signal) {
+        heard.push_back("first " + toString(signal));
+        if (signal == SaleLifecycleSignal::newSaleStarted) lifecycle.paymentTaken(true, "o1");
+    });
+    auto second = lifecycle.listen([&](const SaleLifecycleSignal& signal) { heard.push_back("second " + toString(signal)); });
+    lifecycle.newSaleStarted();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first SaleLifecycleSignal.newSaleStarted",
+                                               "second SaleLifecycleSignal.newSaleStarted",
+                                               "first SaleLifecycleSignal.paymentTaken",
+                                               "second SaleLifecycleSignal.paymentTaken"}));
+    EXPECT_EQ(lifecycle.paidOrderId(), std::optional<std::string>("o1"));
+    EXPECT_TRUE(lifecycle.remainingAmountZero());
+}
 
 // ---- run modes
 
