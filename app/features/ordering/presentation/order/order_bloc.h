@@ -161,6 +161,11 @@ public:
     // when the order row or its lines cannot be read.
     QCoro::Task<void> sendToMaster(std::string orderId);
 
+    // The automatic-discount reconciliation after an edit: price-list limits, offers,
+    // membership, unsatisfied manual discounts, in this order; nothing for a missing or empty
+    // id. A failing step goes to the error hook and the next step still runs.
+    QCoro::Task<void> reconcileAutomaticDiscounts(std::optional<std::string> orderId);
+
     // Line-discount edits added and not finished yet.
     int pendingDiscountEdits() const { return _pendingDiscountEdits; }
     // Whether a line's discount approval is held until its entry is finished.
@@ -217,7 +222,6 @@ private:
         OrderEvent event, std::optional<DiscountAttribution> attribution, CashierDiscountChange change,
         Emitter& emit, bool holdUntilFinished = false);
     QCoro::Task<void> recordApproval(const CashierDiscountAllowed& decision);
-    QCoro::Task<void> reconcileAutomaticDiscounts(std::optional<std::string> orderId);
     void showLimitSplitNotice(const LimitSplitResult& result);
 
     // ---- handlers

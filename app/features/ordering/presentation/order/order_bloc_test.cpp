@@ -562,6 +562,17 @@ TEST_F(OrderBlocTest, DiscountEditsAreCountedFromTheirAddUntilTheirEndWhetherThe
     EXPECT_EQ(discount->calls, (std::vector<std::string>{"l1", "l2"}));
 }
 
+// An edit that ends at once (no sale is held) ends inside `add`; it must not leave a count
+// behind that would keep a finish waiting for ever.
+TEST_F(OrderBlocTest, AnEditThatEndsAtOnceLeavesNoPendingCount) {
+    auto discount = standInLineDiscount();
+    auto bloc = makeBloc();
+    bloc->add(lineDiscount("l1", false));
+    bloc->add(lineDiscount("l2", false));
+    EXPECT_EQ(bloc->pendingDiscountEdits(), 0);
+    EXPECT_TRUE(discount->calls.empty());
+}
+
 TEST_F(OrderBlocTest, ATypedDiscountOverTheLimitIsHeldUntilTheEntryEndsThenAskedOnceWithTheNewestRequest) {
     storeOrder("o1");
     storeLine("o1", "l1");
@@ -703,6 +714,11 @@ TEST_F(OrderBlocTest, TheReconciliationRunsItsFourStepsInOrderAndAFailingStepDoe
     EXPECT_EQ(steps.turns, (std::vector<std::string>{"limits:o1", "offers:o1", "membership:o1", "unsatisfied:o1"}));
     EXPECT_THAT(*errorsSeen, ::testing::ElementsAre("offers:o1 failed"));
     EXPECT_EQ(kinds(), (std::vector<OrderStateKind>{OrderStateKind::orderItemUpdating, OrderStateKind::orderItemUpdated}));
+
+    steps.turns.clear();
+    brelo::testing::awaitTask(bloc->reconcileAutomaticDiscounts(std::string()));
+    brelo::testing::awaitTask(bloc->reconcileAutomaticDiscounts(std::nullopt));
+    EXPECT_TRUE(steps.turns.empty()) << "no step runs without an order id";
 }
 
 // ---- watching, a new sale and tables
