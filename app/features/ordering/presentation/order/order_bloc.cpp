@@ -125,6 +125,14 @@ void OrderBloc::close() {
     closeOrderStreamListener();
     _heldApprovals.clear();
     Bloc::close();
+    // Closing drops the queued edits, whose ends would otherwise release a finish that waits
+    // for them: release it now so that its handler (and this holder) can end.
+    _pendingDiscountEdits = 0;
+    if (_settleSignal) {
+        std::shared_ptr<OrderBlocGate> signal = std::move(_settleSignal);
+        _settleSignal.reset();
+        signal->open();
+    }
 }
 
 std::int64_t OrderBloc::locationId() const { return _c.device->locationId(); }

@@ -573,6 +573,30 @@ TEST_F(OrderBlocTest, AnEditThatEndsAtOnceLeavesNoPendingCount) {
     EXPECT_TRUE(discount->calls.empty());
 }
 
+// Closing drops a queued edit; a finish that waits for it must still end, or the holder it
+// keeps alive would never be freed.
+TEST_F(OrderBlocTest, ClosingReleasesAFinishThatWaitsForDroppedEdits) {
+    storeOrder("o1");
+    storeLine("o1", "l1");
+    auto discount = standInLineDiscount();
+    discount->gates["l1"] = std::make_shared<OrderBlocGate>();
+    std::weak_ptr<OrderBloc> watched;
+    {
+        auto bloc = makeBloc();
+        watched = bloc;
+        holdOrder(*bloc, "o1");
+        bloc->add(lineDiscount("l1", false));
+        bloc->add(lineDiscount("l1", false));  // queued behind the first
+        bloc->add(OrderFinishDiscountEntry{});
+        processEventsFor(20ms);
+        bloc->close();
+        blocs.clear();
+        subscriptions.clear();
+    }
+    discount->gates["l1"]->open();
+    EXPECT_TRUE(processEventsUntil([&] { return watched.expired(); }, 5s));
+}
+
 TEST_F(OrderBlocTest, ATypedDiscountOverTheLimitIsHeldUntilTheEntryEndsThenAskedOnceWithTheNewestRequest) {
     storeOrder("o1");
     storeLine("o1", "l1");
