@@ -825,6 +825,23 @@ TEST_F(OrderBlocTest, ATableGivenToAnUnsavedSaleStoresTheSaleWithIt) {
     EXPECT_EQ(stored->tableId, std::optional<std::string>("t-5"));
 }
 
+TEST_F(OrderBlocTest, AStoredOrderIsMovedToTheTableAndTheHeldSaleShowsIt) {
+    storeOrder("o1", db::PaymentStatusEnum::notPaid, std::nullopt, std::string("t-1"));
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    bloc->add(UpdateTableId{"t-2"});
+    ASSERT_TRUE(processEventsUntil([&] {
+        return std::any_of(states.begin(), states.end(),
+                           [](const OrderState& state) { return state.kind == OrderStateKind::updatedTableId; });
+    }));
+    const auto updated = std::find_if(states.begin(), states.end(), [](const OrderState& state) {
+        return state.kind == OrderStateKind::updatedTableId;
+    });
+    EXPECT_EQ(updated->model.order->order.tableId, std::optional<std::string>("t-2"));
+    EXPECT_EQ(brelo::testing::awaitTask(registry.get<OrderRepository>()->getOrderById("o1"))->tableId,
+              std::optional<std::string>("t-2"));
+}
+
 TEST_F(OrderBlocTest, AnInvoicedOrderWithoutTableCannotBeGivenOne) {
     storeOrder("o1", db::PaymentStatusEnum::notPaid, "inv-1");
     auto bloc = makeBloc();
