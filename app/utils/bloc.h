@@ -165,6 +165,16 @@ protected:
         };
     }
 
+    // Hands an error to the observer's error hook (or the detached-work reporter without one);
+    // for failures a handler catches so that it can go on.
+    void reportError(std::exception_ptr error) {
+        if (_observer.onError) {
+            _observer.onError(error);
+        } else {
+            reportSpawnError("event handler", error);
+        }
+    }
+
     // Holders whose states must all be published, equal or not, switch this on.
     void setPublishEqualStates(bool on) { _publishEqualStates = on; }
 
@@ -207,14 +217,6 @@ private:
             co_await runOne(self, index, std::move(event));
         }
         _slots[index].draining = false;
-    }
-
-    void reportError(std::exception_ptr error) {
-        if (_observer.onError) {
-            _observer.onError(error);
-        } else {
-            reportSpawnError("event handler", error);
-        }
     }
 
     void publish(State next) {

@@ -20,6 +20,20 @@
 #include "app/features/ordering/data/discount/discount_data_providers.h"
 #include "app/features/ordering/data/discount/discount_repository_imp.h"
 #include "app/features/ordering/data/discount/discounts_data_provider.h"
+#include "app/features/ordering/data/invoices/invoices_dao.h"
+#include "app/features/ordering/domain/collaborators/bxgy_reconcile_step.h"
+#include "app/features/ordering/domain/collaborators/cashier_discount_gate.h"
+#include "app/features/ordering/domain/collaborators/customer_display_cart.h"
+#include "app/features/ordering/domain/collaborators/get_trash_table_id_use_case.h"
+#include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
+#include "app/features/ordering/domain/collaborators/price_list_limits_step.h"
+#include "app/features/ordering/domain/collaborators/sale_lifecycle.h"
+#include "app/features/ordering/domain/collaborators/sale_pricing_customer.h"
+#include "app/features/ordering/domain/collaborators/unsatisfied_discounts_step.h"
+#include "app/features/ordering/domain/line_edits/apply_orderable_discount_use_case.h"
+#include "app/features/ordering/domain/usecases/assign_table_to_order_use_case.h"
+#include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/features/ordering/presentation/order/order_use_cases.h"
 #include "app/features/ordering/data/order/mappers/order_details_mapper.h"
 #include "app/features/ordering/data/order/mappers/order_read_sources.h"
 #include "app/features/ordering/data/order/mappers/orderable_details_mapper.h"
@@ -46,6 +60,7 @@
 #include "app/features/ordering/domain/discount/discount_eligibility.h"
 #include "app/features/ordering/domain/discount/discount_removal.h"
 #include "app/features/ordering/data/discount/legacy_discount_dual_writer.h"
+#include "app/features/ordering/data/sale_hook_adapters.h"
 #include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
 #include "app/features/ordering/data/line_edits/line_edit_use_cases.h"
 #include "app/features/ordering/data/line_edits/line_split_use_cases.h"
@@ -466,10 +481,19 @@ static void registerDiscountEngineServices(RegistrationContext& context) {
     });
 }
 
+// The configured most units one line may hold, read at each check (no cap while no
+// configuration is loaded).
+static std::shared_ptr<OrderLineQuantityCap> configuredLineQuantityCap(ServiceRegistry& r) {
+    return std::make_shared<OrderLineQuantityCap>([&r]() -> std::optional<std::int64_t> {
+        const auto state = unified_config::UnifiedConfigurationState::getInstance(r);
+        return state ? state->orderLineQuantityMax() : std::nullopt;
+    });
+}
+
 // Editing, voiding, deleting, splitting and moving the lines of a sale: every use case new at
-// each lookup. The hooks for the subsystems not built yet are made here with their defaults:
-// no configured quantity cap, no offer rows to settle before a void, no offer reconciliation
-// after a transfer and no queue to the master till for a table order opened here.
+// each lookup. Quantities are capped at the configured maximum and a transfer runs the offers
+// of both orders again; the hooks for what is not built yet keep their defaults: no offer rows
+// to settle before a void and no queue to the master till for a table order opened here.
 static void registerLineEditServices(RegistrationContext& context) {
     auto& r = context.registry;
     r.registerFactory<LinePriceWriter>([&r] { return std::make_shared<LinePriceWriter>(r.get<CalculateVatUseCase>()); });
@@ -505,7 +529,7 @@ static void registerLineEditServices(RegistrationContext& context) {
             .clock = r.get<Clock>(),
             .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
             .totals = r.get<PersistOrderTotalsUseCase>(),
-            .quantityCap = std::make_shared<const NoLineQuantityCap>()});
+            .quantityCap = std::make_shared<const ConfiguredLineQuantityCap>(configuredLineQuantityCap(r))});
     });
     r.registerFactory<ApplyOrderableDiscountUseCase>([&r] {
         return std::make_shared<ApplyOrderableDiscountUseCaseImp>(r.get<pricing_storage::PriceListSwitchesCache>(),
@@ -543,7 +567,7 @@ static void registerLineEditServices(RegistrationContext& context) {
             .lines = r.get<DynamicOrderableDataProvider>(),
             .resolveTarget = r.get<ResolveTargetOrderForTableUseCase>(),
             .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
-            .offers = std::make_shared<NoOfferReconciliation>(),
+            .offers = std::make_shared<BxgyReconciliationHook>(r.get<ReconcileBxgyApplicationsUseCase>()),
             .totals = r.get<PersistOrderTotalsUseCase>()});
     });
 
@@ -642,6 +666,74 @@ static void registerBxgyReconcileServices(RegistrationContext& context) {
     });
 }
 
+// A use case of the registry, or none while no subsystem registers it yet.
+template <typename T>
+static std::shared_ptr<T> registeredOrNone(ServiceRegistry& r) {
+    return r.isRegistered<T>() ? r.get<T>() : nullptr;
+}
+
+// The sale state machine and what it is built from. The use-case containers are shared and
+// filled at their first use from what the registry holds then; members whose use cases no
+// subsystem registers yet stay empty, and the state machine leaves their handlers out. The
+// sale's pricing customer, its lifecycle signals and the customer display's cart are one
+// instance each; the state machine itself is new at each lookup, owned and closed by whoever
+// asked. Until the discount-limit subsystem supplies its gate, discounts go ahead on the
+// issuing cashier alone; until table service supplies it, the location has no trash table.
+static void registerOrderBlocServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.lazy<SalePricingCustomer>();
+    r.lazy<SaleLifecycle>();
+    r.lazy<CustomerDisplayCart>();
+    r.registerFactory<InvoicesDaoContract>([&r] { return std::make_shared<InvoicesDao>(r.get<AppDatabase>()); });
+    r.registerFactory<GetTrashTableIdUseCase>([] { return std::make_shared<GetTrashTableIdUseCase>(); });
+    r.factory<AssignTableToOrderUseCase, OrderRepository>();
+    r.registerFactory<CashierDiscountGate>(
+        [&r] { return std::make_shared<IssuerOnlyCashierDiscountGate>(r.get<AppDatabase>()); });
+    r.registerLazySingleton<ParkOrderUseCases>([] { return std::make_shared<ParkOrderUseCases>(); });
+    r.registerLazySingleton<OrderUseCases>([&r] {
+        auto uc = std::make_shared<OrderUseCases>();
+        uc->upsertOrder = r.get<UpsertOrderUseCase>();
+        uc->getOrderById = r.get<GetOrderByIdUseCase>();
+        uc->getOrderablesByOrderId = r.get<GetOrderablesByOrderId>();
+        uc->persistOrderTotals = r.get<PersistOrderTotalsUseCase>();
+        uc->assignTableToOrder = r.get<AssignTableToOrderUseCase>();
+        uc->checkDiscountRequisites = r.get<CheckDiscountRequisitesUseCase>();
+        uc->checkDiscountMinimumSpend = r.get<CheckDiscountMinimumSpendUseCase>();
+        uc->removeCustomOrderDiscount = r.get<RemoveCustomOrderDiscountUseCase>();
+        uc->removeAutomaticDiscount = r.get<RemoveAutomaticDiscountUseCase>();
+        uc->restoreAutomaticDiscount = r.get<RestoreAutomaticDiscountUseCase>();
+        uc->cashierDiscountGate = r.get<CashierDiscountGate>();
+        uc->applyOrderableDiscount = registeredOrNone<ApplyOrderableDiscountUseCase>(r);
+        uc->applyPriceListLimits = registeredOrNone<PriceListLimitsStep>(r);
+        uc->reconcileBxgyApplications =
+            std::make_shared<BxgyReconciliationHook>(r.get<ReconcileBxgyApplicationsUseCase>());
+        uc->reconcileMembershipDiscount = registeredOrNone<MembershipReconcileStep>(r);
+        uc->removeUnsatisfiedManualDiscounts = registeredOrNone<UnsatisfiedDiscountsStep>(r);
+        return uc;
+    });
+    r.registerFactory<OrderBloc>([&r] {
+        OrderBloc::Collaborators c;
+        c.useCases = r.get<OrderUseCases>();
+        c.parkUseCases = r.get<ParkOrderUseCases>();
+        c.calculateDiscount = r.get<CalculateDiscountUseCase>();
+        c.orders = r.get<OrderRepository>();
+        c.orderables = r.get<order_lines::OrderableRepository>();
+        c.addProductionMessage = r.get<AddProductionMessageUseCase>();
+        c.discountApplications = r.get<DynamicDiscountApplicationsDataProvider>();
+        c.discountAllocations = r.get<DynamicDiscountAllocationsDataProvider>();
+        c.salePricingCustomer = r.get<SalePricingCustomer>();
+        c.saleLifecycle = r.get<SaleLifecycle>();
+        c.customerDisplayCart = r.get<CustomerDisplayCart>();
+        c.invoices = [&r] { return r.get<InvoicesDaoContract>(); };
+        c.device = r.get<DeviceRoleState>();
+        c.database = r.get<AppDatabase>();
+        c.log = r.get<LogSink>();
+        c.trashTable = r.get<GetTrashTableIdUseCase>();
+        c.includeInventoryItems = r.get<IncludeInventoryItemsProvider>();
+        return std::make_shared<OrderBloc>(std::move(c));
+    });
+}
+
 // The ordering entries. The read models of orders and lines are plain values and the tree
 // builder has no state; the discount arithmetic is stateless: one clamp calculator and one
 // allocator serve every writer, and each lookup of the line pricing gets its own. The
@@ -660,7 +752,10 @@ static void registerLineAdditionServices(RegistrationContext& context) {
         [&r] { return std::make_shared<MenuItemRepositoryImp>(r.get<AppDatabase>(), r.get<DeviceRoleState>()); });
     r.factory<PriceChoiceConfirmer, PriceOptionsRepository>();
     r.registerFactory<CheckIfVoidReasonRequired>(
-        [] { return std::make_shared<CheckIfVoidReasonRequired>(std::make_shared<NoVoidTrashTable>()); });
+        [&r] {
+            return std::make_shared<CheckIfVoidReasonRequired>(
+                std::make_shared<LocationVoidTrashTable>(r.get<ResolveTrashTableUseCase>()));
+        });
     r.registerFactory<AddTipUseCase>([&r] {
         return std::make_shared<AddTipUseCase>(r.get<OrderRepository>(), r.get<order_lines::OrderableRepository>(),
                                                r.get<UpsertOrderUseCase>(), r.get<VatCacheState>(),
@@ -672,12 +767,7 @@ static void registerLineAdditionServices(RegistrationContext& context) {
             r.get<UpsertOrderUseCase>(), r.get<FeeRepository>(), r.get<VatCacheState>(),
             r.get<PersistOrderTotalsUseCase>(), r.get<DeviceRoleState>());
     });
-    const auto quantityCap = [&r] {
-        return std::make_shared<OrderLineQuantityCap>([&r]() -> std::optional<std::int64_t> {
-            const auto state = unified_config::UnifiedConfigurationState::getInstance(r);
-            return state ? state->orderLineQuantityMax() : std::nullopt;
-        });
-    };
+    const auto quantityCap = [&r] { return configuredLineQuantityCap(r); };
     r.registerFactory<AddMenuItemUseCase>([&r, quantityCap] {
         return std::make_shared<AddMenuItemUseCase>(AddMenuItemUseCase::Collaborators{
             .lines = r.get<order_lines::OrderableRepository>(),
@@ -758,6 +848,7 @@ void registerServices(RegistrationContext& context) {
     registerLineEditServices(context);
     registerLineAdditionServices(context);
     registerBxgyReconcileServices(context);
+    registerOrderBlocServices(context);
 }
 
 }  // namespace brelo::ordering

@@ -1,0 +1,35 @@
+#pragma once
+
+// The short notices the sale state machine shows the cashier (warnings, limit and reprice
+// notices). The shell's notification service shows them; until it is wired nothing is shown.
+
+#include "app/features/ordering/domain/line_edits/reprice_result.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace brelo::ordering {
+
+enum class OrderToastKind { info, warning, error };
+
+struct OrderToast {
+    std::string title;
+    std::string message;
+    OrderToastKind kind = OrderToastKind::info;
+    int seconds = 5;
+    // An action button ("Undo") and what it does.
+    std::optional<std::string> actionLabel;
+    std::function<void()> action;
+};
+
+class OrderToasts {
+public:
+    virtual ~OrderToasts() = default;
+    virtual void show(const OrderToast&) {}
+    // The notice of what the price-list limits did (6 seconds); the notice text comes with the
+    // price-list limits.
+    virtual void showLimitSplitNotice(const LimitSplitResult&) {}
+};
+
+}  // namespace brelo::ordering

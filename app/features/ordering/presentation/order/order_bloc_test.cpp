@@ -1,0 +1,897 @@
+// The sale state machine as the ordering registrations build it, over a real database file:
+// run modes, the edit guard, the discount limit, the reconciliation pipeline, the order watch,
+// a new sale and table assignment. Handlers of later features are stood in for by test bodies
+// plugged under the real run modes.
+#include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/features/ordering/data/line_edits/line_edit_use_cases.h"
+#include "app/features/ordering/data/sale_hook_adapters.h"
+
+#include "app/database/generated/tables_fiscal.h"
+#include "app/database/generated/tables_orders.h"
+#include "app/features/ordering/domain/collaborators/bxgy_reconcile_step.h"
+#include "app/features/ordering/domain/collaborators/customer_display_cart.h"
+#include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
+#include "app/features/ordering/domain/collaborators/order_toasts.h"
+#include "app/features/ordering/domain/collaborators/price_list_limits_step.h"
+#include "app/features/ordering/domain/collaborators/sale_lifecycle.h"
+#include "app/features/ordering/domain/collaborators/sale_pricing_customer.h"
+#include "app/features/ordering/domain/collaborators/unsatisfied_discounts_step.h"
+#include "app/features/ordering/domain/line_edits/apply_orderable_discount_use_case.h"
+#include "app/features/ordering/domain/models/order_with_details.h"
+#include "app/features/ordering/domain/order_exceptions.h"
+#include "app/features/ordering/domain/repositories/order_repository.h"
+#include "app/features/ordering/domain/totals/malta_vat.h"
+#include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/data/database_module.h"
+#include "app/data/device_role_state.h"
+#include "app/database/table.h"
+#include "app/environment/environment.h"
+#include "app/injection.h"
+#include "app/injection/service_registry.h"
+#include "app/injection/startup_services.h"
+#include "app/storage/atomic_file_preferences_store.h"
+#include "app/storage/preferences.h"
+#include "app/utils/error_report_sink.h"
+#include "app/utils/key_value_store.h"
+#include "testing/temp_dir.h"
+#include "app/kernel/domain_exceptions.h"
+#include "app/utils/log_sink.h"
+#include "app/database/daos/sync/sync_meta_dao.h"
+#include "testing/await_task.h"
+#include "testing/process_events_until.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+namespace brelo::ordering {
+namespace {
+
+using brelo::testing::processEventsFor;
+using brelo::testing::processEventsUntil;
+using namespace std::chrono_literals;
+
+// A discount the test lets through when it opens the line's gate, or refuses or fails.
+class GatedLineDiscount final : public ApplyOrderableDiscountUseCase {
+public:
+    QCoro::Task<OrderWithDetails> call(std::optional<DiscountAttribution>, std::optional<std::vector<CheckoutFieldDto>>,
+                                       catalogue::PricingCustomer, CalculatedDiscountEntity, bool, bool, std::int64_t,
+                                       std::optional<std::string>, std::string orderableId,
+                                       std::optional<PriceChoice>) override {
+        calls.push_back(orderableId);
+        auto gate = gates[orderableId];
+        if (gate) co_await gate->wait();
+        if (auto failure = failures.find(orderableId); failure != failures.end()) std::rethrow_exception(failure->second);
+        co_return OrderWithDetails{};
+    }
+    std::map<std::string, std::shared_ptr<OrderBlocGate>> gates;
+    std::map<std::string, std::exception_ptr> failures;
+    std::vector<std::string> calls;
+};
+
+// A cashier limit that asks for a manager while `over` is set, or fails.
+class BlocTestGate final : public CashierDiscountGate {
+public:
+    QCoro::Task<CashierDiscountDecision> decide(DiscountAttribution attribution, CashierDiscountChange,
+                                                std::string) override {
+        ++asked;
+        if (fails) throw std::runtime_error("limit store unreadable");
+        if (over && !attribution.approvedByUserId) co_return CashierDiscountNeedsApproval{DiscountLimitResult{.bill = ++bills}};
+        co_return CashierDiscountAllowed{attribution, std::nullopt};
+    }
+    QCoro::Task<void> record(db::DiscountLimitApproval) override { co_return; }
+    bool over = false;
+    bool fails = false;
+    int asked = 0;
+    std::int64_t bills = 1000;
+};
+
+// The reconciliation steps, each recording its turn and failing when told.
+struct BlocStepLog {
+    std::vector<std::string> turns;
+    std::set<std::string> failing;
+    void turn(const std::string& step) {
+        turns.push_back(step);
+        if (failing.contains(step)) throw std::runtime_error(step + " failed");
+    }
+};
+class LimitsStepForTest final : public PriceListLimitsStep {
+public:
+    explicit LimitsStepForTest(BlocStepLog& log) : _log(log) {}
+    QCoro::Task<LimitSplitResult> call(std::int64_t, std::string orderId,
+                                       std::optional<catalogue::PricingCustomer>) override {
+        _log.turn("limits:" + orderId);
+        co_return LimitSplitResult{};
+    }
+    BlocStepLog& _log;
+};
+template <typename Step>
+class NamedStepForTest final : public Step {
+public:
+    NamedStepForTest(BlocStepLog& log, std::string name) : _log(log), _name(std::move(name)) {}
+    QCoro::Task<void> call(std::string orderId) override {
+        _log.turn(_name + ":" + orderId);
+        co_return;
+    }
+    BlocStepLog& _log;
+    std::string _name;
+};
+
+class RecordingToasts final : public OrderToasts {
+public:
+    void show(const OrderToast& toast) override { shown.push_back(toast.title + "|" + toast.message); }
+    std::vector<std::string> shown;
+};
+
+// The till's whole registry over a database file in a folder of the test's own, for a
+// stand-alone till 7 at location 3.
+class OrderBlocTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Environment::loadFromText("DOMAIN=brelo.example\nSCHEME=https://\n");
+        qputenv("XDG_DATA_HOME", _data.path().toUtf8());
+        StartupServices services;
+        services.log = log;
+        services.preferences = std::make_shared<MemoryKeyValueStore>();
+        auto file = std::make_shared<AtomicFilePreferencesStore>(_data.filePath("shared_preferences.json"), nullptr);
+        services.preferencesFacade = brelo::testing::awaitTask(Preferences::open(std::move(file)));
+        services.errorReports = std::make_shared<NullErrorReportSink>();
+        services.backOffice.scheme = Environment::scheme();
+        services.backOffice.domain = Environment::domain();
+        registerStartupProvidedServices(registry, std::move(services));
+        brelo::testing::awaitTask(configureDependencies(registry));
+        brelo::testing::awaitTask(registry.get<DeviceRoleState>()->init(
+            DeviceRecord::fromJson({{"id", 7}, {"store", {{"name", "S"}}}, {"location", {{"id", 3}}}})));
+        database = registry.get<AppDatabase>();
+        errorsSeen = std::make_shared<std::vector<std::string>>();
+    }
+    void TearDown() override {
+        for (auto& bloc : blocs) bloc->close();
+        blocs.clear();
+        Environment::unload();
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    template <typename Row>
+    void seed(const Row& row) {
+        auto write = database->write([row](db::Executor& executor) { db::insert(executor, row); });
+        brelo::testing::awaitTask(std::move(write));
+    }
+    template <typename F>
+    auto run(F fn) {
+        auto write = database->write(std::move(fn));
+        return brelo::testing::awaitTask(std::move(write));
+    }
+    std::int64_t rowCount(const std::string& table) {
+        return run([table](db::Executor& ex) {
+            return db::readInteger(ex.runSelect("SELECT COUNT(*) FROM " + table, {}).values.at(0).at(0));
+        });
+    }
+    std::int64_t nowMicros() const { return 1'700'000'000'000'000; }
+
+    // A state machine from the registry whose states and errors are recorded.
+    std::shared_ptr<OrderBloc> makeBloc() {
+        auto bloc = registry.get<OrderBloc>();
+        subscriptions.push_back(bloc->listen([this](const OrderState& state) { states.push_back(state); }));
+        OrderBloc::Observer observer;
+        observer.onError = [errors = errorsSeen](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                errors->push_back(e.what());
+            }
+        };
+        bloc->setObserver(observer);
+        blocs.push_back(bloc);
+        return bloc;
+    }
+
+    void storeOrder(const std::string& id, db::PaymentStatusEnum payment = db::PaymentStatusEnum::notPaid,
+                    std::optional<std::string> invoiceId = std::nullopt, std::optional<std::string> tableId = std::nullopt,
+                    std::optional<std::string> customerId = std::nullopt) {
+        db::Order row;
+        row.id = id;
+        row.orderType = db::OrderTypeEnum::order;
+        row.salesChannel = db::SalesChannelEnum::pos;
+        row.posDeviceId = 7;
+        row.posLocationId = 3;
+        row.paymentStatus = payment;
+        row.status = db::OrderStatusEnum::pending;
+        row.fulfilmentStatus = db::FulfilmentStatusEnum::unfulfilled;
+        row.totalCurrency = db::CurrencyEnum::euro;
+        row.subTotal = 0;
+        row.totalAmount = 0;
+        row.placedById = "staff-1";
+        row.invoiceId = std::move(invoiceId);
+        row.tableId = std::move(tableId);
+        row.userId = std::move(customerId);
+        row.createdAt = nowMicros();
+        seed(row);
+    }
+    void storeLine(const std::string& orderId, const std::string& lineId) {
+        db::Orderable line;
+        line.id = lineId;
+        line.orderId = orderId;
+        line.orderableType = db::OrderableTypeEnum::fee;  // read back without a catalogue row
+        line.orderableId = "10";
+        line.quantity = 1;
+        line.unitPrice = 500;
+        line.originalUnitPrice = 500;
+        line.totalAmount = 500;
+        line.createdAt = nowMicros();
+        seed(line);
+    }
+    void storeInvoice(const std::string& id, const std::string& status, bool deleted = false) {
+        db::Invoice invoice;
+        invoice.id = id;
+        invoice.status = status;
+        if (deleted) invoice.deletedAt = nowMicros();
+        seed(invoice);
+    }
+
+    // Watches the stored order until the state machine holds it.
+    void holdOrder(OrderBloc& bloc, const std::string& orderId) {
+        bloc.add(OrderWatch{orderId});
+        ASSERT_TRUE(processEventsUntil([&] {
+            return bloc.state().kind == OrderStateKind::orderFetchCompleted && bloc.state().model.order &&
+                   bloc.state().model.order->order.id == orderId;
+        }));
+        states.clear();
+    }
+
+    std::vector<OrderStateKind> kinds() const {
+        std::vector<OrderStateKind> out;
+        for (const auto& state : states) out.push_back(state.kind);
+        return out;
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& state : states) {
+            if (auto message = state.message()) out.push_back(*message);
+        }
+        return out;
+    }
+
+    OrderChangedOrderableDiscount lineDiscount(const std::string& lineId, bool typing, std::int64_t percent = 10) {
+        OrderChangedOrderableDiscount edit;
+        edit.orderableId = lineId;
+        edit.details.quantity = 1;
+        edit.details.originalUnitPrice = Money::fromInt(500);
+        edit.details.unitPrice = Money::fromInt(500);
+        edit.details.discountPercentage = percent;
+        edit.details.discountEntity.quantity = 1;
+        edit.details.discountEntity.originalUnitPrice = Money::fromInt(500);
+        edit.details.discountEntity.discountPercentage = percent;
+        edit.details.discountedTotalPrice = Money::fromInt(500 - 5 * percent);
+        edit.attribution = DiscountAttribution{"cashier-1", std::nullopt};
+        edit.isTyping = typing;
+        return edit;
+    }
+
+    // Puts test stand-ins into the shared use cases before a state machine is made.
+    std::shared_ptr<GatedLineDiscount> standInLineDiscount() {
+        auto discount = std::make_shared<GatedLineDiscount>();
+        registry.get<OrderUseCases>()->applyOrderableDiscount = discount;
+        return discount;
+    }
+    std::shared_ptr<BlocTestGate> standInLimit() {
+        auto gate = std::make_shared<BlocTestGate>();
+        registry.get<OrderUseCases>()->cashierDiscountGate = gate;
+        return gate;
+    }
+
+    brelo::testing::TempDir _data;
+    ServiceRegistry registry;
+    std::shared_ptr<AppDatabase> database;
+    std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
+    std::vector<std::shared_ptr<OrderBloc>> blocs;
+    std::vector<OrderBloc::Subscription> subscriptions;
+    std::vector<OrderState> states;
+    std::shared_ptr<std::vector<std::string>> errorsSeen;
+};
+
+// ---- wiring
+
+TEST_F(OrderBlocTest, TheRegistryMakesANewStateMachinePerRequestOverSharedUseCases) {
+    auto first = makeBloc();
+    auto second = makeBloc();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(registry.get<OrderUseCases>(), registry.get<OrderUseCases>());
+    EXPECT_EQ(registry.get<ParkOrderUseCases>(), registry.get<ParkOrderUseCases>());
+    EXPECT_EQ(registry.get<SaleLifecycle>(), registry.get<SaleLifecycle>());
+    const auto uc = registry.get<OrderUseCases>();
+    EXPECT_TRUE(uc->upsertOrder && uc->getOrderById && uc->getOrderablesByOrderId && uc->assignTableToOrder &&
+                uc->persistOrderTotals && uc->cashierDiscountGate);
+    // The line edits register the line-discount use case, so its edits have a handler.
+    ASSERT_NE(uc->applyOrderableDiscount, nullptr);
+    EXPECT_NE(dynamic_cast<ApplyOrderableDiscountUseCaseImp*>(uc->applyOrderableDiscount.get()), nullptr);
+    // The offers step of the automatic-discount reconciliation runs the buy-X-get-Y reconciliation.
+    EXPECT_NE(dynamic_cast<BxgyReconciliationHook*>(uc->reconcileBxgyApplications.get()), nullptr);
+}
+
+TEST_F(OrderBlocTest, EveryStateFeedsTheSalesPricingCustomerAndANewOrderObjectTheCustomerDisplay) {
+    storeOrder("o1", db::PaymentStatusEnum::notPaid, std::nullopt, std::nullopt, "customer-1");
+    auto pricing = registry.get<SalePricingCustomer>();
+    int pricingChanges = 0;
+    auto pricingListener = pricing->listen([&](const auto&) { ++pricingChanges; });
+    int displayed = 0;
+    auto displayListener = registry.get<CustomerDisplayCart>()->listen([&](const auto&) { ++displayed; });
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    EXPECT_EQ(pricing->value().userId, std::optional<std::string>("customer-1"));
+    EXPECT_EQ(pricingChanges, 1);
+    const int displayedAfterLoad = displayed;
+    EXPECT_GE(displayedAfterLoad, 1);
+
+    bloc->add(OrderPaid{"o1"});  // the same order object: the display is not told again
+    ASSERT_TRUE(processEventsUntil([&] { return !states.empty(); }));
+    EXPECT_EQ(displayed, displayedAfterLoad);
+    EXPECT_EQ(pricingChanges, 1);
+}
+
+TEST(SaleLifecycleTest, ASignalPublishedByAListenerWaitsUntilTheCurrentOneReachedEveryListener) {
+    SaleLifecycle lifecycle;
+    std::vector<std::string> heard;
+    auto first = lifecycle.listen([&](const SaleLifecycleSignal& signal) {
+        heard.push_back("first " + toString(signal));
+        if (signal == SaleLifecycleSignal::newSaleStarted) lifecycle.paymentTaken(true, "o1");
+    });
+    auto second = lifecycle.listen([&](const SaleLifecycleSignal& signal) { heard.push_back("second " + toString(signal)); });
+    lifecycle.newSaleStarted();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first SaleLifecycleSignal.newSaleStarted",
+                                               "second SaleLifecycleSignal.newSaleStarted",
+                                               "first SaleLifecycleSignal.paymentTaken",
+                                               "second SaleLifecycleSignal.paymentTaken"}));
+    EXPECT_EQ(lifecycle.paidOrderId(), std::optional<std::string>("o1"));
+    EXPECT_TRUE(lifecycle.remainingAmountZero());
+}
+
+// ---- run modes
+
+TEST_F(OrderBlocTest, AddsOfOneKindRunOneAtATimeInArrivalOrder) {
+    auto bloc = makeBloc();
+    std::vector<std::int64_t> started;
+    std::map<std::int64_t, std::shared_ptr<OrderBlocGate>> gates;
+    for (std::int64_t id : {1, 2, 3}) gates[id] = std::make_shared<OrderBlocGate>();
+    bloc->plug<OrderAddMenuItem>([&](const OrderAddMenuItem& add, OrderBloc::Emitter&) -> QCoro::Task<void> {
+        started.push_back(add.menuItemId);
+        auto gate = gates[add.menuItemId];
+        co_await gate->wait();
+    });
+    for (std::int64_t id : {1, 2, 3}) bloc->add(OrderAddMenuItem{.menuItemId = id});
+    processEventsFor(20ms);
+    EXPECT_EQ(started, (std::vector<std::int64_t>{1}));
+    gates[2]->open();  // the second may not overtake the first
+    processEventsFor(20ms);
+    EXPECT_EQ(started, (std::vector<std::int64_t>{1}));
+    gates[1]->open();
+    gates[3]->open();
+    ASSERT_TRUE(processEventsUntil([&] { return started.size() == 3; }));
+    EXPECT_EQ(started, (std::vector<std::int64_t>{1, 2, 3}));
+}
+
+TEST_F(OrderBlocTest, ASecondPackChangeWhileTheFirstRunsIsIgnored) {
+    auto bloc = makeBloc();
+    std::vector<std::string> handled;
+    auto gate = std::make_shared<OrderBlocGate>();
+    bloc->plug<OrderChangedPackParts>([&](const OrderChangedPackParts& change, OrderBloc::Emitter&) -> QCoro::Task<void> {
+        handled.push_back(change.packLineId);
+        co_await gate->wait();
+    });
+    bloc->add(OrderChangedPackParts{.packLineId = "first"});
+    bloc->add(OrderChangedPackParts{.packLineId = "second"});
+    gate->open();
+    processEventsFor(30ms);
+    bloc->add(OrderChangedPackParts{.packLineId = "after"});
+    processEventsFor(20ms);
+    EXPECT_EQ(handled, (std::vector<std::string>{"first", "after"}));
+}
+
+TEST_F(OrderBlocTest, UndoingARepriceWaitsForTheCustomerChangeAndAFailedChangeDoesNotBlock) {
+    auto bloc = makeBloc();
+    std::vector<std::string> turns;
+    auto customerGate = std::make_shared<OrderBlocGate>();
+    bloc->plug<UpdateCustomer>([&](const UpdateCustomer& change, OrderBloc::Emitter&) -> QCoro::Task<void> {
+        turns.push_back("customer " + change.customerId.value_or("none") + " starts");
+        if (change.customerId == "c1") co_await customerGate->wait();
+        turns.push_back("customer " + change.customerId.value_or("none") + " ends");
+        if (change.customerId == "c1") throw std::runtime_error("customer write failed");
+    });
+    bloc->plug<UndoReprice>([&](const UndoReprice&, OrderBloc::Emitter&) -> QCoro::Task<void> {
+        turns.push_back("undo");
+        co_return;
+    });
+    bloc->add(UpdateCustomer{"c1"});
+    bloc->add(UndoReprice{});
+    processEventsFor(20ms);
+    EXPECT_EQ(turns, (std::vector<std::string>{"customer c1 starts"})) << "the undo waits on the chain";
+    customerGate->open();
+    ASSERT_TRUE(processEventsUntil([&] { return turns.size() == 3; }));
+    bloc->add(UpdateCustomer{"c2"});
+    ASSERT_TRUE(processEventsUntil([&] { return turns.size() == 5; }));
+    EXPECT_EQ(turns, (std::vector<std::string>{"customer c1 starts", "customer c1 ends", "undo", "customer c2 starts",
+                                               "customer c2 ends"}));
+    EXPECT_THAT(*errorsSeen, ::testing::ElementsAre("customer write failed"));
+}
+
+// ---- the edit guard
+
+TEST_F(OrderBlocTest, APaidOrderRefusesGuardedEditsBeforeItsInvoiceIsReadButNotItsNote) {
+    storeInvoice("inv-1", "SENT");
+    storeOrder("o1", db::PaymentStatusEnum::paid, "inv-1");
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    int ran = 0;
+    bloc->plug<OrderAddMenuItem>([&](const OrderAddMenuItem&, OrderBloc::Emitter&) -> QCoro::Task<void> {
+        ++ran;
+        co_return;
+    });
+    bloc->plug<UpdateNote>([&](const UpdateNote&, OrderBloc::Emitter&) -> QCoro::Task<void> {
+        ++ran;
+        co_return;
+    });
+    bloc->add(OrderAddMenuItem{.menuItemId = 4});
+    bloc->add(UpdateNote{"by the window"});
+    ASSERT_TRUE(processEventsUntil([&] { return ran == 1 && !states.empty(); }));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Order is already paid."}));
+}
+
+TEST_F(OrderBlocTest, AnIssuedInvoiceRefusesEditsWhileADraftADeletedOrAMissingOneLetsThemThrough) {
+    struct Case {
+        std::string invoiceId;
+        std::optional<std::string> status;
+        bool deleted;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"inv-sent", "SENT", false, true},
+        {"inv-draft", "DRAFT", false, false},
+        {"inv-deleted", "SENT", true, false},
+        {"inv-missing", std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.invoiceId);
+        if (c.status) storeInvoice(c.invoiceId, *c.status, c.deleted);
+        storeOrder("o-" + c.invoiceId, db::PaymentStatusEnum::notPaid, c.invoiceId);
+        auto bloc = makeBloc();
+        holdOrder(*bloc, "o-" + c.invoiceId);
+        bool ran = false;
+        bloc->plug<OrderAddTipToOrder>([&](const OrderAddTipToOrder&, OrderBloc::Emitter&) -> QCoro::Task<void> {
+            ran = true;
+            co_return;
+        });
+        bloc->add(OrderAddTipToOrder{200});
+        ASSERT_TRUE(processEventsUntil([&] { return ran || !states.empty(); }));
+        EXPECT_EQ(ran, !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(messages(), (std::vector<std::string>{
+                                      "This order has an issued invoice. Take payment instead — editing is not allowed "
+                                      "once the invoice is issued."}));
+        }
+        bloc->close();
+    }
+}
+
+TEST_F(OrderBlocTest, TheGuardTurnsTheListedRefusalsIntoStatesByTheirExactClass) {
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        OrderStateKind kind;  // orderInitial: reaches the error hook
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"till session", [] { throw TillSessionRequiredException(); }, OrderStateKind::permissionDenied,
+         TillSessionRequiredException().message()},
+        {"refund over processed", [] { throw RefundExceedsProcessedQuantityException::forQuantity(2); },
+         OrderStateKind::permissionDenied, "Cannot refund more than the processed item quantity (2)."},
+        {"refund denied", [] { throw RefundDeniedException(); }, OrderStateKind::permissionDenied,
+         RefundDeniedException().message()},
+        {"quantity cap", [] { throw OrderLineQuantityCapExceededException(5); }, OrderStateKind::permissionDenied,
+         "Quantity cannot be more than 5."},
+        {"expired gift receipt", [] { throw ExpiredGiftReceiptOverrideDeniedException(); },
+         OrderStateKind::permissionDenied, ExpiredGiftReceiptOverrideDeniedException().message()},
+        {"paid amount", [] { throw PaidAmountViolationException("Too much redeemed."); },
+         OrderStateKind::permissionDenied, "Too much redeemed."},
+        {"past order window", [] { throw PastOrderRefundWindowException(PastOrderRefundWindow::otherTill); },
+         OrderStateKind::permissionDenied, "This sale was receipted on another till. Refund it on that till."},
+        {"non-Malta VAT", [] { throw NonMaltaVatException("Not a Malta rate."); }, OrderStateKind::nonMaltaVatRefused,
+         "Not a Malta rate."},
+        {"unit price", [] { throw UnitPriceChangeDeniedException("No price change.", "l1"); },
+         OrderStateKind::orderInitial, "UnitPriceChangeDeniedException: No price change. (orderableId: l1)"},
+        {"plain failure", [] { throw std::runtime_error("disk full"); }, OrderStateKind::orderInitial, "disk full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        states.clear();
+        errorsSeen->clear();
+        auto bloc = makeBloc();
+        bloc->plug<OrderAddRefundFee>([&](const OrderAddRefundFee&, OrderBloc::Emitter&) -> QCoro::Task<void> {
+            c.raise();
+            co_return;
+        });
+        bloc->add(OrderAddRefundFee{1});
+        ASSERT_TRUE(processEventsUntil([&] { return !states.empty() || !errorsSeen->empty(); }));
+        if (c.kind == OrderStateKind::orderInitial) {
+            EXPECT_TRUE(states.empty());
+            EXPECT_THAT(*errorsSeen, ::testing::ElementsAre(c.message));
+        } else {
+            ASSERT_EQ(states.size(), 1u);
+            EXPECT_EQ(states[0].kind, c.kind);
+            EXPECT_EQ(states[0].message(), c.message);
+            EXPECT_TRUE(errorsSeen->empty());
+        }
+        bloc->close();
+    }
+}
+
+// ---- discount edits and the discount limit
+
+TEST_F(OrderBlocTest, DiscountEditsAreCountedFromTheirAddUntilTheirEndWhetherTheyFailOrAreRefused) {
+    storeOrder("o1");
+    storeLine("o1", "l1");
+    storeLine("o1", "l2");
+    storeLine("o1", "l3");
+    auto discount = standInLineDiscount();
+    discount->gates["l1"] = std::make_shared<OrderBlocGate>();
+    discount->failures["l1"] = std::make_exception_ptr(std::runtime_error("line store locked"));
+    discount->failures["l2"] = std::make_exception_ptr(PriceListTakesNoDiscountException("l2"));
+    auto limit = standInLimit();
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    limit->over = true;
+    bloc->add(lineDiscount("l3", true));  // held until the entry ends
+    ASSERT_TRUE(processEventsUntil([&] { return bloc->hasHeldDiscountApproval(); }));
+    limit->over = false;
+
+    bloc->add(lineDiscount("l1", false));
+    bloc->add(lineDiscount("l2", false));
+    EXPECT_EQ(bloc->pendingDiscountEdits(), 2) << "the queued edit counts too";
+    bloc->add(OrderFinishDiscountEntry{});
+    processEventsFor(20ms);
+    EXPECT_EQ(bloc->pendingDiscountEdits(), 2);
+    EXPECT_TRUE(bloc->hasHeldDiscountApproval()) << "the finish waits for the edits";
+
+    discount->gates["l1"]->open();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !states.empty() && states.back().kind == OrderStateKind::discountApprovalRequired;
+    }));
+    EXPECT_EQ(bloc->pendingDiscountEdits(), 0);
+    EXPECT_THAT(*errorsSeen, ::testing::ElementsAre("line store locked"));
+    EXPECT_THAT(messages(), ::testing::ElementsAre("This item is on a price list that takes no discount."));
+    EXPECT_EQ(discount->calls, (std::vector<std::string>{"l1", "l2"}));
+}
+
+// An edit that ends at once (no sale is held) ends inside `add`; it must not leave a count
+// behind that would keep a finish waiting for ever.
+TEST_F(OrderBlocTest, AnEditThatEndsAtOnceLeavesNoPendingCount) {
+    auto discount = standInLineDiscount();
+    auto bloc = makeBloc();
+    bloc->add(lineDiscount("l1", false));
+    bloc->add(lineDiscount("l2", false));
+    EXPECT_EQ(bloc->pendingDiscountEdits(), 0);
+    EXPECT_TRUE(discount->calls.empty());
+}
+
+// Closing drops a queued edit; a finish that waits for it must still end, or the holder it
+// keeps alive would never be freed.
+TEST_F(OrderBlocTest, ClosingReleasesAFinishThatWaitsForDroppedEdits) {
+    storeOrder("o1");
+    storeLine("o1", "l1");
+    auto discount = standInLineDiscount();
+    discount->gates["l1"] = std::make_shared<OrderBlocGate>();
+    std::weak_ptr<OrderBloc> watched;
+    {
+        auto bloc = makeBloc();
+        watched = bloc;
+        holdOrder(*bloc, "o1");
+        bloc->add(lineDiscount("l1", false));
+        bloc->add(lineDiscount("l1", false));  // queued behind the first
+        bloc->add(OrderFinishDiscountEntry{});
+        processEventsFor(20ms);
+        bloc->close();
+        blocs.clear();
+        subscriptions.clear();
+    }
+    discount->gates["l1"]->open();
+    EXPECT_TRUE(processEventsUntil([&] { return watched.expired(); }, 5s));
+}
+
+TEST_F(OrderBlocTest, ATypedDiscountOverTheLimitIsHeldUntilTheEntryEndsThenAskedOnceWithTheNewestRequest) {
+    storeOrder("o1");
+    storeLine("o1", "l1");
+    storeLine("o1", "l2");
+    auto discount = standInLineDiscount();
+    auto limit = standInLimit();
+    limit->over = true;
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+
+    bloc->add(lineDiscount("l2", true, 20));
+    bloc->add(lineDiscount("l1", true, 10));
+    bloc->add(lineDiscount("l1", true, 15));
+    ASSERT_TRUE(processEventsUntil([&] { return bloc->pendingDiscountEdits() == 0; }));
+    EXPECT_TRUE(states.empty()) << "nothing is shown while the cashier types";
+    EXPECT_TRUE(bloc->hasHeldDiscountApproval());
+
+    bloc->add(OrderFinishDiscountEntry{});
+    ASSERT_TRUE(processEventsUntil([&] { return states.size() == 2; }));
+    std::vector<std::string> released;
+    for (const auto& state : states) {
+        ASSERT_EQ(state.kind, OrderStateKind::discountApprovalRequired);
+        const auto& edit = std::get<OrderChangedOrderableDiscount>(state.approvalRequest()->event);
+        released.push_back(edit.orderableId + "@" + std::to_string(edit.details.discountPercentage));
+    }
+    EXPECT_EQ(released, (std::vector<std::string>{"l2@20", "l1@15"}));
+    EXPECT_FALSE(bloc->hasHeldDiscountApproval());
+    EXPECT_TRUE(discount->calls.empty());
+}
+
+TEST_F(OrderBlocTest, AHeldRequestOfADeletedLineOrOfAnotherSaleIsDroppedSilently) {
+    storeOrder("o1");
+    storeLine("o1", "l1");
+    standInLineDiscount();
+    auto limit = standInLimit();
+    limit->over = true;
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    bloc->add(lineDiscount("gone", true));  // a line the sale no longer has
+    bloc->add(lineDiscount("l1", true));
+    ASSERT_TRUE(processEventsUntil([&] { return bloc->pendingDiscountEdits() == 0; }));
+
+    bloc->add(OrderFinishDiscountEntry{"gone"});
+    processEventsFor(30ms);
+    EXPECT_TRUE(states.empty());
+    EXPECT_TRUE(bloc->hasHeldDiscountApproval()) << "the other line's request is still held";
+
+    bloc->add(CreateEmptyOrder{"staff-1", 7, 3, std::nullopt});  // another sale is current now
+    ASSERT_TRUE(processEventsUntil([&] { return bloc->watchedOrderId() != std::optional<std::string>("o1"); }));
+    states.clear();
+    bloc->add(OrderFinishDiscountEntry{});
+    processEventsFor(30ms);
+    EXPECT_TRUE(states.empty());
+    EXPECT_FALSE(bloc->hasHeldDiscountApproval());
+}
+
+TEST_F(OrderBlocTest, TheDiscountLimitIsAskedOnlyWithAnAttributionAndAFailureRefusesTheEdit) {
+    storeOrder("o1");
+    storeLine("o1", "l1");
+    auto discount = standInLineDiscount();
+    auto limit = standInLimit();
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+
+    auto unattributed = lineDiscount("l1", false);
+    unattributed.attribution.reset();
+    bloc->add(unattributed);
+    ASSERT_TRUE(processEventsUntil([&] { return discount->calls.size() == 1; }));
+    EXPECT_EQ(limit->asked, 0);
+
+    limit->fails = true;
+    states.clear();
+    bloc->add(lineDiscount("l1", false));
+    ASSERT_TRUE(processEventsUntil([&] { return !states.empty(); }));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Could not check the discount limit. Try again."}));
+    EXPECT_EQ(discount->calls.size(), 1u);
+    EXPECT_THAT(*errorsSeen, ::testing::ElementsAre("limit store unreadable"));
+}
+
+TEST_F(OrderBlocTest, ANegativeLineTotalIsRefusedBeforeTheLimitAndAZeroQuantityOnlyWarns) {
+    storeOrder("o1");
+    storeLine("o1", "l1");
+    auto discount = standInLineDiscount();
+    auto limit = standInLimit();
+    auto toasts = std::make_shared<RecordingToasts>();
+    // The toasts are a collaborator; build the state machine the registry builds, with them.
+    OrderBloc::Collaborators c;
+    c.useCases = registry.get<OrderUseCases>();
+    c.orders = registry.get<OrderRepository>();
+    c.device = registry.get<DeviceRoleState>();
+    c.database = registry.get<AppDatabase>();
+    c.toasts = toasts;
+    auto own = std::make_shared<OrderBloc>(std::move(c));
+    blocs.push_back(own);
+    subscriptions.push_back(own->listen([this](const OrderState& state) { states.push_back(state); }));
+    holdOrder(*own, "o1");
+
+    auto negative = lineDiscount("l1", false);
+    negative.details.discountEntity.discountPercentage.reset();
+    negative.details.discountEntity.discountAmount = Money::fromInt(900);
+    negative.details.discountedTotalPrice = Money::fromInt(-400);
+    own->add(negative);
+    ASSERT_TRUE(processEventsUntil([&] { return !states.empty(); }));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Cannot apply discount: it would make the line total negative."}));
+    EXPECT_EQ(limit->asked, 0);
+
+    states.clear();
+    auto zero = lineDiscount("l1", false);
+    zero.details.quantity = 0;
+    own->add(zero);
+    ASSERT_TRUE(processEventsUntil([&] { return own->pendingDiscountEdits() == 0; }));
+    processEventsFor(10ms);
+    EXPECT_TRUE(states.empty());
+    EXPECT_EQ(toasts->shown, (std::vector<std::string>{"Warning!|Quantity cannot be zero"}));
+    EXPECT_TRUE(discount->calls.empty());
+}
+
+// ---- the reconciliation pipeline
+
+TEST_F(OrderBlocTest, TheReconciliationRunsItsFourStepsInOrderAndAFailingStepDoesNotStopTheNext) {
+    storeOrder("o1");
+    storeLine("o1", "l1");
+    standInLineDiscount();
+    BlocStepLog steps;
+    steps.failing = {"offers:o1"};
+    auto uc = registry.get<OrderUseCases>();
+    uc->applyPriceListLimits = std::make_shared<LimitsStepForTest>(steps);
+    uc->reconcileBxgyApplications = std::make_shared<NamedStepForTest<BxgyReconcileStep>>(steps, "offers");
+    uc->reconcileMembershipDiscount = std::make_shared<NamedStepForTest<MembershipReconcileStep>>(steps, "membership");
+    uc->removeUnsatisfiedManualDiscounts =
+        std::make_shared<NamedStepForTest<UnsatisfiedDiscountsStep>>(steps, "unsatisfied");
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+
+    bloc->add(lineDiscount("l1", false));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !states.empty() && states.back().kind == OrderStateKind::orderItemUpdated;
+    }));
+    EXPECT_EQ(steps.turns, (std::vector<std::string>{"limits:o1", "offers:o1", "membership:o1", "unsatisfied:o1"}));
+    EXPECT_THAT(*errorsSeen, ::testing::ElementsAre("offers:o1 failed"));
+    EXPECT_EQ(kinds(), (std::vector<OrderStateKind>{OrderStateKind::orderItemUpdating, OrderStateKind::orderItemUpdated}));
+
+    steps.turns.clear();
+    brelo::testing::awaitTask(bloc->reconcileAutomaticDiscounts(std::string()));
+    brelo::testing::awaitTask(bloc->reconcileAutomaticDiscounts(std::nullopt));
+    EXPECT_TRUE(steps.turns.empty()) << "no step runs without an order id";
+}
+
+// ---- watching, a new sale and tables
+
+TEST_F(OrderBlocTest, WatchingTheSameOrderKeepsOneListenerAndAnotherOrderReplacesIt) {
+    storeOrder("o1");
+    storeOrder("o2");
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    const int stopsBefore = log->count("Stopping the order listener");
+    bloc->add(OrderWatch{"o1"});
+    processEventsFor(20ms);
+    EXPECT_EQ(log->count("Stopping the order listener"), stopsBefore);
+    EXPECT_EQ(log->count("Listening to order o1"), 1);
+
+    bloc->add(OrderWatch{"o2"});
+    EXPECT_EQ(log->count("Stopping the order listener"), stopsBefore + 1);
+    EXPECT_EQ(bloc->watchedOrderId(), std::optional<std::string>("o2"));
+    EXPECT_EQ(log->count("Listening to order o2"), 1);
+    processEventsFor(50ms);  // the first read of o2's row: watching alone does not replace the sale
+    EXPECT_EQ(bloc->state().model.order->order.id, std::optional<std::string>("o1"));
+    states.clear();
+
+    // A late row of the order no longer watched is ignored.
+    bloc->add(OrderStreamUpdated{"o1", OrderModel{.id = std::string("o1")}});
+    processEventsFor(30ms);
+    EXPECT_TRUE(states.empty());
+}
+
+TEST_F(OrderBlocTest, ABurstOfRowChangesEndsInOneReloadOfTheLast) {
+    storeOrder("o1");
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    for (int i = 0; i < 3; ++i) bloc->add(OrderStreamUpdated{"o1", OrderModel{.id = std::string("o1")}});
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !states.empty() && states.back().kind == OrderStateKind::orderFetchCompleted;
+    }));
+    processEventsFor(30ms);
+    const auto seen = kinds();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), OrderStateKind::orderFetchCompleted), 1);
+    EXPECT_EQ(states.back().model.selectedCourse, 1);
+}
+
+TEST_F(OrderBlocTest, ANewSaleIsHeldInMemoryAnnouncedOnceAndWatched) {
+    auto bloc = makeBloc();
+    std::vector<SaleLifecycleSignal> signals;
+    auto lifecycle = registry.get<SaleLifecycle>();
+    auto listening = lifecycle->listen([&](const SaleLifecycleSignal& signal) { signals.push_back(signal); });
+    int displayed = 0;
+    auto display = registry.get<CustomerDisplayCart>()->listen([&](const auto&) { ++displayed; });
+
+    bloc->add(CreateEmptyOrder{"staff-1", 7, 3, std::nullopt});
+    ASSERT_TRUE(processEventsUntil([&] { return bloc->watchedOrderId().has_value(); }));
+    EXPECT_EQ(kinds(), (std::vector<OrderStateKind>{OrderStateKind::emptyOrderCreating, OrderStateKind::emptyOrderCreated}));
+    const auto& sale = states.back().model.order;
+    ASSERT_TRUE(sale);
+    EXPECT_THAT(*sale->order.id, ::testing::MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
+    EXPECT_EQ(sale->order.placedById, "staff-1");
+    EXPECT_EQ(sale->order.paymentStatus, db::PaymentStatusEnum::notPaid);
+    EXPECT_EQ(states.back().model.selectedCourse, std::nullopt);
+    EXPECT_EQ(signals, (std::vector<SaleLifecycleSignal>{SaleLifecycleSignal::newSaleStarted}));
+    EXPECT_EQ(bloc->watchedOrderId(), sale->order.id);
+    EXPECT_EQ(rowCount("orders"), 0) << "nothing is stored";
+    EXPECT_EQ(displayed, 1) << "the customer display got the new order object once";
+}
+
+TEST_F(OrderBlocTest, ATableGivenToAnUnsavedSaleStoresTheSaleWithIt) {
+    run([](db::Executor& ex) { db::SyncMetaDao::setLastChangelogId(ex, 5); });  // numbering downloaded
+    auto bloc = makeBloc();
+    bloc->add(CreateEmptyOrder{"staff-1", 7, 3, std::nullopt});
+    ASSERT_TRUE(processEventsUntil([&] { return bloc->watchedOrderId().has_value(); }));
+    const std::string id = *bloc->watchedOrderId();
+    bloc->add(UpdateTableId{"t-5"});
+    ASSERT_TRUE(processEventsUntil([&] {
+        return std::any_of(states.begin(), states.end(),
+                           [](const OrderState& state) { return state.kind == OrderStateKind::updatedTableId; });
+    }));
+    const auto stored = brelo::testing::awaitTask(registry.get<OrderRepository>()->getOrderById(id));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->tableId, std::optional<std::string>("t-5"));
+}
+
+TEST_F(OrderBlocTest, AStoredOrderIsMovedToTheTableAndTheHeldSaleShowsIt) {
+    storeOrder("o1", db::PaymentStatusEnum::notPaid, std::nullopt, std::string("t-1"));
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    bloc->add(UpdateTableId{"t-2"});
+    ASSERT_TRUE(processEventsUntil([&] {
+        return std::any_of(states.begin(), states.end(),
+                           [](const OrderState& state) { return state.kind == OrderStateKind::updatedTableId; });
+    }));
+    const auto updated = std::find_if(states.begin(), states.end(), [](const OrderState& state) {
+        return state.kind == OrderStateKind::updatedTableId;
+    });
+    EXPECT_EQ(updated->model.order->order.tableId, std::optional<std::string>("t-2"));
+    EXPECT_EQ(brelo::testing::awaitTask(registry.get<OrderRepository>()->getOrderById("o1"))->tableId,
+              std::optional<std::string>("t-2"));
+}
+
+TEST_F(OrderBlocTest, AnInvoicedOrderWithoutTableCannotBeGivenOne) {
+    storeOrder("o1", db::PaymentStatusEnum::notPaid, "inv-1");
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    bloc->add(UpdateTableId{"t-5"});
+    ASSERT_TRUE(processEventsUntil([&] { return !errorsSeen->empty(); }));
+    EXPECT_THAT(errorsSeen->front(), ::testing::HasSubstr("This order has an invoice, so a table cannot be assigned to it."));
+    EXPECT_EQ(brelo::testing::awaitTask(registry.get<OrderRepository>()->getOrderById("o1"))->tableId, std::nullopt);
+}
+
+TEST_F(OrderBlocTest, PublishingAVanishedOrderSendsNothingAndOneWithoutDiscountsSendsEmptyLists) {
+    storeOrder("o1");
+    storeLine("o1", "l1");
+    auto bloc = makeBloc();
+    std::vector<SyncOrderJobPayload> sent;
+    OrderBloc::Observer observer;
+    observer.onEvent = [&](const OrderEvent& event) {
+        if (const auto* updated = std::get_if<OrderBlocUpdated>(&event)) sent.push_back(updated->details);
+    };
+    bloc->setObserver(observer);
+
+    brelo::testing::awaitTask(bloc->sendToMaster("nowhere"));
+    EXPECT_TRUE(sent.empty());
+    brelo::testing::awaitTask(bloc->sendToMaster("o1"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].order.id, std::optional<std::string>("o1"));
+    ASSERT_EQ(sent[0].orderables.size(), 1u);
+    EXPECT_TRUE(sent[0].discountApplications.empty());
+    EXPECT_TRUE(sent[0].discountAllocations.empty());
+    EXPECT_TRUE(sent[0].discountLimitApprovals.empty());
+}
+
+TEST_F(OrderBlocTest, APaidSaleIsAnnouncedAndPublished) {
+    storeOrder("o1", db::PaymentStatusEnum::paid);
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    std::vector<std::string> published;
+    OrderBloc::Observer observer;
+    observer.onEvent = [&](const OrderEvent& event) {
+        if (const auto* updated = std::get_if<OrderBlocUpdated>(&event)) published.push_back(*updated->details.order.id);
+    };
+    bloc->setObserver(observer);
+    bloc->add(OrderPaid{"o1"});
+    ASSERT_TRUE(processEventsUntil([&] { return !published.empty(); }));
+    EXPECT_EQ(kinds(), (std::vector<OrderStateKind>{OrderStateKind::paidSuccessfully}));
+    EXPECT_EQ(published, (std::vector<std::string>{"o1"}));
+}
+
+}  // namespace
+}  // namespace brelo::ordering
