@@ -80,9 +80,16 @@ QCoro::Task<OrderWithDetails> PersistOrderTotalsUseCase::call(OrderWithDetails o
     if (netPaid > 0 && totals.total < netPaid) throw PaidAmountViolationException(kBelowPaid);
     if (netPaid < 0 && netPaid < totals.total) throw PaidAmountViolationException(kBelowPaidOut);
 
-    auto write = _orders->updateOrderTotal(order.id(), totals.refundExcludedSubTotal, totals.total,
-                                           views.chargedVatMinor(), totals.loyaltyTotal);
+    const std::int64_t vat = views.chargedVatMinor();
+    auto write = _orders->updateOrderTotal(order.id(), totals.refundExcludedSubTotal, totals.total, vat,
+                                           totals.loyaltyTotal);
     co_await std::move(write);
+    // The caller gets the order as stored: its row's totals are the ones just written, not the
+    // ones it was read with.
+    order.order.subTotal = totals.refundExcludedSubTotal;
+    order.order.totalAmount = totals.total;
+    order.order.vatTotal = vat;
+    order.order.loyaltyAmount = totals.loyaltyTotal;
     co_return order;
 }
 

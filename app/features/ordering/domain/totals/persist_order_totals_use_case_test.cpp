@@ -241,14 +241,28 @@ TEST_F(PersistOrderTotalsTest, TheStoredFiguresAreTheSubTotalTotalVatWithCharges
     order.order.shippingVatId = 1;
     order.order.shippingVatMinor = 76;
 
+    order.order.totalAmount = 999;  // what the row held before this edit
+
     const auto stored = awaitTask(useCase().call(order));
-    EXPECT_EQ(stored, order) << "the read model the totals came from";
     ASSERT_EQ(orders->totalsWrites.size(), 1u);
     const auto& write = orders->totalsWrites.front();
     EXPECT_EQ(write.totalAmount, 1800) << "1000 + 500 - 200 refunded + 500 shipping";
     EXPECT_EQ(write.vatTotal, 153 + 24 - 31 + 76) << "the lines' VAT with the refund taken off, and the shipping's";
     EXPECT_EQ(write.subTotal, 847 + 476 - 169) << "the lines without VAT, the refund taken off";
     EXPECT_EQ(write.loyaltyAmount, 1800) << "what the customer spent, shipping included";
+
+    // The answer is the read model the totals came from, its row carrying the stored figures.
+    EXPECT_EQ(stored.orderItems, order.orderItems);
+    EXPECT_EQ(stored.order.totalAmount, std::optional<std::int64_t>(write.totalAmount));
+    EXPECT_EQ(stored.order.subTotal, std::optional<std::int64_t>(write.subTotal));
+    EXPECT_EQ(stored.order.vatTotal, std::optional<std::int64_t>(write.vatTotal));
+    EXPECT_EQ(stored.order.loyaltyAmount, std::optional<std::int64_t>(write.loyaltyAmount));
+    auto rest = stored;
+    rest.order.totalAmount = order.order.totalAmount;
+    rest.order.subTotal = order.order.subTotal;
+    rest.order.vatTotal = order.order.vatTotal;
+    rest.order.loyaltyAmount = order.order.loyaltyAmount;
+    EXPECT_EQ(rest, order) << "nothing else of the read model changes";
 }
 
 TEST_F(PersistOrderTotalsTest, OrdersOfTheSalesPlatformsAreReturnedAsTheyWere) {
