@@ -222,6 +222,9 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
     auto priceWriter = _c.priceWriter;
     auto clock = _c.clock;
     const bool listChanged = priceListId != line.priceListId;
+    // The line's manual discount is kept in step inside the same transaction.
+    const auto discounts = _c.manualDiscounts->prepare();
+    const std::string orderId = line.orderId.value_or("");
     auto job = provider->runInTransaction([=](db::Executor& tx) {
         for (const auto& [fieldId, value] : fieldValues) {
             db::daos::OrderablesCheckoutFieldsDao::edit(tx, *clock, fieldId, value, orderableId);
@@ -259,17 +262,16 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
         childDiscount.discountType = details.discountType();
         childDiscount.discountPercentage = details.discountPercentage;
         children->call(tx, scope, orderableId, details.quantity, false, line, childDiscount);
+        if (manualSync == ManualLineDiscountSync::explicitEdit) {
+            ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, attribution, details, orderId, orderableId);
+        } else {
+            ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, details, orderId, orderableId);
+        }
+        ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, orderableId);
     });
     co_await std::move(job);
 
-    const std::string orderId = line.orderId.value_or("");
-    if (!refundPath) {
-        if (manualSync == ManualLineDiscountSync::explicitEdit) {
-            co_await _c.manualDiscounts->applyManualEdit(attribution, details, orderId, orderableId);
-        } else {
-            co_await _c.manualDiscounts->rescaleForRecalc(details, orderId, orderableId);
-        }
-    }
+    // Clearing the automatic discounts may reset line columns; the line's own follow again.
     co_await _c.clearDiscounts->call(orderId);
     co_await _c.manualDiscounts->resyncLegacyColumns(orderableId);
     co_return co_await _c.totals->callByOrderId(orderId);
