@@ -255,6 +255,7 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
             provider->updateOrderableToRefund(tx, orderableId, quantity, std::llabs(undiscounted.toCents()),
                                               std::llabs(refundVat), std::llabs(details.unitPrice.toCents()));
             children->call(tx, scope, orderableId, quantity, true, current);
+            ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, orderableId);
             return;
         }
         priceWriter->call(tx, *provider, details, note, orderableId, originalUnitPrice, vat);
@@ -271,9 +272,13 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
     });
     co_await std::move(job);
 
-    // Clearing the automatic discounts may reset line columns; the line's own follow again.
-    co_await _c.clearDiscounts->call(orderId);
-    co_await _c.manualDiscounts->resyncLegacyColumns(orderableId);
+    // Clearing the automatic discounts may reset line columns; the line's own follow again
+    // (already done inside the transaction when there was nothing to clear).
+    auto clearing = _c.clearDiscounts->clear(orderId);
+    if (co_await std::move(clearing)) {
+        auto resync = _c.manualDiscounts->resyncLegacyColumns(orderableId);
+        co_await std::move(resync);
+    }
     co_return co_await _c.totals->callByOrderId(orderId);
 }
 
