@@ -759,7 +759,7 @@ static void registerLineAdditionServices(RegistrationContext& context) {
     r.registerFactory<AddTipUseCase>([&r] {
         return std::make_shared<AddTipUseCase>(r.get<OrderRepository>(), r.get<order_lines::OrderableRepository>(),
                                                r.get<UpsertOrderUseCase>(), r.get<VatCacheState>(),
-                                               r.get<PersistOrderTotalsUseCase>());
+                                               r.get<PersistOrderTotalsUseCase>(), r.get<DeviceRoleState>());
     });
     r.registerFactory<AddRefundFeeUseCase>([&r] {
         return std::make_shared<AddRefundFeeUseCase>(

@@ -24,12 +24,17 @@ SyncVariantFeesUseCase::SyncVariantFeesUseCase(std::shared_ptr<FeeRepository> fe
                                                std::shared_ptr<const CalculateVatUseCase> vat)
     : _fees(std::move(fees)), _vatRates(std::move(vatRates)), _vat(std::move(vat)) {}
 
-QCoro::Task<void> SyncVariantFeesUseCase::call(FeeLineQuantity quantity, bool isRefund, std::string orderId,
-                                               std::string parentOrderableId, std::int64_t variantId) const {
+QCoro::Task<SyncVariantFeesUseCase::Prepared> SyncVariantFeesUseCase::prepare(FeeLineQuantity quantity, bool isRefund,
+                                                                                std::string orderId,
+                                                                                std::string parentOrderableId,
+                                                                                std::int64_t variantId) const {
+    Prepared prepared{.records = {},
+                      .target = FeeBatchTarget{.isRefund = isRefund,
+                                               .orderId = std::move(orderId),
+                                               .parentOrderableId = std::move(parentOrderableId)}};
     auto read = _fees->getFeesForVariant(variantId);
     const auto fees = co_await std::move(read);
-    if (fees.empty()) co_return;
-
+    if (fees.empty()) co_return prepared;
     std::vector<std::int64_t> rateIds;
     for (const auto& fee : fees) {
         if (fee.vatRateId && std::find(rateIds.begin(), rateIds.end(), *fee.vatRateId) == rateIds.end()) {
@@ -39,7 +44,7 @@ QCoro::Task<void> SyncVariantFeesUseCase::call(FeeLineQuantity quantity, bool is
     std::unordered_map<std::int64_t, VatModel> rates;
     for (auto& rate : _vatRates->getByIds(rateIds)) rates.emplace(rate.id, std::move(rate));
 
-    std::vector<FeeInsertData> records;
+    std::vector<FeeInsertData>& records = prepared.records;
     records.reserve(fees.size());
     for (const auto& fee : fees) {
         const std::int64_t total = quantity.totalFor(fee.amount.value_or(0));
@@ -63,10 +68,21 @@ QCoro::Task<void> SyncVariantFeesUseCase::call(FeeLineQuantity quantity, bool is
         record.priceUnitId = quantity.priceUnitId;
         records.push_back(std::move(record));
     }
-    FeeBatchTarget target{.isRefund = isRefund,
-                          .orderId = std::move(orderId),
-                          .parentOrderableId = std::move(parentOrderableId)};
-    auto task = _fees->addOrUpdateOrderableFeesBatch(std::move(records), std::move(target));
+    co_return prepared;
+}
+
+void SyncVariantFeesUseCase::runIn(db::Executor& executor, const OrderableDataProvider& lines, const Prepared& prepared,
+                                   std::int64_t posDeviceId) {
+    if (prepared.records.empty()) return;
+    FeeRepositoryImp::feesBatchIn(executor, lines, prepared.records, prepared.target, posDeviceId);
+}
+
+QCoro::Task<void> SyncVariantFeesUseCase::call(FeeLineQuantity quantity, bool isRefund, std::string orderId,
+                                               std::string parentOrderableId, std::int64_t variantId) const {
+    auto reading = prepare(std::move(quantity), isRefund, std::move(orderId), std::move(parentOrderableId), variantId);
+    Prepared prepared = co_await std::move(reading);
+    if (prepared.records.empty()) co_return;
+    auto task = _fees->addOrUpdateOrderableFeesBatch(std::move(prepared.records), std::move(prepared.target));
     co_await std::move(task);
 }
 
@@ -146,6 +162,24 @@ std::string shownTextOf(const ProductionMessageModel& message) {
 
 SyncProductionMessagesUseCase::SyncProductionMessagesUseCase(std::shared_ptr<order_lines::OrderableRepository> lines)
     : _lines(std::move(lines)) {}
+
+void SyncProductionMessagesUseCase::callIn(db::Executor& executor, const OrderableDataProvider& lines,
+                                           std::int64_t posDeviceId, std::optional<db::CurrencyEnum> currency,
+                                           const std::string& orderId, const std::string& parentOrderableId,
+                                           const std::vector<ProductionMessageModel>& messages) {
+    const auto chosen = currency.value_or(db::CurrencyEnum::euro);
+    for (const auto& message : messages) {
+        if (!message.id) continue;
+        const ProductionMessageLineInput input{.description = message.messageText,
+                                               .orderId = orderId,
+                                               .parentOrderableId = parentOrderableId,
+                                               .productName = shownTextOf(message),
+                                               .productionMessageId = *message.id,
+                                               .totalCurrency = chosen,
+                                               .unitCurrency = chosen};
+        lines.insertOrderable(executor, order_lines::productionMessageLine(input, posDeviceId));
+    }
+}
 
 QCoro::Task<void> SyncProductionMessagesUseCase::call(std::optional<db::CurrencyEnum> currency, std::string orderId,
                                                       std::string parentOrderableId,

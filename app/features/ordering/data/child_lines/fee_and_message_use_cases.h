@@ -4,6 +4,7 @@
 // order itself). Each use case is made per request and keeps nothing between calls.
 
 #include "app/database/generated/enums.h"
+#include "app/features/ordering/data/child_lines/fee_repository_imp.h"
 #include "app/features/ordering/data/child_lines/production_message_repository.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
 
@@ -39,6 +40,17 @@ public:
     // parent), written in one batch.
     QCoro::Task<void> call(FeeLineQuantity quantity, bool isRefund, std::string orderId, std::string parentOrderableId,
                            std::int64_t variantId) const;
+
+    // The same write inside a caller's job: `prepare` reads the fees and rates (GUI thread),
+    // `runIn` writes the batch on the job's executor.
+    struct Prepared {
+        std::vector<FeeInsertData> records;
+        FeeBatchTarget target;
+    };
+    QCoro::Task<Prepared> prepare(FeeLineQuantity quantity, bool isRefund, std::string orderId,
+                                  std::string parentOrderableId, std::int64_t variantId) const;
+    static void runIn(db::Executor& executor, const OrderableDataProvider& lines, const Prepared& prepared,
+                      std::int64_t posDeviceId);
 
 private:
     std::shared_ptr<FeeRepository> _fees;
@@ -83,6 +95,10 @@ public:
     explicit SyncProductionMessagesUseCase(std::shared_ptr<order_lines::OrderableRepository> lines);
     QCoro::Task<void> call(std::optional<db::CurrencyEnum> currency, std::string orderId,
                            std::string parentOrderableId, std::vector<ProductionMessageModel> messages) const;
+    // The same lines written inside a caller's job, on its executor.
+    static void callIn(db::Executor& executor, const OrderableDataProvider& lines, std::int64_t posDeviceId,
+                       std::optional<db::CurrencyEnum> currency, const std::string& orderId,
+                       const std::string& parentOrderableId, const std::vector<ProductionMessageModel>& messages);
 
 private:
     std::shared_ptr<order_lines::OrderableRepository> _lines;

@@ -124,11 +124,10 @@ QCoro::Task<std::int64_t> FeeRepositoryImp::updateOrderableFee(FeeLineUpdate upd
     co_return co_await std::move(task);
 }
 
-QCoro::Task<std::int64_t> FeeRepositoryImp::addRefundFeeToOrder(std::int64_t feeId, std::string orderId,
-                                                                std::int64_t quantity, std::int64_t total,
-                                                                std::optional<std::int64_t> unitPrice,
-                                                                std::int64_t vatAmount,
-                                                                std::optional<std::int64_t> vatRateId) const {
+OrderableModel FeeRepositoryImp::refundFeeLine(std::int64_t feeId, std::string orderId, std::int64_t quantity,
+                                               std::int64_t total, std::optional<std::int64_t> unitPrice,
+                                               std::int64_t vatAmount, std::optional<std::int64_t> vatRateId,
+                                               std::int64_t posDeviceId) {
     OrderableModel line;
     line.id = ulidToUuid(newUlid());
     line.orderId = std::move(orderId);
@@ -144,7 +143,17 @@ QCoro::Task<std::int64_t> FeeRepositoryImp::addRefundFeeToOrder(std::int64_t fee
     line.undiscountedTotal = total;
     line.discountTotal = 0;
     line.isRefund = 1;
-    line.posDeviceId = _roleState->posDeviceId();
+    line.posDeviceId = posDeviceId;
+    return line;
+}
+
+QCoro::Task<std::int64_t> FeeRepositoryImp::addRefundFeeToOrder(std::int64_t feeId, std::string orderId,
+                                                                std::int64_t quantity, std::int64_t total,
+                                                                std::optional<std::int64_t> unitPrice,
+                                                                std::int64_t vatAmount,
+                                                                std::optional<std::int64_t> vatRateId) const {
+    OrderableModel line = refundFeeLine(feeId, std::move(orderId), quantity, total, unitPrice, vatAmount, vatRateId,
+                                        _roleState->posDeviceId());
     auto task = _lines->insertOrderable(std::move(line));
     co_return co_await std::move(task);
 }

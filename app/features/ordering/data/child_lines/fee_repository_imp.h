@@ -95,6 +95,11 @@ public:
     // The fee line a record makes (a new line id).
     static order_storage::OrderableModel feeLine(const FeeInsertData& record, const FeeBatchTarget& target,
                                                  std::int64_t posDeviceId);
+    // The refund fee line `addRefundFeeToOrder` writes (a new line id).
+    static order_storage::OrderableModel refundFeeLine(std::int64_t feeId, std::string orderId, std::int64_t quantity,
+                                                       std::int64_t total, std::optional<std::int64_t> unitPrice,
+                                                       std::int64_t vatAmount, std::optional<std::int64_t> vatRateId,
+                                                       std::int64_t posDeviceId);
     // The body of a batch, inside a job of `lines`' database.
     static void feesBatchIn(db::Executor& executor, const OrderableDataProvider& lines,
                             const std::vector<FeeInsertData>& records, const FeeBatchTarget& target,

@@ -145,28 +145,66 @@ ManualLineDiscountSyncer::ManualLineDiscountSyncer(
       _writer(std::move(writer)),
       _calculate(std::move(calculate)) {}
 
-#define BRELO_MANUAL_SYNC_JOB()                                                                       \
-    auto scope = _writer->scope();                                                                    \
-    scope.applications = _applications->getProvider();                                                \
-    scope.allocations = _allocations->getProvider();                                                  \
-    auto job = std::make_shared<const Job>(Job{_writer, std::move(scope), _lines->getProvider(), _calculate})
+std::shared_ptr<const ManualLineDiscountSyncer::Job> ManualLineDiscountSyncer::prepare() const {
+    auto scope = _writer->scope();
+    scope.applications = _applications->getProvider();
+    scope.allocations = _allocations->getProvider();
+    return std::make_shared<const Job>(Job{_writer, std::move(scope), _lines->getProvider(), _calculate});
+}
+
+#define BRELO_MANUAL_SYNC_JOB() auto job = prepare()
+
+void ManualLineDiscountSyncer::applyManualEditIn(db::Executor& executor, const Job& job,
+                                                 const std::optional<DiscountAttribution>& attribution,
+                                                 const CalculatedDiscountEntity& priced, const std::string& orderId,
+                                                 const std::string& orderableId) {
+    const auto existing = job.findExisting(executor, orderId, orderableId);
+    const auto type = priced.discountType();
+    if (type) {
+        job.writeManual(executor, existing, type == DiscountTypeEnum::percentage, orderId, orderableId,
+                        parentAllocationFor(priced), manualValueOf(priced), priced.discountPercentage, attribution);
+    } else if (existing) {
+        job.writer->remove(executor, job.scope, existing->id);
+    }
+}
+
+void ManualLineDiscountSyncer::rescaleForRecalcIn(db::Executor& executor, const Job& job,
+                                                  const CalculatedDiscountEntity& priced, const std::string& orderId,
+                                                  const std::string& orderableId) {
+    const auto existing = job.findExisting(executor, orderId, orderableId);
+    if (!existing) return;
+    if (!priced.discountType()) {
+        job.writer->remove(executor, job.scope, existing->id);
+        return;
+    }
+    const bool percentage = existing->valueType == DiscountTypeEnum::percentage;
+    const std::int64_t value = existing->value.value_or(0);
+    const std::int64_t undiscounted = priced.unDiscountedTotalPrice().toCents();
+    const std::int64_t allocation = percentage
+                                        ? std::max<std::int64_t>(0, DiscountMath::percentageSaving(value, undiscounted))
+                                        : std::clamp<std::int64_t>(value, 0, std::max<std::int64_t>(0, undiscounted));
+    job.writeManual(executor, existing, percentage, orderId, orderableId, allocation, value, value / 100,
+                    std::nullopt);
+}
+
+void ManualLineDiscountSyncer::resyncLegacyColumnsIn(db::Executor& executor, const Job& job,
+                                                     const std::string& orderableId) {
+    job.writer->recomputeLineSummary(executor, job.scope, orderableId);
+    for (const auto& child : job.lines->getOrderablesByParentOrderableId(executor, orderableId)) {
+        if (child.orderableType == db::OrderableTypeEnum::addon && !child.deletedAt && child.id) {
+            job.writer->recomputeLineSummary(executor, job.scope, *child.id);
+        }
+    }
+}
 
 QCoro::Task<void> ManualLineDiscountSyncer::applyManualEdit(std::optional<DiscountAttribution> attribution,
                                                             CalculatedDiscountEntity priced, std::string orderId,
                                                             std::string orderableId) {
     BRELO_MANUAL_SYNC_JOB();
-    auto work = _database->transaction(db::WriteContext{}, [job, attribution, priced, orderId,
-                                                         orderableId](db::Executor& executor) {
-        const auto existing = job->findExisting(executor, orderId, orderableId);
-        const auto type = priced.discountType();
-        if (type) {
-            job->writeManual(executor, existing, type == DiscountTypeEnum::percentage, orderId, orderableId,
-                             parentAllocationFor(priced), manualValueOf(priced), priced.discountPercentage,
-                             attribution);
-        } else if (existing) {
-            job->writer->remove(executor, job->scope, existing->id);
-        }
-    });
+    auto work = _database->transaction(
+        db::WriteContext{}, [job, attribution, priced, orderId, orderableId](db::Executor& executor) {
+            applyManualEditIn(executor, *job, attribution, priced, orderId, orderableId);
+        });
     co_await std::move(work);
 }
 
@@ -174,20 +212,7 @@ QCoro::Task<void> ManualLineDiscountSyncer::rescaleForRecalc(CalculatedDiscountE
                                                              std::string orderableId) {
     BRELO_MANUAL_SYNC_JOB();
     auto work = _database->transaction(db::WriteContext{}, [job, priced, orderId, orderableId](db::Executor& executor) {
-        const auto existing = job->findExisting(executor, orderId, orderableId);
-        if (!existing) return;
-        if (!priced.discountType()) {
-            job->writer->remove(executor, job->scope, existing->id);
-            return;
-        }
-        const bool percentage = existing->valueType == DiscountTypeEnum::percentage;
-        const std::int64_t value = existing->value.value_or(0);
-        const std::int64_t undiscounted = priced.unDiscountedTotalPrice().toCents();
-        const std::int64_t allocation =
-            percentage ? std::max<std::int64_t>(0, DiscountMath::percentageSaving(value, undiscounted))
-                       : std::clamp<std::int64_t>(value, 0, std::max<std::int64_t>(0, undiscounted));
-        job->writeManual(executor, existing, percentage, orderId, orderableId, allocation, value, value / 100,
-                         std::nullopt);
+        rescaleForRecalcIn(executor, *job, priced, orderId, orderableId);
     });
     co_await std::move(work);
 }
@@ -250,13 +275,11 @@ QCoro::Task<LineDiscountsForOrder> ManualLineDiscountSyncer::lineDiscountsForOrd
 }
 
 QCoro::Task<void> ManualLineDiscountSyncer::resyncLegacyColumns(std::string orderableId) {
-    co_await _writer->recomputeLineSummary(orderableId);
-    const auto children = co_await _lines->getProvider()->getOrderablesByParentOrderableId(orderableId);
-    for (const auto& child : children) {
-        if (child.orderableType == db::OrderableTypeEnum::addon && !child.deletedAt && child.id) {
-            co_await _writer->recomputeLineSummary(*child.id);
-        }
-    }
+    BRELO_MANUAL_SYNC_JOB();
+    auto work = _database->transaction(db::WriteContext{}, [job, orderableId](db::Executor& executor) {
+        resyncLegacyColumnsIn(executor, *job, orderableId);
+    });
+    co_await std::move(work);
 }
 
 QCoro::Task<std::int64_t> ManualLineDiscountSyncer::previewManualEditTotal(CalculatedDiscountEntity priced,

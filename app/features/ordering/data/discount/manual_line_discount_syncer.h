@@ -23,6 +23,10 @@ namespace brelo {
 class AppDatabase;
 }
 
+namespace brelo::db {
+class Executor;
+}
+
 namespace brelo::ordering {
 
 class CalculateDiscountUseCase;
@@ -65,9 +69,19 @@ public:
     QCoro::Task<std::int64_t> previewManualEditTotal(CalculatedDiscountEntity priced,
                                                      std::optional<std::string> orderableId);
 
-private:
+    // The same writes inside a caller's job or transaction: `prepare` takes the providers and
+    // the writer's scope on the GUI thread; the cores then run on the job's executor.
     struct Job;
+    std::shared_ptr<const Job> prepare() const;
+    static void applyManualEditIn(db::Executor& executor, const Job& job,
+                                  const std::optional<DiscountAttribution>& attribution,
+                                  const CalculatedDiscountEntity& priced, const std::string& orderId,
+                                  const std::string& orderableId);
+    static void rescaleForRecalcIn(db::Executor& executor, const Job& job, const CalculatedDiscountEntity& priced,
+                                   const std::string& orderId, const std::string& orderableId);
+    static void resyncLegacyColumnsIn(db::Executor& executor, const Job& job, const std::string& orderableId);
 
+private:
     std::shared_ptr<AppDatabase> _database;
     std::shared_ptr<const DynamicDiscountApplicationsDataProvider> _applications;
     std::shared_ptr<const DynamicDiscountAllocationsDataProvider> _allocations;

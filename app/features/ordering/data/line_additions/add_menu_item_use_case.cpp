@@ -17,6 +17,7 @@
 #include "app/features/ordering/domain/order_exceptions.h"
 #include "app/features/ordering/domain/quantities/measurement_unit_resolver.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
+#include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/repositories/transaction_orderable_repository.h"
 #include "app/features/ordering/domain/totals/malta_vat.h"
@@ -381,37 +382,51 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
             }
         }
 
-        // ---- the writes ----
+        // ---- the writes: one transaction of the line store ----
+        // The order row, the lines, their messages and the line's own discount are written
+        // together or not at all; what each needs from the GUI thread is taken here.
+        std::optional<UpsertOrderUseCase::Prepared> orderRow;
         if (saleWasEmpty) {
-            auto upsert = _c.upsertOrder->call(request.orderId, UpsertOrderParams{.orderWithDetails = sale});
-            co_await std::move(upsert);
-        }
-        auto lines = _c.lines->orderablesDataSource();
-        auto writeTask = lines->runInTransaction(
-            [lines, write](db::Executor& tx) { writeMenuItemLines(tx, *lines, write); });
-        co_await std::move(writeTask);
-
-        if (!isEmptyMenuItemList(request.productionMessages)) {
-            auto messages = _c.productionMessages->call(sale.order.totalCurrency, request.orderId, write.lineId,
-                                                        *request.productionMessages);
-            co_await std::move(messages);
-        }
-        if (!priced.isFreeItemDiscountType) {
-            if (merge) {
-                auto rescale = _c.manualDiscounts->rescaleForRecalc(priced, request.orderId, write.lineId);
-                co_await std::move(rescale);
-            } else {
-                auto apply = _c.manualDiscounts->applyManualEdit(request.attribution, priced, request.orderId,
-                                                                 write.lineId);
-                co_await std::move(apply);
+            orderRow = _c.upsertOrder->prepare(request.orderId, UpsertOrderParams{.orderWithDetails = sale});
+            if (!orderRow->runIn) {
+                // A store without a database of its own: its row goes first, on its own.
+                auto upsert = _c.upsertOrder->call(request.orderId, UpsertOrderParams{.orderWithDetails = sale});
+                co_await std::move(upsert);
+                orderRow.reset();
             }
         }
-        if (merge) {
-            // The merged line's price columns were rewritten without its discounts; bring them
+        const std::vector<db::models::ProductionMessageModel> messages =
+            request.productionMessages.value_or(std::vector<db::models::ProductionMessageModel>{});
+        const auto currency = sale.order.totalCurrency;
+        const auto discounts = _c.manualDiscounts->prepare();
+        const bool freeItem = priced.isFreeItemDiscountType;
+        auto lines = _c.lines->orderablesDataSource();
+        auto writeTask = lines->runInTransaction([lines, write, orderRow, messages, currency, discounts, freeItem,
+                                                  merge, priced, attribution = request.attribution](db::Executor& tx) {
+            UpsertedEmptyOrder opened;
+            if (orderRow) opened = orderRow->runIn(tx);
+            writeMenuItemLines(tx, *lines, write);
+            SyncProductionMessagesUseCase::callIn(tx, *lines, write.posDeviceId, currency, write.orderId,
+                                                  write.lineId, messages);
+            if (!freeItem) {
+                if (merge) {
+                    ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, priced, write.orderId, write.lineId);
+                } else {
+                    ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, attribution, priced, write.orderId,
+                                                                write.lineId);
+                }
+            }
+            // A merged line's price columns were rewritten without its discounts; bring them
             // back from what its allocations still hold before the totals are stored.
-            auto resync = _c.manualDiscounts->resyncLegacyColumns(write.lineId);
-            co_await std::move(resync);
+            if (merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, write.lineId);
+            return opened;
+        });
+        const UpsertedEmptyOrder opened = co_await std::move(writeTask);
+        if (orderRow) {
+            auto report = _c.upsertOrder->afterCommit(*orderRow, opened);
+            co_await std::move(report);
         }
+
         auto clear = _c.clearDiscounts->call(request.orderId);
         co_await std::move(clear);
         auto persist = _c.persistTotals->callByOrderId(request.orderId);

@@ -16,6 +16,7 @@
 #include "app/features/ordering/domain/order_exceptions.h"
 #include "app/features/ordering/domain/quantities/measurement_unit_resolver.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
+#include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/repositories/product_repository.h"
 #include "app/features/ordering/domain/repositories/transaction_orderable_repository.h"
@@ -243,35 +244,47 @@ QCoro::Task<OrderWithDetails> AddProductVariantUseCase::call(CalculatedDiscountE
     const std::int64_t total = variantMagnitude(priced.discountedTotalPrice.toCents());
     const std::int64_t undiscounted = variantMagnitude(priced.unDiscountedTotalPrice().toCents());
 
-    // ---- the writes ----
+    // ---- the writes: one transaction of the line store ----
+    // The order row, the line with its checkout fields, messages and fee lines and the line's
+    // own discount are written together or not at all; what each needs from the GUI thread is
+    // read first.
+    std::optional<UpsertOrderUseCase::Prepared> orderRow;
     if (sale.orderItems.empty()) {
-        auto upsert = _c.upsertOrder->call(orderId, UpsertOrderParams{.orderWithDetails = sale});
-        co_await std::move(upsert);
+        orderRow = _c.upsertOrder->prepare(orderId, UpsertOrderParams{.orderWithDetails = sale});
+        if (!orderRow->runIn) {
+            // A store without a database of its own: its row goes first, on its own.
+            auto upsert = _c.upsertOrder->call(orderId, UpsertOrderParams{.orderWithDetails = sale});
+            co_await std::move(upsert);
+            orderRow.reset();
+        }
     }
     const std::string lineId = merge ? *last->id : ulidToUuid(newUlid());
-    auto lines = _c.lines->orderablesDataSource();
+    auto readFees = _c.variantFees->prepare(OrderableQuantityScale::feeLineForUnit(quantity, unit, pricingUnitId),
+                                            isRefund, orderId, lineId, productVariantId);
+    const SyncVariantFeesUseCase::Prepared fees = co_await std::move(readFees);
+    const auto discounts = _c.manualDiscounts->prepare();
+    std::optional<OrderableUpdate> update;
+    std::optional<OrderableModel> newLine;
     if (merge) {
-        OrderableUpdate update{.id = lineId,
-                               .quantity = quantity,
-                               .totalAmount = total,
-                               .vatAmount = vatAmount,
-                               .isRefund = last->isRefund.value_or(0) == 1,
-                               .unitPrice = priced.unitPrice.toCents(),
-                               .originalUnitPrice = priced.originalUnitPrice.toCents(),
-                               .discountAmount = last->discountAmount,
-                               .discountPrecision = last->discountPrecision,
-                               .discountType = last->discountType,
-                               .discountedUnitPrice = priced.discountedUnitPrice.toCents(),
-                               .undiscountedTotal = undiscounted,
-                               .note = last->notes};
-        auto write = lines->runInTransaction([lines, update](db::Executor& tx) { lines->updateOrderable(tx, update); });
-        co_await std::move(write);
+        update = OrderableUpdate{.id = lineId,
+                                 .quantity = quantity,
+                                 .totalAmount = total,
+                                 .vatAmount = vatAmount,
+                                 .isRefund = last->isRefund.value_or(0) == 1,
+                                 .unitPrice = priced.unitPrice.toCents(),
+                                 .originalUnitPrice = priced.originalUnitPrice.toCents(),
+                                 .discountAmount = last->discountAmount,
+                                 .discountPrecision = last->discountPrecision,
+                                 .discountType = last->discountType,
+                                 .discountedUnitPrice = priced.discountedUnitPrice.toCents(),
+                                 .undiscountedTotal = undiscounted,
+                                 .note = last->notes};
     } else {
         order_lines::LineQuantityUnit lineUnit{.quantityUnitId = unit.identifier,
                                                .quantityBaseUnitId = unit.baseUnitIdentifier,
                                                .quantityPrecision = unit.precision};
         if (unit.identifier) lineUnit.quantityUnitFactor = static_cast<double>(unit.conversionFactor);
-        const OrderableModel line = order_lines::variantLine(
+        newLine = order_lines::variantLine(
             order_lines::VariantLineInput{.id = lineId,
                                           .orderId = orderId,
                                           .productVariantId = productVariantId,
@@ -292,34 +305,39 @@ QCoro::Task<OrderWithDetails> AddProductVariantUseCase::call(CalculatedDiscountE
                                           .barcode = options.barcode,
                                           .appliedDiscount = priced.mapToAppliedDiscount()},
             device);
-        std::shared_ptr<const OrderableCheckoutFieldsDataProvider> fieldsStore = _c.checkoutFields;
-        auto write = lines->runInTransaction(
-            [lines, fieldsStore, line, fields = options.checkoutFields.value_or(std::vector<CheckoutFieldDto>{})](
-                db::Executor& tx) { order_lines::OrderableRepositoryImp::addProductVariantIn(tx, *lines, *fieldsStore, line, fields); });
-        co_await std::move(write);
     }
-    if (options.productionMessages && !options.productionMessages->empty()) {
-        auto messages =
-            _c.productionMessages->call(sale.order.totalCurrency, orderId, lineId, *options.productionMessages);
-        co_await std::move(messages);
-    }
-    auto fees = _c.variantFees->call(OrderableQuantityScale::feeLineForUnit(quantity, unit, pricingUnitId), isRefund,
-                                     orderId, lineId, productVariantId);
-    co_await std::move(fees);
-    if (!priced.isFreeItemDiscountType) {
-        if (merge) {
-            auto rescale = _c.manualDiscounts->rescaleForRecalc(priced, orderId, lineId);
-            co_await std::move(rescale);
-        } else {
-            auto apply = _c.manualDiscounts->applyManualEdit(options.attribution, priced, orderId, lineId);
-            co_await std::move(apply);
-        }
-    }
-    if (merge) {
-        // The merged line's price columns were rewritten from its own discount only; bring back
-        // what its membership and order allocations still hold before the totals are stored.
-        auto resync = _c.manualDiscounts->resyncLegacyColumns(lineId);
-        co_await std::move(resync);
+    auto lines = _c.lines->orderablesDataSource();
+    std::shared_ptr<const OrderableCheckoutFieldsDataProvider> fieldsStore = _c.checkoutFields;
+    auto write = lines->runInTransaction(
+        [lines, fieldsStore, orderRow, update, newLine, fees, discounts, device, orderId, lineId, priced, merge,
+         currency = sale.order.totalCurrency, attribution = options.attribution,
+         fields = options.checkoutFields.value_or(std::vector<CheckoutFieldDto>{}),
+         messages = options.productionMessages.value_or(std::vector<db::models::ProductionMessageModel>{})](db::Executor& tx) {
+            UpsertedEmptyOrder opened;
+            if (orderRow) opened = orderRow->runIn(tx);
+            if (update) {
+                lines->updateOrderable(tx, *update);
+            } else {
+                order_lines::OrderableRepositoryImp::addProductVariantIn(tx, *lines, *fieldsStore, *newLine, fields);
+            }
+            SyncProductionMessagesUseCase::callIn(tx, *lines, device, currency, orderId, lineId, messages);
+            SyncVariantFeesUseCase::runIn(tx, *lines, fees, device);
+            if (!priced.isFreeItemDiscountType) {
+                if (merge) {
+                    ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, priced, orderId, lineId);
+                } else {
+                    ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, attribution, priced, orderId, lineId);
+                }
+            }
+            // The merged line's price columns were rewritten from its own discount only; bring
+            // back what its membership and order allocations still hold before the totals.
+            if (merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, lineId);
+            return opened;
+        });
+    const UpsertedEmptyOrder opened = co_await std::move(write);
+    if (orderRow) {
+        auto report = _c.upsertOrder->afterCommit(*orderRow, opened);
+        co_await std::move(report);
     }
     auto clear = _c.clearDiscounts->call(orderId);
     co_await std::move(clear);

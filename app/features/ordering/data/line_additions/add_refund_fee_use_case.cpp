@@ -3,6 +3,7 @@
 #include "app/data/app_caches.h"
 #include "app/data/device_role_state.h"
 #include "app/features/ordering/data/child_lines/fee_repository_imp.h"
+#include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
@@ -34,12 +35,6 @@ QCoro::Task<OrderWithDetails> AddRefundFeeUseCase::call(std::int64_t refundFeeId
                                                         OrderWithDetails order) {
     if (orderId.empty()) throw std::invalid_argument("orderId cannot be empty");
 
-    auto stored = _orders->getOrderById(orderId);
-    if (!co_await std::move(stored)) {
-        auto upsert = _upsertOrder->call(orderId, UpsertOrderParams{.orderWithDetails = std::move(order)});
-        co_await std::move(upsert);
-    }
-
     auto readLast = _lines->getLastRefundOrderedItem(orderId);
     const std::optional<OrderableModel> last = co_await std::move(readLast);
     const std::int64_t device = _roleState->posDeviceId();
@@ -56,12 +51,36 @@ QCoro::Task<OrderWithDetails> AddRefundFeeUseCase::call(std::int64_t refundFeeId
     const std::int64_t vatAmount = _vat->call(rate, Money::fromInt(amount * quantity));
     const std::int64_t total = fee->amount ? amount * quantity : 0;
 
+    // The order row (when the sale has none yet) and the fee line: both or neither.
+    std::optional<UpsertOrderUseCase::Prepared> orderRow;
+    auto stored = _orders->getOrderById(orderId);
+    if (!co_await std::move(stored)) {
+        orderRow = _upsertOrder->prepare(orderId, UpsertOrderParams{.orderWithDetails = std::move(order)});
+    }
+    std::optional<OrderableUpdate> update;
+    std::optional<OrderableModel> line;
     if (merge) {
-        auto update = _fees->updateRefundFee(*last->id, quantity, total, vatAmount);
-        co_await std::move(update);
+        update = OrderableUpdate{.id = *last->id, .quantity = quantity, .totalAmount = total, .vatAmount = vatAmount,
+                                 .isRefund = true};
     } else {
-        auto add = _fees->addRefundFeeToOrder(refundFeeId, orderId, 1, total, fee->amount, vatAmount, fee->vatRateId);
-        co_await std::move(add);
+        line = FeeRepositoryImp::refundFeeLine(refundFeeId, orderId, 1, total, fee->amount, vatAmount, fee->vatRateId,
+                                               device);
+    }
+    auto lines = _lines->orderablesDataSource();
+    auto write = lines->runInTransaction([lines, orderRow, update, line](db::Executor& tx) {
+        UpsertedEmptyOrder opened;
+        if (orderRow) opened = orderRow->runIn(tx);
+        if (update) {
+            lines->updateOrderable(tx, *update);
+        } else {
+            lines->insertOrderable(tx, *line);
+        }
+        return opened;
+    });
+    const UpsertedEmptyOrder opened = co_await std::move(write);
+    if (orderRow) {
+        auto report = _upsertOrder->afterCommit(*orderRow, opened);
+        co_await std::move(report);
     }
     auto persist = _persistTotals->callByOrderId(std::move(orderId));
     co_return co_await std::move(persist);

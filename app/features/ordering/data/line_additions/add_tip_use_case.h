@@ -11,8 +11,9 @@
 #include <string>
 
 namespace brelo {
+class DeviceRoleState;
 class VatCacheState;
-}
+}  // namespace brelo
 
 namespace brelo::ordering {
 
@@ -27,12 +28,13 @@ class AddTipUseCase {
 public:
     AddTipUseCase(std::shared_ptr<OrderRepository> orders, std::shared_ptr<order_lines::OrderableRepository> lines,
                   std::shared_ptr<UpsertOrderUseCase> upsertOrder, std::shared_ptr<VatCacheState> vats,
-                  std::shared_ptr<PersistOrderTotalsUseCase> persistTotals);
+                  std::shared_ptr<PersistOrderTotalsUseCase> persistTotals,
+                  std::shared_ptr<const DeviceRoleState> roleState);
 
     // Refuses an empty order id ("orderId cannot be empty") and a tip below 1 minor unit
-    // ("tipAmount must be greater than 0"), stores the order row first when it is not stored
-    // yet, refuses when no rate has the tip code ("Vat not found"), then writes the tip line
-    // and answers the sale as stored with its totals.
+    // ("tipAmount must be greater than 0") and a missing tip rate ("Vat not found") before
+    // anything is written; then stores the order row when it is not stored yet and the tip
+    // line in one transaction, and answers the sale as stored with its totals.
     QCoro::Task<OrderWithDetails> call(std::string orderId, OrderWithDetails order, std::int64_t tipAmount);
 
 private:
@@ -41,6 +43,7 @@ private:
     std::shared_ptr<UpsertOrderUseCase> _upsertOrder;
     std::shared_ptr<VatCacheState> _vats;
     std::shared_ptr<PersistOrderTotalsUseCase> _persistTotals;
+    std::shared_ptr<const DeviceRoleState> _roleState;
 };
 
 }  // namespace brelo::ordering

@@ -46,6 +46,8 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 namespace brelo::order_storage {
 void registerServices(RegistrationContext& context);
@@ -692,7 +694,7 @@ TEST_F(LineAdditionsRegistryTest, RefusedTipsWriteNoLine) {
     EXPECT_EQ(messageOf([&] { wait(tip->call("o1", lineAdditionSale("o1"), 0)); }), "tipAmount must be greater than 0");
     AddTipUseCase withoutTipRate(registry.get<OrderRepository>(), registry.get<order_lines::OrderableRepository>(),
                                  registry.get<UpsertOrderUseCase>(), testing::vatCacheOf(testing::maltaRates()),
-                                 registry.get<PersistOrderTotalsUseCase>());
+                                 registry.get<PersistOrderTotalsUseCase>(), registry.get<DeviceRoleState>());
     EXPECT_EQ(messageOf([&] { wait(withoutTipRate.call("o1", lineAdditionSale("o1"), 500)); }), "Vat not found");
     EXPECT_EQ(rowCount("orderables"), 0);
 }
@@ -1099,6 +1101,152 @@ TEST(LineAdditionRules, AVoidReasonIsNeededOnlyForAPendingVoidOfALineWithATrashT
     for (const auto& c : cases) {
         auto trash = std::make_shared<FixedVoidTrashTable>(c.trashTable);
         EXPECT_EQ(wait(CheckIfVoidReasonRequired(trash).call(c.lines)), c.required) << c.name;
+    }
+}
+
+// ---- one transaction per addition ---------------------------------------------------------------
+
+// A fault forced at the n-th write of an addition (n = 0, 1, … until the addition gets
+// through) leaves the order row, its lines, checkout fields and discount rows as they were.
+class AdditionFaultTest : public VariantAdditionsTest {
+protected:
+    void SetUp() override {
+        VariantAdditionsTest::SetUp();
+        seed(db::CheckoutFieldsCompanion::insert(1, std::optional<std::string>("Serial")));
+        db::FeeablesCompanion link;
+        link.id = 700;
+        link.feeId = std::optional<std::int64_t>(kFee7);
+        link.modelId = kCola;
+        link.modelType = std::optional<std::string>("variant");
+        seed(link);
+    }
+
+    std::vector<std::string> storedRows() {
+        return run([](db::Executor& executor) {
+            std::vector<std::string> rows;
+            for (const char* table : {"orders", "orderables", "orderables_checkout_fields", "discount_applications",
+                                      "discount_allocations"}) {
+                for (const auto& row :
+                     executor.runSelect(std::string("SELECT * FROM ") + table + " ORDER BY 1", {}).values) {
+                    std::string text = table;
+                    for (const auto& value : row) {
+                        text += '|';
+                        std::visit(
+                            [&text](const auto& v) {
+                                using V = std::decay_t<decltype(v)>;
+                                if constexpr (std::is_same_v<V, std::monostate>) text += "NULL";
+                                else if constexpr (std::is_same_v<V, std::string>) text += v;
+                                else if constexpr (std::is_arithmetic_v<V>) text += std::to_string(v);
+                                else text += "blob";
+                            },
+                            value);
+                    }
+                    rows.push_back(std::move(text));
+                }
+            }
+            return rows;
+        });
+    }
+
+    // Every write of an addition's transaction can be made to fail; the totals stored on the
+    // order row afterwards (an update of `orders`) are a recomputation and not trapped.
+    void armFaults() {
+        sql("CREATE TABLE fault_budget (n INTEGER)");
+        int i = 0;
+        for (const char* write : {"INSERT ON orders", "INSERT ON orderables", "UPDATE ON orderables",
+                                  "DELETE ON orderables", "INSERT ON orderables_checkout_fields",
+                                  "INSERT ON discount_applications", "UPDATE ON discount_applications",
+                                  "DELETE ON discount_applications", "INSERT ON discount_allocations",
+                                  "UPDATE ON discount_allocations", "DELETE ON discount_allocations"}) {
+            sql("CREATE TRIGGER addition_fault_" + std::to_string(i++) + " BEFORE " + write +
+                " BEGIN UPDATE fault_budget SET n = n - 1; "
+                "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault_budget) < 0; END");
+        }
+    }
+
+    AddMenuItemRequest discountedSoupWithCheeseAndMessage(const std::string& orderId) {
+        auto request = menuRequest(lineAdditionSale(orderId), kSoupByKg, 125, 500, 100);
+        DiscountEntity entity = request.calculated.discountEntity;
+        entity.discountPercentage = 10;
+        request.calculated = CalculateDiscountUseCase().call(entity);
+        request.hasOrderableUnitPriceEditPermission = true;
+        request.addons = std::vector<std::string>{"cheese"};
+        request.productionMessages = std::vector<db::models::ProductionMessageModel>{{.id = "m1", .name = "Rare"}};
+        return request;
+    }
+    AddProductVariantOptions colaWithSerialAndMessage() {
+        CheckoutFieldDto serial;
+        serial.checkoutField.id = 1;
+        serial.value = std::string("SN-1");
+        AddProductVariantOptions options;
+        options.checkoutFields = std::vector<CheckoutFieldDto>{serial};
+        options.productionMessages = std::vector<db::models::ProductionMessageModel>{{.id = "m1", .name = "Rare"}};
+        return options;
+    }
+};
+
+TEST_F(AdditionFaultTest, AFailureAtAnyWriteOfAnAdditionLeavesTheSaleAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // what the sale holds already
+        std::function<void()> add;
+        int leastWrites;  // the transaction's writes, at the least
+    };
+    const Case cases[] = {
+        {"the first menu item, with an add-on, a fee, a message and its own discount", [] {},
+         [this] { addMenuItem(discountedSoupWithCheeseAndMessage("f1")); }, 6},
+        {"a menu item merged into the last line", [this] { addMenuItem(menuRequest(lineAdditionSale("f2"), kBurger, 1, 900)); },
+         [this] {
+             auto request = menuRequest(reloaded("f2"), kBurger, 1, 900);
+             addMenuItem(request);
+         },
+         1},
+        {"the first variant, with a checkout field, a fee and a message", [] {},
+         [this] {
+             wait(registry.get<AddProductVariantUseCase>()->call(enteredVariantLine(1, 200), "f3", lineAdditionSale("f3"),
+                                                                 kCola, colaWithSerialAndMessage()));
+         },
+         5},
+        {"a variant merged into the last line", [this] { addVariant("f4", kCola, enteredVariantLine(1, 200)); },
+         [this] {
+             wait(registry.get<AddProductVariantUseCase>()->call(enteredVariantLine(1, 200), "f4", reloaded("f4"), kCola,
+                                                                 AddProductVariantOptions{}));
+         },
+         2},
+        {"a tip on a sale not stored yet", [] {},
+         [this] { wait(registry.get<AddTipUseCase>()->call("f5", lineAdditionSale("f5"), 500)); }, 2},
+        {"a refund fee on a sale not stored yet", [] {},
+         [this] { wait(registry.get<AddRefundFeeUseCase>()->call(kFee7, "f6", lineAdditionSale("f6"))); }, 2},
+        {"a second press of the refund fee",
+         [this] { wait(registry.get<AddRefundFeeUseCase>()->call(kFee7, "f7", lineAdditionSale("f7"))); },
+         [this] { wait(registry.get<AddRefundFeeUseCase>()->call(kFee7, "f7", reloaded("f7"))); }, 1},
+    };
+    armFaults();
+    for (const auto& c : cases) {
+        sql("DELETE FROM fault_budget");
+        sql("INSERT INTO fault_budget VALUES (1000000)");
+        c.before();
+        clock.advance(std::chrono::seconds(1));
+        const auto before = storedRows();
+        int faults = 0;
+        bool through = false;
+        for (int budget = 0; budget < 200 && !through; ++budget) {
+            sql("DELETE FROM fault_budget");
+            sql("INSERT INTO fault_budget VALUES (?1)", {std::int64_t(budget)});
+            try {
+                c.add();
+                through = true;
+            } catch (const std::exception& error) {
+                ++faults;
+                EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos) << c.name;
+                ASSERT_EQ(storedRows(), before) << c.name << ", fault at write " << budget;
+            }
+        }
+        EXPECT_TRUE(through) << c.name;
+        EXPECT_GE(faults, c.leastWrites) << c.name;
+        EXPECT_NE(storedRows(), before) << c.name;
+        sql("DELETE FROM fault_budget");
+        sql("INSERT INTO fault_budget VALUES (1000000)");
     }
 }
 

@@ -222,6 +222,9 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
     auto priceWriter = _c.priceWriter;
     auto clock = _c.clock;
     const bool listChanged = priceListId != line.priceListId;
+    // The line's manual discount is kept in step inside the same transaction.
+    const auto discounts = _c.manualDiscounts->prepare();
+    const std::string orderId = line.orderId.value_or("");
     auto job = provider->runInTransaction([=](db::Executor& tx) {
         for (const auto& [fieldId, value] : fieldValues) {
             db::daos::OrderablesCheckoutFieldsDao::edit(tx, *clock, fieldId, value, orderableId);
@@ -252,6 +255,7 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
             provider->updateOrderableToRefund(tx, orderableId, quantity, std::llabs(undiscounted.toCents()),
                                               std::llabs(refundVat), std::llabs(details.unitPrice.toCents()));
             children->call(tx, scope, orderableId, quantity, true, current);
+            ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, orderableId);
             return;
         }
         priceWriter->call(tx, *provider, details, note, orderableId, originalUnitPrice, vat);
@@ -259,19 +263,22 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
         childDiscount.discountType = details.discountType();
         childDiscount.discountPercentage = details.discountPercentage;
         children->call(tx, scope, orderableId, details.quantity, false, line, childDiscount);
+        if (manualSync == ManualLineDiscountSync::explicitEdit) {
+            ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, attribution, details, orderId, orderableId);
+        } else {
+            ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, details, orderId, orderableId);
+        }
+        ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, orderableId);
     });
     co_await std::move(job);
 
-    const std::string orderId = line.orderId.value_or("");
-    if (!refundPath) {
-        if (manualSync == ManualLineDiscountSync::explicitEdit) {
-            co_await _c.manualDiscounts->applyManualEdit(attribution, details, orderId, orderableId);
-        } else {
-            co_await _c.manualDiscounts->rescaleForRecalc(details, orderId, orderableId);
-        }
+    // Clearing the automatic discounts may reset line columns; the line's own follow again
+    // (already done inside the transaction when there was nothing to clear).
+    auto clearing = _c.clearDiscounts->clear(orderId);
+    if (co_await std::move(clearing)) {
+        auto resync = _c.manualDiscounts->resyncLegacyColumns(orderableId);
+        co_await std::move(resync);
     }
-    co_await _c.clearDiscounts->call(orderId);
-    co_await _c.manualDiscounts->resyncLegacyColumns(orderableId);
     co_return co_await _c.totals->callByOrderId(orderId);
 }
 

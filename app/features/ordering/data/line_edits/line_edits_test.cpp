@@ -34,6 +34,8 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 namespace brelo::catalogue {
 void registerServices(RegistrationContext& context);
@@ -195,6 +197,89 @@ TEST_F(LineEditsRegistryTest, EditFailuresCarryTheirTextsAndWriteNothing) {
     EXPECT_EQ(stored("v1")->unitPrice, 500);
     EXPECT_EQ(stored("v1")->priceListId, "pl-1");
     EXPECT_EQ(stored("m1")->isRefund, 0);
+}
+
+// A fault forced at the n-th write of an edit (n = 0, 1, … until the edit gets through) leaves
+// the lines and the discount rows as they were.
+TEST_F(LineEditsRegistryTest, AFailureAtAnyWriteOfALineEditLeavesTheSaleAsItWas) {
+    const auto storedRows = [this] {
+        return run([](db::Executor& executor) {
+            std::vector<std::string> rows;
+            for (const char* table : {"orderables", "discount_applications", "discount_allocations"}) {
+                for (const auto& row :
+                     executor.runSelect(std::string("SELECT * FROM ") + table + " ORDER BY 1", {}).values) {
+                    std::string text = table;
+                    for (const auto& value : row) {
+                        text += '|';
+                        std::visit(
+                            [&text](const auto& v) {
+                                using V = std::decay_t<decltype(v)>;
+                                if constexpr (std::is_same_v<V, std::monostate>) text += "NULL";
+                                else if constexpr (std::is_same_v<V, std::string>) text += v;
+                                else if constexpr (std::is_arithmetic_v<V>) text += std::to_string(v);
+                                else text += "blob";
+                            },
+                            value);
+                    }
+                    rows.push_back(std::move(text));
+                }
+            }
+            return rows;
+        });
+    };
+    const auto editWith = [this](const std::string& id, CalculatedDiscountEntity details, ManualLineDiscountSync sync) {
+        wait(registry.get<UpdateOrderableUseCase>()->call(std::nullopt, catalogue::PricingCustomer{}, details, true, true,
+                                                          3, std::nullopt, id, std::nullopt, sync, std::nullopt));
+    };
+    store({editLine("q1", OrderableTypeEnum::menuItem, 2, 500),
+           childOf(editLine("q1-addon", OrderableTypeEnum::addon, 2, 50), "q1"),
+           editLine("d1", OrderableTypeEnum::variant, 2, 500), editLine("r1", OrderableTypeEnum::variant, 2, 500)});
+    editWith("r1", pricedAt(2, 500, 500, 10), ManualLineDiscountSync::explicitEdit);
+
+    sql("CREATE TABLE fault_budget (n INTEGER)");
+    sql("INSERT INTO fault_budget VALUES (1000000)");
+    int trigger = 0;
+    for (const char* write : {"INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
+                              "INSERT ON discount_applications", "UPDATE ON discount_applications",
+                              "DELETE ON discount_applications", "INSERT ON discount_allocations",
+                              "UPDATE ON discount_allocations", "DELETE ON discount_allocations"}) {
+        sql("CREATE TRIGGER edit_fault_" + std::to_string(trigger++) + " BEFORE " + write +
+            " BEGIN UPDATE fault_budget SET n = n - 1; "
+            "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault_budget) < 0; END");
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        int leastWrites;
+    };
+    const Case cases[] = {
+        {"a quantity with its add-on", [&] { editWith("q1", pricedAt(3, 500, 500), ManualLineDiscountSync::recalc); }, 2},
+        {"a new line discount",
+         [&] { editWith("d1", pricedAt(2, 500, 500, 10), ManualLineDiscountSync::explicitEdit); }, 3},
+        {"a quantity under a line discount",
+         [&] { editWith("r1", pricedAt(3, 500, 500, 10), ManualLineDiscountSync::recalc); }, 3},
+    };
+    for (const auto& c : cases) {
+        clock.advance(std::chrono::seconds(1));
+        const auto before = storedRows();
+        int faults = 0;
+        bool through = false;
+        for (int budget = 0; budget < 200 && !through; ++budget) {
+            sql("DELETE FROM fault_budget");
+            sql("INSERT INTO fault_budget VALUES (?1)", {std::int64_t(budget)});
+            try {
+                c.edit();
+                through = true;
+            } catch (const std::exception& error) {
+                ++faults;
+                EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos) << c.name;
+                ASSERT_EQ(storedRows(), before) << c.name << ", fault at write " << budget;
+            }
+        }
+        EXPECT_TRUE(through) << c.name;
+        EXPECT_GE(faults, c.leastWrites) << c.name;
+        EXPECT_NE(storedRows(), before) << c.name;
+    }
 }
 
 TEST_F(LineEditsRegistryTest, PriceRightsDecideWhetherTheLineKeepsItsList) {

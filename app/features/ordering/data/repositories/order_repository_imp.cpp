@@ -63,12 +63,24 @@ QCoro::Task<OrderModel> OrderRepositoryImp::upsertEmptyOrder(EmptyOrderRequest r
         std::move(provider), _numbers, _clock, std::move(request));
     UpsertedEmptyOrder result = co_await std::move(task);
     if (result.written) {
-        AnalyticsEvent event{"order_opened", AnalyticsProperties::object()};
-        event.properties["has_table"] = hasTable;
-        auto analytics = _analytics();
-        co_await analytics->track(std::move(event));
+        auto report = reportOrderOpened(hasTable);
+        co_await std::move(report);
     }
     co_return std::move(result.order);
+}
+
+std::function<UpsertedEmptyOrder(db::Executor&)> OrderRepositoryImp::emptyOrderUpsert(EmptyOrderRequest request) const {
+    std::shared_ptr<const OrderDataProvider> store = _provider;
+    return [store, numbers = _numbers, clock = _clock, request = std::move(request)](db::Executor& executor) {
+        return upsertEmptyOrderIn(executor, *store, *numbers, *clock, request);
+    };
+}
+
+QCoro::Task<void> OrderRepositoryImp::reportOrderOpened(bool hasTable) {
+    AnalyticsEvent event{"order_opened", AnalyticsProperties::object()};
+    event.properties["has_table"] = hasTable;
+    auto analytics = _analytics();
+    co_await analytics->track(std::move(event));
 }
 
 QCoro::Task<std::optional<OrderModel>> OrderRepositoryImp::getOrderById(std::string orderId) {

@@ -14,12 +14,6 @@ class Clock;
 
 namespace brelo::ordering {
 
-// What `upsertEmptyOrder` did inside its transaction: the order, and whether it was written.
-struct UpsertedEmptyOrder {
-    OrderModel order;
-    bool written = false;
-};
-
 // The order repository over one order store (the registry's unnamed one, bound at its first
 // use).
 class OrderRepositoryImp final : public OrderRepository {
@@ -46,6 +40,8 @@ public:
                                                     std::function<void(const std::optional<OrderModel>&)> onResult,
                                                     std::function<void(std::exception_ptr)> onError) override;
     QCoro::Task<OrderModel> upsertEmptyOrder(EmptyOrderRequest request) override;
+    std::function<UpsertedEmptyOrder(db::Executor&)> emptyOrderUpsert(EmptyOrderRequest request) const override;
+    QCoro::Task<void> reportOrderOpened(bool hasTable) override;
     QCoro::Task<std::int64_t> updateOrderTotal(std::string orderId, std::int64_t subTotal, std::int64_t totalAmount,
                                                std::int64_t vatTotal, std::int64_t loyaltyAmount) override;
     QCoro::Task<std::int64_t> updateOrderStatus(std::string orderId, db::OrderStatusEnum status) override;

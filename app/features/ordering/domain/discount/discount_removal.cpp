@@ -277,6 +277,11 @@ ClearDiscountsForOrderUseCase::ClearDiscountsForOrderUseCase(std::shared_ptr<ord
     : _lines(std::move(lines)), _rules(std::move(rules)), _remove(std::move(remove)), _custom(std::move(custom)) {}
 
 QCoro::Task<void> ClearDiscountsForOrderUseCase::call(std::string orderId, bool includeCustomOrderDiscount) {
+    auto clearing = clear(std::move(orderId), includeCustomOrderDiscount);
+    co_await std::move(clearing);
+}
+
+QCoro::Task<bool> ClearDiscountsForOrderUseCase::clear(std::string orderId, bool includeCustomOrderDiscount) {
     auto lines = co_await _lines->getOrderablesByOrderId(orderId);
     const auto offers = co_await _rules->getBxgyDiscountIds();
     std::vector<OrderableModel> toClear;
@@ -286,8 +291,11 @@ QCoro::Task<void> ClearDiscountsForOrderUseCase::call(std::string orderId, bool 
         if (line.discountId && offers.contains(*line.discountId)) continue;
         toClear.push_back(line);
     }
-    if (!toClear.empty()) co_await _remove->call(std::move(toClear), std::move(lines));
-    if (includeCustomOrderDiscount) co_await _custom->removeForOrder(std::move(orderId));
+    const bool cleared = !toClear.empty();
+    if (cleared) co_await _remove->call(std::move(toClear), std::move(lines));
+    bool customRemoved = false;
+    if (includeCustomOrderDiscount) customRemoved = co_await _custom->removeForOrder(std::move(orderId));
+    co_return cleared || customRemoved;
 }
 
 }  // namespace brelo::ordering

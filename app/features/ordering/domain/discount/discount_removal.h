@@ -217,6 +217,8 @@ public:
                                   std::shared_ptr<RemoveDiscountAndEligibleDiscountUseCase> remove,
                                   std::shared_ptr<CustomOrderDiscountRemover> custom);
     QCoro::Task<void> call(std::string orderId, bool includeCustomOrderDiscount = true);
+    // As `call`; answers whether there was anything to clear.
+    QCoro::Task<bool> clear(std::string orderId, bool includeCustomOrderDiscount = true);
 
 private:
     std::shared_ptr<order_lines::OrderableRepository> _lines;

@@ -39,6 +39,12 @@ struct EmptyOrderRequest {
     std::optional<db::CurrencyEnum> totalCurrency;
 };
 
+// What the body of `upsertEmptyOrder` did: the order, and whether it was written.
+struct UpsertedEmptyOrder {
+    OrderModel order;
+    bool written = false;
+};
+
 class OrderRepository {
 public:
     virtual ~OrderRepository() = default;
@@ -60,6 +66,17 @@ public:
     // "order_opened" with "has_table". A failure rolls everything back (no number used, no
     // event) and reaches the caller.
     virtual QCoro::Task<OrderModel> upsertEmptyOrder(EmptyOrderRequest request) = 0;
+    // The body of `upsertEmptyOrder` for a caller's job: it runs on that job's executor and
+    // joins its transaction. Stores without a database have none (an empty function).
+    virtual std::function<UpsertedEmptyOrder(db::Executor&)> emptyOrderUpsert(EmptyOrderRequest request) const {
+        (void)request;
+        return {};
+    }
+    // What `upsertEmptyOrder` does once a new order was written and committed.
+    virtual QCoro::Task<void> reportOrderOpened(bool hasTable) {
+        (void)hasTable;
+        co_return;
+    }
 
     // Builds a model carrying only the id and the four amounts, then the provider's
     // `updateOrderTotal`.

@@ -53,13 +53,13 @@ bool IncludeInventoryItemsProvider::value() const {
 
 UpsertOrderUseCase::UpsertOrderUseCase(std::shared_ptr<OrderRepository> orders) : _orders(std::move(orders)) {}
 
-QCoro::Task<std::optional<OrderModel>> UpsertOrderUseCase::call(std::string orderId, UpsertOrderParams params) {
+EmptyOrderRequest UpsertOrderUseCase::requestFor(std::string orderId, const UpsertOrderParams& params) const {
     if (orderId.empty()) throw std::invalid_argument("id cannot be empty");
     const auto& details = params.orderWithDetails;
     std::optional<std::string> placedBy = givenOr(params.placedBy, details, &OrderModel::placedById);
     if (!placedBy) throw std::invalid_argument("placedById cannot be empty for order");
 
-    EmptyOrderRequest request{
+    return EmptyOrderRequest{
         .id = std::move(orderId),
         .customerId = givenOr(params.customerId, details, &OrderModel::userId),
         .deliveryTypeId = details ? details->order.deliveryTypeId : std::nullopt,
@@ -75,8 +75,24 @@ QCoro::Task<std::optional<OrderModel>> UpsertOrderUseCase::call(std::string orde
         .status = params.status,
         .tableId = givenOr(params.tableId, details, &OrderModel::tableId),
         .totalCurrency = params.totalCurrency};
+}
+
+QCoro::Task<std::optional<OrderModel>> UpsertOrderUseCase::call(std::string orderId, UpsertOrderParams params) {
+    EmptyOrderRequest request = requestFor(std::move(orderId), params);
     auto upsert = _orders->upsertEmptyOrder(std::move(request));
     co_return co_await std::move(upsert);
+}
+
+UpsertOrderUseCase::Prepared UpsertOrderUseCase::prepare(std::string orderId, UpsertOrderParams params) const {
+    EmptyOrderRequest request = requestFor(std::move(orderId), params);
+    const bool hasTable = request.tableId.has_value();
+    return Prepared{.runIn = _orders->emptyOrderUpsert(std::move(request)), .hasTable = hasTable};
+}
+
+QCoro::Task<void> UpsertOrderUseCase::afterCommit(const Prepared& prepared, const UpsertedEmptyOrder& done) const {
+    if (!done.written) co_return;
+    auto report = _orders->reportOrderOpened(prepared.hasTable);
+    co_await std::move(report);
 }
 
 // ---- GetOrderByIdUseCase, GetOrderablesByOrderId

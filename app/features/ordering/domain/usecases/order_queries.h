@@ -26,6 +26,10 @@ class DeviceRoleState;
 class LogSink;
 }  // namespace brelo
 
+namespace brelo::db {
+class Executor;
+}  // namespace brelo::db
+
 namespace brelo::unified_config {
 struct UnifiedConfigurationModel;
 }  // namespace brelo::unified_config
@@ -34,6 +38,8 @@ namespace brelo::ordering {
 
 class OrderDetailsMapper;
 class OrderRepository;
+struct EmptyOrderRequest;
+struct UpsertedEmptyOrder;
 namespace order_lines {
 class OrderableRepository;
 }  // namespace order_lines
@@ -78,7 +84,19 @@ public:
     // user ("placedById cannot be empty for order") with std::invalid_argument.
     QCoro::Task<std::optional<OrderModel>> call(std::string orderId, UpsertOrderParams params = {});
 
+    // The same upsert for a caller's transaction. `prepare` refuses as `call` does and answers
+    // the body for the caller's executor (empty when the store has no database); once the
+    // caller's transaction committed, `afterCommit` reports an order the body wrote.
+    struct Prepared {
+        std::function<UpsertedEmptyOrder(db::Executor&)> runIn;
+        bool hasTable = false;
+    };
+    Prepared prepare(std::string orderId, UpsertOrderParams params = {}) const;
+    QCoro::Task<void> afterCommit(const Prepared& prepared, const UpsertedEmptyOrder& done) const;
+
 private:
+    EmptyOrderRequest requestFor(std::string orderId, const UpsertOrderParams& params) const;
+
     std::shared_ptr<OrderRepository> _orders;
 };
 
