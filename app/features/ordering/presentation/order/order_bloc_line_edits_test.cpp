@@ -486,9 +486,8 @@ TEST_F(LineEditBlocTest, MovingALineToACourseMovesItsChildrenInTheShownOrder) {
     const OrderState* moved = last(OrderStateKind::orderableMovedToCourse);
     ASSERT_NE(modelLine(*moved, "m1"), nullptr);
     EXPECT_EQ(modelLine(*moved, "m1")->orderable().course, 3);
-    if (const auto* child = modelLine(*moved, "a1")) {
-        EXPECT_EQ(child->orderable().course, 3);
-    }
+    ASSERT_NE(modelLine(*moved, "a1"), nullptr);
+    EXPECT_EQ(modelLine(*moved, "a1")->orderable().course, 3);
     EXPECT_EQ(modelLine(*moved, "m2")->orderable().course, 1);
     // The lines keep their places and kinds.
     std::vector<std::string> before, after;
@@ -539,10 +538,8 @@ TEST_F(LineEditBlocTest, TheLastLineMovedAwayDiscardsTheSalePublishesBothAndOpen
     EXPECT_EQ(storedLine("f1")->orderId, target);
     const auto source = storedOrder("o1");
     EXPECT_TRUE(!source || source->deletedAt);
-    // The target is published before the source, neither more than once.
-    ASSERT_GE(published.size(), 1u);
-    EXPECT_EQ(published.front(), target);
-    EXPECT_LE(std::count(published.begin(), published.end(), "o1"), 1);
+    // The target is published before the discarded source.
+    EXPECT_EQ(published, (std::vector<std::string>{target, "o1"}));
     EXPECT_FALSE(bloc->watchedOrderId());
 }
 
