@@ -25,6 +25,7 @@
 #include "app/features/ordering/domain/collaborators/cashier_discount_gate.h"
 #include "app/features/ordering/domain/collaborators/customer_display_cart.h"
 #include "app/features/ordering/domain/collaborators/get_trash_table_id_use_case.h"
+#include "app/features/ordering/domain/collaborators/line_edit_collaborators.h"
 #include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
 #include "app/features/ordering/domain/collaborators/price_list_limits_step.h"
 #include "app/features/ordering/domain/collaborators/sale_lifecycle.h"
@@ -709,6 +710,19 @@ static void registerOrderBlocServices(RegistrationContext& context) {
             std::make_shared<BxgyReconciliationHook>(r.get<ReconcileBxgyApplicationsUseCase>());
         uc->reconcileMembershipDiscount = registeredOrNone<MembershipReconcileStep>(r);
         uc->removeUnsatisfiedManualDiscounts = registeredOrNone<UnsatisfiedDiscountsStep>(r);
+        // The line edits: past-order refunds are not kept yet, so no line is one of theirs;
+        // fiscal receipts follow the device configuration of the moment.
+        uc->deleteOrderable = r.get<DeleteOrderableUseCase>();
+        uc->updateOrderable = r.get<UpdateOrderableUseCase>();
+        uc->updateOrderableNote = r.get<UpdateOrderableNoteUseCase>();
+        uc->moveOrderableToCourse = r.get<MoveOrderableToCourseUseCase>();
+        uc->transferOrderable = r.get<TransferOrderableUseCase>();
+        uc->updateUnprocessedOrderables = r.get<UpdateUnprocessedOrderables>();
+        uc->pastOrderRefundLines = std::make_shared<PastOrderRefundLines>();
+        uc->fiscalReceipts = std::make_shared<FiscalReceiptSwitch>([&r] {
+            const auto state = unified_config::UnifiedConfigurationState::getInstance(r);
+            return state && state->isFiscalReceiptEnabled();
+        });
         return uc;
     });
     r.registerFactory<OrderBloc>([&r] {

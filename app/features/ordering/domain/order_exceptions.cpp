@@ -95,10 +95,7 @@ PackChangeDeniedException PackChangeDeniedException::changedPackNotSingle() {
 }
 
 OfferRowVoidSplitException::OfferRowVoidSplitException(std::string orderableId)
-    : UserVisibleException("OfferRowVoidSplitException",
-                           "This item is part of an offer and has an option with its own quantity, so it can only be "
-                           "voided as a whole row.",
-                           std::nullopt, true),
+    : UserVisibleException("OfferRowVoidSplitException", kMessage, std::nullopt, true),
       _orderableId(std::move(orderableId)) {
     setText(withOrderableId("OfferRowVoidSplitException", message(), _orderableId));
 }

@@ -119,6 +119,9 @@ private:
 // quantity. Text form "OfferRowVoidSplitException: <message> (orderableId: <id>)".
 class OfferRowVoidSplitException : public UserVisibleException {
 public:
+    static constexpr const char* kMessage =
+        "This item is part of an offer and has an option with its own quantity, so it can only be voided as a whole "
+        "row.";
     explicit OfferRowVoidSplitException(std::string orderableId);
     const std::string& orderableId() const { return _orderableId; }
 

@@ -791,7 +791,7 @@ TEST_F(BxgyVoidSettleTest, ARefusedSplitIsReportedWithTheOfferRowMessage) {
         FAIL() << "the refusal was not reported";
     } catch (const OfferRowVoidSplitException& refusal) {
         EXPECT_EQ(refusal.message(), OfferRowVoidSplitException::kMessage);
-        EXPECT_EQ(refusal.lineId(), buyRow);
+        EXPECT_EQ(refusal.orderableId(), buyRow);
     }
     EXPECT_EQ(snapshot(), before);
 }

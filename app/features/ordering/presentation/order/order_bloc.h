@@ -236,6 +236,21 @@ private:
     QCoro::Task<void> onFinishDiscountEntry(const OrderFinishDiscountEntry& event, Emitter& emit);
     QCoro::Task<void> onDeclineDiscountApproval(const OrderDeclineDiscountApproval& event, Emitter& emit);
 
+    // ---- line edits (order_bloc_line_edits.cpp)
+    void registerLineEditHandlers();
+    bool denyIfPastOrderRefundLine(Emitter& emit, const std::string& orderableId);
+    bool denyIfPastOrderRefundChild(Emitter& emit, const std::string& orderableId);
+    bool denyIfChangedPackQuantity(Emitter& emit, const std::string& orderableId, std::int64_t newQuantity);
+    QCoro::Task<void> onChangedOrderableQuantity(const OrderChangedOrderableQuantity& event, Emitter& emit);
+    QCoro::Task<void> onDeleteOrderable(const OrderDeleteOrderable& event, Emitter& emit);
+    QCoro::Task<void> onUpdateOrderableNote(const UpdateOrderableNote& event, Emitter& emit);
+    QCoro::Task<void> onMoveOrderableToCourse(const MoveOrderableToCourse& event, Emitter& emit);
+    QCoro::Task<void> onAddCourse(const AddCourse& event, Emitter& emit);
+    QCoro::Task<void> onUpdateSelectedCourse(const UpdateSelectedCourse& event, Emitter& emit);
+    QCoro::Task<void> onTransferOrderable(const TransferOrderable& event, Emitter& emit);
+    QCoro::Task<void> onUpdateOrderableToProcessed(const UpdateOrderableToProcessed& event, Emitter& emit);
+    QCoro::Task<void> onUpdateOrderablesFiredAt(const UpdateOrderablesFiredAt& event, Emitter& emit);
+
     // ---- watching the order row
     void openOrderStreamListener(const std::string& orderId);
     void closeOrderStreamListener();

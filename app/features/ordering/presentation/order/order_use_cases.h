@@ -26,6 +26,7 @@ class CheckDiscountMinimumSpendUseCase;
 class CheckDiscountRequisitesUseCase;
 class CheckIfOrderIsCompletedUseCase;
 class DeleteOrderableUseCase;
+class FiscalReceiptSwitch;
 class DiscardOrderUseCase;
 class GetOrderablesByOrderId;
 class GetOrderByIdUseCase;
@@ -35,6 +36,7 @@ class MembershipReconcileStep;
 class MergeOrdersUseCase;
 class MoveOrderableToCourseUseCase;
 class ParkSaleUseCase;
+class PastOrderRefundLines;
 class PersistOrderTotalsUseCase;
 class PriceListLimitsStep;
 class RemoveAutomaticDiscountUseCase;
@@ -97,6 +99,9 @@ struct OrderUseCases {
     std::shared_ptr<ChangePackPartsUseCase> changePackParts;
     std::shared_ptr<CashierDiscountGate> cashierDiscountGate;
     std::shared_ptr<ApplyCustomerPricingUseCase> applyCustomerPricing;
+    // ---- what the line edits check before they write (never null in the registry's container)
+    std::shared_ptr<PastOrderRefundLines> pastOrderRefundLines;
+    std::shared_ptr<FiscalReceiptSwitch> fiscalReceipts;
 };
 
 struct ParkOrderUseCases {
