@@ -21,6 +21,7 @@
 #include "app/features/ordering/test_support/order_store_fixture.h"
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/features/pricing_storage/domain/discount_model.h"
+#include "app/features/ordering/test_support/table_rows_snapshot.h"
 #include "testing/await_task.h"
 
 #include <gmock/gmock.h>
@@ -200,26 +201,7 @@ protected:
     // Everything a reconciliation may write, as text.
     std::vector<std::string> snapshot() {
         return run([](db::Executor& executor) {
-            std::vector<std::string> rows;
-            for (const char* table : {"orderables", "discount_applications", "discount_allocations",
-                                      "local_bxgy_offer_sources"}) {
-                for (const auto& row : executor.runSelect(std::string("SELECT * FROM ") + table + " ORDER BY 1", {}).values) {
-                    std::string text = table;
-                    for (const auto& value : row) {
-                        text += '|';
-                        std::visit(
-                            [&text](const auto& v) {
-                                using V = std::decay_t<decltype(v)>;
-                                if constexpr (std::is_same_v<V, std::monostate>) text += "NULL";
-                                else if constexpr (std::is_same_v<V, std::string>) text += v;
-                                else text += std::to_string(v);
-                            },
-                            value);
-                    }
-                    rows.push_back(std::move(text));
-                }
-            }
-            return rows;
+            return testing::tableRowsSnapshot(executor, {"orderables", "discount_applications", "discount_allocations", "local_bxgy_offer_sources"});
         });
     }
 

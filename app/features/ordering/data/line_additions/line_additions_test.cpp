@@ -39,6 +39,7 @@
 #include "app/features/ordering/test_support/order_store_fixture.h"
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/utils/log_sink.h"
+#include "app/features/ordering/test_support/table_rows_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -1123,28 +1124,7 @@ protected:
 
     std::vector<std::string> storedRows() {
         return run([](db::Executor& executor) {
-            std::vector<std::string> rows;
-            for (const char* table : {"orders", "orderables", "orderables_checkout_fields", "discount_applications",
-                                      "discount_allocations"}) {
-                for (const auto& row :
-                     executor.runSelect(std::string("SELECT * FROM ") + table + " ORDER BY 1", {}).values) {
-                    std::string text = table;
-                    for (const auto& value : row) {
-                        text += '|';
-                        std::visit(
-                            [&text](const auto& v) {
-                                using V = std::decay_t<decltype(v)>;
-                                if constexpr (std::is_same_v<V, std::monostate>) text += "NULL";
-                                else if constexpr (std::is_same_v<V, std::string>) text += v;
-                                else if constexpr (std::is_arithmetic_v<V>) text += std::to_string(v);
-                                else text += "blob";
-                            },
-                            value);
-                    }
-                    rows.push_back(std::move(text));
-                }
-            }
-            return rows;
+            return testing::tableRowsSnapshot(executor, {"orders", "orderables", "orderables_checkout_fields", "discount_applications", "discount_allocations"});
         });
     }
 

@@ -27,6 +27,7 @@
 #include "app/features/ordering/test_support/order_store_fixture.h"
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/utils/log_sink.h"
+#include "app/features/ordering/test_support/table_rows_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -204,27 +205,7 @@ TEST_F(LineEditsRegistryTest, EditFailuresCarryTheirTextsAndWriteNothing) {
 TEST_F(LineEditsRegistryTest, AFailureAtAnyWriteOfALineEditLeavesTheSaleAsItWas) {
     const auto storedRows = [this] {
         return run([](db::Executor& executor) {
-            std::vector<std::string> rows;
-            for (const char* table : {"orderables", "discount_applications", "discount_allocations"}) {
-                for (const auto& row :
-                     executor.runSelect(std::string("SELECT * FROM ") + table + " ORDER BY 1", {}).values) {
-                    std::string text = table;
-                    for (const auto& value : row) {
-                        text += '|';
-                        std::visit(
-                            [&text](const auto& v) {
-                                using V = std::decay_t<decltype(v)>;
-                                if constexpr (std::is_same_v<V, std::monostate>) text += "NULL";
-                                else if constexpr (std::is_same_v<V, std::string>) text += v;
-                                else if constexpr (std::is_arithmetic_v<V>) text += std::to_string(v);
-                                else text += "blob";
-                            },
-                            value);
-                    }
-                    rows.push_back(std::move(text));
-                }
-            }
-            return rows;
+            return testing::tableRowsSnapshot(executor, {"orderables", "discount_applications", "discount_allocations"});
         });
     };
     const auto editWith = [this](const std::string& id, CalculatedDiscountEntity details, ManualLineDiscountSync sync) {
