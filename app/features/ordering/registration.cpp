@@ -709,6 +709,13 @@ static void registerOrderBlocServices(RegistrationContext& context) {
             std::make_shared<BxgyReconciliationHook>(r.get<ReconcileBxgyApplicationsUseCase>());
         uc->reconcileMembershipDiscount = registeredOrNone<MembershipReconcileStep>(r);
         uc->removeUnsatisfiedManualDiscounts = registeredOrNone<UnsatisfiedDiscountsStep>(r);
+        // Lines entering the sale, and the line a new one replaces.
+        uc->addMenuItem = r.get<AddMenuItemUseCase>();
+        uc->addProductVariant = r.get<AddProductVariantUseCase>();
+        uc->addRefundFee = r.get<AddRefundFeeUseCase>();
+        uc->addTip = r.get<AddTipUseCase>();
+        uc->deleteOrderable = r.get<DeleteOrderableUseCase>();
+        uc->removeProcessedMenuItem = r.get<RemoveProcessedMenuItemUseCase>();
         return uc;
     });
     r.registerFactory<OrderBloc>([&r] {

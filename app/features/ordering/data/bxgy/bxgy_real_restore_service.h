@@ -8,6 +8,7 @@
 
 #include "app/features/ordering/data/bxgy/bxgy_job.h"
 #include "app/features/ordering/domain/bxgy/bxgy_restore_service.h"
+#include "app/features/ordering/domain/order_exceptions.h"
 #include "app/kernel/user_visible_exception.h"
 
 #include <qcoro/qcorotask.h>
@@ -64,19 +65,8 @@ private:
     std::shared_ptr<const BxgyOrderableBuilder> _builder;
 };
 
-// The split of a void refused because the line's option carries its own quantity.
-class OfferRowVoidSplitException : public UserVisibleException {
-public:
-    static constexpr const char* kMessage =
-        "This item is part of an offer and has an option with its own quantity, so it can only be voided as a whole "
-        "row.";
-    explicit OfferRowVoidSplitException(std::string lineId)
-        : UserVisibleException("OfferRowVoidSplitException", kMessage, std::nullopt, true), _lineId(std::move(lineId)) {}
-    const std::string& lineId() const { return _lineId; }
-
-private:
-    std::string _lineId;
-};
+// A split of a void that the line's option refuses is an OfferRowVoidSplitException (the
+// ordering refusals).
 
 // How units of an order line are split off into a row of their own before a void. The order
 // lines' own split takes this place when it exists; until then the plain split below stands.

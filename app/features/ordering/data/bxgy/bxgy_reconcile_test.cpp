@@ -790,8 +790,10 @@ TEST_F(BxgyVoidSettleTest, ARefusedSplitIsReportedWithTheOfferRowMessage) {
         awaitTask(service.settle(*lineById(buyRow), 1));
         FAIL() << "the refusal was not reported";
     } catch (const OfferRowVoidSplitException& refusal) {
-        EXPECT_EQ(refusal.message(), OfferRowVoidSplitException::kMessage);
-        EXPECT_EQ(refusal.lineId(), buyRow);
+        EXPECT_EQ(refusal.message(),
+                  "This item is part of an offer and has an option with its own quantity, so it can only be voided as "
+                  "a whole row.");
+        EXPECT_EQ(refusal.orderableId(), buyRow);
     }
     EXPECT_EQ(snapshot(), before);
 }

@@ -107,6 +107,7 @@ void OrderBloc::registerHandlers() {
         _c.discountAllocations) {
         plug<SyncOrder>([this](const SyncOrder& e, Emitter& emit) { return onSyncOrder(e, emit); });
     }
+    registerAdditionHandlers();
 }
 
 void OrderBloc::add(OrderEvent event) {
