@@ -125,6 +125,12 @@ protected:
     void TearDown() override {
         for (auto& bloc : blocs) bloc->close();
         blocs.clear();
+        // Handlers still under way (reconciliation, publishing, reloads) end before the
+        // registry and the database file go away.
+        for (int round = 0; round < 5; ++round) {
+            awaitTask(database->write([](db::Executor&) {}));
+            processEventsFor(20ms);
+        }
         Environment::unload();
         qunsetenv("XDG_DATA_HOME");
     }
@@ -522,7 +528,7 @@ TEST_F(OrderBlocAdditionsTest, AnItemOverTheLimitWritesNothingAndADeclinedApprov
     auto request = std::make_shared<const DiscountApprovalRequest>(*states.back().approvalRequest());
     states.clear();
     bloc->add(OrderDeclineDiscountApproval{request});
-    ASSERT_TRUE(processEventsUntil([&] { return sawState(OrderStateKind::orderMenuItemAdded); }))
+    ASSERT_TRUE(processEventsUntil([&] { return std::ranges::count(events, "updated") > 0; }))
         << ::testing::PrintToString(*errorsSeen);
     EXPECT_EQ(handlerKinds(),
               (std::vector<OrderStateKind>{OrderStateKind::discountApprovalDeclined, OrderStateKind::orderMenuItemAdding,
@@ -557,8 +563,9 @@ TEST_F(OrderBlocAdditionsTest, TheTrashTableRefusesMenuItemsAndVariantsWritingNo
     auto bloc = makeBlocWithTrashTable("table-trash");
     holdOrder(*bloc, "table-5");
     bloc->add(burger());
-    ASSERT_TRUE(processEventsUntil([&] { return sawState(OrderStateKind::orderMenuItemAdded); }))
+    ASSERT_TRUE(processEventsUntil([&] { return std::ranges::count(events, "updated") > 0; }))
         << ::testing::PrintToString(*errorsSeen);
+    EXPECT_TRUE(sawState(OrderStateKind::orderMenuItemAdded));
     EXPECT_EQ(topLevelOf("table-5", OrderableTypeEnum::menuItem).size(), 1u);
 }
 
@@ -635,7 +642,7 @@ TEST_F(OrderBlocAdditionsTest, AVariantIsAddedWithCourseZeroAndAPackChangeWithou
     auto add = cola(3);
     add.replacingOrderableId = "old";
     bloc->add(add);
-    ASSERT_TRUE(processEventsUntil([&] { return sawState(OrderStateKind::orderItemVariantAdded); }));
+    ASSERT_TRUE(processEventsUntil([&] { return std::ranges::count(events, "updated") > 0; }));
     EXPECT_EQ(handlerKinds(), (std::vector<OrderStateKind>{OrderStateKind::orderItemVariantAdding,
                                                            OrderStateKind::orderItemDeleted,
                                                            OrderStateKind::orderItemVariantAdded}));
