@@ -723,6 +723,12 @@ static void registerOrderBlocServices(RegistrationContext& context) {
             const auto state = unified_config::UnifiedConfigurationState::getInstance(r);
             return state && state->isFiscalReceiptEnabled();
         });
+        // Lines entering the sale, and the line a new one replaces.
+        uc->addMenuItem = r.get<AddMenuItemUseCase>();
+        uc->addProductVariant = r.get<AddProductVariantUseCase>();
+        uc->addRefundFee = r.get<AddRefundFeeUseCase>();
+        uc->addTip = r.get<AddTipUseCase>();
+        uc->removeProcessedMenuItem = r.get<RemoveProcessedMenuItemUseCase>();
         return uc;
     });
     r.registerFactory<OrderBloc>([&r] {

@@ -65,6 +65,9 @@ private:
     std::shared_ptr<const BxgyOrderableBuilder> _builder;
 };
 
+// A split of a void that the line's option refuses is an OfferRowVoidSplitException (the
+// ordering refusals).
+
 // How units of an order line are split off into a row of their own before a void. The order
 // lines' own split takes this place when it exists; until then the plain split below stands.
 class BxgyOfferRowSplit {

@@ -108,6 +108,7 @@ void OrderBloc::registerHandlers() {
         plug<SyncOrder>([this](const SyncOrder& e, Emitter& emit) { return onSyncOrder(e, emit); });
     }
     registerLineEditHandlers();
+    registerAdditionHandlers();
 }
 
 void OrderBloc::add(OrderEvent event) {

@@ -250,6 +250,16 @@ private:
     QCoro::Task<void> onTransferOrderable(const TransferOrderable& event, Emitter& emit);
     QCoro::Task<void> onUpdateOrderableToProcessed(const UpdateOrderableToProcessed& event, Emitter& emit);
     QCoro::Task<void> onUpdateOrderablesFiredAt(const UpdateOrderablesFiredAt& event, Emitter& emit);
+    // ---- line additions
+    void registerAdditionHandlers();
+    QCoro::Task<void> onOrderAddMenuItem(const OrderAddMenuItem& event, Emitter& emit);
+    QCoro::Task<void> onOrderAddProductVariant(const OrderAddProductVariant& event, Emitter& emit);
+    // Deletes the line a new one replaces, unless it is a locked return line, gone or already
+    // sent to production.
+    QCoro::Task<void> removeReplacedLine(std::optional<std::string> replacedId, Emitter& emit);
+    QCoro::Task<void> onRemoveProcessedMenuItemRequested(const RemoveProcessedMenuItemRequested& event, Emitter& emit);
+    QCoro::Task<void> onOrderAddRefundFee(const OrderAddRefundFee& event, Emitter& emit);
+    QCoro::Task<void> handleAddTipToOrder(const OrderAddTipToOrder& event, Emitter& emit);
 
     // ---- watching the order row
     void openOrderStreamListener(const std::string& orderId);

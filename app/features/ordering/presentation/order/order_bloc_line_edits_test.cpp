@@ -90,6 +90,12 @@ protected:
     void TearDown() override {
         for (auto& bloc : blocs) bloc->close();
         blocs.clear();
+        // Handlers still under way (reconciliation, publishing, reloads) end before the
+        // registry and the database file go away.
+        for (int round = 0; round < 5; ++round) {
+            brelo::testing::awaitTask(database->write([](db::Executor&) {}));
+            brelo::testing::processEventsFor(std::chrono::milliseconds(20));
+        }
         Environment::unload();
         qunsetenv("XDG_DATA_HOME");
     }

@@ -152,6 +152,12 @@ protected:
     void TearDown() override {
         for (auto& bloc : blocs) bloc->close();
         blocs.clear();
+        // Handlers still under way (reconciliation, publishing, reloads) end before the
+        // registry and the database file go away.
+        for (int round = 0; round < 5; ++round) {
+            brelo::testing::awaitTask(database->write([](db::Executor&) {}));
+            brelo::testing::processEventsFor(std::chrono::milliseconds(20));
+        }
         Environment::unload();
         qunsetenv("XDG_DATA_HOME");
     }
@@ -357,12 +363,15 @@ TEST_F(OrderBlocTest, AddsOfOneKindRunOneAtATimeInArrivalOrder) {
     std::vector<std::int64_t> started;
     std::map<std::int64_t, std::shared_ptr<OrderBlocGate>> gates;
     for (std::int64_t id : {1, 2, 3}) gates[id] = std::make_shared<OrderBlocGate>();
-    bloc->plug<OrderAddMenuItem>([&](const OrderAddMenuItem& add, OrderBloc::Emitter&) -> QCoro::Task<void> {
-        started.push_back(add.menuItemId);
-        auto gate = gates[add.menuItemId];
-        co_await gate->wait();
-    });
-    for (std::int64_t id : {1, 2, 3}) bloc->add(OrderAddMenuItem{.menuItemId = id});
+    // Past-order refunds stand in for every in-order kind: their handler is not built yet.
+    bloc->plug<OrderAddRefundFromPastOrder>(
+        [&](const OrderAddRefundFromPastOrder& add, OrderBloc::Emitter&) -> QCoro::Task<void> {
+            const std::int64_t id = std::stoll(add.sourceOrderId);
+            started.push_back(id);
+            auto gate = gates[id];
+            co_await gate->wait();
+        });
+    for (std::int64_t id : {1, 2, 3}) bloc->add(OrderAddRefundFromPastOrder{.sourceOrderId = std::to_string(id)});
     processEventsFor(20ms);
     EXPECT_EQ(started, (std::vector<std::int64_t>{1}));
     gates[2]->open();  // the second may not overtake the first
@@ -426,7 +435,7 @@ TEST_F(OrderBlocTest, APaidOrderRefusesGuardedEditsBeforeItsInvoiceIsReadButNotI
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
     int ran = 0;
-    bloc->plug<OrderAddMenuItem>([&](const OrderAddMenuItem&, OrderBloc::Emitter&) -> QCoro::Task<void> {
+    bloc->plug<OrderAddRefundFromPastOrder>([&](const OrderAddRefundFromPastOrder&, OrderBloc::Emitter&) -> QCoro::Task<void> {
         ++ran;
         co_return;
     });
@@ -434,7 +443,7 @@ TEST_F(OrderBlocTest, APaidOrderRefusesGuardedEditsBeforeItsInvoiceIsReadButNotI
         ++ran;
         co_return;
     });
-    bloc->add(OrderAddMenuItem{.menuItemId = 4});
+    bloc->add(OrderAddRefundFromPastOrder{.sourceOrderId = "p4"});
     bloc->add(UpdateNote{"by the window"});
     ASSERT_TRUE(processEventsUntil([&] { return ran == 1 && !states.empty(); }));
     EXPECT_EQ(messages(), (std::vector<std::string>{"Order is already paid."}));
@@ -460,11 +469,11 @@ TEST_F(OrderBlocTest, AnIssuedInvoiceRefusesEditsWhileADraftADeletedOrAMissingOn
         auto bloc = makeBloc();
         holdOrder(*bloc, "o-" + c.invoiceId);
         bool ran = false;
-        bloc->plug<OrderAddTipToOrder>([&](const OrderAddTipToOrder&, OrderBloc::Emitter&) -> QCoro::Task<void> {
+        bloc->plug<OrderAddDigiReceipt>([&](const OrderAddDigiReceipt&, OrderBloc::Emitter&) -> QCoro::Task<void> {
             ran = true;
             co_return;
         });
-        bloc->add(OrderAddTipToOrder{200});
+        bloc->add(OrderAddDigiReceipt{});
         ASSERT_TRUE(processEventsUntil([&] { return ran || !states.empty(); }));
         EXPECT_EQ(ran, !c.refused);
         if (c.refused) {
@@ -509,11 +518,11 @@ TEST_F(OrderBlocTest, TheGuardTurnsTheListedRefusalsIntoStatesByTheirExactClass)
         states.clear();
         errorsSeen->clear();
         auto bloc = makeBloc();
-        bloc->plug<OrderAddRefundFee>([&](const OrderAddRefundFee&, OrderBloc::Emitter&) -> QCoro::Task<void> {
+        bloc->plug<OrderAddDigiReceipt>([&](const OrderAddDigiReceipt&, OrderBloc::Emitter&) -> QCoro::Task<void> {
             c.raise();
             co_return;
         });
-        bloc->add(OrderAddRefundFee{1});
+        bloc->add(OrderAddDigiReceipt{});
         ASSERT_TRUE(processEventsUntil([&] { return !states.empty() || !errorsSeen->empty(); }));
         if (c.kind == OrderStateKind::orderInitial) {
             EXPECT_TRUE(states.empty());
