@@ -2,6 +2,7 @@
 // file with a small catalogue: the states of each handler, what is written, the line a new one
 // replaces, the discount limit and its declined approval, the refusals and the publish.
 #include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/features/ordering/test_support/whole_till_fixture.h"
 
 #include "app/data/app_caches.h"
 #include "app/data/database_module.h"
@@ -101,38 +102,12 @@ private:
 
 // The till's whole registry over a database file in a folder of the test's own, for a
 // stand-alone till 7 at location 3, with a small catalogue and its VAT rates.
-class OrderBlocAdditionsTest : public ::testing::Test {
+class OrderBlocAdditionsTest : public ordering::testing::WholeTillFixture {
 protected:
     void SetUp() override {
-        Environment::loadFromText("DOMAIN=brelo.example\nSCHEME=https://\n");
-        qputenv("XDG_DATA_HOME", _data.path().toUtf8());
-        StartupServices services;
-        services.log = log;
-        services.preferences = std::make_shared<MemoryKeyValueStore>();
-        auto file = std::make_shared<AtomicFilePreferencesStore>(_data.filePath("shared_preferences.json"), nullptr);
-        services.preferencesFacade = awaitTask(Preferences::open(std::move(file)));
-        services.errorReports = std::make_shared<NullErrorReportSink>();
-        services.backOffice.scheme = Environment::scheme();
-        services.backOffice.domain = Environment::domain();
-        registerStartupProvidedServices(registry, std::move(services));
-        awaitTask(configureDependencies(registry));
-        awaitTask(registry.get<DeviceRoleState>()->init(
-            DeviceRecord::fromJson({{"id", 7}, {"store", {{"name", "S"}}}, {"location", {{"id", 3}}}})));
-        database = registry.get<AppDatabase>();
+        WholeTillFixture::SetUp();
         errorsSeen = std::make_shared<std::vector<std::string>>();
         seedCatalogue();
-    }
-    void TearDown() override {
-        for (auto& bloc : blocs) bloc->close();
-        blocs.clear();
-        // Handlers still under way (reconciliation, publishing, reloads) end before the
-        // registry and the database file go away.
-        for (int round = 0; round < 5; ++round) {
-            awaitTask(database->write([](db::Executor&) {}));
-            processEventsFor(20ms);
-        }
-        Environment::unload();
-        qunsetenv("XDG_DATA_HOME");
     }
 
     template <typename Row>
@@ -342,11 +317,6 @@ protected:
         return add;
     }
 
-    brelo::testing::TempDir _data;
-    ServiceRegistry registry;
-    std::shared_ptr<AppDatabase> database;
-    std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
-    std::vector<std::shared_ptr<OrderBloc>> blocs;
     std::vector<OrderBloc::Subscription> subscriptions;
     std::vector<OrderState> states;
     std::vector<std::string> events;

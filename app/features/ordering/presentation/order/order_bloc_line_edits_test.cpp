@@ -2,6 +2,7 @@
 // real database file: deleting, quantities, notes, courses, moving lines to another table,
 // marking lines sent and stamping fired lines, with what each publishes to the other tills.
 #include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/features/ordering/test_support/whole_till_fixture.h"
 
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
@@ -66,38 +67,12 @@ struct LineSeed {
 
 // The till's whole registry over a database file of the test's own, for a stand-alone till 7
 // at location 3.
-class LineEditBlocTest : public ::testing::Test {
+class LineEditBlocTest : public ordering::testing::WholeTillFixture {
 protected:
     void SetUp() override {
-        Environment::loadFromText("DOMAIN=brelo.example\nSCHEME=https://\n");
-        qputenv("XDG_DATA_HOME", _data.path().toUtf8());
-        StartupServices services;
-        services.log = log;
-        services.preferences = std::make_shared<MemoryKeyValueStore>();
-        auto file = std::make_shared<AtomicFilePreferencesStore>(_data.filePath("shared_preferences.json"), nullptr);
-        services.preferencesFacade = brelo::testing::awaitTask(Preferences::open(std::move(file)));
-        services.errorReports = std::make_shared<NullErrorReportSink>();
-        services.backOffice.scheme = Environment::scheme();
-        services.backOffice.domain = Environment::domain();
-        registerStartupProvidedServices(registry, std::move(services));
-        brelo::testing::awaitTask(configureDependencies(registry));
-        brelo::testing::awaitTask(registry.get<DeviceRoleState>()->init(
-            DeviceRecord::fromJson({{"id", 7}, {"store", {{"name", "S"}}}, {"location", {{"id", 3}}}})));
-        database = registry.get<AppDatabase>();
+        WholeTillFixture::SetUp();
         // Menu-item lines are read back with their catalogue row.
         seed(db::MenuItemsCompanion::insert(10, std::optional<std::string>("Burger")));
-    }
-    void TearDown() override {
-        for (auto& bloc : blocs) bloc->close();
-        blocs.clear();
-        // Handlers still under way (reconciliation, publishing, reloads) end before the
-        // registry and the database file go away.
-        for (int round = 0; round < 5; ++round) {
-            brelo::testing::awaitTask(database->write([](db::Executor&) {}));
-            brelo::testing::processEventsFor(std::chrono::milliseconds(20));
-        }
-        Environment::unload();
-        qunsetenv("XDG_DATA_HOME");
     }
 
     template <typename Row>
@@ -242,11 +217,6 @@ protected:
         return CalculateDiscountUseCase().call(entity);
     }
 
-    brelo::testing::TempDir _data;
-    ServiceRegistry registry;
-    std::shared_ptr<AppDatabase> database;
-    std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
-    std::vector<std::shared_ptr<OrderBloc>> blocs;
     std::vector<OrderBloc::Subscription> subscriptions;
     std::vector<OrderState> states;
     std::vector<std::string> published;

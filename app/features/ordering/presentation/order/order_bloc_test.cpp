@@ -3,6 +3,7 @@
 // a new sale and table assignment. Handlers of later features are stood in for by test bodies
 // plugged under the real run modes.
 #include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/features/ordering/test_support/whole_till_fixture.h"
 #include "app/features/ordering/data/line_edits/line_edit_use_cases.h"
 #include "app/features/ordering/data/sale_hook_adapters.h"
 
@@ -129,37 +130,11 @@ public:
 
 // The till's whole registry over a database file in a folder of the test's own, for a
 // stand-alone till 7 at location 3.
-class OrderBlocTest : public ::testing::Test {
+class OrderBlocTest : public ordering::testing::WholeTillFixture {
 protected:
     void SetUp() override {
-        Environment::loadFromText("DOMAIN=brelo.example\nSCHEME=https://\n");
-        qputenv("XDG_DATA_HOME", _data.path().toUtf8());
-        StartupServices services;
-        services.log = log;
-        services.preferences = std::make_shared<MemoryKeyValueStore>();
-        auto file = std::make_shared<AtomicFilePreferencesStore>(_data.filePath("shared_preferences.json"), nullptr);
-        services.preferencesFacade = brelo::testing::awaitTask(Preferences::open(std::move(file)));
-        services.errorReports = std::make_shared<NullErrorReportSink>();
-        services.backOffice.scheme = Environment::scheme();
-        services.backOffice.domain = Environment::domain();
-        registerStartupProvidedServices(registry, std::move(services));
-        brelo::testing::awaitTask(configureDependencies(registry));
-        brelo::testing::awaitTask(registry.get<DeviceRoleState>()->init(
-            DeviceRecord::fromJson({{"id", 7}, {"store", {{"name", "S"}}}, {"location", {{"id", 3}}}})));
-        database = registry.get<AppDatabase>();
+        WholeTillFixture::SetUp();
         errorsSeen = std::make_shared<std::vector<std::string>>();
-    }
-    void TearDown() override {
-        for (auto& bloc : blocs) bloc->close();
-        blocs.clear();
-        // Handlers still under way (reconciliation, publishing, reloads) end before the
-        // registry and the database file go away.
-        for (int round = 0; round < 5; ++round) {
-            brelo::testing::awaitTask(database->write([](db::Executor&) {}));
-            brelo::testing::processEventsFor(std::chrono::milliseconds(20));
-        }
-        Environment::unload();
-        qunsetenv("XDG_DATA_HOME");
     }
 
     template <typename Row>
@@ -290,11 +265,6 @@ protected:
         return gate;
     }
 
-    brelo::testing::TempDir _data;
-    ServiceRegistry registry;
-    std::shared_ptr<AppDatabase> database;
-    std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
-    std::vector<std::shared_ptr<OrderBloc>> blocs;
     std::vector<OrderBloc::Subscription> subscriptions;
     std::vector<OrderState> states;
     std::shared_ptr<std::vector<std::string>> errorsSeen;

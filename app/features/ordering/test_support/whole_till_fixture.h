@@ -1,0 +1,70 @@
+#pragma once
+
+// The till's whole registry over a database file in a folder of the test's own, for a
+// stand-alone till 7 at location 3. State machines a test keeps in `blocs` are closed at the
+// end, and the work they still have under way (reconciliation, publishing, reloads) ends
+// before the registry and the database file go.
+
+#include "app/data/database_module.h"
+#include "app/data/device_role_state.h"
+#include "app/environment/environment.h"
+#include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/injection.h"
+#include "app/injection/service_registry.h"
+#include "app/injection/startup_services.h"
+#include "app/storage/atomic_file_preferences_store.h"
+#include "app/storage/preferences.h"
+#include "app/utils/error_report_sink.h"
+#include "app/utils/key_value_store.h"
+#include "app/utils/log_sink.h"
+#include "testing/await_task.h"
+#include "testing/process_events_until.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace brelo::ordering::testing {
+
+class WholeTillFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Environment::loadFromText("DOMAIN=brelo.example\nSCHEME=https://\n");
+        qputenv("XDG_DATA_HOME", _data.path().toUtf8());
+        StartupServices services;
+        services.log = log;
+        services.preferences = std::make_shared<MemoryKeyValueStore>();
+        auto file = std::make_shared<AtomicFilePreferencesStore>(_data.filePath("shared_preferences.json"), nullptr);
+        services.preferencesFacade = brelo::testing::awaitTask(Preferences::open(std::move(file)));
+        services.errorReports = std::make_shared<NullErrorReportSink>();
+        services.backOffice.scheme = Environment::scheme();
+        services.backOffice.domain = Environment::domain();
+        registerStartupProvidedServices(registry, std::move(services));
+        brelo::testing::awaitTask(configureDependencies(registry));
+        brelo::testing::awaitTask(registry.get<DeviceRoleState>()->init(
+            DeviceRecord::fromJson({{"id", 7}, {"store", {{"name", "S"}}}, {"location", {{"id", 3}}}})));
+        database = registry.get<AppDatabase>();
+    }
+
+    void TearDown() override {
+        for (auto& bloc : blocs) bloc->close();
+        blocs.clear();
+        for (int round = 0; round < 5; ++round) {
+            brelo::testing::awaitTask(database->write([](db::Executor&) {}));
+            brelo::testing::processEventsFor(std::chrono::milliseconds(20));
+        }
+        Environment::unload();
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    brelo::testing::TempDir _data;
+    ServiceRegistry registry;
+    std::shared_ptr<AppDatabase> database;
+    std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
+    std::vector<std::shared_ptr<OrderBloc>> blocs;
+};
+
+}  // namespace brelo::ordering::testing
