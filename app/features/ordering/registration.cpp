@@ -530,7 +530,7 @@ static void registerLineEditServices(RegistrationContext& context) {
             .clock = r.get<Clock>(),
             .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
             .totals = r.get<PersistOrderTotalsUseCase>(),
-            .quantityCap = std::make_shared<const ConfiguredLineQuantityCap>(configuredLineQuantityCap(r))});
+            .quantityCap = configuredLineQuantityCap(r)});
     });
     r.registerFactory<ApplyOrderableDiscountUseCase>([&r] {
         return std::make_shared<ApplyOrderableDiscountUseCaseImp>(r.get<pricing_storage::PriceListSwitchesCache>(),

@@ -2,7 +2,6 @@
 
 #include "app/features/ordering/data/bxgy/reconcile_bxgy_applications_use_case.h"
 #include "app/features/ordering/data/line_edits/line_void_use_cases.h"
-#include "app/features/ordering/domain/line_additions/order_line_quantity_cap.h"
 
 namespace brelo::ordering {
 
@@ -13,18 +12,6 @@ BxgyReconciliationHook::BxgyReconciliationHook(std::shared_ptr<const ReconcileBx
 QCoro::Task<void> BxgyReconciliationHook::call(std::string orderId) {
     const auto reconcile = _reconcile;
     co_await reconcile->call(std::move(orderId));
-}
-
-QCoro::Task<void> BxgyReconciliationHook::reconcile(std::string orderId) {
-    const auto reconcile = _reconcile;
-    co_await reconcile->call(std::move(orderId));
-}
-
-ConfiguredLineQuantityCap::ConfiguredLineQuantityCap(std::shared_ptr<const OrderLineQuantityCap> cap)
-    : _cap(std::move(cap)) {}
-
-void ConfiguredLineQuantityCap::check(const CalculatedDiscountEntity& details, std::int64_t currentQuantity) const {
-    _cap->check(details, currentQuantity);
 }
 
 LocationVoidTrashTable::LocationVoidTrashTable(std::shared_ptr<ResolveTrashTableUseCase> resolve)

@@ -2,11 +2,8 @@
 
 // Where one part of the sale waits on a service another part provides: the offers step of the
 // automatic-discount reconciliation and the offer run after a transfer both run the
-// buy-X-get-Y reconciliation; the line edits cap quantities with the configured maximum; a
-// void asks the location's trash table.
+// buy-X-get-Y reconciliation; a void asks the location's trash table.
 
-#include "app/features/ordering/data/line_edits/line_edit_use_cases.h"
-#include "app/features/ordering/data/line_edits/line_split_use_cases.h"
 #include "app/features/ordering/domain/collaborators/bxgy_reconcile_step.h"
 #include "app/features/ordering/domain/line_additions/line_addition_hooks.h"
 
@@ -16,25 +13,14 @@ namespace brelo::ordering {
 
 class ReconcileBxgyApplicationsUseCase;
 class ResolveTrashTableUseCase;
-class OrderLineQuantityCap;
 
-class BxgyReconciliationHook final : public BxgyReconcileStep, public OfferReconciliation {
+class BxgyReconciliationHook final : public BxgyReconcileStep {
 public:
     explicit BxgyReconciliationHook(std::shared_ptr<const ReconcileBxgyApplicationsUseCase> reconcile);
     QCoro::Task<void> call(std::string orderId) override;
-    QCoro::Task<void> reconcile(std::string orderId) override;
 
 private:
     std::shared_ptr<const ReconcileBxgyApplicationsUseCase> _reconcile;
-};
-
-class ConfiguredLineQuantityCap final : public LineQuantityCap {
-public:
-    explicit ConfiguredLineQuantityCap(std::shared_ptr<const OrderLineQuantityCap> cap);
-    void check(const CalculatedDiscountEntity& details, std::int64_t currentQuantity) const override;
-
-private:
-    std::shared_ptr<const OrderLineQuantityCap> _cap;
 };
 
 class LocationVoidTrashTable final : public VoidTrashTable {

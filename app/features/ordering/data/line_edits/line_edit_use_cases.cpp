@@ -1,5 +1,7 @@
 #include "app/features/ordering/data/line_edits/line_edit_use_cases.h"
 
+#include "app/features/ordering/domain/line_additions/order_line_quantity_cap.h"
+
 #include "app/data/app_caches.h"
 #include "app/database/daos/dao_support.h"
 #include "app/data/database_module.h"

@@ -40,6 +40,8 @@ class PriceListSwitchesCache;
 
 namespace brelo::ordering {
 
+class OrderLineQuantityCap;
+
 class CalculateDiscountUseCase;
 class ClearDiscountsForOrderUseCase;
 class DeleteOrderableUseCase;
@@ -67,20 +69,6 @@ public:
 
 private:
     std::shared_ptr<const CalculateVatUseCase> _vat;
-};
-
-// The largest quantity a line may be raised to. The default sets no maximum; the configured
-// cap of the line additions takes its place when it exists.
-class LineQuantityCap {
-public:
-    virtual ~LineQuantityCap() = default;
-    // Throws the cap's refusal when `details` raise the line above the maximum.
-    virtual void check(const CalculatedDiscountEntity& details, std::int64_t currentQuantity) const = 0;
-};
-
-class NoLineQuantityCap final : public LineQuantityCap {
-public:
-    void check(const CalculatedDiscountEntity&, std::int64_t) const override {}
 };
 
 // Whether a changed unit price may be stored, and which price chip it confirms.
@@ -129,7 +117,7 @@ public:
         std::shared_ptr<const Clock> clock;
         std::shared_ptr<ClearDiscountsForOrderUseCase> clearDiscounts;
         std::shared_ptr<PersistOrderTotalsUseCase> totals;
-        std::shared_ptr<const LineQuantityCap> quantityCap;
+        std::shared_ptr<const OrderLineQuantityCap> quantityCap;
     };
     explicit UpdateOrderableUseCase(Collaborators collaborators);
 

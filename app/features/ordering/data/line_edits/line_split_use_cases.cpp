@@ -387,8 +387,8 @@ QCoro::Task<TransferResult> TransferOrderableUseCase::call(std::string orderable
             co_await _c.clearDiscounts->call(targetId);
         }
         if (options.reconcileOffers) {
-            co_await _c.offers->reconcile(sourceId);
-            if (options.reconcileTargetOffers) co_await _c.offers->reconcile(targetId);
+            co_await _c.offers->call(sourceId);
+            if (options.reconcileTargetOffers) co_await _c.offers->call(targetId);
         }
     }
     const OrderWithDetails source = co_await _c.totals->callByOrderId(sourceId);

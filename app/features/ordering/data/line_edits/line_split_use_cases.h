@@ -6,6 +6,7 @@
 
 #include "app/features/order_storage/domain/order_models.h"
 #include "app/features/ordering/data/child_lines/child_line_use_cases.h"
+#include "app/features/ordering/domain/collaborators/bxgy_reconcile_step.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 
 #include <qcoro/qcorotask.h>
@@ -145,19 +146,6 @@ private:
     std::shared_ptr<const Clock> _clock;
 };
 
-// Reconciles the buy-X-get-Y applications of an order after lines left or joined it. The
-// default does nothing; the offer reconciliation takes its place when it exists.
-class OfferReconciliation {
-public:
-    virtual ~OfferReconciliation() = default;
-    virtual QCoro::Task<void> reconcile(std::string orderId) = 0;
-};
-
-class NoOfferReconciliation final : public OfferReconciliation {
-public:
-    QCoro::Task<void> reconcile(std::string) override { co_return; }
-};
-
 struct TransferOptions {
     bool clearOrderLevelDiscounts = false;
     std::optional<std::string> note;
@@ -182,7 +170,7 @@ public:
         std::shared_ptr<const DynamicOrderableDataProvider> lines;
         std::shared_ptr<ResolveTargetOrderForTableUseCase> resolveTarget;
         std::shared_ptr<ClearDiscountsForOrderUseCase> clearDiscounts;
-        std::shared_ptr<OfferReconciliation> offers;
+        std::shared_ptr<BxgyReconcileStep> offers;
         std::shared_ptr<PersistOrderTotalsUseCase> totals;
     };
     explicit TransferOrderableUseCase(Collaborators collaborators);
