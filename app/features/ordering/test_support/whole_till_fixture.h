@@ -7,6 +7,7 @@
 
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
+#include "app/database/table.h"
 #include "app/environment/environment.h"
 #include "app/features/ordering/presentation/order/order_bloc.h"
 #include "app/injection.h"
@@ -58,6 +59,15 @@ protected:
         }
         Environment::unload();
         qunsetenv("XDG_DATA_HOME");
+    }
+
+    template <typename Row>
+    void seed(const Row& row) {
+        brelo::testing::awaitTask(database->write([row](db::Executor& executor) { db::insert(executor, row); }));
+    }
+    template <typename F>
+    auto run(F fn) {
+        return brelo::testing::awaitTask(database->write(std::move(fn)));
     }
 
     brelo::testing::TempDir _data;

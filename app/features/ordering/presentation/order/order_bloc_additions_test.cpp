@@ -110,11 +110,6 @@ protected:
         seedCatalogue();
     }
 
-    template <typename Row>
-    void seed(const Row& row) {
-        auto write = database->write([row](db::Executor& executor) { db::insert(executor, row); });
-        awaitTask(std::move(write));
-    }
     void seedCatalogue() {
         auto vat = [](std::int64_t id, const char* code, std::int64_t value) {
             db::VatData row;

@@ -75,16 +75,6 @@ protected:
         seed(db::MenuItemsCompanion::insert(10, std::optional<std::string>("Burger")));
     }
 
-    template <typename Row>
-    void seed(const Row& row) {
-        auto write = database->write([row](db::Executor& executor) { db::insert(executor, row); });
-        brelo::testing::awaitTask(std::move(write));
-    }
-    template <typename F>
-    auto run(F fn) {
-        auto write = database->write(std::move(fn));
-        return brelo::testing::awaitTask(std::move(write));
-    }
     void sql(const std::string& statement, db::SqlArgs args = {}) {
         run([statement, args](db::Executor& ex) { ex.runCustom(statement, args); });
     }

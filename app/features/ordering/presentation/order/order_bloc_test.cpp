@@ -137,16 +137,6 @@ protected:
         errorsSeen = std::make_shared<std::vector<std::string>>();
     }
 
-    template <typename Row>
-    void seed(const Row& row) {
-        auto write = database->write([row](db::Executor& executor) { db::insert(executor, row); });
-        brelo::testing::awaitTask(std::move(write));
-    }
-    template <typename F>
-    auto run(F fn) {
-        auto write = database->write(std::move(fn));
-        return brelo::testing::awaitTask(std::move(write));
-    }
     std::int64_t rowCount(const std::string& table) {
         return run([table](db::Executor& ex) {
             return db::readInteger(ex.runSelect("SELECT COUNT(*) FROM " + table, {}).values.at(0).at(0));
