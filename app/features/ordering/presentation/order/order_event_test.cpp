@@ -1,6 +1,7 @@
 // The sale state machine's events, states and discount approval requests as values.
 #include "app/features/ordering/presentation/order/order_event.h"
 
+#include "app/features/ordering/data/order/dtos/orderable_with_details_dto.h"
 #include "app/features/ordering/presentation/order/order_state.h"
 
 #include <gtest/gtest.h>
