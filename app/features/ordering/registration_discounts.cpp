@@ -7,6 +7,8 @@
 #include "app/features/ordering/data/bxgy/bxgy_materialise_service.h"
 #include "app/features/ordering/data/bxgy/bxgy_offer_links_cleanup_job.h"
 #include "app/features/ordering/data/bxgy/bxgy_real_restore_service.h"
+#include "app/features/ordering/data/line_edits/line_split_use_cases.h"
+#include "app/features/ordering/data/line_edits/offer_row_void_adapters.h"
 #include "app/features/ordering/data/bxgy/reconcile_bxgy_applications_use_case.h"
 #include "app/features/ordering/data/child_lines/child_line_use_cases.h"
 #include "app/features/ordering/data/child_lines/fee_and_message_use_cases.h"
@@ -167,6 +169,10 @@ public:
     QCoro::Task<void> removeFeesFor(std::string orderableId) override {
         co_await _removeFees->call(std::move(orderableId));
     }
+    void removeFeesFor(db::Executor& executor, const OrderableDataProvider& lines,
+                       const std::string& orderableId) const override {
+        RemoveFeesForOrderableUseCase::callIn(executor, lines, orderableId);
+    }
 
 private:
     std::shared_ptr<RemoveFeesForOrderableUseCase> _removeFees;
@@ -261,9 +267,7 @@ void registerDiscountEngineServices(RegistrationContext& context) {
                 .writer = r.get<DiscountApplicationsWriter>()});
     });
     r.registerFactory<ClearDiscountsForOrderUseCase>([&r] {
-        return std::make_shared<ClearDiscountsForOrderUseCase>(
-            r.get<order_lines::OrderableRepository>(), r.get<pricing_storage::BxgyRulesDaoContract>(),
-            r.get<RemoveDiscountAndEligibleDiscountUseCase>(), r.get<CustomOrderDiscountRemover>());
+        return std::make_shared<ClearDiscountsForOrderUseCase>(r.get<RemoveDiscountAndEligibleDiscountUseCase>());
     });
     r.registerFactory<RemoveCustomOrderDiscountUseCase>([&r] {
         return std::make_shared<RemoveCustomOrderDiscountUseCase>(r.get<CustomOrderDiscountRemover>(),
@@ -273,8 +277,8 @@ void registerDiscountEngineServices(RegistrationContext& context) {
 
 // Keeping a sale's buy-X-get-Y offers in step. The row builder and the writers of offer rows,
 // child lines and fee lines keep nothing, one shared instance each; the reconciliation and the
-// void settle are new at each lookup. Until the order lines have their own split, a void
-// splits offer-row units off with the plain split. The offer links cleanup takes its slot on
+// void settle are new at each lookup. A void splits offer-row units off with the order lines'
+// own split. The offer links cleanup takes its slot on
 // the job schedule (see the schedule's registration).
 void registerBxgyReconcileServices(RegistrationContext& context) {
     auto& r = context.registry;
@@ -294,7 +298,8 @@ void registerBxgyReconcileServices(RegistrationContext& context) {
     r.registerFactory<BxgyVoidSettleService>([&r] {
         return std::make_shared<BxgyVoidSettleService>(
             r.get<AppDatabase>(), r.get<DiscountApplicationsWriter>(),
-            std::make_shared<PlainOfferRowSplit>(r.get<BxgyOrderableBuilder>()), r.get<DeviceRoleState>(), r.get<Clock>());
+            std::make_shared<LineSplitOfferRowSplit>(r.get<SplitOrderableByQuantityUseCase>()), r.get<DeviceRoleState>(),
+            r.get<Clock>());
     });
     r.registerFactory<ReconcileBxgyApplicationsUseCase>([&r] {
         return std::make_shared<ReconcileBxgyApplicationsUseCase>(ReconcileBxgyApplicationsUseCase::Collaborators{

@@ -7,6 +7,7 @@
 #include "app/features/ordering/data/bxgy/bxgy_materialise_service.h"
 #include "app/features/ordering/data/bxgy/bxgy_offer_links_cleanup_job.h"
 #include "app/features/ordering/data/bxgy/bxgy_real_restore_service.h"
+#include "app/features/ordering/data/line_edits/offer_row_void_adapters.h"
 #include "app/features/ordering/data/bxgy/reconcile_bxgy_applications_use_case.h"
 #include "app/features/ordering/data/child_lines/child_line_use_cases.h"
 #include "app/features/ordering/data/child_lines/fee_and_message_use_cases.h"
@@ -178,8 +179,6 @@ void registerLineEditServices(RegistrationContext& context) {
     r.registerFactory<DeleteOrderableUseCase>([&r] {
         return std::make_shared<DeleteOrderableUseCase>(DeleteOrderableUseCase::Collaborators{
             .lines = r.get<DynamicOrderableDataProvider>(),
-            .removeDiscounts = r.get<RemoveDiscountAndEligibleDiscountUseCase>(),
-            .removeFees = r.get<RemoveFeesForOrderableUseCase>(),
             .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
             .writer = r.get<DiscountApplicationsWriter>(),
             .totals = r.get<PersistOrderTotalsUseCase>()});
@@ -219,7 +218,6 @@ void registerLineEditServices(RegistrationContext& context) {
     });
     r.registerFactory<SplitOrderableByQuantityUseCase>([&r] {
         return std::make_shared<SplitOrderableByQuantityUseCase>(SplitOrderableByQuantityUseCase::Collaborators{
-            .scopes = r.get<UpdateChildOrderablesUseCase>(),
             .amounts = r.get<CalculateOrderableSplitAmountsUseCase>(),
             .children = r.get<SplitOrderableChildrenUseCase>(),
             .editableAddon = r.get<LineHasEditableAddonUseCase>(),
@@ -249,14 +247,18 @@ void registerLineEditServices(RegistrationContext& context) {
         return std::make_shared<RemoveProcessedMenuItemUseCase>(RemoveProcessedMenuItemUseCase::Collaborators{
             .lines = r.get<DynamicOrderableDataProvider>(),
             .wholeItems = std::make_shared<WholeItemLines>(r.get<catalogue::VariantsDaoContract>()),
-            .offers = std::make_shared<const NoOfferRowVoidSettle>(),
+            .offers = std::make_shared<const BxgyOfferRowVoidSettle>(r.get<BxgyVoidSettleService>()),
             .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
             .totals = r.get<PersistOrderTotalsUseCase>(),
             .clock = r.get<Clock>()});
     });
     r.registerFactory<FullVoidOrderableUseCase>([&r] {
-        return std::make_shared<FullVoidOrderableUseCase>(r.get<DeleteOrderableWithChildrenUseCase>(),
-                                                          r.get<TransferOrderableUseCase>(), r.get<Clock>());
+        return std::make_shared<FullVoidOrderableUseCase>(FullVoidOrderableUseCase::Collaborators{
+            .deleteTree = r.get<DeleteOrderableWithChildrenUseCase>(),
+            .resolveTarget = r.get<ResolveTargetOrderForTableUseCase>(),
+            .transfer = r.get<TransferOrderableUseCase>(),
+            .writer = r.get<DiscountApplicationsWriter>(),
+            .clock = r.get<Clock>()});
     });
     r.registerFactory<PartialVoidOrderableUseCase>([&r] {
         return std::make_shared<PartialVoidOrderableUseCase>(PartialVoidOrderableUseCase::Collaborators{
@@ -265,6 +267,7 @@ void registerLineEditServices(RegistrationContext& context) {
             .split = r.get<SplitOrderableByQuantityUseCase>(),
             .editableAddon = r.get<LineHasEditableAddonUseCase>(),
             .children = r.get<UpdateChildOrderablesUseCase>(),
+            .writer = r.get<DiscountApplicationsWriter>(),
             .clock = r.get<Clock>()});
     });
     r.registerFactory<UpdateUnprocessedOrderables>([&r] {
@@ -274,7 +277,9 @@ void registerLineEditServices(RegistrationContext& context) {
             .trash = r.get<ResolveTrashTableUseCase>(),
             .fullVoid = r.get<FullVoidOrderableUseCase>(),
             .partialVoid = r.get<PartialVoidOrderableUseCase>(),
-            .totals = r.get<PersistOrderTotalsUseCase>()});
+            .writer = r.get<DiscountApplicationsWriter>(),
+            .totals = r.get<PersistOrderTotalsUseCase>(),
+            .clock = r.get<Clock>()});
     });
     r.registerFactory<RepriceOrderLinesUseCase>([&r] {
         return std::make_shared<RepriceOrderLinesUseCase>(RepriceOrderLinesUseCase::Collaborators{

@@ -91,34 +91,6 @@ void BxgyRealRestoreService::detach(const BxgyJob& job, const OrderableModel& ro
     job.lines().bxgyClearOfferDiscountId(job.executor, *row.id);
 }
 
-// ---- splitting units off before a void ---------------------------------------------------------
-
-PlainOfferRowSplit::PlainOfferRowSplit(std::shared_ptr<const BxgyOrderableBuilder> builder)
-    : _builder(std::move(builder)) {}
-
-std::string PlainOfferRowSplit::split(const BxgyJob& job, const OrderableModel& line, std::int64_t units) const {
-    const std::int64_t quantity = line.quantity.value_or(0);
-    const std::int64_t p = BxgyOrderableBuilder::listPriceOf(line);
-    const std::int64_t d = BxgyOrderableBuilder::discountedPriceOf(line);
-    const auto& rates = job.scope.vatRates;
-
-    OrderableModel row = line;
-    row.id = BxgyOrderableBuilder::newRowId();
-    row.quantity = units;
-    row.totalAmount = restoreTimes(units, d);
-    row.undiscountedTotal = restoreTimes(units, p);
-    row.discountTotal = restoreTimes(units, p) - restoreTimes(units, d);
-    row.vatAmount = _builder->vatFor(restoreTimes(units, d), line.vatId, rates);
-    row.updatedAt = MarkedTime::utcAt(job.nowMicros);
-    row.deletedAt = std::nullopt;
-    job.lines().insertOrderable(job.executor, row);
-
-    const std::int64_t left = quantity - units;
-    job.lines().bxgySetQuantityAndRestore(job.executor, *line.id, left, p, d,
-                                          _builder->vatFor(restoreTimes(left, d), line.vatId, rates));
-    return *row.id;
-}
-
 // ---- settling a voided offer or buy row --------------------------------------------------------
 
 BxgyVoidSettleService::BxgyVoidSettleService(std::shared_ptr<AppDatabase> database,
@@ -159,14 +131,15 @@ std::optional<std::string> BxgyVoidSettleService::settle(const BxgyJob& job, con
     return rowId;
 }
 
+BxgyVoidSettleService::Prepared BxgyVoidSettleService::prepare() const {
+    return Prepared{_writer->scope(), _clock->nowMicros(), _role->posDeviceId()};
+}
+
 QCoro::Task<std::optional<std::string>> BxgyVoidSettleService::settle(OrderableModel line, std::int64_t units) const {
-    auto scope = _writer->scope();
-    const std::int64_t now = _clock->nowMicros();
-    const std::int64_t device = _role->posDeviceId();
+    auto prepared = prepare();
     auto task = _database->transaction(
-        db::WriteContext{},
-        [this, scope = std::move(scope), now, device, line = std::move(line), units](db::Executor& executor) {
-            return settle(BxgyJob{executor, scope, now, device}, line, units);
+        db::WriteContext{}, [this, prepared = std::move(prepared), line = std::move(line), units](db::Executor& executor) {
+            return settle(BxgyJob{executor, prepared.scope, prepared.nowMicros, prepared.posDeviceId}, line, units);
         });
     co_return co_await std::move(task);
 }

@@ -68,8 +68,8 @@ private:
 // A split of a void that the line's option refuses is an OfferRowVoidSplitException (the
 // ordering refusals).
 
-// How units of an order line are split off into a row of their own before a void. The order
-// lines' own split takes this place when it exists; until then the plain split below stands.
+// How units of an order line are split off into a row of their own before a void (the
+// registry hands the order lines' split).
 class BxgyOfferRowSplit {
 public:
     // Thrown by a split that refuses a line whose option carries its own quantity.
@@ -81,16 +81,6 @@ public:
     virtual ~BxgyOfferRowSplit() = default;
     // Moves `units` units of `line` into a new row inside the job; answers the new row's id.
     virtual std::string split(const BxgyJob& job, const OrderableModel& line, std::int64_t units) const = 0;
-};
-
-// The new row copies the line with `units` units at the line's prices; the line keeps the rest.
-class PlainOfferRowSplit final : public BxgyOfferRowSplit {
-public:
-    explicit PlainOfferRowSplit(std::shared_ptr<const BxgyOrderableBuilder> builder);
-    std::string split(const BxgyJob& job, const OrderableModel& line, std::int64_t units) const override;
-
-private:
-    std::shared_ptr<const BxgyOrderableBuilder> _builder;
 };
 
 class BxgyVoidSettleService {
@@ -107,6 +97,15 @@ public:
     std::optional<std::string> settle(const BxgyJob& job, const OrderableModel& line, std::int64_t units) const;
     // The same as one job in a transaction of its own.
     QCoro::Task<std::optional<std::string>> settle(OrderableModel line, std::int64_t units) const;
+
+    // GUI thread, before a caller's job: what `settle` needs of the till's state (the
+    // writer's scope of the till's role, the instant and the device).
+    struct Prepared {
+        DiscountApplicationsWriter::Scope scope;
+        std::int64_t nowMicros = 0;
+        std::int64_t posDeviceId = 0;
+    };
+    Prepared prepare() const;
 
 private:
     std::shared_ptr<AppDatabase> _database;

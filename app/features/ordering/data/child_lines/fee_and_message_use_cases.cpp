@@ -2,6 +2,7 @@
 
 #include "app/data/app_caches.h"
 #include "app/features/ordering/data/child_lines/fee_repository_imp.h"
+#include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
@@ -105,6 +106,19 @@ QCoro::Task<std::vector<std::string>> RemoveFeesForOrderableUseCase::call(std::s
         removed.push_back(childId);
     }
     co_return removed;
+}
+
+std::vector<std::string> RemoveFeesForOrderableUseCase::callIn(db::Executor& executor, const OrderableDataProvider& lines,
+                                                               const std::string& orderableId) {
+    std::vector<std::string> removed;
+    for (const auto& child : lines.getOrderablesByParentOrderableId(executor, orderableId)) {
+        if (!child.id) continue;
+        auto below = callIn(executor, lines, *child.id);
+        removed.insert(removed.end(), std::make_move_iterator(below.begin()), std::make_move_iterator(below.end()));
+        lines.deleteOrderable(executor, *child.id);
+        removed.push_back(*child.id);
+    }
+    return removed;
 }
 
 AddProductionMessageUseCase::AddProductionMessageUseCase(std::shared_ptr<order_lines::OrderableRepository> lines,

@@ -65,6 +65,10 @@ public:
     RemoveFeesForOrderableUseCase(std::shared_ptr<FeeRepository> fees,
                                   std::shared_ptr<order_lines::OrderableRepository> lines);
     QCoro::Task<std::vector<std::string>> call(std::string orderableId) const;
+    // The same inside the caller's job: every descendant deleted, deepest first; answers their
+    // ids in that order.
+    static std::vector<std::string> callIn(db::Executor& executor, const OrderableDataProvider& lines,
+                                           const std::string& orderableId);
 
 private:
     std::shared_ptr<FeeRepository> _fees;

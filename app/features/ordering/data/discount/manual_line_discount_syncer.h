@@ -8,6 +8,7 @@
 // run inside it, so a failure leaves the discount tables as they were.
 
 #include "app/database/generated/tables_pricing.h"
+#include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/domain/discount/discount_entities.h"
 
 #include <qcoro/qcorotask.h>
@@ -80,6 +81,13 @@ public:
     static void rescaleForRecalcIn(db::Executor& executor, const Job& job, const CalculatedDiscountEntity& priced,
                                    const std::string& orderId, const std::string& orderableId);
     static void resyncLegacyColumnsIn(db::Executor& executor, const Job& job, const std::string& orderableId);
+    // A job over a scope already taken on the GUI thread (the writer's scope of a caller's
+    // job); reads nothing of the till's state.
+    std::shared_ptr<const Job> jobFor(DiscountApplicationsWriter::Scope scope) const;
+    static void splitManualLineDiscountIn(db::Executor& executor, const Job& job, std::int64_t newDiscount,
+                                          const std::string& newOrderableId, std::int64_t sourceDiscountLeft,
+                                          const std::string& sourceOrderId, const std::string& sourceOrderableId,
+                                          const std::string& newOrderId);
 
 private:
     std::shared_ptr<AppDatabase> _database;

@@ -399,10 +399,12 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
             request.productionMessages.value_or(std::vector<db::models::ProductionMessageModel>{});
         const auto currency = sale.order.totalCurrency;
         const auto discounts = _c.manualDiscounts->prepare();
+        const auto clearing = _c.clearDiscounts->prepare();
         const bool freeItem = priced.isFreeItemDiscountType;
         auto lines = _c.lines->orderablesDataSource();
-        auto writeTask = lines->runInTransaction([lines, write, orderRow, messages, currency, discounts, freeItem,
-                                                  merge, priced, attribution = request.attribution](db::Executor& tx) {
+        auto writeTask = lines->runInTransaction([lines, write, orderRow, messages, currency, discounts, clearing,
+                                                  freeItem, merge, priced,
+                                                  attribution = request.attribution](db::Executor& tx) {
             UpsertedEmptyOrder opened;
             if (orderRow) opened = orderRow->runIn(tx);
             writeMenuItemLines(tx, *lines, write);
@@ -416,6 +418,8 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
                                                                 write.lineId);
                 }
             }
+            // The automatic discounts are worked out again by the caller.
+            ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, write.orderId);
             // A merged line's price columns were rewritten without its discounts; bring them
             // back from what its allocations still hold before the totals are stored.
             if (merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, write.lineId);
@@ -427,8 +431,6 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
             co_await std::move(report);
         }
 
-        auto clear = _c.clearDiscounts->call(request.orderId);
-        co_await std::move(clear);
         auto persist = _c.persistTotals->callByOrderId(request.orderId);
         OrderWithDetails stored = co_await std::move(persist);
         co_return AddMenuItemResult{.course = course, .order = std::move(stored)};

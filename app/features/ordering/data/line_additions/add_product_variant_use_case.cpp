@@ -308,8 +308,9 @@ QCoro::Task<OrderWithDetails> AddProductVariantUseCase::call(CalculatedDiscountE
     }
     auto lines = _c.lines->orderablesDataSource();
     std::shared_ptr<const OrderableCheckoutFieldsDataProvider> fieldsStore = _c.checkoutFields;
+    const auto clearing = _c.clearDiscounts->prepare();
     auto write = lines->runInTransaction(
-        [lines, fieldsStore, orderRow, update, newLine, fees, discounts, device, orderId, lineId, priced, merge,
+        [lines, fieldsStore, orderRow, update, newLine, fees, discounts, clearing, device, orderId, lineId, priced, merge,
          currency = sale.order.totalCurrency, attribution = options.attribution,
          fields = options.checkoutFields.value_or(std::vector<CheckoutFieldDto>{}),
          messages = options.productionMessages.value_or(std::vector<db::models::ProductionMessageModel>{})](db::Executor& tx) {
@@ -329,6 +330,7 @@ QCoro::Task<OrderWithDetails> AddProductVariantUseCase::call(CalculatedDiscountE
                     ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, attribution, priced, orderId, lineId);
                 }
             }
+            ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
             // The merged line's price columns were rewritten from its own discount only; bring
             // back what its membership and order allocations still hold before the totals.
             if (merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, lineId);
@@ -339,8 +341,6 @@ QCoro::Task<OrderWithDetails> AddProductVariantUseCase::call(CalculatedDiscountE
         auto report = _c.upsertOrder->afterCommit(*orderRow, opened);
         co_await std::move(report);
     }
-    auto clear = _c.clearDiscounts->call(orderId);
-    co_await std::move(clear);
     auto persist = _c.persistTotals->callByOrderId(std::move(orderId));
     co_return co_await std::move(persist);
 }

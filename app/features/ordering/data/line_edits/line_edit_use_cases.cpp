@@ -226,8 +226,9 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
     const bool listChanged = priceListId != line.priceListId;
     // The line's manual discount is kept in step inside the same transaction.
     const auto discounts = _c.manualDiscounts->prepare();
+    const auto clearing = _c.clearDiscounts->prepare();
     const std::string orderId = line.orderId.value_or("");
-    auto job = provider->runInTransaction([=](db::Executor& tx) {
+    auto writeLineEdit = [=](db::Executor& tx) {
         for (const auto& [fieldId, value] : fieldValues) {
             db::daos::OrderablesCheckoutFieldsDao::edit(tx, *clock, fieldId, value, orderableId);
         }
@@ -257,7 +258,6 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
             provider->updateOrderableToRefund(tx, orderableId, quantity, std::llabs(undiscounted.toCents()),
                                               std::llabs(refundVat), std::llabs(details.unitPrice.toCents()));
             children->call(tx, scope, orderableId, quantity, true, current);
-            ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, orderableId);
             return;
         }
         priceWriter->call(tx, *provider, details, note, orderableId, originalUnitPrice, vat);
@@ -270,17 +270,15 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
         } else {
             ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, details, orderId, orderableId);
         }
+    };
+    auto job = provider->runInTransaction([=](db::Executor& tx) {
+        writeLineEdit(tx);
+        // The order's automatic discounts go (the state machine works them out again); the
+        // line's own discount columns then follow its allocations.
+        ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
         ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, orderableId);
     });
     co_await std::move(job);
-
-    // Clearing the automatic discounts may reset line columns; the line's own follow again
-    // (already done inside the transaction when there was nothing to clear).
-    auto clearing = _c.clearDiscounts->clear(orderId);
-    if (co_await std::move(clearing)) {
-        auto resync = _c.manualDiscounts->resyncLegacyColumns(orderableId);
-        co_await std::move(resync);
-    }
     co_return co_await _c.totals->callByOrderId(orderId);
 }
 

@@ -226,11 +226,26 @@ SplitOrderableByQuantityUseCase::SplitOrderableByQuantityUseCase(Collaborators c
 
 QCoro::Task<std::string> SplitOrderableByQuantityUseCase::call(std::string orderableId, std::int64_t quantityToSplit,
                                                                std::string targetOrderId) {
+    const DiscountApplicationsWriter::Scope scope = _c.writer->scope();
+    const std::int64_t now = _c.clock->nowMicros();
+    auto self = this;
+    auto job = scope.orderables->database()->transaction(
+        db::WriteContext{}, [self, scope, now, orderableId, quantityToSplit, targetOrderId](db::Executor& tx) {
+            return self->callIn(tx, scope, now, orderableId, quantityToSplit, targetOrderId);
+        });
+    co_return co_await std::move(job);
+}
+
+std::string SplitOrderableByQuantityUseCase::callIn(db::Executor& tx, const DiscountApplicationsWriter::Scope& writerScope,
+                                                    std::int64_t now, const std::string& orderableId,
+                                                    std::int64_t quantityToSplit,
+                                                    const std::string& targetOrderId) const {
     if (orderableId.empty()) throw std::invalid_argument("orderableId cannot be empty");
     if (quantityToSplit < 1) throw std::invalid_argument("quantityToSplit must be greater than 0");
     if (targetOrderId.empty()) throw std::invalid_argument("targetOrderId cannot be empty");
-    const ChildLineScope scope = _c.scopes->scope();
-    const std::vector<OrderableModel> tree = co_await scope.lines->getWithChildren(orderableId, true);
+    const ChildLineScope scope{writerScope.orderables, writerScope.vatRates, writerScope.unitFactors};
+    const auto& lines = *scope.lines;
+    const std::vector<OrderableModel> tree = lines.getWithChildren(tx, orderableId, true);
     if (tree.empty()) throw std::logic_error("Orderable with id " + orderableId + " not found");
     const OrderableModel source = splitRowWithId(tree, orderableId);
     const std::int64_t quantity = source.quantity.value_or(0);
@@ -241,7 +256,7 @@ QCoro::Task<std::string> SplitOrderableByQuantityUseCase::call(std::string order
                                     "). For full-quantity transfers, use TransferOrderableUseCase.");
     }
     if (source.orderableType == OrderableTypeEnum::menuItem && source.quantityUnitId) throw MeasuredDishSplitException();
-    if (co_await _c.editableAddon->call(orderableId)) throw EditableAddonSplitException();
+    if (_c.editableAddon->call(tx, lines, orderableId)) throw EditableAddonSplitException();
 
     const SplitAmounts amounts = _c.amounts->call(scope, quantity, source, quantityToSplit);
     std::vector<OrderableModel> children;
@@ -249,28 +264,25 @@ QCoro::Task<std::string> SplitOrderableByQuantityUseCase::call(std::string order
         if (row.parentOrderableId == source.id) children.push_back(row);
     }
     const std::string newId = ulidToUuid(newUlid());
-    const std::int64_t now = _c.clock->nowMicros();
-    auto childrenUseCase = _c.children;
-    auto job = scope.lines->runInTransaction([=](db::Executor& tx) {
-        scope.lines->updateOrderable(
-            tx, remainingPartOf(source, quantity - quantityToSplit, amounts.remainingTotal, amounts.remainingVat,
-                                amounts.remainingUndiscountedTotal, amounts.remainingFixedDiscount));
-        scope.lines->insertOrderable(tx, splitPartOf(source, newId, targetOrderId, quantityToSplit, amounts, now));
-        if (children.empty()) return std::map<std::string, std::string>{};
-        return childrenUseCase->call(tx, scope, children, quantity, newId, quantityToSplit, targetOrderId, tree);
-    });
-    const std::map<std::string, std::string> dividedChildren = co_await std::move(job);
-
-    const std::string sourceOrderId = source.orderId.value_or("");
-    auto manualSplit = _c.manualDiscounts->splitManualLineDiscount(
-        amounts.splitDiscountTotal, newId, amounts.remainingUndiscountedTotal - amounts.remainingTotal, sourceOrderId,
-        orderableId, targetOrderId);
-    co_await std::move(manualSplit);
-    co_await _c.manualDiscounts->splitOrderScopedAllocations(newId, orderableId);
-    for (const auto& [oldChild, newChild] : dividedChildren) {
-        co_await _c.writer->splitOrderScopedAllocationsToNewOrderable(newChild, oldChild);
+    lines.updateOrderable(tx, remainingPartOf(source, quantity - quantityToSplit, amounts.remainingTotal,
+                                              amounts.remainingVat, amounts.remainingUndiscountedTotal,
+                                              amounts.remainingFixedDiscount));
+    lines.insertOrderable(tx, splitPartOf(source, newId, targetOrderId, quantityToSplit, amounts, now));
+    std::map<std::string, std::string> dividedChildren;
+    if (!children.empty()) {
+        dividedChildren = _c.children->call(tx, scope, children, quantity, newId, quantityToSplit, targetOrderId, tree);
     }
-    co_return newId;
+
+    // The line's manual discount and its share of order-scoped discounts follow the units.
+    const auto manual = _c.manualDiscounts->jobFor(writerScope);
+    ManualLineDiscountSyncer::splitManualLineDiscountIn(
+        tx, *manual, amounts.splitDiscountTotal, newId, amounts.remainingUndiscountedTotal - amounts.remainingTotal,
+        source.orderId.value_or(""), orderableId, targetOrderId);
+    _c.writer->splitOrderScopedAllocationsToNewOrderable(tx, writerScope, newId, orderableId);
+    for (const auto& [oldChild, newChild] : dividedChildren) {
+        _c.writer->splitOrderScopedAllocationsToNewOrderable(tx, writerScope, newChild, oldChild);
+    }
+    return newId;
 }
 
 // ---- ResolveTargetOrderForTableUseCase ---------------------------------------------------------
@@ -359,26 +371,7 @@ QCoro::Task<TransferResult> TransferOrderableUseCase::call(std::string orderable
 
     const std::optional<std::string> note = splitNoteIsBlank(options.note) ? std::nullopt : options.note;
     auto job = provider->runInTransaction([provider, orderableId, targetId, note](db::Executor& tx) {
-        const std::vector<OrderableModel> rows = provider->getWithChildren(tx, orderableId, true);
-        if (rows.empty()) return false;
-        std::vector<std::string> ids;
-        for (const auto& row : rows) {
-            if (row.id) ids.push_back(*row.id);
-        }
-        provider->updateOrderablesOrderIdByIds(tx, ids, targetId);
-        if (note) {
-            const OrderableModel& moved = splitRowWithId(rows, orderableId);
-            OrderableUpdate update;
-            update.id = orderableId;
-            update.quantity = moved.quantity.value_or(0);
-            update.totalAmount = moved.totalAmount.value_or(0);
-            update.vatAmount = moved.vatAmount.value_or(0);
-            update.undiscountedTotal = moved.undiscountedTotal.value_or(moved.totalAmount.value_or(0));
-            update.isRefund = moved.isRefund.value_or(0) == 1;
-            update.note = note;
-            provider->updateOrderable(tx, update);
-        }
-        return true;
+        return moveIn(tx, *provider, orderableId, targetId, note);
     });
     const bool moved = co_await std::move(job);
     if (moved) {
@@ -394,6 +387,35 @@ QCoro::Task<TransferResult> TransferOrderableUseCase::call(std::string orderable
     const OrderWithDetails source = co_await _c.totals->callByOrderId(sourceId);
     const OrderWithDetails target = co_await _c.totals->callByOrderId(targetId);
     co_return TransferResult{source, sourceId, target, targetId};
+}
+
+bool TransferOrderableUseCase::moveIn(db::Executor& tx, const OrderableDataProvider& lines,
+                                      const std::string& orderableId, const std::string& targetId,
+                                      const std::optional<std::string>& note) {
+    const std::vector<OrderableModel> rows = lines.getWithChildren(tx, orderableId, true);
+    if (rows.empty()) return false;
+    std::vector<std::string> ids;
+    for (const auto& row : rows) {
+        if (row.id) ids.push_back(*row.id);
+    }
+    lines.updateOrderablesOrderIdByIds(tx, ids, targetId);
+    if (note) {
+        const OrderableModel& moved = splitRowWithId(rows, orderableId);
+        OrderableUpdate update;
+        update.id = orderableId;
+        update.quantity = moved.quantity.value_or(0);
+        update.totalAmount = moved.totalAmount.value_or(0);
+        update.vatAmount = moved.vatAmount.value_or(0);
+        update.undiscountedTotal = moved.undiscountedTotal.value_or(moved.totalAmount.value_or(0));
+        update.isRefund = moved.isRefund.value_or(0) == 1;
+        update.note = note;
+        lines.updateOrderable(tx, update);
+    }
+    return true;
+}
+
+QCoro::Task<void> TransferOrderableUseCase::reconcileOffers(std::string orderId) {
+    co_await _c.offers->call(std::move(orderId));
 }
 
 }  // namespace brelo::ordering

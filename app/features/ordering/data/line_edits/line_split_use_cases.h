@@ -6,6 +6,7 @@
 
 #include "app/features/order_storage/domain/order_models.h"
 #include "app/features/ordering/data/child_lines/child_line_use_cases.h"
+#include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/domain/collaborators/bxgy_reconcile_step.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 
@@ -31,7 +32,6 @@ namespace brelo::ordering {
 
 class CalculateDiscountUseCase;
 class ClearDiscountsForOrderUseCase;
-class DiscountApplicationsWriter;
 class DynamicOrderableDataProvider;
 class ManualLineDiscountSyncer;
 class OrderRepository;
@@ -41,6 +41,7 @@ class UpsertOrderUseCase;
 struct CalculateVatUseCase;
 
 using order_storage::OrderableModel;
+using DiscountApplicationsWriterScope = DiscountApplicationsWriter::Scope;
 
 // The amounts of a line of Q units split into S units and Q − S units.
 struct SplitAmounts {
@@ -101,7 +102,6 @@ private:
 class SplitOrderableByQuantityUseCase {
 public:
     struct Collaborators {
-        std::shared_ptr<const UpdateChildOrderablesUseCase> scopes;
         std::shared_ptr<const CalculateOrderableSplitAmountsUseCase> amounts;
         std::shared_ptr<const SplitOrderableChildrenUseCase> children;
         std::shared_ptr<const LineHasEditableAddonUseCase> editableAddon;
@@ -110,7 +110,13 @@ public:
         std::shared_ptr<const Clock> clock;
     };
     explicit SplitOrderableByQuantityUseCase(Collaborators collaborators);
+    // One job in a transaction of its own.
     QCoro::Task<std::string> call(std::string orderableId, std::int64_t quantityToSplit, std::string targetOrderId);
+    // Inside the caller's job: the line stores, rates and factors of the discount writer's
+    // scope taken on the GUI thread, and the instant of the change.
+    std::string callIn(db::Executor& executor, const DiscountApplicationsWriterScope& scope, std::int64_t nowMicros,
+                       const std::string& orderableId, std::int64_t quantityToSplit,
+                       const std::string& targetOrderId) const;
 
 private:
     Collaborators _c;
@@ -175,6 +181,12 @@ public:
     };
     explicit TransferOrderableUseCase(Collaborators collaborators);
     QCoro::Task<TransferResult> call(std::string orderableId, std::string tableId, TransferOptions options = {});
+    // Inside the caller's job: the line and its descendants moved to the target order, `note`
+    // (when set) written on the line. False when the line is gone.
+    static bool moveIn(db::Executor& executor, const OrderableDataProvider& lines, const std::string& orderableId,
+                       const std::string& targetOrderId, const std::optional<std::string>& note);
+    // The buy-X-get-Y offers of an order a line left, worked out again.
+    QCoro::Task<void> reconcileOffers(std::string orderId);
 
 private:
     Collaborators _c;

@@ -4,6 +4,7 @@
 #include "app/database/daos/dao_support.h"
 #include "app/features/ordering/data/child_lines/child_line_use_cases.h"
 #include "app/features/ordering/data/child_lines/fee_and_message_use_cases.h"
+#include "app/database/database.h"
 #include "app/features/ordering/data/line_edits/line_split_use_cases.h"
 #include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
@@ -55,32 +56,39 @@ DeleteOrderableUseCase::DeleteOrderableUseCase(Collaborators collaborators) : _c
 
 QCoro::Task<OrderWithDetails> DeleteOrderableUseCase::call(std::string orderableId) {
     if (orderableId.empty()) throw std::runtime_error("orderableId cannot be empty");
-    auto provider = _c.lines->getProvider();
-    const auto line = co_await provider->getOrderableById(orderableId);
-    if (!line) throw std::runtime_error("orderable not found");
-    if (!line->orderId || line->orderId->empty()) throw std::runtime_error("order not found");
-    const std::string orderId = *line->orderId;
+    std::shared_ptr<const OrderableDataProvider> provider = _c.lines->getProvider();
+    const auto removal = _c.clearDiscounts->prepare();
+    const DiscountApplicationsWriter::Scope scope = _c.writer->scope();
+    auto writer = _c.writer;
+    auto job = provider->runInTransaction([provider, removal, scope, writer, orderableId](db::Executor& tx) {
+        const auto line = provider->getOrderableById(tx, orderableId);
+        if (!line) throw std::runtime_error("orderable not found");
+        if (!line->orderId || line->orderId->empty()) throw std::runtime_error("order not found");
+        const std::string orderId = *line->orderId;
 
-    const bool isFreeItemType =
-        line->orderableType == OrderableTypeEnum::variant && line->discountType == db::DiscountTypeEnum::freeItems;
-    if (line->orderableType == OrderableTypeEnum::discount || isFreeItemType) {
-        const std::vector<OrderableModel> all = co_await provider->getOrderablesByOrderId(orderId);
-        std::vector<OrderableModel> discountRows;
-        for (const auto& row : all) {
-            const bool freeGift = row.orderableType == OrderableTypeEnum::variant &&
-                                  row.discountType == db::DiscountTypeEnum::freeItems && row.discountId &&
-                                  row.unitPrice.value_or(-1) == 0;
-            if (row.orderableType == OrderableTypeEnum::discount || freeGift) discountRows.push_back(row);
+        const bool isFreeItemType = line->orderableType == OrderableTypeEnum::variant &&
+                                    line->discountType == db::DiscountTypeEnum::freeItems;
+        if (line->orderableType == OrderableTypeEnum::discount || isFreeItemType) {
+            const std::vector<OrderableModel> all = provider->getOrderablesByOrderId(tx, orderId);
+            std::vector<OrderableModel> discountRows;
+            for (const auto& row : all) {
+                const bool freeGift = row.orderableType == OrderableTypeEnum::variant &&
+                                      row.discountType == db::DiscountTypeEnum::freeItems && row.discountId &&
+                                      row.unitPrice.value_or(-1) == 0;
+                if (row.orderableType == OrderableTypeEnum::discount || freeGift) discountRows.push_back(row);
+            }
+            RemoveDiscountAndEligibleDiscountUseCase::callIn(tx, *removal, discountRows, all);
         }
-        co_await _c.removeDiscounts->call(discountRows, all);
-    }
-    const std::vector<std::string> descendants = co_await _c.removeFees->call(orderableId);
-    co_await _c.clearDiscounts->call(orderId);
-    co_await provider->deleteOrderable(orderableId);
-    std::vector<std::string> removed{orderableId};
-    removed.insert(removed.end(), descendants.begin(), descendants.end());
-    co_await _c.writer->cleanupNonBxgyAllocationsForRemovedOrderables(std::move(removed));
-    co_await _c.writer->removeBxgyAllocationsForOrderable(orderableId);
+        const std::vector<std::string> descendants = RemoveFeesForOrderableUseCase::callIn(tx, *provider, orderableId);
+        ClearDiscountsForOrderUseCase::clearIn(tx, *removal, orderId);
+        provider->deleteOrderable(tx, orderableId);
+        std::vector<std::string> removed{orderableId};
+        removed.insert(removed.end(), descendants.begin(), descendants.end());
+        writer->cleanupNonBxgyAllocationsForRemovedOrderables(tx, scope, removed);
+        writer->removeBxgyAllocationsForOrderable(tx, scope, orderableId);
+        return orderId;
+    });
+    const std::string orderId = co_await std::move(job);
     co_return co_await _c.totals->callByOrderId(orderId);
 }
 
@@ -158,13 +166,14 @@ QCoro::Task<OrderWithDetails> RemoveProcessedMenuItemUseCase::call(bool removeAl
         whole = !root.id || !wholeItems.contains(*root.id);
     }
     const std::int64_t now = _c.clock->nowMicros();
-    auto offers = _c.offers;
+    const OfferRowVoidSettle::Step settleOffer = _c.offers->prepare();
+    const auto clearing = _c.clearDiscounts->prepare();
     auto job = provider->runInTransaction([=](db::Executor& tx) {
         bool wholeVoid = whole;
         std::vector<OrderableModel> rows = loaded;
         const std::int64_t units = wholeVoid ? root.quantity.value_or(0) : 1;
         std::string mirroredId = root.id.value_or(orderableId);
-        if (const auto settled = offers->settle(tx, *provider, root, units)) {
+        if (const auto settled = settleOffer(tx, root, units)) {
             rows = provider->getWithChildren(tx, *settled, false);
             mirroredId = *settled;
             wholeVoid = true;
@@ -179,6 +188,7 @@ QCoro::Task<OrderWithDetails> RemoveProcessedMenuItemUseCase::call(bool removeAl
             if (row.isRefund.value_or(0) == 1 && row.notes == mirrored.id) refunded += row.quantity.value_or(0);
         }
         if (q < v + refunded) throw RefundExceedsProcessedQuantityException::forQuantity(q);
+        ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
 
         const bool isPack = mirrored.compositionId.has_value();
         std::map<std::string, std::string> copyIds;
@@ -222,30 +232,52 @@ QCoro::Task<OrderWithDetails> RemoveProcessedMenuItemUseCase::call(bool removeAl
         }
     });
     co_await std::move(job);
-    co_await _c.clearDiscounts->call(orderId);
     co_return co_await _c.totals->callByOrderId(orderId);
 }
 
 // ---- FullVoidOrderableUseCase ------------------------------------------------------------------
 
-FullVoidOrderableUseCase::FullVoidOrderableUseCase(std::shared_ptr<DeleteOrderableWithChildrenUseCase> deleteTree,
-                                                   std::shared_ptr<TransferOrderableUseCase> transfer,
-                                                   std::shared_ptr<const Clock> clock)
-    : _deleteTree(std::move(deleteTree)), _transfer(std::move(transfer)), _clock(std::move(clock)) {}
+FullVoidOrderableUseCase::FullVoidOrderableUseCase(Collaborators collaborators) : _c(std::move(collaborators)) {}
+
+QCoro::Task<std::optional<std::string>> FullVoidOrderableUseCase::trashOrderFor(OrderableModel line,
+                                                                                std::optional<std::string> trashTableId) {
+    if (!trashTableId || !line.orderId || line.orderId->empty()) co_return std::nullopt;
+    co_return co_await _c.resolveTarget->call(*line.orderId, *trashTableId);
+}
+
+std::optional<std::string> FullVoidOrderableUseCase::callIn(db::Executor& tx, const DiscountApplicationsWriter::Scope& scope,
+                                                            const OrderableModel& line, const std::string& orderableId,
+                                                            const std::optional<std::string>& reason,
+                                                            const std::optional<std::string>& trashOrderId) const {
+    if (!trashOrderId) {
+        _c.deleteTree->call(tx, scope, orderableId);
+        return std::nullopt;
+    }
+    if (line.orderId == trashOrderId) return trashOrderId;  // already in the trash order
+    std::optional<std::string> note;
+    if (!isBlankReason(reason)) note = appendVoidReason(line.notes, *reason, *_c.clock);
+    TransferOrderableUseCase::moveIn(tx, *scope.orderables, orderableId, *trashOrderId, note);
+    return trashOrderId;
+}
+
+QCoro::Task<void> FullVoidOrderableUseCase::afterMove(std::string sourceOrderId) {
+    co_await _c.transfer->reconcileOffers(std::move(sourceOrderId));
+}
 
 QCoro::Task<std::optional<std::string>> FullVoidOrderableUseCase::call(std::int64_t, OrderableModel line,
                                                                        std::string orderableId,
                                                                        std::optional<std::string> reason,
                                                                        std::optional<std::string> trashTableId) {
-    if (!trashTableId) {
-        co_await _deleteTree->call(orderableId);
-        co_return std::nullopt;
-    }
-    TransferOptions options;
-    if (!isBlankReason(reason)) options.note = appendVoidReason(line.notes, *reason, *_clock);
-    options.reconcileTargetOffers = false;
-    const TransferResult moved = co_await _transfer->call(orderableId, *trashTableId, options);
-    co_return moved.targetOrderId;
+    const std::optional<std::string> trashOrderId = co_await trashOrderFor(line, std::move(trashTableId));
+    const DiscountApplicationsWriter::Scope scope = _c.writer->scope();
+    auto self = this;
+    auto job = scope.orderables->database()->transaction(
+        db::WriteContext{}, [self, scope, line, orderableId, reason, trashOrderId](db::Executor& tx) {
+            return self->callIn(tx, scope, line, orderableId, reason, trashOrderId);
+        });
+    const std::optional<std::string> target = co_await std::move(job);
+    if (target && line.orderId && line.orderId != target) co_await afterMove(*line.orderId);
+    co_return target;
 }
 
 // ---- PartialVoidOrderableUseCase ---------------------------------------------------------------
@@ -253,20 +285,26 @@ QCoro::Task<std::optional<std::string>> FullVoidOrderableUseCase::call(std::int6
 PartialVoidOrderableUseCase::PartialVoidOrderableUseCase(Collaborators collaborators)
     : _c(std::move(collaborators)) {}
 
-QCoro::Task<std::optional<std::string>> PartialVoidOrderableUseCase::call(
-    OrderableModel line, std::string orderableId, std::optional<std::string> reason,
-    std::vector<OrderableModel> copies, std::optional<std::string> orderId, std::optional<std::string> trashTableId,
-    std::int64_t quantity) {
-    auto provider = _c.lines->getProvider();
+QCoro::Task<std::optional<std::string>> PartialVoidOrderableUseCase::trashOrderFor(
+    OrderableModel line, std::string orderableId, std::optional<std::string> orderId,
+    std::optional<std::string> trashTableId) {
+    if (!trashTableId || !orderId) co_return std::nullopt;
     const bool measuredDish = line.orderableType == OrderableTypeEnum::menuItem && line.quantityUnitId.has_value();
-    if (trashTableId && orderId && !measuredDish && !(co_await _c.editableAddon->call(orderableId))) {
-        const std::string target = co_await _c.resolveTarget->call(*orderId, *trashTableId);
-        const std::string newId = co_await _c.split->call(orderableId, quantity, target);
-        if (!isBlankReason(reason)) {
-            auto write = provider->updateOrderableNote(appendVoidReason(line.notes, *reason, *_c.clock), newId);
-            co_await std::move(write);
-        }
-        co_return target;
+    if (measuredDish) co_return std::nullopt;
+    if (co_await _c.editableAddon->call(orderableId)) co_return std::nullopt;
+    co_return co_await _c.resolveTarget->call(*orderId, *trashTableId);
+}
+
+std::optional<std::string> PartialVoidOrderableUseCase::callIn(
+    db::Executor& tx, const DiscountApplicationsWriter::Scope& scope, std::int64_t now, const OrderableModel& line,
+    const std::string& orderableId, const std::optional<std::string>& reason,
+    const std::vector<OrderableModel>& copies, const std::optional<std::string>& trashOrderId,
+    std::int64_t quantity) const {
+    const auto& lines = *scope.orderables;
+    if (trashOrderId) {
+        const std::string newId = _c.split->callIn(tx, scope, now, orderableId, quantity, *trashOrderId);
+        if (!isBlankReason(reason)) lines.updateOrderableNote(tx, appendVoidReason(line.notes, *reason, *_c.clock), newId);
+        return trashOrderId;
     }
     std::int64_t totals = 0;
     std::int64_t vats = 0;
@@ -285,68 +323,124 @@ QCoro::Task<std::optional<std::string>> PartialVoidOrderableUseCase::call(
     update.isRefund = line.isRefund.value_or(0) == 1;
     // The void must not wipe what the cashier wrote on the line.
     update.note = line.notes;
-    const ChildLineScope scope = _c.children->scope();
-    auto children = _c.children;
-    auto job = provider->runInTransaction([=](db::Executor& tx) {
-        provider->updateOrderable(tx, update);
-        children->call(tx, scope, orderableId, update.quantity, update.isRefund, line);
-    });
-    co_await std::move(job);
-    co_return std::nullopt;
+    lines.updateOrderable(tx, update);
+    const ChildLineScope children{scope.orderables, scope.vatRates, scope.unitFactors};
+    _c.children->call(tx, children, orderableId, update.quantity, update.isRefund, line);
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<std::string>> PartialVoidOrderableUseCase::call(
+    OrderableModel line, std::string orderableId, std::optional<std::string> reason,
+    std::vector<OrderableModel> copies, std::optional<std::string> orderId, std::optional<std::string> trashTableId,
+    std::int64_t quantity) {
+    const std::optional<std::string> trashOrderId =
+        co_await trashOrderFor(line, orderableId, std::move(orderId), std::move(trashTableId));
+    const DiscountApplicationsWriter::Scope scope = _c.writer->scope();
+    const std::int64_t now = _c.clock->nowMicros();
+    auto self = this;
+    auto job = scope.orderables->database()->transaction(
+        db::WriteContext{},
+        [self, scope, now, line, orderableId, reason, copies, trashOrderId, quantity](db::Executor& tx) {
+            return self->callIn(tx, scope, now, line, orderableId, reason, copies, trashOrderId, quantity);
+        });
+    co_return co_await std::move(job);
 }
 
 // ---- UpdateUnprocessedOrderables ---------------------------------------------------------------
 
 UpdateUnprocessedOrderables::UpdateUnprocessedOrderables(Collaborators collaborators) : _c(std::move(collaborators)) {}
 
+namespace {
+
+// One group of pending copies and what was found for it before the settlement's job.
+struct VoidSettlementPlan {
+    std::string sentId;
+    std::vector<OrderableModel> copies;
+    std::int64_t voided = 0;
+    bool whole = false;
+    std::optional<std::string> trashOrderId;
+};
+
+// What the settlement's job reports: the orders the voided units went to, and the orders a
+// whole line left for another.
+struct VoidSettlementOutcome {
+    std::vector<std::string> targetOrderIds;
+    std::vector<std::string> leftOrderIds;
+};
+
+}  // namespace
+
 QCoro::Task<std::map<std::string, OrderWithDetails>> UpdateUnprocessedOrderables::call(
-    std::int64_t locationId, std::vector<OrderableModel> orderables, std::optional<std::string> reason) {
+    std::int64_t, std::vector<OrderableModel> orderables, std::optional<std::string> reason) {
     std::map<std::string, OrderWithDetails> result;
     if (orderables.empty()) co_return result;
-    auto provider = _c.lines->getProvider();
+    std::shared_ptr<const OrderableDataProvider> provider = _c.lines->getProvider();
 
-    std::vector<std::pair<std::string, std::vector<OrderableModel>>> groups;
+    std::vector<VoidSettlementPlan> plans;
     for (const auto& line : orderables) {
         if (!isPendingVoidCopy(line) || !line.notes) continue;
-        auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == *line.notes; });
-        if (found == groups.end()) {
-            groups.emplace_back(*line.notes, std::vector<OrderableModel>{line});
+        auto found = std::find_if(plans.begin(), plans.end(), [&](const auto& p) { return p.sentId == *line.notes; });
+        if (found == plans.end()) {
+            plans.push_back(VoidSettlementPlan{.sentId = *line.notes, .copies = {line}});
         } else {
-            found->second.push_back(line);
+            found->copies.push_back(line);
         }
     }
 
-    std::vector<std::string> touched;
-    for (const auto& [sentId, copies] : groups) {
-        const auto sent = co_await provider->getOrderableById(sentId);
+    // The trash orders are found or opened before the job: the settlement writes into them.
+    for (auto& plan : plans) {
+        for (const auto& copy : plan.copies) plan.voided += copy.quantity.value_or(0);
+        const auto sent = co_await provider->getOrderableById(plan.sentId);
         if (!sent) continue;
-        std::int64_t voided = 0;
-        for (const auto& copy : copies) {
-            voided += copy.quantity.value_or(0);
-            if (copy.id) co_await _c.deleteTree->call(*copy.id);
-        }
         const auto trash = co_await _c.trash->call(*sent);
-        std::optional<std::string> orderId;
-        if (sent->quantity.value_or(0) - voided < 1) {
-            orderId = co_await _c.fullVoid->call(locationId, *sent, sentId, reason, trash.trashTableId);
+        plan.whole = sent->quantity.value_or(0) - plan.voided < 1;
+        if (plan.whole) {
+            plan.trashOrderId = co_await _c.fullVoid->trashOrderFor(*sent, trash.trashTableId);
         } else {
-            orderId = co_await _c.partialVoid->call(*sent, sentId, reason, copies, trash.orderId, trash.trashTableId,
-                                                    voided);
+            plan.trashOrderId =
+                co_await _c.partialVoid->trashOrderFor(*sent, plan.sentId, trash.orderId, trash.trashTableId);
         }
-        if (orderId) touched.push_back(*orderId);
     }
 
     std::vector<std::string> ids;
     for (const auto& line : orderables) {
         if (line.id) ids.push_back(*line.id);
     }
-    co_await provider->updateOrderablesAsProcessed(ids);
+    const DiscountApplicationsWriter::Scope scope = _c.writer->scope();
+    const std::int64_t now = _c.clock->nowMicros();
+    auto deleteTree = _c.deleteTree;
+    auto fullVoid = _c.fullVoid;
+    auto partialVoid = _c.partialVoid;
+    auto job = provider->runInTransaction([=](db::Executor& tx) {
+        VoidSettlementOutcome outcome;
+        for (const auto& plan : plans) {
+            // A sent line gone since: its copies stay.
+            const auto sent = provider->getOrderableById(tx, plan.sentId);
+            if (!sent) continue;
+            for (const auto& copy : plan.copies) {
+                if (copy.id) deleteTree->call(tx, scope, *copy.id);
+            }
+            std::optional<std::string> target;
+            if (sent->quantity.value_or(0) - plan.voided < 1) {
+                target = fullVoid->callIn(tx, scope, *sent, plan.sentId, reason, plan.whole ? plan.trashOrderId : std::nullopt);
+                if (target && sent->orderId && sent->orderId != target) outcome.leftOrderIds.push_back(*sent->orderId);
+            } else {
+                target = partialVoid->callIn(tx, scope, now, *sent, plan.sentId, reason, plan.copies,
+                                             plan.whole ? std::nullopt : plan.trashOrderId, plan.voided);
+            }
+            if (target) outcome.targetOrderIds.push_back(*target);
+        }
+        provider->updateOrderablesAsProcessed(tx, ids);
+        return outcome;
+    });
+    const VoidSettlementOutcome outcome = co_await std::move(job);
+    for (const auto& orderId : outcome.leftOrderIds) co_await _c.fullVoid->afterMove(orderId);
 
     std::vector<std::string> orderIds;
     for (const auto& line : orderables) {
         if (line.orderId) orderIds.push_back(*line.orderId);
     }
-    orderIds.insert(orderIds.end(), touched.begin(), touched.end());
+    orderIds.insert(orderIds.end(), outcome.targetOrderIds.begin(), outcome.targetOrderIds.end());
     for (const auto& orderId : orderIds) {
         if (orderId.empty() || result.contains(orderId)) continue;
         result.emplace(orderId, co_await _c.totals->callByOrderId(orderId));

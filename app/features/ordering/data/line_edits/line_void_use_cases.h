@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,8 +36,6 @@ class LineHasEditableAddonUseCase;
 class OrderRepository;
 class OrderableDataProvider;
 class PersistOrderTotalsUseCase;
-class RemoveDiscountAndEligibleDiscountUseCase;
-class RemoveFeesForOrderableUseCase;
 class ResolveTargetOrderForTableUseCase;
 class SplitOrderableByQuantityUseCase;
 class TransferOrderableUseCase;
@@ -53,13 +52,12 @@ class DeleteOrderableUseCase {
 public:
     struct Collaborators {
         std::shared_ptr<const DynamicOrderableDataProvider> lines;
-        std::shared_ptr<RemoveDiscountAndEligibleDiscountUseCase> removeDiscounts;
-        std::shared_ptr<RemoveFeesForOrderableUseCase> removeFees;
         std::shared_ptr<ClearDiscountsForOrderUseCase> clearDiscounts;
         std::shared_ptr<const DiscountApplicationsWriter> writer;
         std::shared_ptr<PersistOrderTotalsUseCase> totals;
     };
     explicit DeleteOrderableUseCase(Collaborators collaborators);
+    // Every write of the delete in one transaction; the totals stored after it.
     QCoro::Task<OrderWithDetails> call(std::string orderableId);
 
 private:
@@ -96,21 +94,22 @@ private:
 };
 
 // Settles the buy-X-get-Y offer a voided line belongs to, before its void copies are made. The
-// default knows no offer rows; the offer reconciliation takes its place when it exists.
+// default knows no offer rows; the registry hands the offer reconciliation's void settle.
 class OfferRowVoidSettle {
 public:
-    virtual ~OfferRowVoidSettle() = default;
     // Inside the void's job: the id of the row the voided units now stand on, or none when the
     // line is not part of an offer.
-    virtual std::optional<std::string> settle(db::Executor& executor, const OrderableDataProvider& lines,
-                                              const OrderableModel& root, std::int64_t units) const = 0;
+    using Step = std::function<std::optional<std::string>(db::Executor& executor, const OrderableModel& root,
+                                                          std::int64_t units)>;
+    virtual ~OfferRowVoidSettle() = default;
+    // GUI thread: the step of one void, with what it needs of the till's state taken now.
+    virtual Step prepare() const = 0;
 };
 
 class NoOfferRowVoidSettle final : public OfferRowVoidSettle {
 public:
-    std::optional<std::string> settle(db::Executor&, const OrderableDataProvider&, const OrderableModel&,
-                                      std::int64_t) const override {
-        return std::nullopt;
+    Step prepare() const override {
+        return [](db::Executor&, const OrderableModel&, std::int64_t) { return std::optional<std::string>(); };
     }
 };
 
@@ -135,17 +134,34 @@ private:
 // The whole sent line voided: moved with its subtree to the trash table's order, or deleted.
 class FullVoidOrderableUseCase {
 public:
-    FullVoidOrderableUseCase(std::shared_ptr<DeleteOrderableWithChildrenUseCase> deleteTree,
-                             std::shared_ptr<TransferOrderableUseCase> transfer, std::shared_ptr<const Clock> clock);
-    // The order the line went to, or none when it was deleted.
+    struct Collaborators {
+        std::shared_ptr<DeleteOrderableWithChildrenUseCase> deleteTree;
+        std::shared_ptr<ResolveTargetOrderForTableUseCase> resolveTarget;
+        std::shared_ptr<TransferOrderableUseCase> transfer;
+        std::shared_ptr<const DiscountApplicationsWriter> writer;
+        std::shared_ptr<const Clock> clock;
+    };
+    explicit FullVoidOrderableUseCase(Collaborators collaborators);
+    // The order the line went to, or none when it was deleted. The trash table's order is
+    // found or opened first; the move or the delete is one transaction.
     QCoro::Task<std::optional<std::string>> call(std::int64_t locationId, OrderableModel line, std::string orderableId,
                                                  std::optional<std::string> reason,
                                                  std::optional<std::string> trashTableId);
 
+    // GUI thread, before the void's job: the trash table's order (found or opened), or none
+    // without a trash table.
+    QCoro::Task<std::optional<std::string>> trashOrderFor(OrderableModel line, std::optional<std::string> trashTableId);
+    // Inside the void's job: the line moved into `trashOrderId` with the reason stamped on its
+    // note, or deleted with its subtree when there is none. Answers the order it went to.
+    std::optional<std::string> callIn(db::Executor& executor, const DiscountApplicationsWriter::Scope& scope,
+                                      const OrderableModel& line, const std::string& orderableId,
+                                      const std::optional<std::string>& reason,
+                                      const std::optional<std::string>& trashOrderId) const;
+    // After the commit of a move: the offers of the order the line left, worked out again.
+    QCoro::Task<void> afterMove(std::string sourceOrderId);
+
 private:
-    std::shared_ptr<DeleteOrderableWithChildrenUseCase> _deleteTree;
-    std::shared_ptr<TransferOrderableUseCase> _transfer;
-    std::shared_ptr<const Clock> _clock;
+    Collaborators _c;
 };
 
 // Part of a sent line voided: the units split into the trash table's order, or the line
@@ -158,21 +174,39 @@ public:
         std::shared_ptr<SplitOrderableByQuantityUseCase> split;
         std::shared_ptr<LineHasEditableAddonUseCase> editableAddon;
         std::shared_ptr<const UpdateChildOrderablesUseCase> children;
+        std::shared_ptr<const DiscountApplicationsWriter> writer;
         std::shared_ptr<const Clock> clock;
     };
     explicit PartialVoidOrderableUseCase(Collaborators collaborators);
-    // The trash order when the units moved there, else none.
+    // The trash order when the units moved there, else none. The trash table's order is found
+    // or opened first; the split or the reduction is one transaction.
     QCoro::Task<std::optional<std::string>> call(OrderableModel line, std::string orderableId,
                                                  std::optional<std::string> reason, std::vector<OrderableModel> copies,
                                                  std::optional<std::string> orderId,
                                                  std::optional<std::string> trashTableId, std::int64_t quantity);
+
+    // GUI thread, before the void's job: the trash table's order (found or opened) when the
+    // units go there: a trash table and an order, not a dish sold by measure, no add-on of its
+    // own quantity. None otherwise.
+    QCoro::Task<std::optional<std::string>> trashOrderFor(OrderableModel line, std::string orderableId,
+                                                          std::optional<std::string> orderId,
+                                                          std::optional<std::string> trashTableId);
+    // Inside the void's job: the units split into `trashOrderId` (the new line's note stamped
+    // with the reason), or the line reduced in place by the copies' amounts.
+    std::optional<std::string> callIn(db::Executor& executor, const DiscountApplicationsWriter::Scope& scope,
+                                      std::int64_t nowMicros, const OrderableModel& line,
+                                      const std::string& orderableId, const std::optional<std::string>& reason,
+                                      const std::vector<OrderableModel>& copies,
+                                      const std::optional<std::string>& trashOrderId, std::int64_t quantity) const;
 
 private:
     Collaborators _c;
 };
 
 // Second stage: when lines are marked as sent, every group of pending copies is settled
-// against the sent line it mirrors. Answers each order touched as stored afterwards.
+// against the sent line it mirrors. The trash orders are found or opened first; the
+// settlements and the marking are one transaction. Answers each order touched as stored
+// afterwards.
 class UpdateUnprocessedOrderables {
 public:
     struct Collaborators {
@@ -181,7 +215,9 @@ public:
         std::shared_ptr<ResolveTrashTableUseCase> trash;
         std::shared_ptr<FullVoidOrderableUseCase> fullVoid;
         std::shared_ptr<PartialVoidOrderableUseCase> partialVoid;
+        std::shared_ptr<const DiscountApplicationsWriter> writer;
         std::shared_ptr<PersistOrderTotalsUseCase> totals;
+        std::shared_ptr<const Clock> clock;
     };
     explicit UpdateUnprocessedOrderables(Collaborators collaborators);
     QCoro::Task<std::map<std::string, OrderWithDetails>> call(std::int64_t locationId,

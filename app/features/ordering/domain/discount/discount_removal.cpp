@@ -18,9 +18,13 @@
 #include "app/features/ordering/domain/repositories/transaction_orderable_repository.h"
 #include "app/features/ordering/domain/totals/vat_breakdown.h"
 #include "app/features/pricing_storage/data/bxgy_rules_dao.h"
+#include "app/features/pricing_storage/data/discounts_dao.h"
+#include "app/features/ordering/data/repositories/transaction_orderables_dao.h"
+#include "app/database/database.h"
 #include "app/kernel/domain_exceptions.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace brelo::ordering {
@@ -178,17 +182,48 @@ void ResetAddonDiscounts::removeFromChildren(db::Executor& executor, const Order
     }
 }
 
+// ---- removing inside one job
+
+struct DiscountRemovalJob {
+    std::shared_ptr<const OrderableDataProvider> lines;
+    std::unordered_map<std::int64_t, VatModel> vatRates;
+    std::unordered_map<std::string, std::int64_t> unitFactors;
+    std::shared_ptr<const CalculateVatUseCase> vat;
+    std::shared_ptr<const ChildLineDiscountRemoval> children;
+    // Set by the removal of discount lines; the reset of eligible lines needs none of them.
+    std::shared_ptr<const DiscountApplicationsWriter> writer;
+    std::optional<DiscountApplicationsWriter::Scope> scope;
+    std::shared_ptr<const DiscountLineFeesRemoval> fees;
+
+    std::int64_t unitFactorOf(const std::optional<std::string>& unit) const {
+        if (!unit) return 1;
+        const auto found = unitFactors.find(*unit);
+        return found == unitFactors.end() ? 1 : found->second;
+    }
+};
+
 RemoveDiscountFromEligibleOrderablesUseCase::RemoveDiscountFromEligibleOrderablesUseCase(Collaborators collaborators)
     : _c(std::move(collaborators)) {}
 
-QCoro::Task<void> RemoveDiscountFromEligibleOrderablesUseCase::call(pricing_storage::DiscountEligibilityResult eligibility,
-                                                                   std::vector<OrderableModel> lines) {
-    const auto offers = co_await _c.rules->getBxgyDiscountIds();
+std::shared_ptr<DiscountRemovalJob> RemoveDiscountFromEligibleOrderablesUseCase::prepare() const {
+    auto job = std::make_shared<DiscountRemovalJob>();
+    job->lines = _c.lines->getProvider();
+    for (const auto& rate : _c.vats->allVats()) job->vatRates.emplace(rate.id, rate);
+    job->unitFactors = _c.scale->unitFactors();
+    job->vat = _c.vat;
+    job->children = _c.children;
+    return job;
+}
+
+void RemoveDiscountFromEligibleOrderablesUseCase::callIn(db::Executor& executor, const DiscountRemovalJob& job,
+                                                         const pricing_storage::DiscountEligibilityResult& eligibility,
+                                                         const std::vector<OrderableModel>& lines) {
+    const auto offers = pricing_storage::BxgyRulesDao::getBxgyDiscountIds(executor);
     const auto listed = [](const std::vector<std::int64_t>& ids, std::int64_t id) {
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
-    std::vector<OrderableModel> candidates;
-    for (auto& line : lines) {
+    std::vector<const OrderableModel*> candidates;
+    for (const auto& line : lines) {
         const bool variant = line.orderableType == db::OrderableTypeEnum::variant;
         if (!variant && line.orderableType != db::OrderableTypeEnum::menuItem) continue;
         if (line.deletedAt || line.parentOrderableId || !line.id) continue;
@@ -196,47 +231,60 @@ QCoro::Task<void> RemoveDiscountFromEligibleOrderablesUseCase::call(pricing_stor
         if (line.discountId && offers.contains(*line.discountId)) continue;
         const auto catalogueId = lineCatalogueId(line);
         if (!catalogueId || !listed(variant ? eligibility.variantIds : eligibility.menuItemIds, *catalogueId)) continue;
-        candidates.push_back(std::move(line));
+        candidates.push_back(&line);
     }
-    if (candidates.empty()) co_return;
+    if (candidates.empty()) return;
     std::vector<std::string> ids;
-    for (const auto& line : candidates) ids.push_back(*line.id);
-    const auto paid = co_await _c.payments->getPaidOrderableIds(std::move(ids));
+    for (const auto* line : candidates) ids.push_back(*line->id);
+    const auto paid = TransactionOrderablesDao::getPaidOrderableIds(executor, ids);
 
-    std::vector<RemoveLineDiscount> resets;
-    std::vector<OrderableModel> resetLines;
-    for (const auto& line : candidates) {
+    const auto& store = *job.lines;
+    for (const auto* candidate : candidates) {
+        const OrderableModel& line = *candidate;
         if (paid.contains(*line.id)) continue;
         if (!line.discountType && !line.discountAmount) continue;
         if (!line.quantity || !line.vatAmount || (!line.unitPrice && !line.originalUnitPrice)) continue;
         const std::int64_t current = line.unitPrice.value_or(line.originalUnitPrice.value_or(0));
         const std::int64_t original = line.originalUnitPrice.value_or(current);
-        const std::int64_t divisor = _c.scale->forUnitIdentifier(line.quantityUnitId);
-        const std::int64_t total = DiscountMath::roundedShare(*line.quantity, current, divisor);
+        const std::int64_t total = DiscountMath::roundedShare(*line.quantity, current, job.unitFactorOf(line.quantityUnitId));
         std::optional<VatModel> rate;
-        if (lineCatalogueId(line) && line.vatId) rate = _c.vats->getById(*line.vatId);
-        const std::int64_t vat = rate ? _c.vat->call(rate, Money::fromInt(total)) : 0;
-        resets.push_back(removalResetOf(line, current, original, total, vat));
-        resetLines.push_back(line);
+        if (lineCatalogueId(line) && line.vatId) {
+            if (const auto found = job.vatRates.find(*line.vatId); found != job.vatRates.end()) rate = found->second;
+        }
+        const std::int64_t vat = rate ? job.vat->call(rate, Money::fromInt(total)) : 0;
+        store.removeDiscountFromOrderable(executor, removalResetOf(line, current, original, total, vat));
+        job.children->removeFromChildren(executor, store, line);
     }
-    if (resets.empty()) co_return;
-    std::shared_ptr<const OrderableDataProvider> provider = _c.lines->getProvider();
-    auto children = _c.children;
-    for (std::size_t i = 0; i < resets.size(); ++i) {
-        auto job = provider->database()->transaction(
-            db::WriteContext{}, [provider, children, reset = resets[i], line = resetLines[i]](db::Executor& executor) {
-                provider->removeDiscountFromOrderable(executor, reset);
-                children->removeFromChildren(executor, *provider, line);
-            });
-        co_await std::move(job);
-    }
+}
+
+QCoro::Task<void> RemoveDiscountFromEligibleOrderablesUseCase::call(pricing_storage::DiscountEligibilityResult eligibility,
+                                                                   std::vector<OrderableModel> lines) {
+    std::shared_ptr<const DiscountRemovalJob> job = prepare();
+    auto work = job->lines->database()->transaction(
+        db::WriteContext{}, [job, eligibility = std::move(eligibility), lines = std::move(lines)](db::Executor& executor) {
+            callIn(executor, *job, eligibility, lines);
+        });
+    co_await std::move(work);
 }
 
 RemoveDiscountAndEligibleDiscountUseCase::RemoveDiscountAndEligibleDiscountUseCase(Collaborators collaborators)
     : _c(std::move(collaborators)) {}
 
-QCoro::Task<void> RemoveDiscountAndEligibleDiscountUseCase::call(std::vector<OrderableModel> discountLines,
-                                                                std::vector<OrderableModel> allLines) {
+std::shared_ptr<const DiscountRemovalJob> RemoveDiscountAndEligibleDiscountUseCase::prepare() const {
+    auto job = _c.resetLines->prepare();
+    job->writer = _c.writer;
+    job->scope = _c.writer->scope();
+    job->scope->applications = _c.applications->getProvider();
+    job->scope->orderables = job->lines;
+    job->fees = _c.fees;
+    return job;
+}
+
+void RemoveDiscountAndEligibleDiscountUseCase::callIn(db::Executor& executor, const DiscountRemovalJob& job,
+                                                      const std::vector<OrderableModel>& discountLines,
+                                                      const std::vector<OrderableModel>& allLines) {
+    const auto& store = *job.lines;
+    const auto candidates = wholeOrderEligibility(allLines);
     std::set<std::int64_t> done;
     for (const auto& line : discountLines) {
         // A discount line stands for the discount it records and goes; a sale line carrying a
@@ -244,46 +292,39 @@ QCoro::Task<void> RemoveDiscountAndEligibleDiscountUseCase::call(std::vector<Ord
         const bool marker = line.orderableType == db::OrderableTypeEnum::discount;
         const auto discountId = marker ? lineCatalogueId(line) : line.discountId;
         if (!line.id || !discountId) continue;
-        if (marker) {
-            auto deleting = _c.discounts->deleteDiscount(*line.id);
-            co_await std::move(deleting);
-        }
+        if (marker) store.deleteOrderable(executor, *line.id);
         if (!done.insert(*discountId).second) continue;
-        auto eligibilityRead = _c.eligibility->call(*discountId, allLines);
-        auto eligibility = co_await std::move(eligibilityRead);
-        auto resetting = _c.resetLines->call(std::move(eligibility), allLines);
-        co_await std::move(resetting);
-        if (marker) {
-            auto removingFees = _c.fees->removeFeesFor(*line.id);
-            co_await std::move(removingFees);
-        }
+        const auto eligibility = pricing_storage::DiscountsDao::getTargetIdsByDiscountId(
+            executor, *discountId, candidates.menuItemIds, candidates.variantIds);
+        RemoveDiscountFromEligibleOrderablesUseCase::callIn(executor, job, eligibility, allLines);
+        if (marker) job.fees->removeFeesFor(executor, store, *line.id);
         if (!line.orderId) continue;
-        std::shared_ptr<const DiscountApplicationsDataProvider> provider = _c.applications->getProvider();
-        auto read = _c.database->read([provider, id = *discountId, orderId = *line.orderId](db::Executor& executor) {
-            return provider->findByDiscountIdAndOrder(executor, id, orderId);
-        });
-        const auto applications = co_await std::move(read);
-        for (const auto& application : applications) {
-            auto removing = _c.writer->remove(application.id);
-            co_await std::move(removing);
+        for (const auto& application : job.scope->applications->findByDiscountIdAndOrder(executor, *discountId, *line.orderId)) {
+            job.writer->remove(executor, *job.scope, application.id);
         }
     }
 }
 
-ClearDiscountsForOrderUseCase::ClearDiscountsForOrderUseCase(std::shared_ptr<order_lines::OrderableRepository> lines,
-                                                             std::shared_ptr<pricing_storage::BxgyRulesDaoContract> rules,
-                                                             std::shared_ptr<RemoveDiscountAndEligibleDiscountUseCase> remove,
-                                                             std::shared_ptr<CustomOrderDiscountRemover> custom)
-    : _lines(std::move(lines)), _rules(std::move(rules)), _remove(std::move(remove)), _custom(std::move(custom)) {}
-
-QCoro::Task<void> ClearDiscountsForOrderUseCase::call(std::string orderId, bool includeCustomOrderDiscount) {
-    auto clearing = clear(std::move(orderId), includeCustomOrderDiscount);
-    co_await std::move(clearing);
+QCoro::Task<void> RemoveDiscountAndEligibleDiscountUseCase::call(std::vector<OrderableModel> discountLines,
+                                                                std::vector<OrderableModel> allLines) {
+    std::shared_ptr<const DiscountRemovalJob> job = prepare();
+    auto work = _c.database->transaction(
+        db::WriteContext{},
+        [job, discountLines = std::move(discountLines), allLines = std::move(allLines)](db::Executor& executor) {
+            callIn(executor, *job, discountLines, allLines);
+        });
+    co_await std::move(work);
 }
 
-QCoro::Task<bool> ClearDiscountsForOrderUseCase::clear(std::string orderId, bool includeCustomOrderDiscount) {
-    auto lines = co_await _lines->getOrderablesByOrderId(orderId);
-    const auto offers = co_await _rules->getBxgyDiscountIds();
+ClearDiscountsForOrderUseCase::ClearDiscountsForOrderUseCase(std::shared_ptr<RemoveDiscountAndEligibleDiscountUseCase> remove)
+    : _remove(std::move(remove)) {}
+
+std::shared_ptr<const DiscountRemovalJob> ClearDiscountsForOrderUseCase::prepare() const { return _remove->prepare(); }
+
+bool ClearDiscountsForOrderUseCase::clearIn(db::Executor& executor, const DiscountRemovalJob& job,
+                                            const std::string& orderId, bool includeCustomOrderDiscount) {
+    const std::vector<OrderableModel> lines = job.lines->getOrderablesByOrderId(executor, orderId);
+    const auto offers = pricing_storage::BxgyRulesDao::getBxgyDiscountIds(executor);
     std::vector<OrderableModel> toClear;
     for (const auto& line : lines) {
         const bool standsForDiscount = line.orderableType == db::OrderableTypeEnum::discount || line.discountId;
@@ -292,10 +333,31 @@ QCoro::Task<bool> ClearDiscountsForOrderUseCase::clear(std::string orderId, bool
         toClear.push_back(line);
     }
     const bool cleared = !toClear.empty();
-    if (cleared) co_await _remove->call(std::move(toClear), std::move(lines));
+    if (cleared) RemoveDiscountAndEligibleDiscountUseCase::callIn(executor, job, toClear, lines);
     bool customRemoved = false;
-    if (includeCustomOrderDiscount) customRemoved = co_await _custom->removeForOrder(std::move(orderId));
-    co_return cleared || customRemoved;
+    if (includeCustomOrderDiscount) {
+        for (const auto& application : job.scope->applications->getForOrder(executor, orderId)) {
+            if (!isCustomOrderDiscountApplication(application)) continue;
+            job.writer->remove(executor, *job.scope, application.id);
+            customRemoved = true;
+            break;
+        }
+    }
+    return cleared || customRemoved;
+}
+
+QCoro::Task<void> ClearDiscountsForOrderUseCase::call(std::string orderId, bool includeCustomOrderDiscount) {
+    auto clearing = clear(std::move(orderId), includeCustomOrderDiscount);
+    co_await std::move(clearing);
+}
+
+QCoro::Task<bool> ClearDiscountsForOrderUseCase::clear(std::string orderId, bool includeCustomOrderDiscount) {
+    std::shared_ptr<const DiscountRemovalJob> job = prepare();
+    auto work = job->lines->database()->transaction(
+        db::WriteContext{}, [job, orderId = std::move(orderId), includeCustomOrderDiscount](db::Executor& executor) {
+            return clearIn(executor, *job, orderId, includeCustomOrderDiscount);
+        });
+    co_return co_await std::move(work);
 }
 
 }  // namespace brelo::ordering

@@ -167,7 +167,16 @@ class DiscountLineFeesRemoval {
 public:
     virtual ~DiscountLineFeesRemoval() = default;
     virtual QCoro::Task<void> removeFeesFor(std::string orderableId) = 0;
+    // The same inside the caller's job, with the order-line store of the till's role.
+    virtual void removeFeesFor(db::Executor& executor, const OrderableDataProvider& lines,
+                               const std::string& orderableId) const = 0;
 };
+
+// What removing discounts inside one job works with, taken on the GUI thread: the order-line,
+// application and allocation stores of the till's role, the VAT rates and unit factors, and
+// the collaborators of the removal. `prepare` of the use cases below makes one; their `...In`
+// forms then run on the job's executor, inside the caller's transaction.
+struct DiscountRemovalJob;
 
 // Resets the own discount columns of the top-level lines a discount covered (not paid ones,
 // not free gifts or offer rows) to their undiscounted prices, and their children with them.
@@ -184,6 +193,13 @@ public:
     };
     explicit RemoveDiscountFromEligibleOrderablesUseCase(Collaborators collaborators);
     QCoro::Task<void> call(pricing_storage::DiscountEligibilityResult eligibility, std::vector<OrderableModel> lines);
+
+    // The lines' stores, rates and factors; without the discount writer (that `...In` below
+    // never needs it).
+    std::shared_ptr<DiscountRemovalJob> prepare() const;
+    static void callIn(db::Executor& executor, const DiscountRemovalJob& job,
+                       const pricing_storage::DiscountEligibilityResult& eligibility,
+                       const std::vector<OrderableModel>& lines);
 
 private:
     Collaborators _c;
@@ -205,26 +221,33 @@ public:
     explicit RemoveDiscountAndEligibleDiscountUseCase(Collaborators collaborators);
     QCoro::Task<void> call(std::vector<OrderableModel> discountLines, std::vector<OrderableModel> allLines);
 
+    std::shared_ptr<const DiscountRemovalJob> prepare() const;
+    static void callIn(db::Executor& executor, const DiscountRemovalJob& job,
+                       const std::vector<OrderableModel>& discountLines, const std::vector<OrderableModel>& allLines);
+
 private:
     Collaborators _c;
 };
 
 // Every discount of an order except buy-X-get-Y offers; the totals are left to the caller.
+// The order's lines and the offer discounts are read inside the job that clears them.
 class ClearDiscountsForOrderUseCase {
 public:
-    ClearDiscountsForOrderUseCase(std::shared_ptr<order_lines::OrderableRepository> lines,
-                                  std::shared_ptr<pricing_storage::BxgyRulesDaoContract> rules,
-                                  std::shared_ptr<RemoveDiscountAndEligibleDiscountUseCase> remove,
-                                  std::shared_ptr<CustomOrderDiscountRemover> custom);
+    explicit ClearDiscountsForOrderUseCase(std::shared_ptr<RemoveDiscountAndEligibleDiscountUseCase> remove);
+    // One job in a transaction of its own.
     QCoro::Task<void> call(std::string orderId, bool includeCustomOrderDiscount = true);
     // As `call`; answers whether there was anything to clear.
     QCoro::Task<bool> clear(std::string orderId, bool includeCustomOrderDiscount = true);
 
+    // Inside the caller's transaction (the writes of an addition, an edit, a void or a
+    // delete): `prepare` on the GUI thread, `clearIn` in the job. Answers whether there was
+    // anything to clear.
+    std::shared_ptr<const DiscountRemovalJob> prepare() const;
+    static bool clearIn(db::Executor& executor, const DiscountRemovalJob& job, const std::string& orderId,
+                        bool includeCustomOrderDiscount = true);
+
 private:
-    std::shared_ptr<order_lines::OrderableRepository> _lines;
-    std::shared_ptr<pricing_storage::BxgyRulesDaoContract> _rules;
     std::shared_ptr<RemoveDiscountAndEligibleDiscountUseCase> _remove;
-    std::shared_ptr<CustomOrderDiscountRemover> _custom;
 };
 
 }  // namespace brelo::ordering
