@@ -1,6 +1,8 @@
 // Keeping a sale's buy-X-get-Y offers in step, through the registry the ordering subsystem
 // fills, over a real database file of a standalone till.
 #include "app/features/ordering/data/bxgy/reconcile_bxgy_applications_use_case.h"
+#include "app/features/ordering/data/line_edits/line_void_use_cases.h"
+#include "app/features/ordering/domain/models/order_with_details.h"
 
 #include "app/database/generated/tables_catalogue.h"
 #include "app/database/generated/tables_orders.h"
@@ -776,6 +778,59 @@ TEST_F(BxgyVoidSettleTest, ARefusedSplitIsReportedWithTheOfferRowMessage) {
         EXPECT_EQ(refusal.orderableId(), buyRow);
     }
     EXPECT_EQ(snapshot(), before);
+}
+
+// The void of a sent item reaches the offers through the registry: one unit of a sent buy row
+// is split off with the line split, settled, and the void copy mirrors that new row; a whole
+// offer row is settled in place and loses its links.
+TEST_F(BxgyVoidSettleTest, VoidingASentOfferRowThroughTheRegistrySettlesTheOffer) {
+    offerRows();
+    const std::string buyRow = rowWhere(false);
+    const std::string offerRow = rowWhere(true);
+    ASSERT_FALSE(buyRow.empty());
+    ASSERT_FALSE(offerRow.empty());
+    storeUnrepresentableValue("orderables", "UPDATE orderables SET is_processed = 1 WHERE order_id = ?1",
+                              {std::string(kReconcileOrder)});
+    const auto voidLine = [this](bool whole, const std::string& id) {
+        awaitTask(registry.get<RemoveProcessedMenuItemUseCase>()->call(whole, id));
+    };
+    const auto copiesOf = [this](const std::string& id) {
+        std::vector<OrderableModel> copies;
+        for (const auto& line : liveLines())
+            if (line.isRefund == 1 && line.notes == id && !line.parentOrderableId) copies.push_back(line);
+        return copies;
+    };
+
+    voidLine(false, buyRow);
+    EXPECT_EQ(lineById(buyRow)->quantity, 3);
+    EXPECT_TRUE(copiesOf(buyRow).empty()) << "the copy mirrors the row the unit was split into";
+    const auto afterUnit = liveLines();
+    const auto split = find(afterUnit, [&](const OrderableModel& line) {
+        return line.id != buyRow && line.isRefund == 0 && line.orderableId == "11" && line.quantity == 1 &&
+               !isOfferRowLine(line);
+    });
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->totalAmount, 1000);
+    EXPECT_EQ(split->unitPrice, 1000);
+    EXPECT_FALSE(split->discountId.has_value());
+    EXPECT_EQ(split->isProcessed, 1) << "the split-off unit stays sent until the void is settled";
+    const auto splitCopies = copiesOf(*split->id);
+    ASSERT_EQ(splitCopies.size(), 1u);
+    EXPECT_EQ(splitCopies[0].quantity, 1);
+    EXPECT_EQ(splitCopies[0].totalAmount, 1000);
+    std::int64_t linked = 0;
+    for (const auto& link : links())
+        if (link.offerOrderableId == buyRow) linked += link.units;
+    EXPECT_EQ(linked, 3);
+
+    voidLine(true, offerRow);
+    const auto settled = lineById(offerRow);
+    EXPECT_FALSE(settled->discountId.has_value());
+    EXPECT_NE(settled->discountType, DiscountTypeEnum::buyXGetY);
+    for (const auto& link : links()) EXPECT_NE(link.offerOrderableId, offerRow);
+    ASSERT_EQ(copiesOf(offerRow).size(), 1u);
+    EXPECT_EQ(copiesOf(offerRow)[0].quantity, settled->quantity);
+    EXPECT_EQ(copiesOf(offerRow)[0].totalAmount, settled->totalAmount);
 }
 
 // ---- offer links cleanup job ----------------------------------------------------------------

@@ -671,6 +671,150 @@ TEST_F(LineVoidSettleTest, ABlankReasonLeavesTheMovedLinesNoteAsItWas) {
     EXPECT_EQ(stored("m1")->notes, "no salt");
 }
 
+// ---- one transaction per void, delete and settlement -------------------------------------------
+
+// The line of a predefined (catalogue) 10 % discount that every void and delete clears.
+OrderableModel predefinedDiscountLine(const std::string& id, const std::string& orderId) {
+    auto line = editLine(id, OrderableTypeEnum::variant, 2, 500, orderId);
+    line.discountId = 3;
+    line.discountType = db::DiscountTypeEnum::percentage;
+    line.discountAmount = 10;
+    line.discountTotal = 100;
+    line.discountedUnitPrice = 450;
+    line.totalAmount = 900;
+    return line;
+}
+
+// A fault forced at the n-th write to the lines or their discounts (n = 0, 1, … until the
+// change gets through) leaves them as they were: a delete, a void and each settlement of a void
+// write in one transaction, the clearing of the order's discounts included.
+TEST_F(LineVoidSettleTest, AFailureAtAnyWriteOfAVoidADeleteOrASettlementLeavesTheLinesAsTheyWere) {
+    table("trash", true);
+    const auto storedRows = [this] {
+        return run([](db::Executor& executor) {
+            return testing::tableRowsSnapshot(executor, {"orderables", "discount_applications", "discount_allocations"});
+        });
+    };
+    // A sent menu item of 3 with an add-on in its own order, and `voided` units pending; the
+    // order is at a location without a trash table unless `atTrashLocation`.
+    const auto sentLine = [this](const std::string& orderId, std::int64_t voided, bool atTrashLocation) {
+        order(orderId);
+        if (!atTrashLocation) sql("UPDATE orders SET pos_location_id = 4 WHERE id = ?1", {orderId});
+        auto sent = editLine(orderId + "-m", OrderableTypeEnum::menuItem, 3, 1000, orderId);
+        sent.isProcessed = 1;
+        sent.notes = "no salt";
+        store({sent, childOf(editLine(orderId + "-a", OrderableTypeEnum::addon, 3, 100, orderId), orderId + "-m"),
+               predefinedDiscountLine(orderId + "-p", orderId)});
+        for (int i = 0; i < voided; ++i) wait(registry.get<RemoveProcessedMenuItemUseCase>()->call(false, orderId + "-m"));
+    };
+    const auto settleOrder = [this](const std::string& orderId) {
+        std::vector<OrderableModel> unsent;
+        for (const auto& row : orderLines(orderId)) {
+            if (row.isProcessed == 0) unsent.push_back(row);
+        }
+        wait(registry.get<UpdateUnprocessedOrderables>()->call(3, unsent, std::string("Dropped")));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void()> change;
+        int leastWrites;
+    };
+    const Case cases[] = {
+        {"deleting an unsent line with its add-on",
+         [&] {
+             order("od");
+             store({editLine("od-v", OrderableTypeEnum::menuItem, 2, 500, "od"),
+                    childOf(editLine("od-a", OrderableTypeEnum::addon, 2, 50, "od"), "od-v"),
+                    predefinedDiscountLine("od-p", "od")});
+         },
+         [&] { wait(registry.get<DeleteOrderableUseCase>()->call("od-v")); }, 3},
+        {"deleting a discount row",
+         [&] {
+             order("ox");
+             auto first = editLine("ox-d1", OrderableTypeEnum::discount, 1, -100, "ox");
+             first.orderableId = "5";
+             auto second = editLine("ox-d2", OrderableTypeEnum::discount, 1, -50, "ox");
+             second.orderableId = "6";
+             store({editLine("ox-v", OrderableTypeEnum::variant, 1, 500, "ox"), first, second});
+         },
+         [&] { wait(registry.get<DeleteOrderableUseCase>()->call("ox-d1")); }, 2},
+        {"voiding one unit of a sent line", [&] { sentLine("ov", 0, true); },
+         [&] { wait(registry.get<RemoveProcessedMenuItemUseCase>()->call(false, "ov-m")); }, 3},
+        {"two units settled into the trash order", [&] { sentLine("os", 2, true); }, [&] { settleOrder("os"); }, 4},
+        {"the whole line settled into the trash order", [&] { sentLine("ow", 3, true); }, [&] { settleOrder("ow"); },
+         4},
+        {"two units settled in place", [&] { sentLine("oi", 2, false); }, [&] { settleOrder("oi"); }, 4},
+        {"the whole line settled away", [&] { sentLine("oa", 3, false); }, [&] { settleOrder("oa"); }, 4},
+    };
+
+    sql("CREATE TABLE fault_budget (n INTEGER)");
+    sql("INSERT INTO fault_budget VALUES (1000000)");
+    int trigger = 0;
+    for (const char* write : {"INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
+                              "INSERT ON discount_applications", "UPDATE ON discount_applications",
+                              "DELETE ON discount_applications", "INSERT ON discount_allocations",
+                              "UPDATE ON discount_allocations", "DELETE ON discount_allocations"}) {
+        sql("CREATE TRIGGER void_fault_" + std::to_string(trigger++) + " BEFORE " + write +
+            " BEGIN UPDATE fault_budget SET n = n - 1; "
+            "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault_budget) < 0; END");
+    }
+    for (const auto& c : cases) {
+        sql("UPDATE fault_budget SET n = 1000000");
+        c.setUp();
+        clock.advance(std::chrono::seconds(1));
+        const auto before = storedRows();
+        int faults = 0;
+        bool through = false;
+        for (int budget = 0; budget < 200 && !through; ++budget) {
+            sql("UPDATE fault_budget SET n = ?1", {std::int64_t(budget)});
+            try {
+                c.change();
+                through = true;
+            } catch (const std::exception& error) {
+                ++faults;
+                EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos)
+                    << c.name << ": " << error.what();
+                ASSERT_EQ(storedRows(), before) << c.name << ", fault at write " << budget;
+            }
+        }
+        EXPECT_TRUE(through) << c.name;
+        EXPECT_GE(faults, c.leastWrites) << c.name;
+        EXPECT_NE(storedRows(), before) << c.name;
+    }
+    // What got through: the predefined discounts were cleared with the change.
+    EXPECT_FALSE(stored("od-v"));
+    EXPECT_EQ(stored("od-p")->discountType, std::nullopt);
+    EXPECT_FALSE(stored("ox-d2"));
+    EXPECT_EQ(stored("ov-p")->discountType, std::nullopt);
+    EXPECT_EQ(stored("os-m")->quantity, 1);
+    EXPECT_EQ(stored("ow-m")->orderId, tableOrder("trash"));
+    EXPECT_EQ(stored("oi-m")->quantity, 1);
+    EXPECT_FALSE(stored("oa-m"));
+}
+
+// A fault while the order's discounts are cleared undoes the whole edit: the clearing is part of
+// the edit's transaction.
+TEST_F(LineEditsRegistryTest, AFaultWhileClearingTheOrdersDiscountsUndoesTheEdit) {
+    store({editLine("q1", OrderableTypeEnum::variant, 2, 500), predefinedDiscountLine("p1", "o1")});
+    sql("CREATE TRIGGER clear_fault BEFORE UPDATE ON orderables WHEN OLD.id = 'p1'"
+        " BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
+    try {
+        edit("q1", pricedAt(3, 500, 500), false, false);
+        ADD_FAILURE() << "the clearing's fault was not reported";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(stored("q1")->quantity, 2);
+    EXPECT_EQ(stored("p1")->discountType, db::DiscountTypeEnum::percentage);
+
+    sql("DROP TRIGGER clear_fault");
+    edit("q1", pricedAt(3, 500, 500), false, false);
+    EXPECT_EQ(stored("q1")->quantity, 3);
+    EXPECT_EQ(stored("p1")->discountType, std::nullopt);
+    EXPECT_EQ(stored("p1")->totalAmount, 1000);
+}
+
 // ---- splits and transfers ----------------------------------------------------------------------
 
 TEST_F(LineEditsRegistryTest, SplittingSharesStoredAmountsAndDiscounts) {
