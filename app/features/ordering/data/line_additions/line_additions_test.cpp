@@ -1154,6 +1154,19 @@ protected:
         request.productionMessages = std::vector<db::models::ProductionMessageModel>{{.id = "m1", .name = "Rare"}};
         return request;
     }
+    // A cola line on a stored sale under the catalogue's 10 % discount 3 (no buy-X-get-Y).
+    void predefinedDiscountOn(const std::string& orderId) {
+        addVariant(orderId, kCola, enteredVariantLine(1, 200));
+        auto line = linesOf(orderId).at(0);
+        line.discountId = 3;
+        line.discountType = db::DiscountTypeEnum::percentage;
+        line.discountAmount = 10;
+        line.discountTotal = 20;
+        line.discountedUnitPrice = 180;
+        line.totalAmount = 180;
+        auto provider = lines;
+        run([provider, line](db::Executor& executor) { provider->upsertMultiple(executor, {line}); });
+    }
     AddProductVariantOptions colaWithSerialAndMessage() {
         CheckoutFieldDto serial;
         serial.checkoutField.id = 1;
@@ -1200,6 +1213,16 @@ TEST_F(AdditionFaultTest, AFailureAtAnyWriteOfAnAdditionLeavesTheSaleAsItWas) {
         {"a second press of the refund fee",
          [this] { wait(registry.get<AddRefundFeeUseCase>()->call(kFee7, "f7", lineAdditionSale("f7"))); },
          [this] { wait(registry.get<AddRefundFeeUseCase>()->call(kFee7, "f7", reloaded("f7"))); }, 1},
+
+        // The clearing of the order's discounts is the last write of the transaction.
+        {"a menu item while a predefined discount stands on the sale", [this] { predefinedDiscountOn("f8"); },
+         [this] { addMenuItem(menuRequest(reloaded("f8"), kBurger, 1, 900)); }, 2},
+        {"a variant while a predefined discount stands on the sale", [this] { predefinedDiscountOn("f9"); },
+         [this] {
+             wait(registry.get<AddProductVariantUseCase>()->call(enteredVariantLine(1, 200), "f9", reloaded("f9"),
+                                                                 kCheeseByKg, AddProductVariantOptions{}));
+         },
+         2},
     };
     armFaults();
     for (const auto& c : cases) {
@@ -1227,6 +1250,14 @@ TEST_F(AdditionFaultTest, AFailureAtAnyWriteOfAnAdditionLeavesTheSaleAsItWas) {
         EXPECT_NE(storedRows(), before) << c.name;
         sql("DELETE FROM fault_budget");
         sql("INSERT INTO fault_budget VALUES (1000000)");
+    }
+    for (const char* orderId : {"f8", "f9"}) {
+        for (const auto& line : linesOf(orderId)) {
+            if (line.orderableId == std::to_string(kCola)) {
+                EXPECT_EQ(line.discountType, std::nullopt) << orderId << ": the predefined discount was not cleared";
+                EXPECT_EQ(line.totalAmount, 200) << orderId;
+            }
+        }
     }
 }
 
