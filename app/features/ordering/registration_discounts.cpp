@@ -247,8 +247,6 @@ void registerDiscountEngineServices(RegistrationContext& context) {
     r.registerFactory<RemoveDiscountFromEligibleOrderablesUseCase>([&r] {
         return std::make_shared<RemoveDiscountFromEligibleOrderablesUseCase>(
             RemoveDiscountFromEligibleOrderablesUseCase::Collaborators{
-                .rules = r.get<pricing_storage::BxgyRulesDaoContract>(),
-                .payments = r.get<TransactionOrderableRepository>(),
                 .lines = r.get<DynamicOrderableDataProvider>(),
                 .scale = r.get<OrderableQuantityScale>(),
                 .vats = r.get<VatCacheState>(),
@@ -259,8 +257,6 @@ void registerDiscountEngineServices(RegistrationContext& context) {
         return std::make_shared<RemoveDiscountAndEligibleDiscountUseCase>(
             RemoveDiscountAndEligibleDiscountUseCase::Collaborators{
                 .database = r.get<AppDatabase>(),
-                .discounts = r.get<DiscountRepository>(),
-                .eligibility = r.get<GetDiscountEligibilityFromOrderablesUseCase>(),
                 .resetLines = r.get<RemoveDiscountFromEligibleOrderablesUseCase>(),
                 .fees = std::make_shared<FeeLinesOfDiscountLine>(r.get<RemoveFeesForOrderableUseCase>()),
                 .applications = r.get<DynamicDiscountApplicationsDataProvider>(),

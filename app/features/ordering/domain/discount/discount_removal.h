@@ -183,8 +183,6 @@ struct DiscountRemovalJob;
 class RemoveDiscountFromEligibleOrderablesUseCase {
 public:
     struct Collaborators {
-        std::shared_ptr<pricing_storage::BxgyRulesDaoContract> rules;
-        std::shared_ptr<TransactionOrderableRepository> payments;
         std::shared_ptr<const DynamicOrderableDataProvider> lines;
         std::shared_ptr<const OrderableQuantityScale> scale;
         std::shared_ptr<const VatCacheState> vats;
@@ -211,8 +209,6 @@ class RemoveDiscountAndEligibleDiscountUseCase {
 public:
     struct Collaborators {
         std::shared_ptr<AppDatabase> database;
-        std::shared_ptr<DiscountRepository> discounts;
-        std::shared_ptr<GetDiscountEligibilityFromOrderablesUseCase> eligibility;
         std::shared_ptr<RemoveDiscountFromEligibleOrderablesUseCase> resetLines;
         std::shared_ptr<DiscountLineFeesRemoval> fees;
         std::shared_ptr<const DynamicDiscountApplicationsDataProvider> applications;
