@@ -1139,6 +1139,37 @@ TEST_F(LineRepriceTest, TypedPricesAndManualListsStayWhileAutomaticPricesMove) {
     EXPECT_EQ(options->reads, 2);  // one read per item and till for the preview and the call
 }
 
+// Clearing the order's discounts is part of the transaction of a reprice and of a transfer that
+// clears them: a fault there leaves the prices and the line where they were.
+TEST_F(LineRepriceTest, AFaultWhileClearingTheOrdersDiscountsUndoesARepriceAndATransfer) {
+    store({editLine("auto", OrderableTypeEnum::variant, 2, 500), predefinedDiscountLine("p1", "o1")});
+    order("o2");
+    table("t2", false, std::string("o2"));
+    sql("CREATE TRIGGER clear_fault BEFORE UPDATE ON orderables WHEN OLD.id = 'p1'"
+        " BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
+    auto useCase = repricer();
+    const auto faulted = [](const std::function<void()>& change) {
+        try {
+            change();
+        } catch (const std::exception& error) {
+            return std::string(error.what()).find("injected fault") != std::string::npos;
+        }
+        return false;
+    };
+    EXPECT_TRUE(faulted([&] { wait(useCase.call(std::nullopt, 3, "o1")); }));
+    EXPECT_EQ(stored("auto")->unitPrice, 500);
+    EXPECT_EQ(stored("auto")->priceListId, std::nullopt);
+    TransferOptions clearing;
+    clearing.clearOrderLevelDiscounts = true;
+    EXPECT_TRUE(faulted([&] { wait(registry.get<TransferOrderableUseCase>()->call("auto", "t2", clearing)); }));
+    EXPECT_EQ(stored("auto")->orderId, "o1");
+
+    sql("DROP TRIGGER clear_fault");
+    EXPECT_EQ(wait(useCase.call(std::nullopt, 3, "o1")).lines.size(), 1u);
+    EXPECT_EQ(stored("auto")->unitPrice, 450);
+    EXPECT_EQ(stored("p1")->discountType, std::nullopt);
+}
+
 TEST_F(LineRepriceTest, AnyPaymentLocksTheSale) {
     store({editLine("auto", OrderableTypeEnum::variant, 1, 500)});
     auto useCase = repricer();

@@ -370,15 +370,20 @@ QCoro::Task<TransferResult> TransferOrderableUseCase::call(std::string orderable
     }
 
     const std::optional<std::string> note = splitNoteIsBlank(options.note) ? std::nullopt : options.note;
-    auto job = provider->runInTransaction([provider, orderableId, targetId, note](db::Executor& tx) {
-        return moveIn(tx, *provider, orderableId, targetId, note);
-    });
+    // The move and the clearing of both orders' discounts are one transaction.
+    const auto clearing = _c.clearDiscounts->prepare();
+    const bool clear = options.clearOrderLevelDiscounts;
+    auto job = provider->runInTransaction(
+        [provider, clearing, clear, orderableId, sourceId, targetId, note](db::Executor& tx) {
+            if (!moveIn(tx, *provider, orderableId, targetId, note)) return false;
+            if (clear) {
+                ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, sourceId);
+                ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, targetId);
+            }
+            return true;
+        });
     const bool moved = co_await std::move(job);
     if (moved) {
-        if (options.clearOrderLevelDiscounts) {
-            co_await _c.clearDiscounts->call(sourceId);
-            co_await _c.clearDiscounts->call(targetId);
-        }
         if (options.reconcileOffers) {
             co_await _c.offers->call(sourceId);
             if (options.reconcileTargetOffers) co_await _c.offers->call(targetId);

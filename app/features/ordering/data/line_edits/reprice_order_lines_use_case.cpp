@@ -148,8 +148,11 @@ QCoro::Task<std::vector<std::size_t>> RepriceOrderLinesUseCase::write(const std:
     std::shared_ptr<const OrderableDataProvider> provider = _c.lines->getProvider();
     auto calculate = _c.calculate;
     auto writer = _c.priceWriter;
-    using Written = std::vector<std::pair<std::size_t, CalculatedDiscountEntity>>;
-    auto job = provider->runInTransaction([provider, calculate, writer, planned, undoing](db::Executor& tx) {
+    using Written = std::vector<std::size_t>;
+    const auto discounts = _c.manualDiscounts->prepare();
+    const auto clearing = _c.clearDiscounts->prepare();
+    auto job = provider->runInTransaction([provider, calculate, writer, discounts, clearing, orderId, planned,
+                                           undoing](db::Executor& tx) {
         Written written;
         for (std::size_t i = 0; i < planned.size(); ++i) {
             const Planned& p = planned[i];
@@ -169,24 +172,22 @@ QCoro::Task<std::vector<std::size_t>> RepriceOrderLinesUseCase::write(const std:
             const CalculatedDiscountEntity computed = calculate->call(entity);
             if (p.priceListId != row->priceListId) provider->setOrderablePriceList(tx, p.reprice.orderableId, p.priceListId);
             writer->call(tx, *provider, computed, row->notes, p.reprice.orderableId, p.originalPrice, p.vat);
-            written.emplace_back(i, computed);
+            ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, computed, orderId, p.reprice.orderableId);
+            written.push_back(i);
+        }
+        // The order's discounts go with the new prices; the written lines' own discount
+        // columns then follow their allocations.
+        if (!written.empty()) {
+            ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
+            for (const std::size_t i : written) {
+                ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, planned[i].reprice.orderableId);
+            }
         }
         return written;
     });
-    const Written written = co_await std::move(job);
-    std::vector<std::size_t> indexes;
-    for (const auto& [index, computed] : written) {
-        auto rescale = _c.manualDiscounts->rescaleForRecalc(computed, orderId, planned[index].reprice.orderableId);
-        co_await std::move(rescale);
-        indexes.push_back(index);
-    }
-    co_return indexes;
+    co_return co_await std::move(job);
 }
 
-QCoro::Task<void> RepriceOrderLinesUseCase::clearOrderDiscounts(std::string orderId, std::vector<std::string> lineIds) {
-    co_await _c.clearDiscounts->call(orderId);
-    for (const auto& id : lineIds) co_await _c.manualDiscounts->resyncLegacyColumns(id);
-}
 
 QCoro::Task<RepriceResult> RepriceOrderLinesUseCase::call(std::optional<catalogue::PricingCustomer> customer,
                                                           std::int64_t locationId, std::string orderId) {
@@ -197,13 +198,8 @@ QCoro::Task<RepriceResult> RepriceOrderLinesUseCase::call(std::optional<catalogu
     std::vector<Planned> planned = co_await plan(order, pricedFor, locationId);
     if (planned.empty()) co_return result;
     const std::vector<std::size_t> written = co_await write(orderId, planned, false);
-    std::vector<std::string> ids;
-    for (const std::size_t index : written) {
-        result.lines.push_back(planned[index].reprice);
-        ids.push_back(planned[index].reprice.orderableId);
-    }
-    if (!ids.empty()) co_await clearOrderDiscounts(orderId, ids);
-    result.clearedCashierDiscount = !ids.empty() && repriceClearsCashierDiscount(order);
+    for (const std::size_t index : written) result.lines.push_back(planned[index].reprice);
+    result.clearedCashierDiscount = !written.empty() && repriceClearsCashierDiscount(order);
     co_return result;
 }
 
@@ -242,10 +238,6 @@ QCoro::Task<std::int64_t> RepriceOrderLinesUseCase::undo(std::int64_t locationId
     }
     if (back.empty()) co_return 0;
     const std::vector<std::size_t> written = co_await write(result.orderId, back, true);
-    if (written.empty()) co_return 0;
-    std::vector<std::string> ids;
-    for (const std::size_t index : written) ids.push_back(back[index].reprice.orderableId);
-    co_await clearOrderDiscounts(result.orderId, ids);
     co_return static_cast<std::int64_t>(written.size());
 }
 

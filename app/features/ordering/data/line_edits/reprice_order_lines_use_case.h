@@ -62,7 +62,6 @@ private:
                                            std::int64_t locationId);
     // Writes the planned lines still as planned; answers the indexes written.
     QCoro::Task<std::vector<std::size_t>> write(const std::string& orderId, std::vector<Planned> planned, bool undoing);
-    QCoro::Task<void> clearOrderDiscounts(std::string orderId, std::vector<std::string> lineIds);
 
     Collaborators _c;
 };
