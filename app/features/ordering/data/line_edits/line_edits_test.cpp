@@ -491,12 +491,22 @@ TEST_F(LineEditsRegistryTest, DeletingADiscountRowTakesEveryDiscountRowOfTheOrde
     first.orderableId = "5";
     auto second = editLine("d2", OrderableTypeEnum::discount, 1, -50);
     second.orderableId = "6";
-    store({editLine("v1", OrderableTypeEnum::variant, 1, 500), first, second});
+    // What the second discount put on a sale line goes with it.
+    auto covered = editLine("v2", OrderableTypeEnum::variant, 2, 500);
+    covered.discountId = 6;
+    covered.discountType = db::DiscountTypeEnum::percentage;
+    covered.discountAmount = 10;
+    covered.discountTotal = 100;
+    covered.discountedUnitPrice = 450;
+    covered.totalAmount = 900;
+    store({editLine("v1", OrderableTypeEnum::variant, 1, 500), first, second, covered});
     wait(registry.get<DeleteOrderableUseCase>()->call("d1"));
     EXPECT_FALSE(stored("d1"));
     EXPECT_FALSE(stored("d2"));
     EXPECT_TRUE(stored("v1"));
-    EXPECT_EQ(storedTotal("o1"), 500);
+    EXPECT_EQ(stored("v2")->discountType, std::nullopt);
+    EXPECT_EQ(stored("v2")->totalAmount, 1000);
+    EXPECT_EQ(storedTotal("o1"), 1500);
 }
 
 // ---- voids -------------------------------------------------------------------------------------
