@@ -217,6 +217,28 @@ QCoro::Task<void> ManualLineDiscountSyncer::rescaleForRecalc(CalculatedDiscountE
     co_await std::move(work);
 }
 
+void ManualLineDiscountSyncer::splitManualLineDiscountIn(db::Executor& executor, const Job& job,
+                                                         std::int64_t newDiscount, const std::string& newOrderableId,
+                                                         std::int64_t sourceDiscountLeft,
+                                                         const std::string& sourceOrderId,
+                                                         const std::string& sourceOrderableId,
+                                                         const std::string& newOrderId) {
+    const auto existing = job.findExisting(executor, sourceOrderId, sourceOrderableId);
+    if (!existing) return;
+    const bool percentage = existing->valueType == DiscountTypeEnum::percentage;
+    const std::int64_t value = existing->value.value_or(0);
+    if (sourceDiscountLeft < 1) {
+        job.writer->remove(executor, job.scope, existing->id);
+    } else {
+        job.writeManual(executor, existing, percentage, sourceOrderId, sourceOrderableId, sourceDiscountLeft,
+                        percentage ? value : sourceDiscountLeft, value / 100, std::nullopt);
+    }
+    if (newDiscount > 0) {
+        job.writeManual(executor, std::nullopt, percentage, newOrderId, newOrderableId, newDiscount,
+                        percentage ? value : newDiscount, value / 100, DiscountAttribution::of(existing));
+    }
+}
+
 QCoro::Task<void> ManualLineDiscountSyncer::splitManualLineDiscount(std::int64_t newDiscount, std::string newOrderableId,
                                                                     std::int64_t sourceDiscountLeft,
                                                                     std::string sourceOrderId,
@@ -226,20 +248,8 @@ QCoro::Task<void> ManualLineDiscountSyncer::splitManualLineDiscount(std::int64_t
     auto work = _database->transaction(db::WriteContext{}, [job, newDiscount, newOrderableId, sourceDiscountLeft,
                                                          sourceOrderId, sourceOrderableId,
                                                          newOrderId](db::Executor& executor) {
-        const auto existing = job->findExisting(executor, sourceOrderId, sourceOrderableId);
-        if (!existing) return;
-        const bool percentage = existing->valueType == DiscountTypeEnum::percentage;
-        const std::int64_t value = existing->value.value_or(0);
-        if (sourceDiscountLeft < 1) {
-            job->writer->remove(executor, job->scope, existing->id);
-        } else {
-            job->writeManual(executor, existing, percentage, sourceOrderId, sourceOrderableId, sourceDiscountLeft,
-                             percentage ? value : sourceDiscountLeft, value / 100, std::nullopt);
-        }
-        if (newDiscount > 0) {
-            job->writeManual(executor, std::nullopt, percentage, newOrderId, newOrderableId, newDiscount,
-                             percentage ? value : newDiscount, value / 100, DiscountAttribution::of(existing));
-        }
+        splitManualLineDiscountIn(executor, *job, newDiscount, newOrderableId, sourceDiscountLeft, sourceOrderId,
+                                  sourceOrderableId, newOrderId);
     });
     co_await std::move(work);
 }

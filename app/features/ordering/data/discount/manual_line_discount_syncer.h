@@ -80,6 +80,10 @@ public:
     static void rescaleForRecalcIn(db::Executor& executor, const Job& job, const CalculatedDiscountEntity& priced,
                                    const std::string& orderId, const std::string& orderableId);
     static void resyncLegacyColumnsIn(db::Executor& executor, const Job& job, const std::string& orderableId);
+    static void splitManualLineDiscountIn(db::Executor& executor, const Job& job, std::int64_t newDiscount,
+                                          const std::string& newOrderableId, std::int64_t sourceDiscountLeft,
+                                          const std::string& sourceOrderId, const std::string& sourceOrderableId,
+                                          const std::string& newOrderId);
 
 private:
     std::shared_ptr<AppDatabase> _database;

@@ -273,6 +273,70 @@ QCoro::Task<std::string> SplitOrderableByQuantityUseCase::call(std::string order
     co_return newId;
 }
 
+struct SplitOrderableByQuantityUseCase::Prepared {
+    ChildLineScope scope;
+    std::shared_ptr<const CalculateOrderableSplitAmountsUseCase> amounts;
+    std::shared_ptr<const SplitOrderableChildrenUseCase> children;
+    std::shared_ptr<const LineHasEditableAddonUseCase> editableAddon;
+    std::shared_ptr<const ManualLineDiscountSyncer::Job> manualDiscounts;
+    std::shared_ptr<const DiscountApplicationsWriter> writer;
+    DiscountApplicationsWriter::Scope writerScope;
+    std::shared_ptr<const Clock> clock;
+};
+
+std::shared_ptr<const SplitOrderableByQuantityUseCase::Prepared> SplitOrderableByQuantityUseCase::prepare() const {
+    return std::make_shared<const Prepared>(Prepared{_c.scopes->scope(), _c.amounts, _c.children, _c.editableAddon,
+                                                     _c.manualDiscounts->prepare(), _c.writer, _c.writer->scope(),
+                                                     _c.clock});
+}
+
+std::string SplitOrderableByQuantityUseCase::callIn(db::Executor& executor, const Prepared& prepared,
+                                                    const std::string& orderableId, std::int64_t quantityToSplit,
+                                                    const std::string& targetOrderId) {
+    if (orderableId.empty()) throw std::invalid_argument("orderableId cannot be empty");
+    if (quantityToSplit < 1) throw std::invalid_argument("quantityToSplit must be greater than 0");
+    if (targetOrderId.empty()) throw std::invalid_argument("targetOrderId cannot be empty");
+    const ChildLineScope& scope = prepared.scope;
+    const std::vector<OrderableModel> tree = scope.lines->getWithChildren(executor, orderableId, true);
+    if (tree.empty()) throw std::logic_error("Orderable with id " + orderableId + " not found");
+    const OrderableModel source = splitRowWithId(tree, orderableId);
+    const std::int64_t quantity = source.quantity.value_or(0);
+    if (quantity < 1) throw std::logic_error("Source orderable has invalid quantity: " + std::to_string(quantity));
+    if (quantityToSplit >= quantity) {
+        throw std::invalid_argument("quantityToSplit (" + std::to_string(quantityToSplit) +
+                                    ") must be less than current quantity (" + std::to_string(quantity) +
+                                    "). For full-quantity transfers, use TransferOrderableUseCase.");
+    }
+    if (source.orderableType == OrderableTypeEnum::menuItem && source.quantityUnitId) throw MeasuredDishSplitException();
+    if (prepared.editableAddon->call(executor, *scope.lines, orderableId)) throw EditableAddonSplitException();
+
+    const SplitAmounts amounts = prepared.amounts->call(scope, quantity, source, quantityToSplit);
+    std::vector<OrderableModel> children;
+    for (const auto& row : tree) {
+        if (row.parentOrderableId == source.id) children.push_back(row);
+    }
+    const std::string newId = ulidToUuid(newUlid());
+    const std::int64_t now = prepared.clock->nowMicros();
+    scope.lines->updateOrderable(
+        executor, remainingPartOf(source, quantity - quantityToSplit, amounts.remainingTotal, amounts.remainingVat,
+                                  amounts.remainingUndiscountedTotal, amounts.remainingFixedDiscount));
+    scope.lines->insertOrderable(executor, splitPartOf(source, newId, targetOrderId, quantityToSplit, amounts, now));
+    std::map<std::string, std::string> dividedChildren;
+    if (!children.empty()) {
+        dividedChildren =
+            prepared.children->call(executor, scope, children, quantity, newId, quantityToSplit, targetOrderId, tree);
+    }
+    const std::string sourceOrderId = source.orderId.value_or("");
+    ManualLineDiscountSyncer::splitManualLineDiscountIn(
+        executor, *prepared.manualDiscounts, amounts.splitDiscountTotal, newId,
+        amounts.remainingUndiscountedTotal - amounts.remainingTotal, sourceOrderId, orderableId, targetOrderId);
+    prepared.writer->splitOrderScopedAllocationsToNewOrderable(executor, prepared.writerScope, newId, orderableId);
+    for (const auto& [oldChild, newChild] : dividedChildren) {
+        prepared.writer->splitOrderScopedAllocationsToNewOrderable(executor, prepared.writerScope, newChild, oldChild);
+    }
+    return newId;
+}
+
 // ---- ResolveTargetOrderForTableUseCase ---------------------------------------------------------
 
 ResolveTargetOrderForTableUseCase::ResolveTargetOrderForTableUseCase(std::shared_ptr<OrderRepository> orders,

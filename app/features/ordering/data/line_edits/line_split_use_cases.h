@@ -112,6 +112,14 @@ public:
     explicit SplitOrderableByQuantityUseCase(Collaborators collaborators);
     QCoro::Task<std::string> call(std::string orderableId, std::int64_t quantityToSplit, std::string targetOrderId);
 
+    // The same split inside a caller's transaction: `prepare` takes the stores, rates and
+    // discount scopes on the GUI thread; `callIn` then runs on the job's executor and joins
+    // its transaction (the line, its children and its discounts together).
+    struct Prepared;
+    std::shared_ptr<const Prepared> prepare() const;
+    static std::string callIn(db::Executor& executor, const Prepared& prepared, const std::string& orderableId,
+                              std::int64_t quantityToSplit, const std::string& targetOrderId);
+
 private:
     Collaborators _c;
 };
