@@ -118,6 +118,7 @@ QCoro::Task<void> MergeOrdersUseCase::call(std::vector<std::string> sourceOrderI
         stores.orders->updateOrderFields(tx, note.empty() ? std::nullopt : std::optional<std::string>(note),
                                          targetOrderId, given(targetCustomer, customer), given(targetVat, vat));
 
+        for (const auto& sourceId : sources) detachMovedLineDiscountsIn(tx, *discounts, sourceId, targetOrderId);
         const OrderModel reread = stores.orders->getOrderByOrderIdStrict(tx, targetOrderId).value_or(*target);
         ReapplyDiscountsForMergedOrderUseCase::callIn(tx, *discounts, sources, reread);
 

@@ -116,6 +116,47 @@ QCoro::Task<std::shared_ptr<const SplitMergeDiscountContext>> SplitMergeDiscount
     co_return context;
 }
 
+// ---- lines moved between orders ----------------------------------------------------------------
+
+void detachMovedLineDiscountsIn(db::Executor& executor, const SplitMergeDiscountContext& context,
+                                const std::string& fromOrderId, const std::string& toOrderId) {
+    std::set<std::string> moved;
+    for (const auto& line : context.lines->getOrderablesByOrderId(executor, toOrderId, false)) {
+        if (line.id) moved.insert(*line.id);
+    }
+    if (moved.empty()) return;
+    const auto& applications = *context.writerScope.applications;
+    const auto& allocations = *context.writerScope.allocations;
+    std::set<std::string> touched;
+    for (const auto& application : applications.getForOrder(executor, fromOrderId)) {
+        if (application.deletedAt || application.valueType == DiscountTypeEnum::buyXGetY) continue;
+        const auto live = allocations.getForApplication(executor, application.id);
+        std::vector<std::string> onMoved;
+        std::int64_t kept = 0;
+        for (const auto& allocation : live) {
+            if (allocation.allocatableId && moved.contains(*allocation.allocatableId)) {
+                onMoved.push_back(allocation.id);
+                touched.insert(*allocation.allocatableId);
+            } else {
+                kept += allocation.amount.value_or(0);
+            }
+        }
+        if (onMoved.empty()) continue;
+        if (application.targetSelection == db::DiscountTargetSelectionEnum::explicit_) {
+            // A line discount stays whole: it follows its lines when all of them moved.
+            if (onMoved.size() != live.size()) continue;
+            db::DiscountApplication followed = application;
+            followed.discountableId = toOrderId;
+            followed.updatedAt = context.clock->nowMicros();
+            applications.upsertMultiple(executor, {followed});
+            continue;
+        }
+        allocations.deleteByIds(executor, onMoved);
+        applications.updateTotalAllocatedAmount(executor, application.id, kept);
+    }
+    for (const auto& lineId : touched) context.writer->recomputeLineSummary(executor, context.writerScope, lineId);
+}
+
 // ---- ResolveDiscountForMarkerUseCase ----------------------------------------------------------
 
 ResolveDiscountForMarkerUseCase::ResolveDiscountForMarkerUseCase(std::shared_ptr<DiscountRepository> discounts)

@@ -96,6 +96,14 @@ private:
     Collaborators _c;
 };
 
+// Lines that moved from one order to another still carry the allocations of the first order's
+// applications. Those of its order-level discounts are taken off them (the order discounts are
+// carried over to the other order anew, so a moved line is never discounted twice); a cashier's
+// own line discount whose lines all moved follows them to the other order. The lines' discount
+// columns are written again.
+void detachMovedLineDiscountsIn(db::Executor& executor, const SplitMergeDiscountContext& context,
+                                const std::string& fromOrderId, const std::string& toOrderId);
+
 class ResolveDiscountForMarkerUseCase {
 public:
     explicit ResolveDiscountForMarkerUseCase(std::shared_ptr<DiscountRepository> discounts);

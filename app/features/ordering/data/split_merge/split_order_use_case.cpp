@@ -98,6 +98,7 @@ QCoro::Task<std::string> SplitOrderUseCase::call(std::map<std::string, std::int6
             }
         }
 
+        detachMovedLineDiscountsIn(tx, *discounts, sourceOrderId, newOrderId);
         offers->reconcileIn(tx, sourceOrderId);
         offers->reconcileIn(tx, newOrderId);
         CopyDiscountOnSplitUseCase::callIn(tx, *discounts, sourceOrderId, newOrderId);
