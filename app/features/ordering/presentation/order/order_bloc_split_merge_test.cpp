@@ -11,6 +11,8 @@
 #include "app/database/table.h"
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/data/discount/legacy_discount_dual_writer.h"
+#include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
+#include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/data/split_merge/merge_orders_use_case.h"
 #include "app/features/ordering/data/split_merge/split_merge_discounts.h"
 #include "app/features/ordering/data/split_merge/split_order_use_case.h"
@@ -490,6 +492,24 @@ TEST_F(SplitMergeBlocTest, MergingJoinsNotesTakesTheFirstCustomerAndClosesEachSo
     EXPECT_EQ(published.back(), "t");
 }
 
+TEST_F(SplitMergeBlocTest, MergingMovesTheSourcesPaymentsAndLeavesTheTargetPartlyPaid) {
+    storeOrder({.id = "t"});
+    storeOrder({.id = "s", .paid = 600});
+    storeLine({.id = "lt", .orderId = "t", .quantity = 2});
+    storeLine({.id = "ls", .orderId = "s", .quantity = 2});
+    storePayment("p1", "s", 600);
+    auto bloc = makeBloc();
+    bloc->add(MergeOrder{{"s"}, "t", "staff-1", std::nullopt, std::nullopt, std::nullopt});
+    ASSERT_TRUE(reach(OrderStateKind::orderReplaced));
+    EXPECT_EQ(text("SELECT transaction_id FROM transactions WHERE id = 'p1'"), "t");
+    const auto target = storedOrder("t");
+    EXPECT_EQ(target->totalAmount, 2000);
+    EXPECT_EQ(target->paidAmount, 600);
+    EXPECT_EQ(target->paymentStatus, db::PaymentStatusEnum::partiallyPaid);
+    EXPECT_EQ(target->paymentType, db::PaymentMethodEnum::card);
+    EXPECT_TRUE(log->contains("MergeOrdersUseCase: Merge completed. target=t sources=[s] total=2000 payments=600"));
+}
+
 TEST_F(SplitMergeBlocTest, MergingOnlyTheTargetChangesNothingAndStillOpensIt) {
     storeOrder({.id = "t", .notes = "A"});
     storeLine({.id = "lt", .orderId = "t"});
@@ -659,6 +679,29 @@ TEST_F(SplitMergeBlocTest, ACustomFixedDiscountIsCarriedByBothOrdersWithTheSameS
         EXPECT_EQ(custom.front().approvedBy, "approver-2");
         EXPECT_EQ(storedOrder(id)->totalAmount, 700);
     }
+}
+
+TEST_F(SplitMergeBlocTest, ACashiersLineDiscountFollowsItsLineWhenTheWholeLineMoves) {
+    storeOrder({.id = "o1"});
+    storeLine({.id = "l1", .orderId = "o1", .unitPrice = 1000});
+    storeLine({.id = "l2", .orderId = "o1", .unitPrice = 1000});
+    DiscountEntity entity;
+    entity.quantity = 1;
+    entity.originalUnitPrice = Money::fromInt(1000);
+    entity.unitPrice = Money::fromInt(1000);
+    entity.discountPercentage = 20;
+    awaitTask(registry.get<ManualLineDiscountSyncer>()->applyManualEdit(
+        DiscountAttribution{"issuer-1", std::nullopt}, CalculateDiscountUseCase().call(entity), "o1", "l2"));
+    ASSERT_EQ(liveApplications("o1", std::nullopt).size(), 1u);
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    const std::string newId = split(*bloc, {{"l2", 1}});
+    const auto followed = liveApplications(newId, std::nullopt);
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(followed.front().allocated, 200);
+    EXPECT_TRUE(liveApplications("o1", std::nullopt).empty());
+    EXPECT_EQ(storedOrder(newId)->totalAmount, 800);
+    EXPECT_EQ(storedOrder("o1")->totalAmount, 1000);
 }
 
 // ---- discounts across a merge
