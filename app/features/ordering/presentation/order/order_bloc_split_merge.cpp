@@ -13,6 +13,7 @@
 #include "app/kernel/user_visible_exception.h"
 #include "app/utils/log_sink.h"
 
+#include <set>
 #include <stdexcept>
 
 namespace brelo::ordering {
