@@ -34,6 +34,8 @@
 #include "app/features/ordering/domain/collaborators/unsatisfied_discounts_step.h"
 #include "app/features/ordering/domain/line_edits/apply_orderable_discount_use_case.h"
 #include "app/features/ordering/domain/usecases/assign_table_to_order_use_case.h"
+#include "app/features/ordering/data/split_merge/merge_orders_use_case.h"
+#include "app/features/ordering/data/split_merge/split_order_use_case.h"
 #include "app/features/ordering/presentation/order/order_bloc.h"
 #include "app/features/ordering/presentation/order/order_use_cases.h"
 #include "app/features/ordering/data/order/mappers/order_details_mapper.h"
@@ -161,6 +163,9 @@ void registerOrderBlocServices(RegistrationContext& context) {
         uc->addRefundFee = r.get<AddRefundFeeUseCase>();
         uc->addTip = r.get<AddTipUseCase>();
         uc->removeProcessedMenuItem = r.get<RemoveProcessedMenuItemUseCase>();
+        // Splitting and merging orders.
+        uc->splitOrder = r.get<SplitOrderUseCase>();
+        uc->mergeOrders = r.get<MergeOrdersUseCase>();
         return uc;
     });
     r.registerFactory<OrderBloc>([&r] {

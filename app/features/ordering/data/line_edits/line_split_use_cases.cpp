@@ -285,6 +285,24 @@ std::string SplitOrderableByQuantityUseCase::callIn(db::Executor& tx, const Disc
     return newId;
 }
 
+struct SplitOrderableByQuantityUseCase::Prepared {
+    std::shared_ptr<const SplitOrderableByQuantityUseCase> useCase;
+    DiscountApplicationsWriter::Scope writerScope;
+    std::int64_t nowMicros = 0;
+};
+
+std::shared_ptr<const SplitOrderableByQuantityUseCase::Prepared> SplitOrderableByQuantityUseCase::prepare() const {
+    return std::make_shared<const Prepared>(
+        Prepared{std::make_shared<const SplitOrderableByQuantityUseCase>(_c), _c.writer->scope(), _c.clock->nowMicros()});
+}
+
+std::string SplitOrderableByQuantityUseCase::callIn(db::Executor& executor, const Prepared& prepared,
+                                                    const std::string& orderableId, std::int64_t quantityToSplit,
+                                                    const std::string& targetOrderId) {
+    return prepared.useCase->callIn(executor, prepared.writerScope, prepared.nowMicros, orderableId, quantityToSplit,
+                                    targetOrderId);
+}
+
 // ---- ResolveTargetOrderForTableUseCase ---------------------------------------------------------
 
 ResolveTargetOrderForTableUseCase::ResolveTargetOrderForTableUseCase(std::shared_ptr<OrderRepository> orders,

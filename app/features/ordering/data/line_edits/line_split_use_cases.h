@@ -118,6 +118,13 @@ public:
                        const std::string& orderableId, std::int64_t quantityToSplit,
                        const std::string& targetOrderId) const;
 
+    // The same split for a caller whose transaction holds other writes too: `prepare` takes the
+    // writer's scope and the instant on the GUI thread; `callIn` then runs on the job's executor.
+    struct Prepared;
+    std::shared_ptr<const Prepared> prepare() const;
+    static std::string callIn(db::Executor& executor, const Prepared& prepared, const std::string& orderableId,
+                              std::int64_t quantityToSplit, const std::string& targetOrderId);
+
 private:
     Collaborators _c;
 };

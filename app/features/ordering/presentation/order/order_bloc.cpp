@@ -109,6 +109,7 @@ void OrderBloc::registerHandlers() {
     }
     registerLineEditHandlers();
     registerAdditionHandlers();
+    registerSplitMergeHandlers();
 }
 
 void OrderBloc::add(OrderEvent event) {

@@ -260,6 +260,10 @@ private:
     QCoro::Task<void> onRemoveProcessedMenuItemRequested(const RemoveProcessedMenuItemRequested& event, Emitter& emit);
     QCoro::Task<void> onOrderAddRefundFee(const OrderAddRefundFee& event, Emitter& emit);
     QCoro::Task<void> handleAddTipToOrder(const OrderAddTipToOrder& event, Emitter& emit);
+    // ---- split and merge (order_bloc_split_merge.cpp)
+    void registerSplitMergeHandlers();
+    QCoro::Task<void> onSplitOrder(const SplitOrder& event, Emitter& emit);
+    QCoro::Task<void> onMergeOrder(const MergeOrder& event, Emitter& emit);
 
     // ---- watching the order row
     void openOrderStreamListener(const std::string& orderId);

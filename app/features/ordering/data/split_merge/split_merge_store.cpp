@@ -1,0 +1,158 @@
+#include "app/features/ordering/data/split_merge/split_merge_store.h"
+
+#include "app/data/app_caches.h"
+#include "app/data/device_role_state.h"
+#include "app/database/executor.h"
+#include "app/features/order_storage/data/tables_dao.h"
+#include "app/features/ordering/data/order/mappers/order_read_sources.h"
+#include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
+#include "app/features/ordering/domain/data_providers/order_data_provider.h"
+#include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
+#include "app/features/ordering/domain/totals/order_money_views.h"
+#include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
+#include "app/kernel/domain_exceptions.h"
+#include "app/utils/clock.h"
+
+#include <set>
+#include <stdexcept>
+
+namespace brelo::ordering {
+
+namespace {
+
+bool splitMergeKeepsPlatformTotals(const std::optional<db::SalesChannelEnum>& channel) {
+    if (!channel) return false;
+    switch (*channel) {
+    case db::SalesChannelEnum::bolt:
+    case db::SalesChannelEnum::wolt:
+    case db::SalesChannelEnum::woocommerce:
+    case db::SalesChannelEnum::unknown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What was paid on the order in money that can be given back (each payment once, however many
+// receipts it is linked to), less its deductible payments.
+std::int64_t splitMergeNetPaid(db::Executor& executor, const std::string& orderId) {
+    std::set<std::string> counted;
+    std::int64_t paid = 0;
+    for (const auto& payment : OrderPaymentReads::transactionsByOrder(executor, orderId)) {
+        if (!payment.transaction || !counted.insert(payment.transaction->id).second) continue;
+        paid += payment.signedAmount();
+    }
+    for (const auto& deductible : OrderPaymentReads::deductibleTransactions(executor, orderId)) {
+        paid -= deductible.amount.value_or(0);
+    }
+    return paid;
+}
+
+bool splitMergeOrderIsOpen(const OrderModel& order) {
+    if (order.deletedAt) return false;
+    if (order.paymentStatus == db::PaymentStatusEnum::paid) return false;
+    return order.status != db::OrderStatusEnum::completed && order.status != db::OrderStatusEnum::cancelled;
+}
+
+}  // namespace
+
+std::int64_t SplitMergeStores::requireLocationId() const {
+    if (!locationId) throw std::logic_error(DeviceRoleState::kLocationMissing);
+    return *locationId;
+}
+
+SplitMergeStoresSource::SplitMergeStoresSource(std::shared_ptr<const DynamicOrderDataProvider> orders,
+                                               std::shared_ptr<const DynamicOrderableDataProvider> lines,
+                                               std::shared_ptr<const Clock> clock,
+                                               std::shared_ptr<const OrderTotalsCalculator> calculator,
+                                               std::shared_ptr<const VatCacheState> vats,
+                                               std::shared_ptr<const DeviceRoleState> device)
+    : _orders(std::move(orders)),
+      _lines(std::move(lines)),
+      _clock(std::move(clock)),
+      _calculator(std::move(calculator)),
+      _vats(std::move(vats)),
+      _device(std::move(device)) {}
+
+SplitMergeStores SplitMergeStoresSource::take() const {
+    SplitMergeStores stores{_orders->getProvider(), _lines->getProvider(), _clock, _calculator, _vats, std::nullopt};
+    try {
+        stores.locationId = _device->locationId();
+    } catch (const std::logic_error&) {
+        // Refused by the first step that needs it.
+    }
+    return stores;
+}
+
+OrderWithDetails storeOrderTotalsIn(db::Executor& executor, const SplitMergeStores& stores, const std::string& orderId) {
+    if (orderId.empty()) throw std::invalid_argument("orderId cannot be empty");
+    const std::optional<OrderModel> row = stores.orders->getOrderByOrderIdStrict(executor, orderId);
+    if (!row) throw std::runtime_error("Order not found: " + orderId);
+    OrderWithDetails order =
+        stores.orders->getOrderByIdWithDetails(executor, orderId, false, stores.locationId.value_or(0));
+    if (splitMergeKeepsPlatformTotals(order.order.salesChannel)) return order;
+
+    const OrderMoneyViews views(order, *stores.calculator, *stores.vats);
+    const OrderTotalsDto totals = views.totals();
+    const std::int64_t redeemed = views.deductibleTransactionsTotal();
+    if (totals.redeemableTotal < redeemed) {
+        throw PaidAmountViolationException::redemption(redeemed, totals.redeemableTotal);
+    }
+    if (order.order.paidAmount.value_or(0) != 0 || totals.deductiblePaymentsTotal != 0) {
+        const std::int64_t netPaid = splitMergeNetPaid(executor, orderId);
+        if (netPaid > 0 && totals.total < netPaid) {
+            throw PaidAmountViolationException(PersistOrderTotalsUseCase::kBelowPaid);
+        }
+        if (netPaid < 0 && netPaid < totals.total) {
+            throw PaidAmountViolationException(PersistOrderTotalsUseCase::kBelowPaidOut);
+        }
+    }
+    OrderModel stored;
+    stored.id = orderId;
+    stored.subTotal = totals.refundExcludedSubTotal;
+    stored.totalAmount = totals.total;
+    stored.vatTotal = views.chargedVatMinor();
+    stored.loyaltyAmount = totals.loyaltyTotal;
+    stores.orders->updateOrderTotal(executor, orderId, stored);
+    order.order.subTotal = stored.subTotal;
+    order.order.totalAmount = stored.totalAmount;
+    order.order.vatTotal = stored.vatTotal;
+    order.order.loyaltyAmount = stored.loyaltyAmount;
+    return order;
+}
+
+void occupyTableIn(db::Executor& executor, const SplitMergeStores& stores, const std::string& tableId,
+                   const std::string& orderId) {
+    try {
+        db::daos::TablesDao::updateTableStatus(executor, *stores.clock, tableId, orderId,
+                                               db::TableStatusEnum::occupied);
+    } catch (const db::daos::TableNotFoundException&) {
+        // An unknown table is not occupied; the order stands on its own.
+    }
+}
+
+void reconcileTableIn(db::Executor& executor, const SplitMergeStores& stores, const std::string& tableId,
+                      const std::optional<std::string>& excludeOrderId) {
+    std::optional<std::string> next;
+    for (const auto& order : stores.orders->getOrdersByTableId(executor, tableId)) {
+        if (!order.id || order.id == excludeOrderId || !splitMergeOrderIsOpen(order)) continue;
+        next = order.id;
+        break;
+    }
+    try {
+        db::daos::TablesDao::updateTableStatus(executor, *stores.clock, tableId, next,
+                                               next ? db::TableStatusEnum::occupied : db::TableStatusEnum::unoccupied);
+    } catch (const db::daos::TableNotFoundException&) {
+        // Nothing to reconcile.
+    }
+}
+
+std::int64_t moveOrderTransactionsIn(db::Executor& executor, const SplitMergeStores& stores,
+                                     const std::string& fromOrderId, const std::string& toOrderId) {
+    return executor.runUpdate(
+        "UPDATE transactions SET transaction_id = ?1, updated_at = ?2 WHERE transaction_type = ?3 AND "
+        "transaction_id = ?4",
+        {toOrderId, stores.clock->nowMicros(), std::string("order"), fromOrderId});
+}
+
+}  // namespace brelo::ordering
