@@ -109,6 +109,7 @@ void OrderBloc::registerHandlers() {
     }
     registerLineEditHandlers();
     registerAdditionHandlers();
+    registerLifecycleHandlers();
 }
 
 void OrderBloc::add(OrderEvent event) {
