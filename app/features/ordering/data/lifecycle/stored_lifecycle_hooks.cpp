@@ -56,9 +56,11 @@ QCoro::Task<bool> StoredTableStatusReconciler::call(std::string tableId, std::op
     _log->info("Reconciling table status for table: " + tableId);
     std::shared_ptr<OrderDataProvider> orders = _orders;
     std::shared_ptr<const Clock> clock = _clock;
-    co_return co_await _database->write([orders, clock, tableId, excludeOrderId](db::Executor& executor) {
+    auto job = [orders, clock, tableId, excludeOrderId](db::Executor& executor) {
         return reconcileStoredTable(executor, *orders, *clock, tableId, excludeOrderId);
-    });
+    };
+    auto write = _database->write(std::move(job));
+    co_return co_await std::move(write);
 }
 
 StoredTableOccupier::StoredTableOccupier(std::shared_ptr<AppDatabase> database, std::shared_ptr<const Clock> clock)
@@ -66,13 +68,15 @@ StoredTableOccupier::StoredTableOccupier(std::shared_ptr<AppDatabase> database, 
 
 QCoro::Task<bool> StoredTableOccupier::call(std::string orderId, std::string tableId) {
     std::shared_ptr<const Clock> clock = _clock;
-    co_return co_await _database->write([clock, orderId, tableId](db::Executor& executor) {
+    auto job = [clock, orderId, tableId](db::Executor& executor) {
         const std::optional<db::TableEntry> table = liveTable(executor, tableId);
         if (!table) return false;
         if (table->status == db::TableStatusEnum::occupied && table->ongoingOrderId == orderId) return false;
         db::daos::TablesDao::updateTableStatus(executor, *clock, tableId, orderId, db::TableStatusEnum::occupied);
         return true;
-    });
+    };
+    auto write = _database->write(std::move(job));
+    co_return co_await std::move(write);
 }
 
 StoredInvoiceRepository::StoredInvoiceRepository(std::shared_ptr<const Clock> clock) : _clock(std::move(clock)) {}
