@@ -200,6 +200,7 @@ void registerOrderBlocServices(RegistrationContext& context) {
         c.log = r.get<LogSink>();
         c.trashTable = r.get<GetTrashTableIdUseCase>();
         c.includeInventoryItems = r.get<IncludeInventoryItemsProvider>();
+        c.tables = lifecycleTableOccupancy(r);
         return std::make_shared<OrderBloc>(std::move(c));
     });
 }

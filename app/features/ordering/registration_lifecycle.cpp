@@ -10,6 +10,7 @@
 #include "app/features/ordering/domain/repositories/held_permissions_state.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
+#include "app/features/ordering/presentation/order/order_bloc.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection/service_registry.h"
 #include "app/utils/clock.h"
@@ -18,6 +19,32 @@
 #include <memory>
 
 namespace brelo::ordering {
+
+namespace {
+
+// The state machine's table occupancy through the lifecycle's table use cases.
+class LifecycleTableOccupancy final : public TableOccupancy {
+public:
+    LifecycleTableOccupancy(std::shared_ptr<OccupyTableUseCase> occupyTable,
+                            std::shared_ptr<ReconcileTableStatusUseCase> reconcileTable)
+        : _occupyTable(std::move(occupyTable)), _reconcileTable(std::move(reconcileTable)) {}
+    QCoro::Task<void> occupy(std::string orderId, std::string tableId) override {
+        co_await _occupyTable->call(std::move(orderId), std::move(tableId));
+    }
+    QCoro::Task<void> reconcile(std::string tableId, std::string excludeOrderId) override {
+        co_await _reconcileTable->call(std::move(tableId), std::move(excludeOrderId));
+    }
+
+private:
+    std::shared_ptr<OccupyTableUseCase> _occupyTable;
+    std::shared_ptr<ReconcileTableStatusUseCase> _reconcileTable;
+};
+
+}  // namespace
+
+std::shared_ptr<TableOccupancy> lifecycleTableOccupancy(ServiceRegistry& r) {
+    return std::make_shared<LifecycleTableOccupancy>(r.get<OccupyTableUseCase>(), r.get<ReconcileTableStatusUseCase>());
+}
 
 // An order's lifecycle: references, parking, discarding, the order's customer, header writes
 // and settling paid orders, each a new use case at every lookup (the takeaway recognition and

@@ -246,6 +246,35 @@ TEST_F(LifecycleUseCasesTest, TheTakeawayTypeIsLookedUpAgainUntilOneExistsThenRe
     EXPECT_FALSE(awaitTask(takeaway->call(order))) << "no channel is not a till order here";
 }
 
+TEST_F(LifecycleUseCasesTest, ClosingAPickedUpTakeawayFulfilsThenCompletesIt) {
+    storeOrder({.id = "takeaway", .payment = db::PaymentStatusEnum::paid, .deliveryTypeId = 2});
+    awaitTask(registry.get<CloseOrder>()->call("takeaway"));
+    EXPECT_EQ(storedOrder("takeaway")->fulfilmentStatus, db::FulfilmentStatusEnum::fulfilled);
+    EXPECT_EQ(storedOrder("takeaway")->status, db::OrderStatusEnum::completed);
+    sql("CREATE TRIGGER close_fault BEFORE UPDATE ON orders BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
+    awaitTask(registry.get<CloseOrder>()->call("takeaway"));
+    EXPECT_TRUE(log->contains("Failed to set order takeaway as fulfilled")) << "failures are warnings, not errors";
+}
+
+TEST_F(LifecycleUseCasesTest, CoversOfASaleNotYetStoredStoreTheSaleFirst) {
+    run([](db::Executor& ex) { db::SyncMetaDao::setLastChangelogId(ex, 5); });
+    OrderWithDetails sale;
+    sale.order.id = "fresh";
+    sale.order.salesChannel = db::SalesChannelEnum::pos;
+    sale.order.posDeviceId = 7;
+    sale.order.posLocationId = 3;
+    sale.order.placedById = "staff-1";
+    sale.order.tableId = "t1";
+    awaitTask(registry.get<UpdateOrderCoversUseCase>()->call(4, "fresh", sale));
+    EXPECT_EQ(storedOrder("fresh")->peopleServed, 4);
+    EXPECT_EQ(storedOrder("fresh")->tableId, "t1");
+    // A sale that cannot be stored is only logged.
+    sale.order.placedById.reset();
+    awaitTask(registry.get<UpdateOrderCoversUseCase>()->call(2, "nameless", sale));
+    EXPECT_FALSE(storedOrder("nameless"));
+    EXPECT_TRUE(log->contains("Failed to update covers of order nameless"));
+}
+
 // ---- discarding and parking
 
 TEST_F(LifecycleUseCasesTest, DiscardingFreesTheTableUnlessAnotherOpenOrderSitsThere) {
@@ -425,6 +454,22 @@ TEST_F(LifecycleUseCasesTest, PickingACustomerSaysWhatHappenedToTheOrder) {
         EXPECT_EQ(awaitTask(registry.get<GetOrderCustomerIdUseCase>()->call(c.orderId)), c.stored) << c.orderId;
     }
     EXPECT_EQ(failureOf([&] { awaitTask(add->call("c1", "", {})); }), "orderId cannot be empty");
+}
+
+// A customer-change rule that refuses every change.
+class LifecycleRefusingCustomerChange final : public IsCustomerChangeAllowedUseCase {
+public:
+    QCoro::Task<bool> call(std::optional<std::string>, std::string) override { co_return false; }
+};
+
+TEST_F(LifecycleUseCasesTest, ARefusedCustomerChangeKeepsTheStoredCustomer) {
+    storeOrder({.id = "stored", .customerId = "c1"});
+    AddCustomerUseCase add(orders(), registry.get<UpsertOrderUseCase>(),
+                           std::make_shared<LifecycleRefusingCustomerChange>());
+    EXPECT_EQ(awaitTask(add.call("c2", "stored", {})), (CustomerWriteResult{CustomerWriteOutcome::refused, "c1"}));
+    EXPECT_EQ(awaitTask(add.call("c1", "stored", {})), (CustomerWriteResult{CustomerWriteOutcome::unchanged, "c1"}));
+    EXPECT_EQ(storedOrder("stored")->userId, "c1");
+    EXPECT_EQ(toString(CustomerWriteOutcome::onInvoice), "CustomerWriteOutcome.onInvoice");
 }
 
 }  // namespace

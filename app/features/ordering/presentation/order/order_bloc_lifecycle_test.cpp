@@ -338,6 +338,28 @@ TEST_F(LifecycleBlocTest, TheStatusOfAnotherOrderIsWrittenWithTheSaleOnScreenUnc
     EXPECT_EQ(published, std::vector<std::string>{"cur"});
 }
 
+TEST_F(LifecycleBlocTest, PuttingTheSaleOnAnotherTableOccupiesItAndFreesThePreviousOne) {
+    storeTable("t1", "o1");
+    storeTable("t2");
+    storeOrder({.id = "o1", .tableId = "t1"});
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    bloc->add(UpdateTableId{"t2"});
+    ASSERT_TRUE(reach(K::updatedTableId));
+    ASSERT_TRUE(processEventsUntil([&] { return storedTable("t1").first == "UNOCCUPIED"; }));
+    EXPECT_EQ(storedTable("t2"), std::make_pair(std::string("OCCUPIED"), std::optional<std::string>("o1")));
+}
+
+TEST_F(LifecycleBlocTest, APrintedPreBillIsStampedAndPublished) {
+    storeOrder({.id = "o1"});
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    bloc->add(PreBillPrinted{"o1"});
+    ASSERT_TRUE(processEventsUntil([&] { return !published.empty(); }));
+    EXPECT_TRUE(storedOrder("o1")->preBillPrintedAt);
+    EXPECT_EQ(published, std::vector<std::string>{"o1"});
+}
+
 // ---- payment completion
 
 TEST_F(LifecycleBlocTest, APaymentSettlesTheOrderAndAFullPaymentStartsThePaidFlowOnce) {
