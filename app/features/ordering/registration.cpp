@@ -312,6 +312,7 @@ void registerServices(RegistrationContext& context) {
     registerLineAdditionServices(context);
     registerBxgyReconcileServices(context);
     registerSplitMergeServices(context);
+    registerLifecycleServices(context);
     registerOrderBlocServices(context);
 }
 

@@ -22,6 +22,8 @@
 #include "app/features/ordering/data/discount/discount_repository_imp.h"
 #include "app/features/ordering/data/discount/discounts_data_provider.h"
 #include "app/features/ordering/data/invoices/invoices_dao.h"
+#include "app/features/ordering/data/lifecycle/lifecycle_use_cases.h"
+#include "app/features/ordering/domain/lifecycle/lifecycle_hooks.h"
 #include "app/features/ordering/domain/collaborators/bxgy_reconcile_step.h"
 #include "app/features/ordering/domain/collaborators/cashier_discount_gate.h"
 #include "app/features/ordering/domain/collaborators/customer_display_cart.h"
@@ -124,7 +126,14 @@ void registerOrderBlocServices(RegistrationContext& context) {
     r.factory<AssignTableToOrderUseCase, OrderRepository>();
     r.registerFactory<CashierDiscountGate>(
         [&r] { return std::make_shared<IssuerOnlyCashierDiscountGate>(r.get<AppDatabase>()); });
-    r.registerLazySingleton<ParkOrderUseCases>([] { return std::make_shared<ParkOrderUseCases>(); });
+    r.registerLazySingleton<ParkOrderUseCases>([&r] {
+        auto park = std::make_shared<ParkOrderUseCases>();
+        park->parkSale = r.get<ParkSaleUseCase>();
+        park->retrieveSale = r.get<RetrieveSaleUseCase>();
+        park->removeParkedSale = r.get<RemoveParkedSaleUseCase>();
+        park->unParkOrder = r.get<UnParkOrderUseCase>();
+        return park;
+    });
     r.registerLazySingleton<OrderUseCases>([&r] {
         auto uc = std::make_shared<OrderUseCases>();
         uc->upsertOrder = r.get<UpsertOrderUseCase>();
@@ -166,6 +175,15 @@ void registerOrderBlocServices(RegistrationContext& context) {
         // Splitting and merging orders.
         uc->splitOrder = r.get<SplitOrderUseCase>();
         uc->mergeOrders = r.get<MergeOrdersUseCase>();
+        // The order's lifecycle: references, header writes, settling and discarding.
+        uc->resolveOrderRef = r.get<ResolveOrderRefUseCase>();
+        uc->getDeliveryType = r.get<GetDeliveryTypeUseCase>();
+        uc->updateOrderDeliveryTypeId = r.get<UpdateOrderDeliveryTypeIdUseCase>();
+        uc->updateOrderCovers = r.get<UpdateOrderCoversUseCase>();
+        uc->checkIfOrderIsCompleted = r.get<CheckIfOrderIsCompletedUseCase>();
+        uc->discardOrder = r.get<DiscardOrderUseCase>();
+        uc->releaseDigiReceipt = r.get<ReleaseDigiReceiptUseCase>();
+        uc->clock = r.get<Clock>();
         return uc;
     });
     r.registerFactory<OrderBloc>([&r] {
@@ -187,6 +205,7 @@ void registerOrderBlocServices(RegistrationContext& context) {
         c.log = r.get<LogSink>();
         c.trashTable = r.get<GetTrashTableIdUseCase>();
         c.includeInventoryItems = r.get<IncludeInventoryItemsProvider>();
+        c.tables = lifecycleTableOccupancy(r);
         return std::make_shared<OrderBloc>(std::move(c));
     });
 }

@@ -14,6 +14,7 @@ struct RegistrationContext;
 namespace brelo::ordering {
 
 class OrderLineQuantityCap;
+class TableOccupancy;
 
 // registration.cpp
 void registerTotalsServices(RegistrationContext& context);
@@ -34,6 +35,10 @@ void registerLineAdditionServices(RegistrationContext& context);
 
 // registration_split_merge.cpp
 void registerSplitMergeServices(RegistrationContext& context);
+// registration_lifecycle.cpp
+void registerLifecycleServices(RegistrationContext& context);
+// Where the state machine marks and frees tables: the lifecycle's table use cases.
+std::shared_ptr<TableOccupancy> lifecycleTableOccupancy(ServiceRegistry& r);
 
 // registration_bloc.cpp
 void registerOrderBlocServices(RegistrationContext& context);

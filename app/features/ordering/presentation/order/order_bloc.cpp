@@ -110,6 +110,7 @@ void OrderBloc::registerHandlers() {
     registerLineEditHandlers();
     registerAdditionHandlers();
     registerSplitMergeHandlers();
+    registerLifecycleHandlers();
 }
 
 void OrderBloc::add(OrderEvent event) {

@@ -265,6 +265,29 @@ private:
     QCoro::Task<void> onSplitOrder(const SplitOrder& event, Emitter& emit);
     QCoro::Task<void> onMergeOrder(const MergeOrder& event, Emitter& emit);
 
+    // ---- the order's lifecycle (order_bloc_lifecycle.cpp)
+    void registerLifecycleHandlers();
+    // The order read for this till, or none when it is not stored.
+    QCoro::Task<std::shared_ptr<const OrderWithDetails>> reloadOrder(std::string orderId);
+    // The current model holding `order`, its selected course kept.
+    OrderBlocModel modelWith(std::shared_ptr<const OrderWithDetails> order) const;
+    QCoro::Task<void> onOrderReplace(const OrderReplace& event, Emitter& emit);
+    QCoro::Task<void> onReplaceOrderForPayment(const ReplaceOrderForPayment& event, Emitter& emit);
+    QCoro::Task<void> onRetrieveOrderByTableId(const RetrieveOrderByTableId& event, Emitter& emit);
+    QCoro::Task<void> onPrepareOrderRef(const PrepareOrderRef& event, Emitter& emit);
+    QCoro::Task<void> onOpenOrderByRef(const OpenOrderByRef& event, Emitter& emit);
+    QCoro::Task<void> onSwitchToOrderByRef(const SwitchToOrderByRef& event, Emitter& emit);
+    QCoro::Task<void> onUpdateNote(const UpdateNote& event, Emitter& emit);
+    QCoro::Task<void> onUpdateCovers(const UpdateCovers& event, Emitter& emit);
+    QCoro::Task<void> onUpdatePickupTime(const UpdatePickupTime& event, Emitter& emit);
+    QCoro::Task<void> onUpdateDeliveryTypeId(const UpdateDeliveryTypeId& event, Emitter& emit);
+    QCoro::Task<void> onUpdateVatNumber(const UpdateVatNumber& event, Emitter& emit);
+    QCoro::Task<void> onUpdateOrderStatus(const UpdateOrderStatus& event, Emitter& emit);
+    QCoro::Task<void> onUpdateOrderFulfilmentStatus(const UpdateOrderFulfilmentStatus& event, Emitter& emit);
+    QCoro::Task<void> onPreBillPrinted(const PreBillPrinted& event, Emitter& emit);
+    QCoro::Task<void> onOrderPaymentCompleted(const OrderPaymentCompleted& event, Emitter& emit);
+    QCoro::Task<void> onOrderDiscard(const OnOrderDiscard& event, Emitter& emit);
+
     // ---- watching the order row
     void openOrderStreamListener(const std::string& orderId);
     void closeOrderStreamListener();

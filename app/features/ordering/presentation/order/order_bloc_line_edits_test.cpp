@@ -19,6 +19,7 @@
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
+#include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/presentation/order/order_use_cases.h"
 #include "app/injection.h"
 #include "app/injection/service_registry.h"
@@ -488,10 +489,21 @@ TEST_F(LineEditBlocTest, TheLastLineMovedAwayDiscardsTheSalePublishesBothAndOpen
     storeLine({.id = "f1"});
     auto bloc = makeBloc();
     std::vector<RetrieveOrderByTableId> opened;
-    bloc->plug<RetrieveOrderByTableId>([&opened](const RetrieveOrderByTableId& e, OrderBloc::Emitter&) -> QCoro::Task<void> {
-        opened.push_back(e);
-        co_return;
-    });
+    OrderBloc::Observer observer;
+    observer.onEvent = [this, &opened](const OrderEvent& event) {
+        if (const auto* updated = std::get_if<OrderBlocUpdated>(&event)) {
+            published.push_back(updated->details.order.id.value_or(""));
+        }
+        if (const auto* retrieve = std::get_if<RetrieveOrderByTableId>(&event)) opened.push_back(*retrieve);
+    };
+    observer.onError = [this](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            errors.push_back(e.what());
+        }
+    };
+    bloc->setObserver(observer);
     holdOrder(*bloc, "o1");
     bloc->add(TransferOrderable{"f1", "t2", 2});
     ASSERT_TRUE(reach(*bloc, OrderStateKind::orderableTransferred)) << (errors.empty() ? "" : errors.front());
@@ -506,7 +518,8 @@ TEST_F(LineEditBlocTest, TheLastLineMovedAwayDiscardsTheSalePublishesBothAndOpen
     EXPECT_TRUE(!source || source->deletedAt);
     // The target is published before the discarded source.
     EXPECT_EQ(published, (std::vector<std::string>{target, "o1"}));
-    EXPECT_FALSE(bloc->watchedOrderId());
+    // The discarded sale is no longer followed; the table's order is opened instead.
+    ASSERT_TRUE(processEventsUntil([&] { return bloc->watchedOrderId() == target; }));
 }
 
 TEST_F(LineEditBlocTest, MovingOneOfTwoLinesKeepsTheSaleAndPublishesBothOrders) {

@@ -399,13 +399,14 @@ TEST_F(OrderBlocTest, APaidOrderRefusesGuardedEditsBeforeItsInvoiceIsReadButNotI
         ++ran;
         co_return;
     });
-    bloc->plug<UpdateNote>([&](const UpdateNote&, OrderBloc::Emitter&) -> QCoro::Task<void> {
-        ++ran;
-        co_return;
-    });
     bloc->add(OrderAddRefundFromPastOrder{.sourceOrderId = "p4"});
     bloc->add(UpdateNote{"by the window"});
-    ASSERT_TRUE(processEventsUntil([&] { return ran == 1 && !states.empty(); }));
+    // The note is not guarded: it is written although the order is paid.
+    ASSERT_TRUE(processEventsUntil([&] {
+        return std::any_of(states.begin(), states.end(),
+                           [](const OrderState& s) { return s.kind == OrderStateKind::updatedOrderNote; });
+    }));
+    EXPECT_EQ(ran, 0);
     EXPECT_EQ(messages(), (std::vector<std::string>{"Order is already paid."}));
 }
 

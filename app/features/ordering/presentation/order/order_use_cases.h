@@ -6,7 +6,16 @@
 
 #include <memory>
 
+namespace brelo {
+class Clock;
+}
+
 namespace brelo::ordering {
+
+class GetDeliveryTypeUseCase;
+class ReleaseDigiReceiptUseCase;
+class ResolveOrderRefUseCase;
+class UpdateOrderDeliveryTypeIdUseCase;
 
 class AddDiscountUseCase;
 class AddMenuItemUseCase;
@@ -102,6 +111,12 @@ struct OrderUseCases {
     // ---- what the line edits check before they write (never null in the registry's container)
     std::shared_ptr<PastOrderRefundLines> pastOrderRefundLines;
     std::shared_ptr<FiscalReceiptSwitch> fiscalReceipts;
+    // ---- the order's lifecycle: references, header writes, discarding, the pre-bill time
+    std::shared_ptr<ResolveOrderRefUseCase> resolveOrderRef;
+    std::shared_ptr<GetDeliveryTypeUseCase> getDeliveryType;
+    std::shared_ptr<UpdateOrderDeliveryTypeIdUseCase> updateOrderDeliveryTypeId;
+    std::shared_ptr<ReleaseDigiReceiptUseCase> releaseDigiReceipt;
+    std::shared_ptr<const Clock> clock;
 };
 
 struct ParkOrderUseCases {
