@@ -9,6 +9,8 @@
 #include "app/features/ordering/data/bxgy/bxgy_real_restore_service.h"
 #include "app/features/ordering/data/bxgy/reconcile_bxgy_applications_use_case.h"
 #include "app/features/ordering/data/child_lines/child_line_use_cases.h"
+#include "app/features/ordering/data/customer_pricing/customer_pricing_use_cases.h"
+#include "app/features/ordering/data/price_list_limits/apply_price_list_limits_use_case.h"
 #include "app/features/ordering/data/child_lines/fee_and_message_use_cases.h"
 #include "app/features/ordering/data/child_lines/fee_repository_imp.h"
 #include "app/features/ordering/data/child_lines/production_message_repository.h"
@@ -161,6 +163,12 @@ void registerOrderBlocServices(RegistrationContext& context) {
         uc->addRefundFee = r.get<AddRefundFeeUseCase>();
         uc->addTip = r.get<AddTipUseCase>();
         uc->removeProcessedMenuItem = r.get<RemoveProcessedMenuItemUseCase>();
+        // Customer pricing: the price-list limits lead the reconciliation; customer pricing
+        // itself is built by the state machine at its first customer change.
+        uc->applyPriceListLimits = r.get<ApplyPriceListLimitsUseCase>();
+        uc->repriceOrderLines = r.get<RepriceOrderLinesUseCase>();
+        uc->hasOrderPayments = r.get<HasOrderPaymentsUseCase>();
+        uc->membershipChangeCheck = customerMembershipChangeCheck(r);
         return uc;
     });
     r.registerFactory<OrderBloc>([&r] {

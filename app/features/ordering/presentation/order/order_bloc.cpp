@@ -109,6 +109,7 @@ void OrderBloc::registerHandlers() {
     }
     registerLineEditHandlers();
     registerAdditionHandlers();
+    registerCustomerHandlers();
 }
 
 void OrderBloc::add(OrderEvent event) {

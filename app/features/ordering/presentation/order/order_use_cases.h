@@ -32,6 +32,7 @@ class GetOrderablesByOrderId;
 class GetOrderByIdUseCase;
 class HasOrderPaymentsUseCase;
 class LoadPackLineContentsUseCase;
+class MembershipChangeCheck;
 class MembershipReconcileStep;
 class MergeOrdersUseCase;
 class MoveOrderableToCourseUseCase;
@@ -102,6 +103,9 @@ struct OrderUseCases {
     // ---- what the line edits check before they write (never null in the registry's container)
     std::shared_ptr<PastOrderRefundLines> pastOrderRefundLines;
     std::shared_ptr<FiscalReceiptSwitch> fiscalReceipts;
+    // ---- customer pricing: whether a customer would change the membership discount (never
+    // null in the registry's container)
+    std::shared_ptr<MembershipChangeCheck> membershipChangeCheck;
 };
 
 struct ParkOrderUseCases {
