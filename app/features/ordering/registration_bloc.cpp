@@ -30,6 +30,7 @@
 #include "app/features/ordering/domain/collaborators/get_trash_table_id_use_case.h"
 #include "app/features/ordering/domain/collaborators/line_edit_collaborators.h"
 #include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
+#include "app/features/ordering/domain/collaborators/order_toasts.h"
 #include "app/features/ordering/domain/collaborators/price_list_limits_step.h"
 #include "app/features/ordering/domain/collaborators/sale_lifecycle.h"
 #include "app/features/ordering/domain/collaborators/sale_pricing_customer.h"
@@ -190,6 +191,8 @@ void registerOrderBlocServices(RegistrationContext& context) {
         c.log = r.get<LogSink>();
         c.trashTable = r.get<GetTrashTableIdUseCase>();
         c.includeInventoryItems = r.get<IncludeInventoryItemsProvider>();
+        // The shell's notifications when registered; until then the notices go nowhere.
+        c.toasts = registeredOrNone<OrderToasts>(r);
         return std::make_shared<OrderBloc>(std::move(c));
     });
 }
