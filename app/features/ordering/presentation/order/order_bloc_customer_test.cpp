@@ -29,6 +29,7 @@
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/presentation/order/order_use_cases.h"
 #include "app/features/ordering/test_support/order_read_model_seed.h"
+#include "app/features/pricing_storage/test_support/discount_application_seed.h"
 #include "testing/process_events_until.h"
 
 #include <gtest/gtest.h>
@@ -409,6 +410,53 @@ TEST_F(CustomerBlocTest, AFailedRepriceStillAppliesLimitsTotalsAndReconciliation
     EXPECT_EQ(failures, (std::vector<std::string>{"price options unreadable"}));
     EXPECT_EQ(storedTotal("o1"), 500) << "the totals were stored";
     EXPECT_EQ(membershipStep->calls, (std::vector<std::string>{"o1"}));
+}
+
+TEST_F(CustomerBlocTest, APaidSaleMayChangeItsCustomerOnlyWhenNoDiscountStopsHolding) {
+    // Discount 3 holds for members of plan P; "member" is one.
+    sql("INSERT INTO discount_requisites (id, discount_id, requisite_type, requisite_id, group_no)"
+        " VALUES (1, 3, 'membership_plan', 'plan-P', 1)");
+    seed(db::MembershipsCompanion::insert("00000000000000000000000MM1", "member", "plan-P", "active"));
+    const auto application = [](const std::string& id, const std::string& orderId, db::DiscountTypeEnum type) {
+        pricing_storage::testing::ApplicationSeed given;
+        given.orderId = orderId;
+        given.discountId = 3;
+        given.type = db::DiscountApplicationTypeEnum::automatic;
+        given.valueType = type;
+        return pricing_storage::testing::applicationRow(id, given);
+    };
+    storeOrder("paid", "member");
+    storePayment("paid");
+    seed(application("0000000000000000000000APP1", "paid", db::DiscountTypeEnum::percentage));
+    storeOrder("unpaid", "member");
+    seed(application("0000000000000000000000APP2", "unpaid", db::DiscountTypeEnum::percentage));
+    storeOrder("offer", "member");
+    auto offerPayment = db::TransactionsCompanion::insert(db::CurrencyEnum::euro, 100);
+    offerPayment.id = "t2";
+    offerPayment.transactionType =
+        std::optional<db::TransactionTransactionTypeEnum>(db::TransactionTransactionTypeEnum::order);
+    offerPayment.transactionId = std::optional<std::string>("offer");
+    seed(offerPayment);
+    seed(application("0000000000000000000000APP3", "offer", db::DiscountTypeEnum::buyXGetY));
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> customer;
+        std::string orderId;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"a new customer the discount does not hold for", std::string("stranger"), "paid", false},
+        {"clearing the customer", std::nullopt, "paid", false},
+        {"another member", std::string("member"), "paid", true},
+        {"no payment yet", std::string("stranger"), "unpaid", true},
+        {"only an offer", std::string("stranger"), "offer", true},
+        {"no such order", std::string("stranger"), "missing", true},
+    };
+    auto check = registry.get<IsCustomerChangeAllowedUseCase>();
+    for (const auto& c : cases) {
+        EXPECT_EQ(brelo::testing::awaitTask(check->call(c.customer, c.orderId)), c.allowed) << c.name;
+    }
 }
 
 TEST(SalePricingCustomerUpdate, OnlyARealChangeNotifies) {
