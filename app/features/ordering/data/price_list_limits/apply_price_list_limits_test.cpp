@@ -5,6 +5,7 @@
 #include "app/features/ordering/data/price_list_limits/apply_price_list_limits_use_case.h"
 
 #include "app/database/daos/sync/sync_meta_dao.h"
+#include "app/database/generated/tables_payments.h"
 #include "app/features/order_storage/data/orders_dao.h"
 #include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
 #include "app/features/ordering/data/line_edits/line_split_use_cases.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace brelo::catalogue {
 void registerServices(RegistrationContext& context);
@@ -189,21 +191,31 @@ TEST_F(ApplyPriceListLimitsTest, WithoutACustomerEveryMovableUnitLeavesTheList) 
 TEST_F(ApplyPriceListLimitsTest, ASaleWithAnythingPaidIsLeftUntouched) {
     struct Case {
         const char* name;
-        const char* statement;
+        std::function<void()> pay;
     };
     const Case cases[] = {
-        {"a paid amount", "UPDATE orders SET paid_amount = 100 WHERE id = 'o1'"},
-        {"paid", "UPDATE orders SET payment_status = 'PAID' WHERE id = 'o1'"},
-        {"partly paid", "UPDATE orders SET payment_status = 'PARTIALLY_PAID' WHERE id = 'o1'"},
+        {"a paid amount", [&] { sql("UPDATE orders SET paid_amount = 100 WHERE id = 'o1'"); }},
+        {"paid", [&] { sql("UPDATE orders SET payment_status = 'PAID' WHERE id = 'o1'"); }},
+        {"partly paid", [&] { sql("UPDATE orders SET payment_status = 'PARTIALLY_PAID' WHERE id = 'o1'"); }},
+        {"a payment transaction",
+         [&] {
+             auto row = db::TransactionsCompanion::insert(db::CurrencyEnum::euro, 100);
+             row.id = "t1";
+             row.transactionType =
+                 std::optional<db::TransactionTransactionTypeEnum>(db::TransactionTransactionTypeEnum::order);
+             row.transactionId = std::optional<std::string>("o1");
+             seed(row);
+         }},
     };
     for (const auto& c : cases) {
         sql("DELETE FROM orderables");
         sql("DELETE FROM orders");
         sql("DELETE FROM price_list_limits");
+        sql("DELETE FROM transactions");
         order(std::nullopt);
         limit("L1", kLimitedList, 10);
         store({limitLine("a", 3, 400, kLimitedList)});
-        sql(c.statement);
+        c.pay();
         EXPECT_EQ(apply(), LimitSplitResult::empty()) << c.name;
         EXPECT_EQ(stored("a")->priceListId, kLimitedList) << c.name;
         EXPECT_EQ(stored("a")->unitPrice, 400) << c.name;

@@ -258,6 +258,31 @@ TEST_F(CustomerBlocTest, ACustomerChangeRepricesShowsAnUndoableNoticeAndUndoPuts
     EXPECT_EQ(storedLine("l1")->unitPrice, 500);
 }
 
+TEST_F(CustomerBlocTest, ALimitTheCustomerHasUsedUpMovesTheRepricedUnitsOnAndIsToldAfterTheReprice) {
+    storeMembersList();
+    sql("INSERT INTO price_list_limits (id, price_list_id, priceable_type, priceable_id, maximum_quantity)"
+        " VALUES ('00000000000000000000LIMIT1', ?1, 'variant', '10', 0)",
+        {kList});
+    storeOrder("o1");
+    storeLine("l1");
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    sql("UPDATE orders SET user_id = 'c1' WHERE id = 'o1'");
+    bloc->add(UpdateCustomer{"c1"});
+    ASSERT_TRUE(processEventsUntil([&] { return toasts->shown.size() >= 2; }));
+    processEventsFor(50ms);
+    ASSERT_EQ(toasts->shown.size(), 2u);
+    EXPECT_EQ(toasts->shown[0].seconds, 8);
+    EXPECT_EQ(toasts->shown[0].title, "Prices updated");
+    EXPECT_EQ(toasts->shown[1].seconds, 6);
+    EXPECT_EQ(toasts->shown[1].title, "Limit reached");
+    EXPECT_TRUE(toasts->shown[1].message.ends_with(": 0 at Members, 1 at the normal price."))
+        << toasts->shown[1].message;
+    EXPECT_EQ(storedLine("l1")->unitPrice, 500) << "the limit moved the repriced unit back to the normal price";
+    EXPECT_EQ(storedLine("l1")->priceListId, std::nullopt);
+    EXPECT_EQ(storedTotal("o1"), 500);
+}
+
 TEST_F(CustomerBlocTest, APaymentLocksThePricesAndOnlyAMembershipChangeIsTold) {
     struct Case {
         bool membershipChanges;
