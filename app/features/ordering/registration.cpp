@@ -313,6 +313,7 @@ void registerServices(RegistrationContext& context) {
     registerBxgyReconcileServices(context);
     registerSplitMergeServices(context);
     registerLifecycleServices(context);
+    registerCustomerPricingServices(context);
     registerOrderBlocServices(context);
 }
 

@@ -9,6 +9,8 @@
 #include "app/features/ordering/data/bxgy/bxgy_real_restore_service.h"
 #include "app/features/ordering/data/bxgy/reconcile_bxgy_applications_use_case.h"
 #include "app/features/ordering/data/child_lines/child_line_use_cases.h"
+#include "app/features/ordering/data/customer_pricing/customer_pricing_use_cases.h"
+#include "app/features/ordering/data/price_list_limits/apply_price_list_limits_use_case.h"
 #include "app/features/ordering/data/child_lines/fee_and_message_use_cases.h"
 #include "app/features/ordering/data/child_lines/fee_repository_imp.h"
 #include "app/features/ordering/data/child_lines/production_message_repository.h"
@@ -30,6 +32,7 @@
 #include "app/features/ordering/domain/collaborators/get_trash_table_id_use_case.h"
 #include "app/features/ordering/domain/collaborators/line_edit_collaborators.h"
 #include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
+#include "app/features/ordering/domain/collaborators/order_toasts.h"
 #include "app/features/ordering/domain/collaborators/price_list_limits_step.h"
 #include "app/features/ordering/domain/collaborators/sale_lifecycle.h"
 #include "app/features/ordering/domain/collaborators/sale_pricing_customer.h"
@@ -184,6 +187,12 @@ void registerOrderBlocServices(RegistrationContext& context) {
         uc->discardOrder = r.get<DiscardOrderUseCase>();
         uc->releaseDigiReceipt = r.get<ReleaseDigiReceiptUseCase>();
         uc->clock = r.get<Clock>();
+        // Customer pricing: the price-list limits lead the reconciliation; customer pricing
+        // itself is built by the state machine at its first customer change.
+        uc->applyPriceListLimits = r.get<ApplyPriceListLimitsUseCase>();
+        uc->repriceOrderLines = r.get<RepriceOrderLinesUseCase>();
+        uc->hasOrderPayments = r.get<HasOrderPaymentsUseCase>();
+        uc->membershipChangeCheck = customerMembershipChangeCheck(r);
         return uc;
     });
     r.registerFactory<OrderBloc>([&r] {
@@ -206,6 +215,8 @@ void registerOrderBlocServices(RegistrationContext& context) {
         c.trashTable = r.get<GetTrashTableIdUseCase>();
         c.includeInventoryItems = r.get<IncludeInventoryItemsProvider>();
         c.tables = lifecycleTableOccupancy(r);
+        // The shell's notifications when registered; until then the notices go nowhere.
+        c.toasts = registeredOrNone<OrderToasts>(r);
         return std::make_shared<OrderBloc>(std::move(c));
     });
 }

@@ -6,6 +6,7 @@
 #include "app/features/ordering/domain/data_providers/main_table_data_providers.h"
 #include "app/features/ordering/domain/data_providers/order_data_provider.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
+#include "app/features/ordering/data/customer_pricing/customer_pricing_use_cases.h"
 #include "app/features/ordering/domain/lifecycle/lifecycle_hooks.h"
 #include "app/features/ordering/domain/repositories/held_permissions_state.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
@@ -65,7 +66,6 @@ void registerLifecycleServices(RegistrationContext& context) {
     r.registerFactory<AuditOrderDiscountAllocationsUseCase>(
         [] { return std::make_shared<AuditOrderDiscountAllocationsUseCase>(); });
     r.registerLazySingleton<InvoiceRepository>([&r] { return std::make_shared<StoredInvoiceRepository>(r.get<Clock>()); });
-    r.registerFactory<IsCustomerChangeAllowedUseCase>([] { return std::make_shared<IsCustomerChangeAllowedUseCase>(); });
 
     r.factory<ResolveOrderRefUseCase, OrderRepository, HeldPermissionsState>();
     r.factory<DiscardOrderUseCase, OrderRepository, ReconcileTableStatusUseCase, LogSink>();

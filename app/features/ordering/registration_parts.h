@@ -13,6 +13,7 @@ struct RegistrationContext;
 
 namespace brelo::ordering {
 
+class MembershipChangeCheck;
 class OrderLineQuantityCap;
 class TableOccupancy;
 
@@ -39,6 +40,8 @@ void registerSplitMergeServices(RegistrationContext& context);
 void registerLifecycleServices(RegistrationContext& context);
 // Where the state machine marks and frees tables: the lifecycle's table use cases.
 std::shared_ptr<TableOccupancy> lifecycleTableOccupancy(ServiceRegistry& r);
+// registration_customer_pricing.cpp
+void registerCustomerPricingServices(RegistrationContext& context);
 
 // registration_bloc.cpp
 void registerOrderBlocServices(RegistrationContext& context);
@@ -46,6 +49,10 @@ void registerOrderBlocServices(RegistrationContext& context);
 // The configured most units one line may hold, read at each check (no cap while no
 // configuration is loaded).
 std::shared_ptr<OrderLineQuantityCap> configuredLineQuantityCap(ServiceRegistry& r);
+
+// The registered membership change check, else one under which no customer changes the
+// membership discount.
+std::shared_ptr<MembershipChangeCheck> customerMembershipChangeCheck(ServiceRegistry& r);
 
 // A use case of the registry, or none while no subsystem registers it yet.
 template <typename T>

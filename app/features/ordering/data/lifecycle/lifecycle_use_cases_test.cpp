@@ -7,6 +7,7 @@
 
 #include "app/database/daos/sync/sync_meta_dao.h"
 #include "app/features/ordering/domain/data_providers/main_table_data_providers.h"
+#include "app/features/ordering/data/customer_pricing/customer_pricing_use_cases.h"
 #include "app/features/ordering/domain/lifecycle/lifecycle_hooks.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
 #include "app/features/ordering/presentation/order/order_use_cases.h"

@@ -27,9 +27,9 @@ class OrderToasts {
 public:
     virtual ~OrderToasts() = default;
     virtual void show(const OrderToast&) {}
-    // The notice of what the price-list limits did (6 seconds); the notice text comes with the
-    // price-list limits.
-    virtual void showLimitSplitNotice(const LimitSplitResult&) {}
+    // The notice of what the price-list limits did, shown for 6 seconds; nothing when there is
+    // nothing to tell.
+    virtual void showLimitSplitNotice(const LimitSplitResult& result);
 };
 
 }  // namespace brelo::ordering

@@ -73,14 +73,4 @@ public:
     virtual void markInvoiceAsPaid(db::Executor& executor, const std::string& invoiceId) const = 0;
 };
 
-// Whether an order's customer may still change. Until payments are weighed against the
-// order's discounts, every change is allowed.
-class IsCustomerChangeAllowedUseCase {
-public:
-    virtual ~IsCustomerChangeAllowedUseCase() = default;
-    virtual QCoro::Task<bool> call(std::optional<std::string> /*customerId*/, std::string /*orderId*/) {
-        co_return true;
-    }
-};
-
 }  // namespace brelo::ordering

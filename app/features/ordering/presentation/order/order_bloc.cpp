@@ -111,6 +111,7 @@ void OrderBloc::registerHandlers() {
     registerAdditionHandlers();
     registerSplitMergeHandlers();
     registerLifecycleHandlers();
+    registerCustomerHandlers();
 }
 
 void OrderBloc::add(OrderEvent event) {

@@ -39,6 +39,7 @@ class WatchHandle;
 namespace brelo::ordering {
 
 class AddProductionMessageUseCase;
+class ApplyCustomerPricingUseCase;
 class CalculateDiscountUseCase;
 class CustomerDisplayCart;
 class DynamicDiscountAllocationsDataProvider;
@@ -287,6 +288,12 @@ private:
     QCoro::Task<void> onPreBillPrinted(const PreBillPrinted& event, Emitter& emit);
     QCoro::Task<void> onOrderPaymentCompleted(const OrderPaymentCompleted& event, Emitter& emit);
     QCoro::Task<void> onOrderDiscard(const OnOrderDiscard& event, Emitter& emit);
+    // ---- customer change and reprice undo (order_bloc_customer.cpp)
+    void registerCustomerHandlers();
+    std::shared_ptr<ApplyCustomerPricingUseCase> customerPricing();
+    QCoro::Task<void> onUpdateCustomer(const UpdateCustomer& event, Emitter& emit);
+    QCoro::Task<void> onUndoReprice(const UndoReprice& event, Emitter& emit);
+    void showRepriceNotice(const RepriceResult& result);
 
     // ---- watching the order row
     void openOrderStreamListener(const std::string& orderId);

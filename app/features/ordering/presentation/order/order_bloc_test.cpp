@@ -361,6 +361,8 @@ TEST_F(OrderBlocTest, ASecondPackChangeWhileTheFirstRunsIsIgnored) {
 }
 
 TEST_F(OrderBlocTest, UndoingARepriceWaitsForTheCustomerChangeAndAFailedChangeDoesNotBlock) {
+    // Without the reprice use case the customer handlers are left out, so the test's own go in.
+    registry.get<OrderUseCases>()->repriceOrderLines = nullptr;
     auto bloc = makeBloc();
     std::vector<std::string> turns;
     auto customerGate = std::make_shared<OrderBlocGate>();

@@ -41,6 +41,7 @@ class GetOrderablesByOrderId;
 class GetOrderByIdUseCase;
 class HasOrderPaymentsUseCase;
 class LoadPackLineContentsUseCase;
+class MembershipChangeCheck;
 class MembershipReconcileStep;
 class MergeOrdersUseCase;
 class MoveOrderableToCourseUseCase;
@@ -117,6 +118,9 @@ struct OrderUseCases {
     std::shared_ptr<UpdateOrderDeliveryTypeIdUseCase> updateOrderDeliveryTypeId;
     std::shared_ptr<ReleaseDigiReceiptUseCase> releaseDigiReceipt;
     std::shared_ptr<const Clock> clock;
+    // ---- customer pricing: whether a customer would change the membership discount (never
+    // null in the registry's container)
+    std::shared_ptr<MembershipChangeCheck> membershipChangeCheck;
 };
 
 struct ParkOrderUseCases {
