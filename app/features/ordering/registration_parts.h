@@ -32,6 +32,9 @@ void registerChildLineServices(RegistrationContext& context);
 void registerLineEditServices(RegistrationContext& context);
 void registerLineAdditionServices(RegistrationContext& context);
 
+// registration_order_discounts.cpp
+void registerOrderDiscountServices(RegistrationContext& context);
+
 // registration_bloc.cpp
 void registerOrderBlocServices(RegistrationContext& context);
 

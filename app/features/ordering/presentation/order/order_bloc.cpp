@@ -109,6 +109,7 @@ void OrderBloc::registerHandlers() {
     }
     registerLineEditHandlers();
     registerAdditionHandlers();
+    registerOrderDiscountHandlers();
 }
 
 void OrderBloc::add(OrderEvent event) {

@@ -19,6 +19,7 @@
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
+#include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/presentation/order/order_use_cases.h"
 #include "app/injection.h"
 #include "app/injection/service_registry.h"
