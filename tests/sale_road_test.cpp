@@ -79,13 +79,19 @@ protected:
     bool saw(OrderStateKind kind) const {
         return std::any_of(states.begin(), states.end(), [&](const OrderState& s) { return s.kind == kind; });
     }
-    // Sends the event and waits for its handler's last state and the watcher's reload.
+    // Sends the event and waits for its handler's last state, the sale published after the
+    // automatic discounts were reconciled, and the watcher's reload.
     void send(OrderEvent event, OrderStateKind done, std::size_t linesShown) {
         states.clear();
+        const std::size_t publishedBefore = published.size();
         bloc->add(std::move(event));
         ASSERT_TRUE(processEventsUntil([&] { return saw(done) || saw(OrderStateKind::permissionDenied); }))
             << ::testing::PrintToString(errors);
         ASSERT_FALSE(saw(OrderStateKind::permissionDenied)) << *states.back().message();
+        const std::string orderId = *bloc->state().model.order->order.id;
+        ASSERT_TRUE(processEventsUntil([&] {
+            return published.size() > publishedBefore && published.back().order.id == orderId;
+        }));
         ASSERT_TRUE(processEventsUntil([&] {
             const auto& order = bloc->state().model.order;
             return order && order->orderItems.size() == linesShown;
@@ -162,7 +168,7 @@ protected:
         for (const auto& applied : applicationsOf(orderId)) {
             for (const auto& allocation : applied.allocations) {
                 const auto line = lineOf(allocation.first);
-                out.emplace_back(line->productName.value_or(""), allocation.second);
+                out.emplace_back(line->orderableId.value_or(""), allocation.second);
             }
         }
         std::sort(out.begin(), out.end());
@@ -201,9 +207,9 @@ TEST_F(SaleRoadTest, ASaleFromTheFirstLineToTheMembershipDiscount) {
     custom.value = 1000;
     custom.hasPermission = true;
     send(custom, OrderStateKind::orderDiscountAdded, 2);
-    EXPECT_THAT(allocationsOf(first), ElementsAre(Pair("Burger", 100), Pair("Water", 50)));
+    EXPECT_THAT(allocationsOf(first), ElementsAre(Pair("1", 100), Pair("20", 50)));
     for (const auto& line : saleLines(first)) {
-        if (line.productName == "Burger") {
+        if (line.orderableId == std::to_string(kDiscBurger)) {
             EXPECT_EQ(line.totalAmount, 900);
             EXPECT_EQ(line.vatAmount, 137);
         } else {

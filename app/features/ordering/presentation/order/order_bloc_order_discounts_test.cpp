@@ -6,6 +6,7 @@
 
 #include "app/features/order_storage/data/local_order_discount_removals_dao.h"
 #include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
+#include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/discount/discount_removal.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/repositories/payment_repository.h"
@@ -32,7 +33,11 @@ using namespace std::chrono_literals;
 
 class OrderDiscountPermissions final : public PermissionsRepository {
 public:
-    QCoro::Task<std::set<std::string>> userIdsWithPermission(std::string) override { co_return holders; }
+    QCoro::Task<std::set<std::string>> userIdsWithPermission(std::string) override {
+        // A copy: g++ 12 moves a member named in co_return.
+        std::set<std::string> copy = holders;
+        co_return copy;
+    }
     std::set<std::string> holders;
 };
 
@@ -257,8 +262,30 @@ TEST_F(OrderBlocOrderDiscountsTest, SwitchingTheMembershipDiscountOffAndOnForThi
     EXPECT_THAT(awaitTask(removals->getForOrder("o1")), IsEmpty());
 }
 
-TEST_F(OrderBlocOrderDiscountsTest, NoHeldApprovalWithoutOne) {
+TEST_F(OrderBlocOrderDiscountsTest, AHeldApprovalCountsOnlyWhileItsLineIsOnTheOpenBill) {
+    registry.get<OrderUseCases>()->cashierDiscountGate = std::make_shared<OrderDiscountApprovalGate>();
     auto bloc = makeBloc();
+    EXPECT_FALSE(bloc->hasHeldDiscountApproval());
+
+    // An over-limit line discount typed and not finished is held, not asked.
+    DiscountEntity entity;
+    entity.quantity = 1;
+    entity.originalUnitPrice = Money::fromInt(1000);
+    entity.unitPrice = Money::fromInt(1000);
+    entity.discountPercentage = 50;
+    OrderChangedOrderableDiscount typing;
+    typing.orderableId = "b1";
+    typing.details = CalculateDiscountUseCase().call(entity);
+    typing.attribution = DiscountAttribution{"staff-1", std::nullopt};
+    typing.isTyping = true;
+    bloc->add(typing);
+    ASSERT_TRUE(processEventsUntil([&] { return bloc->pendingDiscountEdits() == 0; }));
+    EXPECT_THAT(handlerKinds(), IsEmpty());
+    EXPECT_TRUE(bloc->hasHeldDiscountApproval());
+
+    // A new sale is started: the held request of the first no longer counts.
+    bloc->add(CreateEmptyOrder{.placedBy = "staff-1", .posDeviceId = 7, .posLocationId = 3});
+    ASSERT_TRUE(processEventsUntil([&] { return bloc->state().kind == OrderStateKind::emptyOrderCreated; }));
     EXPECT_FALSE(bloc->hasHeldDiscountApproval());
 }
 
