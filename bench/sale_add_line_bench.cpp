@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -44,12 +45,19 @@ constexpr std::int64_t kBenchLines = 50;
 constexpr std::int64_t kBenchVariant = 500;
 constexpr const char* kBenchOrder = "bench-sale";
 
+// Waits for the task; its failure is thrown here (the event loop is left either way).
 template <typename Task>
 void benchWait(Task task) {
-    await([](Task t) -> QCoro::Task<int> {
-        co_await std::move(t);
+    std::exception_ptr failure;
+    await([](Task t, std::exception_ptr& failed) -> QCoro::Task<int> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            failed = std::current_exception();
+        }
         co_return 0;
-    }(std::move(task)));
+    }(std::move(task), failure));
+    if (failure) std::rethrow_exception(failure);
 }
 
 template <typename Done>
@@ -115,12 +123,12 @@ struct SaleBench {
     }
 
     void seed() {
-        await(database->write([](db::Executor& ex) {
+        benchWait(database->write([](db::Executor& ex) {
             ex.runCustom("INSERT INTO vat (id, code, name, unit, value) VALUES (1, 'MT_18_F', 'MT_18_F', 'percentage', 18)",
                          {});
             ex.runCustom("INSERT INTO products (id, slug, title) VALUES (1, 'shop', 'Shop')", {});
             for (std::int64_t v = 0; v <= kBenchLines; ++v) {
-                ex.runCustom("INSERT INTO variants (id, product_id, title, unit_price, vat_id, pricing_type,"
+                ex.runCustom("INSERT INTO variants (id, product_id, title, price_unit, vat_id, pricing_type,"
                              " is_tracking_inventory, allow_out_of_stock) VALUES (?1, 1, 'Item', 300, 1, 'static', 0, 1)",
                              {kBenchVariant + v});
             }
@@ -137,21 +145,43 @@ struct SaleBench {
                              " 'active')",
                              {"m-" + std::to_string(d), "plan-" + std::to_string(d)});
             }
-            ex.runCustom("INSERT INTO orders (id, order_type, sales_channel, pos_device_id, pos_location_id,"
-                         " payment_status, status, fulfilment_status, total_currency, sub_total, total_amount,"
-                         " placed_by_id, user_id, created_at) VALUES (?1, 'ORDER', 'POS', 7, 3, 'NOT_PAID', 'PENDING',"
-                         " 'UNFULFILLED', 'EUR', 0, 0, 'staff-1', 'member', 1)",
-                         {std::string(kBenchOrder)});
+            db::Order order;
+            order.id = kBenchOrder;
+            order.orderType = db::OrderTypeEnum::order;
+            order.salesChannel = db::SalesChannelEnum::pos;
+            order.posDeviceId = 7;
+            order.posLocationId = 3;
+            order.paymentStatus = db::PaymentStatusEnum::notPaid;
+            order.status = db::OrderStatusEnum::pending;
+            order.fulfilmentStatus = db::FulfilmentStatusEnum::unfulfilled;
+            order.totalCurrency = db::CurrencyEnum::euro;
+            order.subTotal = 0;
+            order.totalAmount = 0;
+            order.placedById = "staff-1";
+            order.userId = "member";
+            order.createdAt = 1'700'000'000'000'000;
+            db::insert(ex, order);
             for (std::int64_t l = 0; l < kBenchLines; ++l) {
-                ex.runCustom("INSERT INTO orderables (id, order_id, orderable_type, orderable_id, quantity, unit_price,"
-                             " original_unit_price, discounted_unit_price, total_amount, undiscounted_total,"
-                             " discount_total, vat_id, vat_amount, unit_currency, total_currency, is_refund,"
-                             " is_processed, pos_device_id, created_at) VALUES (?1, ?2, 'variant', ?3, 1, 300, 300, 300,"
-                             " 300, 300, 0, 1, 46, 'EUR', 'EUR', 0, 0, 7, ?4)",
-                             {"line-" + std::to_string(l), std::string(kBenchOrder), std::to_string(kBenchVariant + l),
-                              l + 1});
+                db::Orderable line;
+                line.id = "line-" + std::to_string(l);
+                line.orderId = kBenchOrder;
+                line.orderableType = db::OrderableTypeEnum::variant;
+                line.orderableId = std::to_string(kBenchVariant + l);
+                line.quantity = 1;
+                line.unitPrice = 300;
+                line.originalUnitPrice = 300;
+                line.discountedUnitPrice = 300;
+                line.totalAmount = 300;
+                line.undiscountedTotal = 300;
+                line.discountTotal = 0;
+                line.vatId = 1;
+                line.vatAmount = 46;
+                line.isRefund = 0;
+                line.isProcessed = 0;
+                line.posDeviceId = 7;
+                line.createdAt = 1'700'000'000'000'000 + l;
+                db::insert(ex, line);
             }
-            return 0;
         }));
     }
 
