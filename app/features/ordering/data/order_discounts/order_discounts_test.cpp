@@ -177,6 +177,21 @@ TEST_F(OrderDiscountsTest, ADiscountNoLineCanTakeLeavesNothingBehind) {
     }
 }
 
+TEST_F(OrderDiscountsTest, AFailingWriteUndoesTheWholeAdd) {
+    discount(1, {.amount = 1000});
+    sql("CREATE TRIGGER order_discounts_no_allocations BEFORE INSERT ON discount_allocations"
+        " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_THROW(addPredefined(1), std::exception);
+    EXPECT_THAT(markersOf("o1"), IsEmpty());
+    EXPECT_THAT(applicationsOf("o1"), IsEmpty());
+    EXPECT_EQ(lineOf("b1")->discountType, std::nullopt) << "the legacy columns are rolled back too";
+    EXPECT_EQ(lineOf("b1")->totalAmount, 1000);
+
+    sql("DROP TRIGGER order_discounts_no_allocations");
+    addPredefined(1);
+    EXPECT_THAT(markerIds(), ElementsAre("1"));
+}
+
 TEST_F(OrderDiscountsTest, RefusalsBeforeAnythingIsWritten) {
     discount(1, {.amount = 10001});
     struct Case {
