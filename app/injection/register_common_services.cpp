@@ -6,6 +6,7 @@
 #include "app/features/catalogue/data/catalogue_cache_providers.h"
 #include "app/features/device_storage/data/device_topologies_dao.h"
 #include "app/features/ordering/data/bxgy/bxgy_offer_links_cleanup_job.h"
+#include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
 #include "app/injection/device_identity.h"
 #include "app/injection/registrations.h"
 #include "app/injection/service_registry.h"
@@ -141,6 +142,8 @@ void registerCommonServices(RegistrationContext& context) {
         schedule->setJob(std::make_shared<NtpClockSyncJob>(r.get<TimeService>()));
         if (r.isRegistered<ordering::BxgyOfferLinksCleanupJob>())
             schedule->setJob(r.get<ordering::BxgyOfferLinksCleanupJob>());
+        if (r.isRegistered<ordering::OrderDiscountRemovalsCleanupJob>())
+            schedule->setJob(r.get<ordering::OrderDiscountRemovalsCleanupJob>());
         return schedule;
     });
 }

@@ -314,6 +314,7 @@ void registerServices(RegistrationContext& context) {
     registerSplitMergeServices(context);
     registerLifecycleServices(context);
     registerCustomerPricingServices(context);
+    registerOrderDiscountServices(context);
     registerOrderBlocServices(context);
 }
 

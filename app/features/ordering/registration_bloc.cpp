@@ -15,6 +15,7 @@
 #include "app/features/ordering/data/child_lines/fee_repository_imp.h"
 #include "app/features/ordering/data/child_lines/production_message_repository.h"
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
+#include "app/features/ordering/data/order_discounts/add_discount_use_case.h"
 #include "app/features/ordering/data/line_additions/add_menu_item_use_case.h"
 #include "app/features/ordering/data/line_additions/add_product_variant_use_case.h"
 #include "app/features/ordering/data/line_additions/add_refund_fee_use_case.h"
@@ -193,6 +194,8 @@ void registerOrderBlocServices(RegistrationContext& context) {
         uc->repriceOrderLines = r.get<RepriceOrderLinesUseCase>();
         uc->hasOrderPayments = r.get<HasOrderPaymentsUseCase>();
         uc->membershipChangeCheck = customerMembershipChangeCheck(r);
+        // Order discounts: the cashier's predefined and custom discounts on the whole sale.
+        uc->addDiscount = registeredOrNone<AddDiscountUseCase>(r);
         return uc;
     });
     r.registerFactory<OrderBloc>([&r] {

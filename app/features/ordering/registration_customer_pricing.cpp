@@ -4,6 +4,7 @@
 #include "app/data/device_role_state.h"
 #include "app/features/ordering/data/child_lines/child_line_use_cases.h"
 #include "app/features/ordering/data/customer_pricing/customer_pricing_use_cases.h"
+#include "app/features/ordering/data/membership/reconcile_membership_discount_use_case.h"
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
 #include "app/features/ordering/data/line_edits/line_edit_use_cases.h"
@@ -79,9 +80,25 @@ void registerCustomerPricingServices(RegistrationContext& context) {
     });
 }
 
+namespace {
+
+// The membership reconciliation answers, without writing, whether a customer would change it.
+class ReconciliationMembershipChangeCheck final : public MembershipChangeCheck {
+public:
+    explicit ReconciliationMembershipChangeCheck(std::shared_ptr<ReconcileMembershipDiscountUseCase> reconcile)
+        : _reconcile(std::move(reconcile)) {}
+    QCoro::Task<bool> wouldChange(std::optional<catalogue::PricingCustomer> customer, std::string orderId) override {
+        co_return co_await _reconcile->wouldChange(std::move(customer), std::move(orderId));
+    }
+
+private:
+    std::shared_ptr<ReconcileMembershipDiscountUseCase> _reconcile;
+};
+
+}  // namespace
+
 std::shared_ptr<MembershipChangeCheck> customerMembershipChangeCheck(ServiceRegistry& r) {
-    if (auto registered = registeredOrNone<MembershipChangeCheck>(r)) return registered;
-    return std::make_shared<MembershipChangeCheck>();
+    return std::make_shared<ReconciliationMembershipChangeCheck>(r.get<ReconcileMembershipDiscountUseCase>());
 }
 
 }  // namespace brelo::ordering

@@ -42,6 +42,8 @@ void registerLifecycleServices(RegistrationContext& context);
 std::shared_ptr<TableOccupancy> lifecycleTableOccupancy(ServiceRegistry& r);
 // registration_customer_pricing.cpp
 void registerCustomerPricingServices(RegistrationContext& context);
+// registration_order_discounts.cpp
+void registerOrderDiscountServices(RegistrationContext& context);
 
 // registration_bloc.cpp
 void registerOrderBlocServices(RegistrationContext& context);
@@ -50,8 +52,8 @@ void registerOrderBlocServices(RegistrationContext& context);
 // configuration is loaded).
 std::shared_ptr<OrderLineQuantityCap> configuredLineQuantityCap(ServiceRegistry& r);
 
-// The registered membership change check, else one under which no customer changes the
-// membership discount.
+// Whether a customer would change a sale's membership discount, as the membership
+// reconciliation answers it.
 std::shared_ptr<MembershipChangeCheck> customerMembershipChangeCheck(ServiceRegistry& r);
 
 // A use case of the registry, or none while no subsystem registers it yet.

@@ -38,8 +38,8 @@ private:
     std::shared_ptr<PaymentRepository> _payments;
 };
 
-// Whether another customer would change the membership discount of a sale. The membership
-// reconciliation answers it; until it is wired here no customer changes it.
+// Whether another customer would change the membership discount of a sale (the registry's
+// answers through the membership reconciliation; this default: no customer changes it).
 class MembershipChangeCheck {
 public:
     virtual ~MembershipChangeCheck() = default;

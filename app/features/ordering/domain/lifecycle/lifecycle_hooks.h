@@ -56,14 +56,6 @@ public:
     virtual QCoro::Task<void> call(std::string /*receiptId*/) { co_return; }
 };
 
-// Checks a completed order's discount allocations and logs mismatches. Until the discount
-// engine brings its audit, nothing is checked.
-class AuditOrderDiscountAllocationsUseCase {
-public:
-    virtual ~AuditOrderDiscountAllocationsUseCase() = default;
-    virtual QCoro::Task<void> call(std::string /*orderId*/) { co_return; }
-};
-
 // The invoices a paid order settles.
 class InvoiceRepository {
 public:

@@ -112,6 +112,7 @@ void OrderBloc::registerHandlers() {
     registerSplitMergeHandlers();
     registerLifecycleHandlers();
     registerCustomerHandlers();
+    registerOrderDiscountHandlers();
 }
 
 void OrderBloc::add(OrderEvent event) {

@@ -169,8 +169,8 @@ public:
 
     // Line-discount edits added and not finished yet.
     int pendingDiscountEdits() const { return _pendingDiscountEdits; }
-    // Whether a line's discount approval is held until its entry is finished.
-    bool hasHeldDiscountApproval() const { return !_heldApprovals.empty(); }
+    // Whether a line of the open bill has a discount approval held until its entry is finished.
+    bool hasHeldDiscountApproval() const;
     const std::optional<std::string>& watchedOrderId() const { return _watchedOrderId; }
 
     // Installs the body of an event kind handled outside this class (later features, tests),
@@ -294,6 +294,16 @@ private:
     QCoro::Task<void> onUpdateCustomer(const UpdateCustomer& event, Emitter& emit);
     QCoro::Task<void> onUndoReprice(const UndoReprice& event, Emitter& emit);
     void showRepriceNotice(const RepriceResult& result);
+
+    // ---- order discounts (order_bloc_order_discounts.cpp)
+    void registerOrderDiscountHandlers();
+    bool isOnOpenBill(const std::string& orderableId, const std::string& orderId) const;
+    QCoro::Task<OrderBlocModel> reloadedModel(std::string orderId);
+    QCoro::Task<void> onOrderAddDiscount(const OrderAddDiscount& event, Emitter& emit);
+    QCoro::Task<void> onApplyCustomOrderDiscount(const OrderApplyCustomDiscount& event, Emitter& emit);
+    QCoro::Task<void> onRemoveCustomOrderDiscount(const OrderRemoveCustomDiscount& event, Emitter& emit);
+    QCoro::Task<void> onRemoveAutomaticDiscount(const OrderRemoveAutomaticDiscount& event, Emitter& emit);
+    QCoro::Task<void> onRestoreAutomaticDiscount(const OrderRestoreAutomaticDiscount& event, Emitter& emit);
 
     // ---- watching the order row
     void openOrderStreamListener(const std::string& orderId);

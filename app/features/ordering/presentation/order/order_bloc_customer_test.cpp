@@ -2,8 +2,11 @@
 // real database: the notices, the payment lock, the order of queued changes and the undo's
 // refusals; and customer pricing's steps when one of them fails.
 
+#include "app/features/ordering/data/membership/reconcile_membership_discount_use_case.h"
 #include "app/features/ordering/presentation/order/order_bloc.h"
 #include "app/features/ordering/test_support/whole_till_fixture.h"
+
+#include <typeinfo>
 
 #include "app/database/generated/tables_orders.h"
 #include "app/database/generated/tables_payments.h"
@@ -75,8 +78,13 @@ protected:
     void SetUp() override {
         WholeTillFixture::SetUp();
         registry.registerInstance<OrderToasts>(toasts);
-        registry.registerInstance<MembershipChangeCheck>(membershipCheck);
-        registry.registerInstance<MembershipReconcileStep>(membershipStep);
+        // The membership answers of these tests are their own; the registry's are kept to be
+        // looked at.
+        const auto uc = registry.get<OrderUseCases>();
+        wiredMembershipCheck = uc->membershipChangeCheck;
+        wiredMembershipStep = uc->reconcileMembershipDiscount;
+        uc->membershipChangeCheck = membershipCheck;
+        uc->reconcileMembershipDiscount = membershipStep;
         seed(testing::seedProduct(1, "Coffee"));
         seed(testing::seedVariant(10, 1, "Cup"));
         sql("UPDATE variants SET price_unit = 500 WHERE id = 10");
@@ -200,6 +208,8 @@ protected:
     std::shared_ptr<CustomerToasts> toasts = std::make_shared<CustomerToasts>();
     std::shared_ptr<CustomerMembershipCheck> membershipCheck = std::make_shared<CustomerMembershipCheck>();
     std::shared_ptr<CustomerMembershipStep> membershipStep = std::make_shared<CustomerMembershipStep>();
+    std::shared_ptr<MembershipChangeCheck> wiredMembershipCheck;
+    std::shared_ptr<MembershipReconcileStep> wiredMembershipStep;
     std::vector<OrderState> states;
     std::vector<std::string> errors;
     std::vector<OrderBloc::Subscription> subscriptions;
@@ -210,7 +220,10 @@ TEST_F(CustomerBlocTest, TheRegistryWiresLimitsAndCustomerPricing) {
     const auto uc = registry.get<OrderUseCases>();
     EXPECT_NE(dynamic_cast<ApplyPriceListLimitsUseCase*>(uc->applyPriceListLimits.get()), nullptr);
     EXPECT_TRUE(uc->repriceOrderLines && uc->hasOrderPayments);
-    EXPECT_EQ(uc->membershipChangeCheck, membershipCheck) << "a registered membership check is the one used";
+    ASSERT_TRUE(wiredMembershipCheck);
+    EXPECT_NE(typeid(*wiredMembershipCheck), typeid(MembershipChangeCheck))
+        << "the membership reconciliation answers, not the default that never changes";
+    EXPECT_NE(dynamic_cast<ReconcileMembershipDiscountUseCase*>(wiredMembershipStep.get()), nullptr);
     EXPECT_TRUE(registry.get<ApplyCustomerPricingUseCase>());
     EXPECT_TRUE(registry.get<IsCustomerChangeAllowedUseCase>());
     EXPECT_TRUE(registry.get<LimitSplitWriter>());

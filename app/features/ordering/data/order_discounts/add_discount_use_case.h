@@ -1,0 +1,159 @@
+#pragma once
+
+// Putting a whole discount onto an order: a predefined discount of the catalogue (chosen by
+// the cashier, or applied again after a merge) or the cashier's own custom order discount.
+// The add writes a discount marker line (predefined discounts), the eligible lines' own
+// percentage columns, the discount application with its allocations, and the order totals.
+// Everything it reads is read first; the writes of the add then run as one transaction, so a
+// failure (or a discount that no line can take) leaves no marker line and no touched line.
+
+#include "app/features/order_storage/domain/order_models.h"
+#include "app/features/ordering/data/child_lines/child_line_use_cases.h"
+#include "app/features/ordering/domain/discount/discount_eligibility.h"
+#include "app/features/ordering/domain/discount/discount_write_request.h"
+#include "app/features/pricing_storage/domain/discount_model.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace brelo {
+class AppDatabase;
+class DeviceRoleState;
+}  // namespace brelo
+
+namespace brelo::db {
+class Executor;
+}
+
+namespace brelo::ordering {
+
+namespace order_lines {
+class OrderableRepository;
+}
+class CalculateDiscountUseCase;
+class ClearDiscountsForOrderUseCase;
+class CustomOrderDiscountRemover;
+class DiscountApplicationsWriter;
+class DiscountRepository;
+class LegacyDiscountWriteRequestBuilder;
+class OrderRepository;
+class PersistOrderTotalsUseCase;
+class TransactionOrderableRepository;
+class UpsertOrderUseCase;
+struct CalculateVatUseCase;
+struct OrderWithDetails;
+
+// Writes a percentage into the own discount columns of the lines a discount covers (whole
+// percent, basis points ÷ 100), and into their add-ons. Paid lines are left as they are.
+class ApplyPercentageDiscountToEligibleOrderablesUseCase {
+public:
+    // What a job needs, read on the GUI thread first.
+    struct Prepared {
+        DiscountExclusions exclusions;
+        std::set<std::string> paidLineIds;
+        ChildLineScope scope;
+    };
+
+    ApplyPercentageDiscountToEligibleOrderablesUseCase(std::shared_ptr<DiscountExclusionPolicy> exclusions,
+                                                       std::shared_ptr<TransactionOrderableRepository> payments,
+                                                       std::shared_ptr<const CalculateDiscountUseCase> discount,
+                                                       std::shared_ptr<const CalculateVatUseCase> vat,
+                                                       std::shared_ptr<const UpdateChildOrderablesUseCase> children);
+
+    // std::invalid_argument naming "percentage" for basis points outside 0..10000.
+    static void checkPercentage(std::int64_t basisPoints);
+
+    // Reads the exclusions, the paid lines among `lines` and the store of the till's role.
+    QCoro::Task<Prepared> prepare(std::vector<OrderableModel> lines) const;
+    // The writes, inside the caller's job.
+    void runIn(db::Executor& executor, const Prepared& prepared,
+               const pricing_storage::DiscountEligibilityResult& eligibility,
+               const OrderDiscountLineFilter::Predicate& lineFilter, const std::vector<OrderableModel>& lines,
+               std::int64_t basisPoints) const;
+    // The whole update as one job of its own.
+    QCoro::Task<void> call(pricing_storage::DiscountEligibilityResult eligibility,
+                           OrderDiscountLineFilter::Predicate lineFilter, std::vector<OrderableModel> lines,
+                           std::int64_t basisPoints) const;
+
+private:
+    std::shared_ptr<DiscountExclusionPolicy> _exclusions;
+    std::shared_ptr<TransactionOrderableRepository> _payments;
+    std::shared_ptr<const CalculateDiscountUseCase> _discount;
+    std::shared_ptr<const CalculateVatUseCase> _vat;
+    std::shared_ptr<const UpdateChildOrderablesUseCase> _children;
+};
+
+// Before a predefined discount goes on: when a discount already on the order does not combine
+// with it, the order's discounts are cleared (the custom order discount stays) and the lines
+// are read again.
+class CheckDiscountCombinationBeforeAddingUseCase {
+public:
+    // The clearing use case is taken when it is needed.
+    using ClearSource = std::function<std::shared_ptr<ClearDiscountsForOrderUseCase>()>;
+
+    CheckDiscountCombinationBeforeAddingUseCase(std::shared_ptr<DiscountRepository> discounts,
+                                                std::shared_ptr<order_lines::OrderableRepository> lines,
+                                                ClearSource clear);
+
+    QCoro::Task<std::optional<std::vector<OrderableModel>>> call(std::optional<std::vector<OrderableModel>> lines,
+                                                                 bool addingBlock, std::int64_t discountId,
+                                                                 std::string orderId) const;
+
+private:
+    // Whether the marker's discount stands beside the one being added; a failing lookup counts
+    // as combinable.
+    QCoro::Task<bool> combines(std::int64_t existingId, bool addingBlock, std::int64_t discountId) const;
+
+    std::shared_ptr<DiscountRepository> _discounts;
+    std::shared_ptr<order_lines::OrderableRepository> _lines;
+    ClearSource _clear;
+};
+
+class AddDiscountUseCase {
+public:
+    static constexpr const char* kEmptyOrderId = "orderId cannot be empty";
+    static constexpr const char* kNegativeQuantity = "quantity cannot be less than 0";
+    static constexpr const char* kNotFound = "discount not found";
+    static constexpr const char* kAlreadyApplied = "discount already applied";
+
+    struct Collaborators {
+        std::shared_ptr<AppDatabase> database;
+        std::shared_ptr<OrderRepository> orders;
+        std::shared_ptr<UpsertOrderUseCase> upsertOrder;
+        std::shared_ptr<DiscountRepository> discounts;
+        std::shared_ptr<order_lines::OrderableRepository> lines;
+        std::shared_ptr<CheckDiscountCombinationBeforeAddingUseCase> combination;
+        std::shared_ptr<GetDiscountEligibilityFromOrderablesUseCase> eligibility;
+        std::shared_ptr<OrderDiscountLineFilter> lineFilter;
+        std::shared_ptr<ApplyPercentageDiscountToEligibleOrderablesUseCase> percentage;
+        std::shared_ptr<CustomOrderDiscountRemover> customDiscounts;
+        std::shared_ptr<const LegacyDiscountWriteRequestBuilder> requests;
+        std::shared_ptr<const DiscountApplicationsWriter> writer;
+        std::shared_ptr<PersistOrderTotalsUseCase> totals;
+        std::shared_ptr<DeviceRoleState> role;
+    };
+
+    explicit AddDiscountUseCase(Collaborators collaborators);
+
+    // The order with its totals stored again. Refusals: the four plain texts above
+    // (std::invalid_argument, std::runtime_error), a percentage outside 0..10000 basis points,
+    // and DiscountHasNoEligibleItemsException when `requireApplied` and no line took the
+    // discount (a free-item block discount never fails that way).
+    QCoro::Task<OrderWithDetails> call(std::optional<std::int64_t> discountId, std::string orderId,
+                                       OrderWithDetails order, std::int64_t quantity,
+                                       std::optional<DiscountAttribution> attribution = std::nullopt,
+                                       std::optional<pricing_storage::DiscountModel> customDiscount = std::nullopt,
+                                       bool requireApplied = false);
+
+private:
+    Collaborators _c;
+};
+
+}  // namespace brelo::ordering

@@ -1,0 +1,124 @@
+#include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
+
+#include "app/data/database_module.h"
+#include "app/features/order_storage/data/local_order_discount_removals_dao.h"
+#include "app/features/ordering/data/discount/discount_data_providers.h"
+#include "app/features/ordering/domain/discount/discount_eligibility.h"
+#include "app/features/ordering/domain/discount/discount_removal.h"
+#include "app/features/ordering/domain/models/order_with_details.h"
+#include "app/features/ordering/domain/order_discounts/order_discount_rules.h"
+#include "app/features/ordering/domain/repositories/order_repository.h"
+#include "app/features/ordering/domain/repositories/orderable_repository.h"
+#include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
+#include "app/features/ordering/domain/usecases/order_queries.h"
+#include "app/features/pricing_storage/data/bxgy_rules_dao.h"
+#include "app/utils/log_sink.h"
+
+#include <utility>
+
+namespace brelo::ordering {
+
+// ---- predefined discounts whose requisites no longer hold
+
+RemoveUnsatisfiedManualDiscountsUseCase::RemoveUnsatisfiedManualDiscountsUseCase(Collaborators collaborators)
+    : _c(std::move(collaborators)) {}
+
+namespace {
+
+bool upkeepTotalsLocked(const OrderModel& row) {
+    return row.paymentStatus == db::PaymentStatusEnum::paid || row.status == db::OrderStatusEnum::completed ||
+           row.status == db::OrderStatusEnum::cancelled || row.status == db::OrderStatusEnum::refunded;
+}
+
+}  // namespace
+
+QCoro::Task<void> RemoveUnsatisfiedManualDiscountsUseCase::call(std::string orderId) {
+    auto readingLines = _c.lines->getOrderablesByOrderId(orderId);
+    std::vector<OrderableModel> lines = co_await std::move(readingLines);
+    std::vector<OrderableModel> candidates;
+    for (const auto& line : lines) {
+        if (line.deletedAt || line.orderableType != db::OrderableTypeEnum::discount) continue;
+        if (line.discountType == db::DiscountTypeEnum::buyXGetY) continue;
+        candidates.push_back(line);
+    }
+    if (candidates.empty()) co_return;
+    auto readingOffers = _c.rules->getBxgyDiscountIds();
+    const auto offers = co_await std::move(readingOffers);
+    std::erase_if(candidates, [&offers](const OrderableModel& line) {
+        const auto id = lineCatalogueId(line);
+        return !id || offers.contains(*id);
+    });
+    if (candidates.empty()) co_return;
+
+    auto readingRow = _c.orders->getOrderById(orderId);
+    auto row = co_await std::move(readingRow);
+    if (!row) co_return;
+    if (upkeepTotalsLocked(*row)) co_return;
+    auto converting = _c.details->call(std::move(*row));
+    const OrderWithDetails order = co_await std::move(converting);
+
+    std::vector<OrderableModel> failing;
+    for (const auto& candidate : candidates) {
+        auto checking = _c.requisites->call(*lineCatalogueId(candidate), order);
+        if (!co_await std::move(checking)) failing.push_back(candidate);
+    }
+    if (failing.empty()) co_return;
+    auto removing = _c.remove->call(std::move(failing), std::move(lines));
+    co_await std::move(removing);
+    auto persisting = _c.totals->callByOrderId(orderId);
+    co_await std::move(persisting);
+}
+
+// ---- the allocation audit
+
+AuditOrderDiscountAllocationsUseCase::AuditOrderDiscountAllocationsUseCase(
+    std::shared_ptr<AppDatabase> database, std::shared_ptr<order_lines::OrderableRepository> lines,
+    std::shared_ptr<const DynamicDiscountApplicationsDataProvider> applications,
+    std::shared_ptr<const DynamicDiscountAllocationsDataProvider> allocations,
+    std::shared_ptr<const DiscountAllocationMismatchFinder> finder, std::shared_ptr<LogSink> log)
+    : _database(std::move(database)),
+      _lines(std::move(lines)),
+      _applications(std::move(applications)),
+      _allocations(std::move(allocations)),
+      _finder(std::move(finder)),
+      _log(std::move(log)) {}
+
+QCoro::Task<std::vector<DiscountAllocationMismatchDto>> AuditOrderDiscountAllocationsUseCase::call(
+    std::string orderId) const {
+    std::vector<DiscountAllocationMismatchDto> mismatches;
+    std::exception_ptr failure;
+    try {
+        auto readingLines = _lines->getOrderablesByOrderId(orderId, /*withTrashed=*/true);
+        const auto lines = co_await std::move(readingLines);
+        std::shared_ptr<const DiscountApplicationsDataProvider> applications = _applications->getProvider();
+        std::shared_ptr<const DiscountAllocationsDataProvider> allocations = _allocations->getProvider();
+        auto reading = _database->read([applications, allocations, orderId](db::Executor& executor) {
+            auto apps = applications->getForOrderWithTrashed(executor, orderId);
+            std::vector<std::string> ids;
+            for (const auto& application : apps) ids.push_back(application.id);
+            auto allocated = allocations->getForApplicationIdsWithTrashed(executor, ids);
+            return std::make_pair(std::move(apps), std::move(allocated));
+        });
+        const auto [apps, allocated] = co_await std::move(reading);
+        mismatches = _finder->find(allocated, apps, lines);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        _log->log(LogLevel::warning, "Could not check the discount allocations of order " + orderId, failure);
+        co_return std::vector<DiscountAllocationMismatchDto>{};
+    }
+    if (!mismatches.empty()) _log->log(LogLevel::error, allocationMismatchLogText(orderId, mismatches));
+    co_return mismatches;
+}
+
+// ---- the removal markers of finished orders
+
+OrderDiscountRemovalsCleanupJob::OrderDiscountRemovalsCleanupJob(
+    std::shared_ptr<order_storage::LocalOrderDiscountRemovalsDaoContract> removals, Clock& clock)
+    : _daily(kId, kDescription, clock, [removals = std::move(removals)]() -> QCoro::Task<void> {
+          auto task = removals->deleteForFinishedOrders();
+          co_await std::move(task);
+      }) {}
+
+}  // namespace brelo::ordering

@@ -1,0 +1,435 @@
+// Whole-order discounts as the registry hands out their use cases, over a real database file:
+// adding predefined and custom discounts, the unsatisfied-discount removal, the allocation
+// audit and the removal markers' cleanup job.
+#include "app/features/ordering/data/membership/reconcile_membership_discount_use_case.h"
+#include "app/features/ordering/data/order_discounts/add_discount_use_case.h"
+#include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
+#include "app/features/ordering/test_support/order_discount_fixture.h"
+
+#include "app/features/order_storage/data/local_order_discount_removals_dao.h"
+#include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
+#include "app/features/ordering/domain/collaborators/unsatisfied_discounts_step.h"
+#include "app/features/ordering/domain/models/order_with_details.h"
+#include "app/features/ordering/domain/order_discounts/order_discount_rules.h"
+#include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/kernel/marked_time.h"
+#include "app/services/periodic_job_scheduler.h"
+#include "app/utils/clock.h"
+#include "testing/fake_clock.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace brelo::ordering {
+namespace {
+
+using brelo::testing::awaitTask;
+using db::OrderableTypeEnum;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+using namespace ordering::testing;
+
+class OrderDiscountsTest : public OrderDiscountFixture {
+protected:
+    void SetUp() override {
+        OrderDiscountFixture::SetUp();
+        storeOrder("o1", std::string("customer-1"));
+        store({line("b1", "o1", OrderableTypeEnum::menuItem, kDiscBurger, 1, 1000),
+               line("w1", "o1", OrderableTypeEnum::variant, kDiscWater, 1, 500, 2, 5)});
+    }
+
+    OrderWithDetails heldOrder(const std::string& orderId = "o1") {
+        return awaitTask(registry.get<OrderRepository>()->getOrderByIdWithDetails(orderId, 3, false));
+    }
+    OrderWithDetails addPredefined(std::int64_t id, bool requireApplied = true, const std::string& orderId = "o1") {
+        return awaitTask(registry.get<AddDiscountUseCase>()->call(id, orderId, heldOrder(orderId), 1, std::nullopt,
+                                                                  std::nullopt, requireApplied));
+    }
+    OrderWithDetails addCustom(db::DiscountTypeEnum type, std::int64_t value,
+                               std::optional<std::string> reason = std::nullopt) {
+        return awaitTask(registry.get<AddDiscountUseCase>()->call(std::nullopt, "o1", heldOrder(), 1,
+                                                                  DiscountAttribution{"staff-1", std::nullopt},
+                                                                  CustomOrderDiscount::model(value, type, reason), true));
+    }
+    std::vector<std::optional<std::int64_t>> discountIdsOfApplications(const std::string& orderId = "o1") {
+        std::vector<std::optional<std::int64_t>> ids;
+        for (const auto& applied : applicationsOf(orderId)) ids.push_back(applied.application.discountId);
+        return ids;
+    }
+    std::vector<std::string> markerIds(const std::string& orderId = "o1") {
+        std::vector<std::string> ids;
+        for (const auto& marker : markersOf(orderId)) ids.push_back(marker.orderableId.value_or(""));
+        return ids;
+    }
+};
+
+// ---- adding
+
+TEST_F(OrderDiscountsTest, ACustomTenPercentIsSpreadOverTheLinesAndTheTotalsAreStored) {
+    const auto order = addCustom(db::DiscountTypeEnum::percentage, 1000, std::string("  Regular  "));
+
+    const auto applied = applicationsOf("o1");
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].application.code, "CUSTOM");
+    EXPECT_EQ(applied[0].application.title, "Regular");
+    EXPECT_EQ(applied[0].application.issuedByUserId, "staff-1");
+    EXPECT_THAT(applied[0].allocations, ElementsAre(Pair("b1", 100), Pair("w1", 50)));
+    EXPECT_EQ(lineOf("b1")->totalAmount, 900);
+    EXPECT_EQ(lineOf("b1")->vatAmount, 137);
+    EXPECT_EQ(lineOf("w1")->totalAmount, 450);
+    EXPECT_EQ(lineOf("w1")->vatAmount, 21);
+    EXPECT_THAT(markersOf("o1"), IsEmpty());
+    const auto row = orderRow("o1");
+    EXPECT_EQ(row->totalAmount, 1350);
+    EXPECT_EQ(order.order.totalAmount, 1350);
+}
+
+TEST_F(OrderDiscountsTest, APredefinedPercentageGoesOnWithItsMarkerLine) {
+    discount(1, {.amount = 1250});
+    addPredefined(1);
+
+    EXPECT_THAT(markerIds(), ElementsAre("1"));
+    EXPECT_EQ(markersOf("o1")[0].totalAmount, 0);
+    EXPECT_EQ(lineOf("b1")->discountType, db::DiscountTypeEnum::percentage);
+    // The application takes 12.5 % off each line (the arithmetic's net-price rounding).
+    const auto applied = applicationsOf("o1");
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].application.discountId, 1);
+    EXPECT_EQ(applied[0].application.value, 1250);
+    EXPECT_THAT(applied[0].allocations, ElementsAre(Pair("b1", 125), Pair("w1", 62)));
+    EXPECT_EQ(orderRow("o1")->totalAmount, 1500 - 187);
+}
+
+TEST_F(OrderDiscountsTest, AnIncompatiblePredefinedDiscountReplacesTheOthersButNotTheCustomOne) {
+    discount(1, {.amount = 1000});
+    discount(2, {.type = db::DiscountTypeEnum::fixedAmount, .amount = 300});
+    addCustom(db::DiscountTypeEnum::fixedAmount, 150);
+    addPredefined(1);
+    addPredefined(2);
+
+    EXPECT_THAT(markerIds(), ElementsAre("2"));
+    const auto ids = discountIdsOfApplications();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), std::optional<std::int64_t>(1)), 0);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), std::optional<std::int64_t>(2)), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), std::nullopt), 1) << "the custom discount stays";
+}
+
+TEST_F(OrderDiscountsTest, CombinableDiscountsStandTogether) {
+    discount(1, {.amount = 1000});
+    discount(2, {.type = db::DiscountTypeEnum::fixedAmount, .amount = 300});
+    combination(2, 1);
+    addPredefined(1);
+    addPredefined(2);
+    EXPECT_THAT(markerIds(), ElementsAre("1", "2"));
+    EXPECT_EQ(applicationsOf("o1").size(), 2u);
+}
+
+TEST_F(OrderDiscountsTest, ASecondCustomDiscountReplacesTheFirst) {
+    addCustom(db::DiscountTypeEnum::percentage, 1000);
+    addCustom(db::DiscountTypeEnum::fixedAmount, 300);
+    const auto applied = applicationsOf("o1");
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].application.value, 300);
+    EXPECT_EQ(orderRow("o1")->totalAmount, 1200);
+}
+
+TEST_F(OrderDiscountsTest, TheSamePercentageAgainIsRefusedOnlyWhenItCombinesWithItself) {
+    discount(1, {.amount = 1000});
+    addPredefined(1);
+    // Without a combination row the earlier copy is cleared and the discount goes on afresh.
+    addPredefined(1);
+    EXPECT_THAT(markerIds(), ElementsAre("1"));
+    ASSERT_EQ(applicationsOf("o1").size(), 1u);
+    EXPECT_THAT(applicationsOf("o1")[0].allocations, ElementsAre(Pair("b1", 100), Pair("w1", 50)));
+
+    combination(1, 1);
+    try {
+        addPredefined(1);
+        ADD_FAILURE() << "no refusal";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "discount already applied");
+    }
+    EXPECT_THAT(markerIds(), ElementsAre("1"));
+    EXPECT_EQ(applicationsOf("o1").size(), 1u);
+}
+
+TEST_F(OrderDiscountsTest, ADiscountNoLineCanTakeLeavesNothingBehind) {
+    discount(1, {.amount = 1000});
+    targetNothing(1);
+    EXPECT_THROW(addPredefined(1), DiscountHasNoEligibleItemsException);
+    EXPECT_THAT(markersOf("o1"), IsEmpty());
+    EXPECT_THAT(applicationsOf("o1"), IsEmpty());
+    EXPECT_EQ(lineOf("b1")->totalAmount, 1000);
+    EXPECT_EQ(lineOf("b1")->discountType, std::nullopt);
+
+    // The merge and split callers do not require it: the marker stays.
+    addPredefined(1, /*requireApplied=*/false);
+    EXPECT_THAT(markerIds(), ElementsAre("1"));
+    try {
+        throw DiscountHasNoEligibleItemsException();
+    } catch (const UserVisibleException& e) {
+        EXPECT_EQ(e.message(), "No item in this order can take this discount.");
+    }
+}
+
+TEST_F(OrderDiscountsTest, AFailingWriteUndoesTheWholeAdd) {
+    discount(1, {.amount = 1000});
+    sql("CREATE TRIGGER order_discounts_no_allocations BEFORE INSERT ON discount_allocations"
+        " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_THROW(addPredefined(1), std::exception);
+    EXPECT_THAT(markersOf("o1"), IsEmpty());
+    EXPECT_THAT(applicationsOf("o1"), IsEmpty());
+    EXPECT_EQ(lineOf("b1")->discountType, std::nullopt) << "the legacy columns are rolled back too";
+    EXPECT_EQ(lineOf("b1")->totalAmount, 1000);
+
+    sql("DROP TRIGGER order_discounts_no_allocations");
+    addPredefined(1);
+    EXPECT_THAT(markerIds(), ElementsAre("1"));
+}
+
+TEST_F(OrderDiscountsTest, RefusalsBeforeAnythingIsWritten) {
+    discount(1, {.amount = 10001});
+    struct Case {
+        const char* name;
+        std::function<void()> add;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {"empty order id",
+         [&] { awaitTask(registry.get<AddDiscountUseCase>()->call(1, "", heldOrder(), 1)); },
+         "orderId cannot be empty"},
+        {"negative quantity",
+         [&] { awaitTask(registry.get<AddDiscountUseCase>()->call(1, "o1", heldOrder(), -1)); },
+         "quantity cannot be less than 0"},
+        {"unknown discount", [&] { addPredefined(99); }, "discount not found"},
+        {"percentage over 100 %", [&] { addPredefined(1); }, "Must be between 0 and 10000 (basis points)."},
+        {"custom percentage over 100 %", [&] { addCustom(db::DiscountTypeEnum::percentage, 10001); },
+         "Must be between 0 and 10000 (basis points)."},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.add();
+            ADD_FAILURE() << c.name << ": no refusal";
+        } catch (const std::exception& e) {
+            EXPECT_THAT(std::string(e.what()), HasSubstr(c.text)) << c.name;
+        }
+    }
+    EXPECT_THAT(markersOf("o1"), IsEmpty());
+    EXPECT_THAT(applicationsOf("o1"), IsEmpty());
+    EXPECT_EQ(lineOf("b1")->discountType, std::nullopt);
+}
+
+TEST_F(OrderDiscountsTest, TheLegacyColumnsLeavePaidRefundedAndChildLinesAlone) {
+    auto paid = line("p1", "o1", OrderableTypeEnum::menuItem, kDiscBurger, 1, 1000);
+    auto refund = line("r1", "o1", OrderableTypeEnum::menuItem, kDiscBurger, 1, 1000);
+    refund.isRefund = 1;
+    store({paid, refund});
+    sql("INSERT INTO transactions (id, currency, amount) VALUES ('t', 'EUR', 1000)");
+    sql("INSERT INTO transaction_orderables (id, transaction_id, orderable_id, quantity) VALUES ('t-o', 't', 'p1', 1)");
+    auto useCase = registry.get<ApplyPercentageDiscountToEligibleOrderablesUseCase>();
+    pricing_storage::DiscountEligibilityResult all{{kDiscWater}, {kDiscBurger}};
+    awaitTask(useCase->call(all, {}, linesOf("o1"), 1250));
+    EXPECT_EQ(lineOf("b1")->discountAmount, 12);
+    EXPECT_EQ(lineOf("b1")->totalAmount, 880);
+    EXPECT_EQ(lineOf("w1")->totalAmount, 440);
+    EXPECT_EQ(lineOf("p1")->discountType, std::nullopt);
+    EXPECT_EQ(lineOf("r1")->discountType, std::nullopt);
+    EXPECT_THROW(awaitTask(useCase->call(all, {}, linesOf("o1"), -1)), std::invalid_argument);
+}
+
+// ---- wiring
+
+TEST_F(OrderDiscountsTest, TheRegistryWiresTheOrderDiscountsIntoTheSaleAndTheSchedule) {
+    const auto uc = registry.get<OrderUseCases>();
+    EXPECT_NE(uc->addDiscount, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ReconcileMembershipDiscountUseCase>(uc->reconcileMembershipDiscount), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<RemoveUnsatisfiedManualDiscountsUseCase>(uc->removeUnsatisfiedManualDiscounts),
+              nullptr);
+    const auto job = registry.get<OrderDiscountRemovalsCleanupJob>();
+    EXPECT_EQ(job, registry.get<OrderDiscountRemovalsCleanupJob>());
+    const auto jobs = registry.get<AppSchedule>()->jobs();
+    EXPECT_NE(std::find(jobs.begin(), jobs.end(), std::static_pointer_cast<ScheduledJob>(job)), jobs.end());
+    EXPECT_EQ(job->id(), "order_discount_removals_cleanup");
+    EXPECT_EQ(job->description(), "Delete removed automatic discounts of finished orders");
+}
+
+// ---- unsatisfied predefined discounts
+
+class UnsatisfiedDiscountsTest : public OrderDiscountsTest {
+protected:
+    void SetUp() override {
+        OrderDiscountsTest::SetUp();
+        plan("P", std::nullopt);
+        membership("customer-1", "P");
+        discount(1, {.amount = 1000, .minimumAmount = 1400});
+        requiresPlan(1, "P");
+        addPredefined(1);
+        ASSERT_EQ(orderRow("o1")->totalAmount, 1350);
+    }
+    void dropCustomer() { sql("UPDATE orders SET user_id = NULL WHERE id = 'o1'"); }
+    void removeUnsatisfied() { awaitTask(registry.get<RemoveUnsatisfiedManualDiscountsUseCase>()->call("o1")); }
+};
+
+TEST_F(UnsatisfiedDiscountsTest, LosingThePlanRemovesTheDiscountAndRestoresTheTotals) {
+    dropCustomer();
+    removeUnsatisfied();
+    EXPECT_THAT(markersOf("o1"), IsEmpty());
+    EXPECT_THAT(applicationsOf("o1"), IsEmpty());
+    EXPECT_EQ(lineOf("b1")->totalAmount, 1000);
+    EXPECT_EQ(orderRow("o1")->totalAmount, 1500);
+}
+
+TEST_F(UnsatisfiedDiscountsTest, KeptWhileTheRequisitesHoldOrTheOrderIsPaid) {
+    // Below the minimum spend after a line goes, but the requisites still hold.
+    sql("UPDATE orderables SET deleted_at = 1 WHERE id = 'w1'");
+    removeUnsatisfied();
+    EXPECT_THAT(markerIds(), ElementsAre("1"));
+
+    dropCustomer();
+    sql("UPDATE orders SET payment_status = 'PAID' WHERE id = 'o1'");
+    removeUnsatisfied();
+    EXPECT_THAT(markerIds(), ElementsAre("1"));
+    EXPECT_EQ(applicationsOf("o1").size(), 1u);
+}
+
+// ---- the allocation audit
+
+class AllocationAuditTest : public OrderDiscountFixture {
+protected:
+    void SetUp() override {
+        OrderDiscountFixture::SetUp();
+        storeOrder("o1");
+        auto discounted = line("l1", "o1", OrderableTypeEnum::menuItem, kDiscBurger, 1, 1000);
+        discounted.discountTotal = 150;
+        store({discounted});
+        application("a1", false);
+        allocation("x1", "a1", "l1", 100, false);
+    }
+    void application(const std::string& id, bool deleted) {
+        sql("INSERT INTO discount_applications (id, discountable_type, discountable_id, title, type, value_type, value,"
+            " target_type, target_selection, allocation_method, total_allocated_amount, deleted_at)"
+            " VALUES (?1, 'order', 'o1', 'D', 'manual', 'FIXED_AMOUNT', 150, 'line_item', 'all', 'across', 150, ?2)",
+            {id, deleted ? db::SqlValue(std::int64_t{5}) : db::SqlValue()});
+    }
+    void allocation(const std::string& id, const std::string& app, const std::string& lineId, std::int64_t amount,
+                    bool deleted) {
+        sql("INSERT INTO discount_allocations (id, discount_application_id, allocatable_type, allocatable_id, amount,"
+            " deleted_at) VALUES (?1, ?2, 'orderable', ?3, ?4, ?5)",
+            {id, app, lineId, amount, deleted ? db::SqlValue(std::int64_t{5}) : db::SqlValue()});
+    }
+    std::vector<DiscountAllocationMismatchDto> audit() {
+        return awaitTask(registry.get<AuditOrderDiscountAllocationsUseCase>()->call("o1"));
+    }
+    std::vector<std::string> errorLines() const {
+        std::vector<std::string> out;
+        for (const auto& entry : log->entries()) {
+            if (entry.level == LogLevel::error) out.push_back(entry.message);
+        }
+        return out;
+    }
+};
+
+TEST_F(AllocationAuditTest, ADeletedAllocationLeavesAMismatchThatIsLogged) {
+    allocation("x2", "a1", "l1", 50, true);
+    const auto found = audit();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], (DiscountAllocationMismatchDto{"l1", 150, 100}));
+    EXPECT_THAT(errorLines(), ElementsAre("Order o1: discount allocations do not match the line discounts, so the "
+                                          "server will reject it. l1: discount_total 150, allocated 100"));
+}
+
+TEST_F(AllocationAuditTest, LiveAllocationsThatAddUpGiveNoMismatch) {
+    allocation("x2", "a1", "l1", 50, false);
+    EXPECT_THAT(audit(), IsEmpty());
+    EXPECT_THAT(errorLines(), IsEmpty());
+}
+
+TEST(DiscountAllocationMismatchFinderTest, DeletedApplicationsAndFreeItemLinesDoNotCount) {
+    db::DiscountApplication live;
+    live.id = "a";
+    db::DiscountApplication gone;
+    gone.id = "g";
+    gone.deletedAt = 5;
+    auto allocation = [](const char* app, const char* lineId, std::int64_t amount) {
+        db::DiscountAllocation row;
+        row.discountApplicationId = app;
+        row.allocatableType = "orderable";
+        row.allocatableId = lineId;
+        row.amount = amount;
+        return row;
+    };
+    OrderableModel plain;
+    plain.id = "l1";
+    plain.discountTotal = 100;
+    OrderableModel gift;
+    gift.id = "l2";
+    gift.discountTotal = 300;
+    gift.discountType = db::DiscountTypeEnum::freeItems;
+    OrderableModel deleted;
+    deleted.id = "l3";
+    deleted.discountTotal = 40;
+    deleted.deletedAt = MarkedTime::utcAt(5);
+    const auto found = DiscountAllocationMismatchFinder().find(
+        {allocation("a", "l1", 60), allocation("g", "l1", 40)}, {live, gone}, {plain, gift, deleted});
+    EXPECT_THAT(found, ElementsAre(DiscountAllocationMismatchDto{"l1", 100, 60}));
+}
+
+TEST_F(AllocationAuditTest, AFailingReadIsAWarningAndAnEmptyAnswer) {
+    sql("DROP TABLE discount_allocations");
+    EXPECT_THAT(audit(), IsEmpty());
+    const auto warned = std::any_of(log->entries().begin(), log->entries().end(), [](const auto& entry) {
+        return entry.level == LogLevel::warning &&
+               entry.message == "Could not check the discount allocations of order o1";
+    });
+    EXPECT_TRUE(warned);
+}
+
+// ---- the removal markers' cleanup
+
+TEST(OrderDiscountRemovalsCleanupJobTest, DueAtStartUpAndAgainAfterADay) {
+    brelo::testing::FakeClock clock;
+    struct Counting final : order_storage::LocalOrderDiscountRemovalsDaoContract {
+        QCoro::Task<void> insert(std::int64_t, db::AutomaticDiscountKind, std::string, std::optional<std::string>,
+                                 std::optional<std::string>) override {
+            co_return;
+        }
+        QCoro::Task<std::int64_t> remove(std::int64_t, std::string) override { co_return 0; }
+        QCoro::Task<std::vector<db::LocalOrderDiscountRemoval>> getForOrder(std::string) override { co_return {}; }
+        QCoro::Task<std::int64_t> deleteForFinishedOrders() override {
+            ++runs;
+            co_return 0;
+        }
+        int runs = 0;
+    };
+    auto counting = std::make_shared<Counting>();
+    OrderDiscountRemovalsCleanupJob job(counting, clock);
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
+    clock.setNow(start.toMSecsSinceEpoch() * 1000);
+    EXPECT_TRUE(job.isDueAt(start));
+    awaitTask(job.run());
+    EXPECT_EQ(counting->runs, 1);
+    EXPECT_FALSE(job.isDueAt(start.addSecs(23 * 3600 + 59 * 60)));
+    EXPECT_TRUE(job.isDueAt(start.addSecs(24 * 3600)));
+}
+
+TEST_F(AllocationAuditTest, TheCleanupKeepsTheMarkersOfOpenOrders) {
+    storeOrder("paid", std::nullopt, db::PaymentStatusEnum::paid);
+    storeOrder("done", std::nullopt, db::PaymentStatusEnum::notPaid, db::OrderStatusEnum::completed);
+    auto removals = registry.get<order_storage::LocalOrderDiscountRemovalsDaoContract>();
+    for (const char* order : {"o1", "paid", "done"}) {
+        awaitTask(removals->insert(7, db::AutomaticDiscountKind::membership, order, std::string("staff-1"),
+                                   std::string("Members")));
+    }
+    awaitTask(registry.get<OrderDiscountRemovalsCleanupJob>()->run());
+    EXPECT_EQ(awaitTask(removals->getForOrder("o1")).size(), 1u);
+    EXPECT_THAT(awaitTask(removals->getForOrder("paid")), IsEmpty());
+    EXPECT_THAT(awaitTask(removals->getForOrder("done")), IsEmpty());
+}
+
+}  // namespace
+}  // namespace brelo::ordering

@@ -1,0 +1,138 @@
+#include "app/features/ordering/registration_parts.h"
+
+#include "app/data/app_caches.h"
+#include "app/data/database_module.h"
+#include "app/data/device_role_state.h"
+#include "app/features/order_storage/data/local_order_discount_removals_dao.h"
+#include "app/features/ordering/data/child_lines/child_line_use_cases.h"
+#include "app/features/ordering/data/discount/discount_applications_writer.h"
+#include "app/features/ordering/data/discount/discount_data_providers.h"
+#include "app/features/ordering/data/discount/legacy_discount_dual_writer.h"
+#include "app/features/ordering/data/membership/reconcile_membership_discount_use_case.h"
+#include "app/features/ordering/data/order_discounts/add_discount_use_case.h"
+#include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
+#include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
+#include "app/features/ordering/domain/collaborators/unsatisfied_discounts_step.h"
+#include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
+#include "app/features/ordering/domain/discount/discount_eligibility.h"
+#include "app/features/ordering/domain/discount/discount_removal.h"
+#include "app/features/ordering/domain/order_discounts/order_discount_rules.h"
+#include "app/features/ordering/domain/quantities/quantity_units.h"
+#include "app/features/ordering/domain/repositories/discount_repository.h"
+#include "app/features/ordering/domain/repositories/order_repository.h"
+#include "app/features/ordering/domain/repositories/orderable_repository.h"
+#include "app/features/ordering/domain/repositories/payment_repository.h"
+#include "app/features/ordering/domain/repositories/transaction_orderable_repository.h"
+#include "app/features/ordering/domain/totals/order_totals.h"
+#include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
+#include "app/features/ordering/domain/totals/vat_breakdown.h"
+#include "app/features/ordering/domain/usecases/order_queries.h"
+#include "app/features/pricing_storage/data/bxgy_rules_dao.h"
+#include "app/features/pricing_storage/data/memberships_dao.h"
+#include "app/injection/modules.h"
+#include "app/injection/service_registry.h"
+#include "app/utils/clock.h"
+#include "app/utils/log_sink.h"
+
+#include <memory>
+
+namespace brelo::ordering {
+
+// Discounts on the whole order. The add and its two companions, the membership reconciliation
+// and the unsatisfied-discount removal are new at each lookup; the membership choice and its
+// idempotency check keep nothing and are shared. The membership and unsatisfied-discount
+// steps of the automatic-discount reconciliation are these use cases. The removal markers'
+// cleanup job is one instance and takes its slot on the job schedule.
+void registerOrderDiscountServices(RegistrationContext& context) {
+    auto& r = context.registry;
+    r.registerFactory<ApplyPercentageDiscountToEligibleOrderablesUseCase>([&r] {
+        return std::make_shared<ApplyPercentageDiscountToEligibleOrderablesUseCase>(
+            r.get<DiscountExclusionPolicy>(), r.get<TransactionOrderableRepository>(), r.get<CalculateDiscountUseCase>(),
+            r.get<CalculateVatUseCase>(), r.get<UpdateChildOrderablesUseCase>());
+    });
+    r.registerFactory<CheckDiscountCombinationBeforeAddingUseCase>([&r] {
+        return std::make_shared<CheckDiscountCombinationBeforeAddingUseCase>(
+            r.get<DiscountRepository>(), r.get<order_lines::OrderableRepository>(),
+            [&r] { return r.get<ClearDiscountsForOrderUseCase>(); });
+    });
+    r.registerFactory<AddDiscountUseCase>([&r] {
+        return std::make_shared<AddDiscountUseCase>(AddDiscountUseCase::Collaborators{
+            .database = r.get<AppDatabase>(),
+            .orders = r.get<OrderRepository>(),
+            .upsertOrder = r.get<UpsertOrderUseCase>(),
+            .discounts = r.get<DiscountRepository>(),
+            .lines = r.get<order_lines::OrderableRepository>(),
+            .combination = r.get<CheckDiscountCombinationBeforeAddingUseCase>(),
+            .eligibility = r.get<GetDiscountEligibilityFromOrderablesUseCase>(),
+            .lineFilter = r.get<OrderDiscountLineFilter>(),
+            .percentage = r.get<ApplyPercentageDiscountToEligibleOrderablesUseCase>(),
+            .customDiscounts = r.get<CustomOrderDiscountRemover>(),
+            .requests = r.get<LegacyDiscountWriteRequestBuilder>(),
+            .writer = r.get<DiscountApplicationsWriter>(),
+            .totals = r.get<PersistOrderTotalsUseCase>(),
+            .role = r.get<DeviceRoleState>()});
+    });
+
+    r.registerLazySingleton<MembershipDiscountSelector>([&r] {
+        return std::make_shared<MembershipDiscountSelector>(
+            r.get<DiscountRepository>(), r.get<GetDiscountEligibilityFromOrderablesUseCase>(),
+            r.get<DiscountRequisiteEvaluator>(), r.get<OrderableQuantityScale>(), r.get<Clock>());
+    });
+    r.registerLazySingleton<MembershipDiscountIdempotencyChecker>([&r] {
+        return std::make_shared<MembershipDiscountIdempotencyChecker>(
+            r.get<AppDatabase>(), r.get<DynamicDiscountAllocationsDataProvider>(),
+            r.get<LegacyDiscountWriteRequestBuilder>(), r.get<OrderableQuantityScale>());
+    });
+    r.registerFactory<ReconcileMembershipDiscountUseCase>([&r] {
+        return std::make_shared<ReconcileMembershipDiscountUseCase>(ReconcileMembershipDiscountUseCase::Collaborators{
+            .database = r.get<AppDatabase>(),
+            .memberships = r.get<pricing_storage::MembershipsDaoContract>(),
+            .orders = r.get<OrderRepository>(),
+            .details = r.get<ConvertToOrderWithDetailsUseCase>(),
+            .payments = r.get<PaymentRepository>(),
+            .lines = r.get<order_lines::OrderableRepository>(),
+            .rules = r.get<pricing_storage::BxgyRulesDaoContract>(),
+            .exclusions = r.get<DiscountExclusionPolicy>(),
+            .lineFilter = r.get<OrderDiscountLineFilter>(),
+            .removals = r.get<order_storage::LocalOrderDiscountRemovalsDaoContract>(),
+            .applications = r.get<DynamicDiscountApplicationsDataProvider>(),
+            .selector = r.get<MembershipDiscountSelector>(),
+            .checker = r.get<MembershipDiscountIdempotencyChecker>(),
+            .requests = r.get<LegacyDiscountWriteRequestBuilder>(),
+            .writer = r.get<DiscountApplicationsWriter>(),
+            .paidLines = r.get<TransactionOrderableRepository>(),
+            .calculator = r.get<OrderTotalsCalculator>(),
+            .vats = r.get<VatCacheState>(),
+            .totals = r.get<PersistOrderTotalsUseCase>(),
+            .clock = r.get<Clock>()});
+    });
+    r.registerFactory<MembershipReconcileStep>(
+        [&r]() -> std::shared_ptr<MembershipReconcileStep> { return r.get<ReconcileMembershipDiscountUseCase>(); });
+
+    r.registerFactory<RemoveUnsatisfiedManualDiscountsUseCase>([&r] {
+        return std::make_shared<RemoveUnsatisfiedManualDiscountsUseCase>(
+            RemoveUnsatisfiedManualDiscountsUseCase::Collaborators{
+                .lines = r.get<order_lines::OrderableRepository>(),
+                .rules = r.get<pricing_storage::BxgyRulesDaoContract>(),
+                .orders = r.get<OrderRepository>(),
+                .details = r.get<ConvertToOrderWithDetailsUseCase>(),
+                .requisites = r.get<CheckDiscountRequisitesUseCase>(),
+                .remove = r.get<RemoveDiscountAndEligibleDiscountUseCase>(),
+                .totals = r.get<PersistOrderTotalsUseCase>()});
+    });
+    r.registerFactory<UnsatisfiedDiscountsStep>(
+        [&r]() -> std::shared_ptr<UnsatisfiedDiscountsStep> { return r.get<RemoveUnsatisfiedManualDiscountsUseCase>(); });
+
+    r.registerFactory<AuditOrderDiscountAllocationsUseCase>([&r] {
+        return std::make_shared<AuditOrderDiscountAllocationsUseCase>(
+            r.get<AppDatabase>(), r.get<order_lines::OrderableRepository>(),
+            r.get<DynamicDiscountApplicationsDataProvider>(), r.get<DynamicDiscountAllocationsDataProvider>(),
+            std::make_shared<const DiscountAllocationMismatchFinder>(), r.get<LogSink>());
+    });
+    r.registerLazySingleton<OrderDiscountRemovalsCleanupJob>([&r] {
+        return std::make_shared<OrderDiscountRemovalsCleanupJob>(
+            r.get<order_storage::LocalOrderDiscountRemovalsDaoContract>(), *r.get<Clock>());
+    });
+}
+
+}  // namespace brelo::ordering
