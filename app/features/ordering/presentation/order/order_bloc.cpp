@@ -109,6 +109,7 @@ void OrderBloc::registerHandlers() {
     }
     registerLineEditHandlers();
     registerAdditionHandlers();
+    registerRefundHandlers();
 }
 
 void OrderBloc::add(OrderEvent event) {

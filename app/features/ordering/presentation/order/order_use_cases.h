@@ -37,6 +37,7 @@ class MergeOrdersUseCase;
 class MoveOrderableToCourseUseCase;
 class ParkSaleUseCase;
 class PastOrderRefundLines;
+class ReleaseDigiReceiptUseCase;
 class PersistOrderTotalsUseCase;
 class PriceListLimitsStep;
 class RemoveAutomaticDiscountUseCase;
@@ -102,6 +103,8 @@ struct OrderUseCases {
     // ---- what the line edits check before they write (never null in the registry's container)
     std::shared_ptr<PastOrderRefundLines> pastOrderRefundLines;
     std::shared_ptr<FiscalReceiptSwitch> fiscalReceipts;
+    // ---- scale receipts: the reservation given back when none of a receipt's lines is kept
+    std::shared_ptr<ReleaseDigiReceiptUseCase> releaseDigiReceipt;
 };
 
 struct ParkOrderUseCases {
