@@ -27,7 +27,7 @@ constexpr const char* kPastOrderRefundNothingPicked = "Pick at least one item to
 constexpr const char* kPastOrderRefundFewerLeft =
     " has fewer items left to refund. Someone may have refunded it already. Open the order again.";
 constexpr const char* kPastOrderRefundWholeOnly = " is sold by weight. It can only be refunded whole.";
-constexpr const char* kRefundPermissionKey = "pos.order_item.refund";
+constexpr const char* kPastOrderRefundPermissionKey = "pos.order_item.refund";
 
 }  // namespace
 
@@ -37,7 +37,7 @@ QCoro::Task<std::vector<OrderableModel>> AddRefundFromPastOrderUseCase::call(
     std::string orderId, bool isFiscalReceiptEnabled, OrderWithDetails order,
     std::map<std::string, std::int64_t> quantities, std::string sourceOrderId) {
     if (!isFiscalReceiptEnabled) throw PastOrderRefundException(kPastOrderRefundNeedsFiscalTill);
-    if (!_c.permissions || !_c.permissions->has(kRefundPermissionKey)) throw RefundDeniedException();
+    if (!_c.permissions || !_c.permissions->has(kPastOrderRefundPermissionKey)) throw RefundDeniedException();
     if (sourceOrderId == orderId) throw PastOrderRefundException(kPastOrderRefundSameOrder);
     std::vector<std::pair<std::string, std::int64_t>> picked;
     for (auto& entry : quantities) {

@@ -27,7 +27,7 @@ using db::GiftReceiptStateEnum;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-db::GiftReceiptsCompanion giftReceiptRow(const std::string& id, const std::string& sourceLineId,
+db::GiftReceiptsCompanion refundsGiftReceiptRow(const std::string& id, const std::string& sourceLineId,
                                          std::optional<GiftReceiptStateEnum> state, const std::string& code = "",
                                          const std::string& orderId = "past-1") {
     auto row = db::GiftReceiptsCompanion::insert(code.empty() ? "QZGR:" + id : code, orderId, sourceLineId, 333, 56, "EUR");
@@ -36,12 +36,12 @@ db::GiftReceiptsCompanion giftReceiptRow(const std::string& id, const std::strin
     return row;
 }
 
-db::GiftReceiptsCompanion deletedRow(db::GiftReceiptsCompanion row) {
+db::GiftReceiptsCompanion refundsDeletedRow(db::GiftReceiptsCompanion row) {
     row.deletedAt = std::optional<std::int64_t>(1'700'000'000'000'000);
     return row;
 }
 
-db::GiftReceiptsCompanion issuedAt(db::GiftReceiptsCompanion row, std::optional<std::int64_t> at) {
+db::GiftReceiptsCompanion refundsIssuedAt(db::GiftReceiptsCompanion row, std::optional<std::int64_t> at) {
     row.issuedAt = at;
     return row;
 }
@@ -52,14 +52,14 @@ protected:
 };
 
 TEST_F(GiftReceiptRowsTest, CountsLeaveOutVoidedAndDeletedReceipts) {
-    seed(giftReceiptRow("a1", "line-a", GiftReceiptStateEnum::issued),
-         giftReceiptRow("a2", "line-a", GiftReceiptStateEnum::returned),
-         giftReceiptRow("a3", "line-a", std::nullopt),  // no state yet: still covers its unit
-         giftReceiptRow("a4", "line-a", GiftReceiptStateEnum::voided),
-         deletedRow(giftReceiptRow("a5", "line-a", GiftReceiptStateEnum::issued)),
-         giftReceiptRow("b1", "line-b", GiftReceiptStateEnum::voided),
-         giftReceiptRow("c1", "line-c", GiftReceiptStateEnum::issued),
-         giftReceiptRow("z1", "not-asked", GiftReceiptStateEnum::issued));
+    seed(refundsGiftReceiptRow("a1", "line-a", GiftReceiptStateEnum::issued),
+         refundsGiftReceiptRow("a2", "line-a", GiftReceiptStateEnum::returned),
+         refundsGiftReceiptRow("a3", "line-a", std::nullopt),  // no state yet: still covers its unit
+         refundsGiftReceiptRow("a4", "line-a", GiftReceiptStateEnum::voided),
+         refundsDeletedRow(refundsGiftReceiptRow("a5", "line-a", GiftReceiptStateEnum::issued)),
+         refundsGiftReceiptRow("b1", "line-b", GiftReceiptStateEnum::voided),
+         refundsGiftReceiptRow("c1", "line-c", GiftReceiptStateEnum::issued),
+         refundsGiftReceiptRow("z1", "not-asked", GiftReceiptStateEnum::issued));
 
     const auto counts = awaitTask(dao.countsBySourceOrderableIds({"line-a", "line-b", "line-c", "line-none"}));
     EXPECT_EQ(counts, (std::map<std::string, std::int64_t>{{"line-a", 3}, {"line-c", 1}}));
@@ -69,14 +69,14 @@ TEST_F(GiftReceiptRowsTest, CountsLeaveOutVoidedAndDeletedReceipts) {
 }
 
 TEST_F(GiftReceiptRowsTest, ReprintableReceiptsAreTheIssuedOnesInIssueOrder) {
-    seed(issuedAt(giftReceiptRow("r3", "l1", GiftReceiptStateEnum::issued), 300),
-         issuedAt(giftReceiptRow("r1", "l1", std::nullopt), 100),
-         issuedAt(giftReceiptRow("r2b", "l2", GiftReceiptStateEnum::issued), 200),
-         issuedAt(giftReceiptRow("r2a", "l2", GiftReceiptStateEnum::issued), 200),
-         issuedAt(giftReceiptRow("returned", "l1", GiftReceiptStateEnum::returned), 150),
-         issuedAt(giftReceiptRow("voided", "l1", GiftReceiptStateEnum::voided), 150),
-         deletedRow(issuedAt(giftReceiptRow("deleted", "l1", GiftReceiptStateEnum::issued), 150)),
-         issuedAt(giftReceiptRow("other-order", "l9", GiftReceiptStateEnum::issued, "", "past-2"), 150));
+    seed(refundsIssuedAt(refundsGiftReceiptRow("r3", "l1", GiftReceiptStateEnum::issued), 300),
+         refundsIssuedAt(refundsGiftReceiptRow("r1", "l1", std::nullopt), 100),
+         refundsIssuedAt(refundsGiftReceiptRow("r2b", "l2", GiftReceiptStateEnum::issued), 200),
+         refundsIssuedAt(refundsGiftReceiptRow("r2a", "l2", GiftReceiptStateEnum::issued), 200),
+         refundsIssuedAt(refundsGiftReceiptRow("returned", "l1", GiftReceiptStateEnum::returned), 150),
+         refundsIssuedAt(refundsGiftReceiptRow("voided", "l1", GiftReceiptStateEnum::voided), 150),
+         refundsDeletedRow(refundsIssuedAt(refundsGiftReceiptRow("deleted", "l1", GiftReceiptStateEnum::issued), 150)),
+         refundsIssuedAt(refundsGiftReceiptRow("other-order", "l9", GiftReceiptStateEnum::issued, "", "past-2"), 150));
     // A state written by another client in lower case is still issued.
     storeUnrepresentableValue("gift_receipts", "UPDATE gift_receipts SET state = 'issued' WHERE id = 'r3'");
 
@@ -86,9 +86,9 @@ TEST_F(GiftReceiptRowsTest, ReprintableReceiptsAreTheIssuedOnesInIssueOrder) {
 }
 
 // Bytes handed out in the order given; each call takes the next batch.
-class ScriptedRandomSource final : public SecureRandomSource {
+class RefundsScriptedRandomSource final : public SecureRandomSource {
 public:
-    explicit ScriptedRandomSource(std::deque<std::uint8_t> fill) : _fills(std::move(fill)) {}
+    explicit RefundsScriptedRandomSource(std::deque<std::uint8_t> fill) : _fills(std::move(fill)) {}
     std::vector<std::uint8_t> bytes(std::size_t count) override {
         ++calls;
         const std::uint8_t value = _fills.empty() ? 0 : _fills.front();
@@ -104,7 +104,7 @@ private:
 TEST_F(GiftReceiptRowsTest, CodesMapEveryByteIntoTheAlphabetWithoutLookAlikes) {
     // Every byte value: 256 wraps onto the 32 characters eight times.
     for (int value = 0; value < 256; ++value) {
-        ScriptedRandomSource random({static_cast<std::uint8_t>(value)});
+        RefundsScriptedRandomSource random({static_cast<std::uint8_t>(value)});
         const std::string code = GenerateGiftReceiptCodeUseCase::drawCode(random);
         const char expected = kGiftReceiptCodeAlphabet[static_cast<std::size_t>(value % 32)];
         EXPECT_EQ(code, std::string("QZGR:") + std::string(4, expected) + "-" + std::string(4, expected) + "-" +
@@ -125,17 +125,17 @@ TEST_F(GiftReceiptRowsTest, CodesMapEveryByteIntoTheAlphabetWithoutLookAlikes) {
 }
 
 TEST_F(GiftReceiptRowsTest, ACodeAlreadyHeldIsDrawnAgainButADeletedReceiptsCodeIsFree) {
-    seed(giftReceiptRow("held", "l1", GiftReceiptStateEnum::issued, "QZGR:2222-2222-2222"),
-         deletedRow(giftReceiptRow("gone", "l1", GiftReceiptStateEnum::issued, "QZGR:3333-3333-3333")));
-    auto random = std::make_shared<ScriptedRandomSource>(std::deque<std::uint8_t>{0, 1});
+    seed(refundsGiftReceiptRow("held", "l1", GiftReceiptStateEnum::issued, "QZGR:2222-2222-2222"),
+         refundsDeletedRow(refundsGiftReceiptRow("gone", "l1", GiftReceiptStateEnum::issued, "QZGR:3333-3333-3333")));
+    auto random = std::make_shared<RefundsScriptedRandomSource>(std::deque<std::uint8_t>{0, 1});
     GenerateGiftReceiptCodeUseCase generate(std::make_shared<GiftReceiptsDao>(testDatabase.shared()), random);
     EXPECT_EQ(awaitTask(generate.call()), "QZGR:3333-3333-3333");
     EXPECT_EQ(random->calls, 2);
 }
 
 TEST_F(GiftReceiptRowsTest, FiveCodesAllHeldStopTheIssue) {
-    seed(giftReceiptRow("held", "l1", GiftReceiptStateEnum::voided, "QZGR:2222-2222-2222"));
-    auto random = std::make_shared<ScriptedRandomSource>(std::deque<std::uint8_t>{0, 0, 0, 0, 0, 1});
+    seed(refundsGiftReceiptRow("held", "l1", GiftReceiptStateEnum::voided, "QZGR:2222-2222-2222"));
+    auto random = std::make_shared<RefundsScriptedRandomSource>(std::deque<std::uint8_t>{0, 0, 0, 0, 0, 1});
     GenerateGiftReceiptCodeUseCase generate(std::make_shared<GiftReceiptsDao>(testDatabase.shared()), random);
     try {
         awaitTask(generate.call());
@@ -150,13 +150,13 @@ TEST_F(GiftReceiptRowsTest, FiveCodesAllHeldStopTheIssue) {
 
 // ---- stored refunds of sold lines
 
-db::OrdersCompanion storedOrder(const std::string& id, bool deleted = false) {
+db::OrdersCompanion refundsStoredOrder(const std::string& id, bool deleted = false) {
     auto order = db::OrdersCompanion::insert(id, db::OrderTypeEnum::order, db::SalesChannelEnum::pos, db::CurrencyEnum::euro, 0, 0);
     if (deleted) order.deletedAt = std::optional<std::int64_t>(1'700'000'000'000'000);
     return order;
 }
 
-db::OrderablesCompanion storedRefund(const std::string& id, const std::string& orderId, std::optional<std::string> link,
+db::OrderablesCompanion refundsStoredRefund(const std::string& id, const std::string& orderId, std::optional<std::string> link,
                                      std::optional<std::string> notes, std::int64_t quantity) {
     auto line = db::OrderablesCompanion::insert(id, orderId);
     line.isRefund = std::int64_t{1};
@@ -166,7 +166,7 @@ db::OrderablesCompanion storedRefund(const std::string& id, const std::string& o
     return line;
 }
 
-db::LocalSlaveOrderablesCompanion replicaRefund(const std::string& id, const std::string& orderId,
+db::LocalSlaveOrderablesCompanion refundsReplicaRefund(const std::string& id, const std::string& orderId,
                                                 std::optional<std::string> link, std::optional<std::string> notes,
                                                 std::int64_t quantity) {
     auto line = db::LocalSlaveOrderablesCompanion::insert(id, orderId);
@@ -178,16 +178,16 @@ db::LocalSlaveOrderablesCompanion replicaRefund(const std::string& id, const std
 }
 
 TEST_F(GiftReceiptRowsTest, StoredRefundsComeFromBothStoresWithoutGiftReceiptReturns) {
-    seed(storedOrder("sale-2"), storedOrder("dropped", true),
-         storedRefund("r-link", "sale-2", std::string("src-1"), std::nullopt, 1),
-         storedRefund("r-void", "sale-2", std::nullopt, std::string("src-2"), 2),  // a processed line's void copy
-         storedRefund("r-gift", "sale-2", std::string("src-1"), std::string("gift_receipt_return:gr-1:0"), 1),
-         storedRefund("r-gift-done", "sale-2", std::string("src-1"), std::string("gift_receipt_return:gr-2:0:consumed"), 1),
-         storedRefund("r-dropped", "dropped", std::string("src-1"), std::nullopt, 5),
-         storedRefund("shared-id", "sale-2", std::string("src-2"), std::nullopt, 1),
-         replicaRefund("rep-1", "sat-order", std::string("src-1"), std::nullopt, 3),
-         replicaRefund("shared-id", "sat-order", std::string("src-1"), std::nullopt, 9),
-         replicaRefund("rep-gift", "sat-order", std::string("src-1"), std::string("gift_receipt_return:gr-3:1"), 1));
+    seed(refundsStoredOrder("sale-2"), refundsStoredOrder("dropped", true),
+         refundsStoredRefund("r-link", "sale-2", std::string("src-1"), std::nullopt, 1),
+         refundsStoredRefund("r-void", "sale-2", std::nullopt, std::string("src-2"), 2),  // a processed line's void copy
+         refundsStoredRefund("r-gift", "sale-2", std::string("src-1"), std::string("gift_receipt_return:gr-1:0"), 1),
+         refundsStoredRefund("r-gift-done", "sale-2", std::string("src-1"), std::string("gift_receipt_return:gr-2:0:consumed"), 1),
+         refundsStoredRefund("r-dropped", "dropped", std::string("src-1"), std::nullopt, 5),
+         refundsStoredRefund("shared-id", "sale-2", std::string("src-2"), std::nullopt, 1),
+         refundsReplicaRefund("rep-1", "sat-order", std::string("src-1"), std::nullopt, 3),
+         refundsReplicaRefund("shared-id", "sat-order", std::string("src-1"), std::nullopt, 9),
+         refundsReplicaRefund("rep-gift", "sat-order", std::string("src-1"), std::string("gift_receipt_return:gr-3:1"), 1));
 
     RefundRowsReader reader(testDatabase.shared());
     auto rows = awaitTask(reader.call({"src-1", "src-2"}));

@@ -18,7 +18,7 @@
 namespace brelo::ordering {
 namespace {
 
-constexpr std::int64_t kThisTill = 7;
+constexpr std::int64_t kRefundWindowTill = 7;
 
 class RefundWindowTest : public db::daos::testing::DaoTest {
 public:  // the cases' set-ups call these
@@ -73,11 +73,11 @@ public:  // the cases' set-ups call these
     // Each case has an order, a till and ids of its own.
     std::string order = "past-1";
     std::string prefix;
-    std::int64_t till = kThisTill;
+    std::int64_t till = kRefundWindowTill;
 };
 
 // The stored reads, with a Z number that cannot be read.
-class UnreadableZNumber final : public RefundWindowSources {
+class RefundWindowUnreadableZ final : public RefundWindowSources {
 public:
     std::vector<RefundWindowPayment> getTransactionsByOrder(db::Executor& ex, const std::string& orderId) const override {
         return stored.getTransactionsByOrder(ex, orderId);
@@ -184,20 +184,20 @@ TEST_F(RefundWindowTest, EachWindowFromThePaymentsAndTheirReceipts) {
 
 TEST_F(RefundWindowTest, AnUnreadableDeviceOrZNumberIsUnknownWithItsText) {
     payment("t1");
-    receipt("t1", "fr1", kThisTill, 1);
-    EXPECT_EQ(window(UnreadableZNumber{}, kThisTill), PastOrderRefundWindow::unknown);
+    receipt("t1", "fr1", kRefundWindowTill, 1);
+    EXPECT_EQ(window(RefundWindowUnreadableZ{}, kRefundWindowTill), PastOrderRefundWindow::unknown);
     EXPECT_EQ(window(StoredRefundWindowSources{}, std::nullopt), PastOrderRefundWindow::unknown);
     EXPECT_EQ(pastOrderRefundWindowMessage(PastOrderRefundWindow::unknown),
               "This till's Z could not be read, so the refund was stopped. Try again.");
     // Without payments the Z number is not asked for.
     order = "past-unpaid";
-    EXPECT_EQ(window(UnreadableZNumber{}, kThisTill), PastOrderRefundWindow::notPaid);
+    EXPECT_EQ(window(RefundWindowUnreadableZ{}, kRefundWindowTill), PastOrderRefundWindow::notPaid);
 }
 
 TEST_F(RefundWindowTest, TheUseCaseReadsThisTillsDevice) {
     zCounter(0);
     payment("t1");
-    receipt("t1", "fr1", kThisTill, 1);
+    receipt("t1", "fr1", kRefundWindowTill, 1);
     // No device state: the till cannot be told, so the window is unknown.
     CheckPastOrderRefundWindowUseCase check(testDatabase.shared(), std::make_shared<StoredRefundWindowSources>(), nullptr);
     EXPECT_EQ(brelo::testing::awaitTask(check.call("past-1")), PastOrderRefundWindow::unknown);

@@ -42,18 +42,18 @@ using db::OrderableTypeEnum;
 
 constexpr std::int64_t kRefundBurger = 10;
 
-class RefundPermissionsHeld final : public HeldPermissionsState {
+class PastOrderRefundPermissionsHeld final : public HeldPermissionsState {
 public:
     bool has(const std::string& key) const override { return held.contains(key); }
     std::set<std::string> held{"pos.order_item.refund"};
 };
 
-class RefundGateClosed final : public SaleGate {
+class PastOrderRefundGateClosed final : public SaleGate {
 public:
     void assertSaleAllowed() const override { throw TillSessionRequiredException(); }
 };
 
-struct PastLine {
+struct RefundPastLine {
     std::string id;
     OrderableTypeEnum type = OrderableTypeEnum::menuItem;
     std::int64_t quantity = 1;
@@ -95,7 +95,7 @@ protected:
         row.createdAt = 1'700'000'000'000'000;
         seed(row);
     }
-    void storeLine(const std::string& orderId, const PastLine& l) {
+    void storeLine(const std::string& orderId, const RefundPastLine& l) {
         db::Orderable line;
         line.id = l.id;
         line.orderId = orderId;
@@ -226,7 +226,7 @@ protected:
         return {};
     }
 
-    std::shared_ptr<RefundPermissionsHeld> permissions = std::make_shared<RefundPermissionsHeld>();
+    std::shared_ptr<PastOrderRefundPermissionsHeld> permissions = std::make_shared<PastOrderRefundPermissionsHeld>();
     std::size_t _lineCount = 0;
 };
 
@@ -286,11 +286,17 @@ TEST_F(PastOrderRefundsTest, LoadingRefusesInItsOrder) {
     storeOrder("sealed");
     storeLine("sealed", {.id = "s1", .quantity = 1, .total = 900});
     storeReceiptedPayment("sealed", 0);
+    // A deleted order is no longer refundable, however it was paid.
+    storeOrder("deleted");
+    storeLine("deleted", {.id = "x1", .quantity = 1, .total = 900});
+    storeReceiptedPayment("deleted");
+    run([](db::Executor& ex) { ex.runCustom("UPDATE orders SET deleted_at = 1 WHERE id = 'deleted'", {}); });
     const struct {
         const char* orderId;
         std::string message;
     } cases[] = {
         {"missing", "This order is no longer stored on this till."},
+        {"deleted", "This order is no longer stored on this till."},
         {"invoiced",
          "This order belongs to an invoice, so it can't be refunded here. Refund it with a credit note in the admin."},
         {"unpaid", "Only a fully paid order can be refunded."},
@@ -338,7 +344,7 @@ TEST_F(PastOrderRefundsTest, RefundsAreRefusedInTheirOrderWritingNothing) {
         } else {
             permissions->held.clear();
         }
-        auto refunds = c.gateOpen ? pastOrderRefunds() : pastOrderRefunds(std::make_shared<RefundGateClosed>());
+        auto refunds = c.gateOpen ? pastOrderRefunds() : pastOrderRefunds(std::make_shared<PastOrderRefundGateClosed>());
         EXPECT_EQ(refusalOf([&] { awaitTask(refunds.call("sale-1", c.fiscal, sale, c.quantities, c.source)); }), c.message);
         EXPECT_THAT(linesOf("sale-1"), ::testing::IsEmpty());
         EXPECT_FALSE(orderRowExists("sale-1"));
@@ -487,7 +493,7 @@ TEST_F(PastOrderRefundsTest, GiftReceiptReturnsAreRefusedBeforeAnythingIsWritten
         asked.isFiscalReceiptEnabled = c.fiscal;
         asked.acceptExpired = c.acceptExpired;
         asked.currency = c.currency;
-        auto returns = c.gateOpen ? giftReturns() : giftReturns(std::make_shared<RefundGateClosed>());
+        auto returns = c.gateOpen ? giftReturns() : giftReturns(std::make_shared<PastOrderRefundGateClosed>());
         EXPECT_EQ(refusalOf([&] { awaitTask(returns.call(asked, emptySale("sale-1"))); }), c.message);
         EXPECT_THAT(linesOf("sale-1"), ::testing::IsEmpty());
     }

@@ -14,7 +14,7 @@ namespace {
 
 using db::OrderableTypeEnum;
 
-OrderableModel soldRow(const std::string& id, OrderableTypeEnum type, std::int64_t quantity, std::int64_t total,
+OrderableModel pastRefundSoldRow(const std::string& id, OrderableTypeEnum type, std::int64_t quantity, std::int64_t total,
                        std::int64_t vat, std::optional<std::string> parent = std::nullopt) {
     OrderableModel row;
     row.id = id;
@@ -40,19 +40,19 @@ OrderableModel soldRow(const std::string& id, OrderableTypeEnum type, std::int64
     return row;
 }
 
-RefundablePastOrderLine refundable(OrderableModel line, std::vector<OrderableModel> children, std::int64_t taken,
+RefundablePastOrderLine pastRefundLine(OrderableModel line, std::vector<OrderableModel> children, std::int64_t taken,
                                    bool wholeLineOnly = false) {
     std::vector<std::string> names(children.size(), "Item");
     return RefundablePastOrderLine(std::move(line), std::move(children), taken, 0, wholeLineOnly, "Cola", std::nullopt,
                                    std::nullopt, names);
 }
 
-std::function<std::string()> countingIds() {
+std::function<std::string()> pastRefundCountingIds() {
     auto next = std::make_shared<int>(0);
     return [next] { return "new-" + std::to_string(++*next); };
 }
 
-constexpr MarkedTime kAddedAt = MarkedTime::localAt(1'800'000'000'000'000);
+constexpr MarkedTime kPastRefundAddedAt = MarkedTime::localAt(1'800'000'000'000'000);
 
 TEST(PastOrderRefundTest, SharesFollowTheRunningTotals) {
     const struct {
@@ -77,27 +77,27 @@ TEST(PastOrderRefundTest, UnitAmountsRoundHalvesAwayFromZero) {
 }
 
 TEST(PastOrderRefundTest, RefundableQuantityAndTotals) {
-    const auto line = soldRow("l1", OrderableTypeEnum::variant, 3, 1000, 170);
-    const auto addon = soldRow("a1", OrderableTypeEnum::addon, 3, 300, 0, "l1");
-    EXPECT_EQ(refundable(line, {addon}, 0).refundableQuantity(), 3);
-    EXPECT_EQ(refundable(line, {addon}, 1).refundableQuantity(), 2);
-    EXPECT_EQ(refundable(line, {addon}, 5).refundableQuantity(), 0);
-    EXPECT_FALSE(refundable(line, {addon}, 3).isRefundable());
+    const auto line = pastRefundSoldRow("l1", OrderableTypeEnum::variant, 3, 1000, 170);
+    const auto addon = pastRefundSoldRow("a1", OrderableTypeEnum::addon, 3, 300, 0, "l1");
+    EXPECT_EQ(pastRefundLine(line, {addon}, 0).refundableQuantity(), 3);
+    EXPECT_EQ(pastRefundLine(line, {addon}, 1).refundableQuantity(), 2);
+    EXPECT_EQ(pastRefundLine(line, {addon}, 5).refundableQuantity(), 0);
+    EXPECT_FALSE(pastRefundLine(line, {addon}, 3).isRefundable());
     // Sold by weight: all of it, or nothing once anything is taken.
-    const auto weighed = soldRow("w1", OrderableTypeEnum::variant, 350, 700, 0);
-    EXPECT_EQ(refundable(weighed, {}, 0, true).refundableQuantity(), 350);
-    EXPECT_EQ(refundable(weighed, {}, 1, true).refundableQuantity(), 0);
+    const auto weighed = pastRefundSoldRow("w1", OrderableTypeEnum::variant, 350, 700, 0);
+    EXPECT_EQ(pastRefundLine(weighed, {}, 0, true).refundableQuantity(), 350);
+    EXPECT_EQ(pastRefundLine(weighed, {}, 1, true).refundableQuantity(), 0);
 
-    const auto held = refundable(line, {addon}, 1);
+    const auto held = pastRefundLine(line, {addon}, 1);
     EXPECT_EQ(held.paidTotal(), 1300);
     EXPECT_EQ(held.refundTotalFor(1), 333 + 100);
     EXPECT_EQ(held.fullRefundTotal(), 667 + 200);
-    EXPECT_EQ(refundable(line, {addon}, 0).fullRefundTotal(), 1300);
+    EXPECT_EQ(pastRefundLine(line, {addon}, 0).fullRefundTotal(), 1300);
 }
 
 TEST(PastOrderRefundTest, OneUnitThenTheRestRefundExactlyWhatWasPaid) {
-    const auto line = soldRow("l1", OrderableTypeEnum::variant, 3, 1000, 170);
-    const auto first = buildPastOrderRefundRows(refundable(line, {}, 0), countingIds(), kAddedAt, "sale-9", 1);
+    const auto line = pastRefundSoldRow("l1", OrderableTypeEnum::variant, 3, 1000, 170);
+    const auto first = buildPastOrderRefundRows(pastRefundLine(line, {}, 0), pastRefundCountingIds(), kPastRefundAddedAt, "sale-9", 1);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].totalAmount, 333);
     EXPECT_EQ(first[0].vatAmount, 56);
@@ -105,7 +105,7 @@ TEST(PastOrderRefundTest, OneUnitThenTheRestRefundExactlyWhatWasPaid) {
     EXPECT_EQ(first[0].originalUnitPrice, 333);
     EXPECT_EQ(first[0].discountedUnitPrice, 333);
 
-    const auto rest = buildPastOrderRefundRows(refundable(line, {}, 1), countingIds(), kAddedAt, "sale-9", 2);
+    const auto rest = buildPastOrderRefundRows(pastRefundLine(line, {}, 1), pastRefundCountingIds(), kPastRefundAddedAt, "sale-9", 2);
     ASSERT_EQ(rest.size(), 1u);
     EXPECT_EQ(rest[0].totalAmount, 667);
     EXPECT_EQ(rest[0].undiscountedTotal, 667);
@@ -115,8 +115,8 @@ TEST(PastOrderRefundTest, OneUnitThenTheRestRefundExactlyWhatWasPaid) {
 }
 
 TEST(PastOrderRefundTest, ARefundLineLinksToItsSourceAndDropsWhatBelongedToTheSale) {
-    const auto line = soldRow("l1", OrderableTypeEnum::variant, 3, 1000, 170);
-    const auto rows = buildPastOrderRefundRows(refundable(line, {}, 0), countingIds(), kAddedAt, "sale-9", 1);
+    const auto line = pastRefundSoldRow("l1", OrderableTypeEnum::variant, 3, 1000, 170);
+    const auto rows = buildPastOrderRefundRows(pastRefundLine(line, {}, 0), pastRefundCountingIds(), kPastRefundAddedAt, "sale-9", 1);
     ASSERT_EQ(rows.size(), 1u);
     const auto& row = rows[0];
     EXPECT_EQ(row.id, "new-1");
@@ -125,8 +125,8 @@ TEST(PastOrderRefundTest, ARefundLineLinksToItsSourceAndDropsWhatBelongedToTheSa
     EXPECT_EQ(row.isRefund, 1);
     EXPECT_EQ(row.refundedOrderableId, "l1");
     EXPECT_EQ(row.isProcessed, 0);
-    EXPECT_EQ(row.createdAt, kAddedAt);
-    EXPECT_EQ(row.updatedAt, kAddedAt);
+    EXPECT_EQ(row.createdAt, kPastRefundAddedAt);
+    EXPECT_EQ(row.updatedAt, kPastRefundAddedAt);
     EXPECT_EQ(row.notes, std::nullopt);
     EXPECT_EQ(row.discountType, std::nullopt);
     EXPECT_EQ(row.discountAmount, std::nullopt);
@@ -140,12 +140,12 @@ TEST(PastOrderRefundTest, ARefundLineLinksToItsSourceAndDropsWhatBelongedToTheSa
 }
 
 TEST(PastOrderRefundTest, ChildrenTakeTheirShareOfUnits) {
-    const auto line = soldRow("l1", OrderableTypeEnum::variant, 3, 1000, 170);
-    const auto threeAddons = soldRow("a3", OrderableTypeEnum::addon, 3, 300, 30, "l1");
-    const auto oneAddon = soldRow("a1", OrderableTypeEnum::addon, 1, 1000, 0, "l1");
-    const auto freeAddon = soldRow("a0", OrderableTypeEnum::addon, 1, 0, 0, "l1");
-    const auto rows = buildPastOrderRefundRows(refundable(line, {threeAddons, oneAddon, freeAddon}, 0), countingIds(),
-                                               kAddedAt, "sale-9", 1);
+    const auto line = pastRefundSoldRow("l1", OrderableTypeEnum::variant, 3, 1000, 170);
+    const auto threeAddons = pastRefundSoldRow("a3", OrderableTypeEnum::addon, 3, 300, 30, "l1");
+    const auto oneAddon = pastRefundSoldRow("a1", OrderableTypeEnum::addon, 1, 1000, 0, "l1");
+    const auto freeAddon = pastRefundSoldRow("a0", OrderableTypeEnum::addon, 1, 0, 0, "l1");
+    const auto rows = buildPastOrderRefundRows(pastRefundLine(line, {threeAddons, oneAddon, freeAddon}, 0), pastRefundCountingIds(),
+                                               kPastRefundAddedAt, "sale-9", 1);
     ASSERT_EQ(rows.size(), 3u) << "the free add-on of one unit has nothing to refund";
     EXPECT_EQ(rows[1].refundedOrderableId, "a3");
     EXPECT_EQ(rows[1].parentOrderableId, "new-1");
@@ -158,14 +158,14 @@ TEST(PastOrderRefundTest, ChildrenTakeTheirShareOfUnits) {
 }
 
 TEST(PastOrderRefundTest, APackRefundsItsPartsUnderTheNewPackLine) {
-    auto pack = soldRow("pack", OrderableTypeEnum::variant, 2, 2000, 200);
+    auto pack = pastRefundSoldRow("pack", OrderableTypeEnum::variant, 2, 2000, 200);
     pack.compositionId = "comp-1";
-    const auto fee = soldRow("fee", OrderableTypeEnum::fee, 2, 100, 0, "pack");
-    const auto partA = soldRow("partA", OrderableTypeEnum::variant, 2, 0, 0, "pack");
-    const auto partB = soldRow("partB", OrderableTypeEnum::variant, 4, 0, 0, "pack");
-    const auto partAddon = soldRow("partA-addon", OrderableTypeEnum::addon, 2, 60, 0, "partA");
-    const auto rows = buildPastOrderRefundRows(refundable(pack, {fee, partA, partB, partAddon}, 0), countingIds(),
-                                               kAddedAt, "sale-9", 1);
+    const auto fee = pastRefundSoldRow("fee", OrderableTypeEnum::fee, 2, 100, 0, "pack");
+    const auto partA = pastRefundSoldRow("partA", OrderableTypeEnum::variant, 2, 0, 0, "pack");
+    const auto partB = pastRefundSoldRow("partB", OrderableTypeEnum::variant, 4, 0, 0, "pack");
+    const auto partAddon = pastRefundSoldRow("partA-addon", OrderableTypeEnum::addon, 2, 60, 0, "partA");
+    const auto rows = buildPastOrderRefundRows(pastRefundLine(pack, {fee, partA, partB, partAddon}, 0), pastRefundCountingIds(),
+                                               kPastRefundAddedAt, "sale-9", 1);
     std::vector<std::tuple<std::string, std::string, std::int64_t, std::int64_t>> got;
     for (const auto& row : rows) {
         got.emplace_back(row.refundedOrderableId.value_or("?"), row.parentOrderableId.value_or("-"),
@@ -181,9 +181,9 @@ TEST(PastOrderRefundTest, APackRefundsItsPartsUnderTheNewPackLine) {
 }
 
 TEST(PastOrderRefundTest, AWholeLineOnlyRefundKeepsTheSoldPrices) {
-    auto weighed = soldRow("w1", OrderableTypeEnum::variant, 350, 700, 70);
+    auto weighed = pastRefundSoldRow("w1", OrderableTypeEnum::variant, 350, 700, 70);
     weighed.unitPrice = 2000;  // per kilogram
-    const auto rows = buildPastOrderRefundRows(refundable(weighed, {}, 0, true), countingIds(), kAddedAt, "sale-9", 350);
+    const auto rows = buildPastOrderRefundRows(pastRefundLine(weighed, {}, 0, true), pastRefundCountingIds(), kPastRefundAddedAt, "sale-9", 350);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].quantity, 350);
     EXPECT_EQ(rows[0].totalAmount, 700);
@@ -193,11 +193,11 @@ TEST(PastOrderRefundTest, AWholeLineOnlyRefundKeepsTheSoldPrices) {
 }
 
 TEST(PastOrderRefundTest, ValueEqualityAndTextForm) {
-    const auto line = soldRow("l1", OrderableTypeEnum::variant, 3, 1000, 170);
-    EXPECT_EQ(refundable(line, {}, 1), refundable(line, {}, 1));
-    EXPECT_EQ(refundable(line, {}, 1).hash(), refundable(line, {}, 1).hash());
-    EXPECT_NE(refundable(line, {}, 1), refundable(line, {}, 2));
-    const std::string text = refundable(line, {}, 1).toString();
+    const auto line = pastRefundSoldRow("l1", OrderableTypeEnum::variant, 3, 1000, 170);
+    EXPECT_EQ(pastRefundLine(line, {}, 1), pastRefundLine(line, {}, 1));
+    EXPECT_EQ(pastRefundLine(line, {}, 1).hash(), pastRefundLine(line, {}, 1).hash());
+    EXPECT_NE(pastRefundLine(line, {}, 1), pastRefundLine(line, {}, 2));
+    const std::string text = pastRefundLine(line, {}, 1).toString();
     EXPECT_TRUE(text.starts_with("RefundablePastOrderLine(line: OrderableModel(")) << text;
     EXPECT_TRUE(text.ends_with(", takenQuantity: 1, giftReceiptHeldQuantity: 0, wholeLineOnly: false, name: Cola, "
                                "options: null, measuredQuantity: null, childNames: [])"))
