@@ -315,6 +315,7 @@ void registerServices(RegistrationContext& context) {
     registerLifecycleServices(context);
     registerCustomerPricingServices(context);
     registerOrderDiscountServices(context);
+    registerRefundServices(context);
     registerOrderBlocServices(context);
 }
 

@@ -3,6 +3,10 @@
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
 #include "app/features/ordering/data/bxgy/bxgy_child_rows_service.h"
+#include "app/features/ordering/data/refunds/add_refund_from_gift_receipt_use_case.h"
+#include "app/features/ordering/data/refunds/add_refund_from_past_order_use_case.h"
+#include "app/features/ordering/data/refunds/release_digi_receipt_use_case.h"
+#include "app/features/ordering/domain/refunds/past_order_refund_lines.h"
 #include "app/features/ordering/data/bxgy/bxgy_fee_reconcile_service.h"
 #include "app/features/ordering/data/bxgy/bxgy_materialise_service.h"
 #include "app/features/ordering/data/bxgy/bxgy_offer_links_cleanup_job.h"
@@ -157,8 +161,8 @@ void registerOrderBlocServices(RegistrationContext& context) {
             std::make_shared<BxgyReconciliationHook>(r.get<ReconcileBxgyApplicationsUseCase>());
         uc->reconcileMembershipDiscount = registeredOrNone<MembershipReconcileStep>(r);
         uc->removeUnsatisfiedManualDiscounts = registeredOrNone<UnsatisfiedDiscountsStep>(r);
-        // The line edits: past-order refunds are not kept yet, so no line is one of theirs;
-        // fiscal receipts follow the device configuration of the moment.
+        // The line edits (past-order refund lines are set with the refunds below); fiscal
+        // receipts follow the device configuration of the moment.
         uc->deleteOrderable = r.get<DeleteOrderableUseCase>();
         uc->updateOrderable = r.get<UpdateOrderableUseCase>();
         uc->updateOrderableNote = r.get<UpdateOrderableNoteUseCase>();
@@ -196,6 +200,10 @@ void registerOrderBlocServices(RegistrationContext& context) {
         uc->membershipChangeCheck = customerMembershipChangeCheck(r);
         // Order discounts: the cashier's predefined and custom discounts on the whole sale.
         uc->addDiscount = registeredOrNone<AddDiscountUseCase>(r);
+        // Refunds: past-order refunds and their lines, gift-receipt returns.
+        uc->addRefundFromPastOrder = r.get<AddRefundFromPastOrderUseCase>();
+        uc->addRefundFromGiftReceipt = r.get<AddRefundFromGiftReceiptUseCase>();
+        uc->pastOrderRefundLines = std::make_shared<HeldPastOrderRefundLines>();
         return uc;
     });
     r.registerFactory<OrderBloc>([&r] {

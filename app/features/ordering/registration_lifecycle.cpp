@@ -8,6 +8,7 @@
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/data/customer_pricing/customer_pricing_use_cases.h"
 #include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
+#include "app/features/ordering/data/refunds/release_digi_receipt_use_case.h"
 #include "app/features/ordering/domain/lifecycle/lifecycle_hooks.h"
 #include "app/features/ordering/domain/repositories/held_permissions_state.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
@@ -63,7 +64,6 @@ void registerLifecycleServices(RegistrationContext& context) {
     r.registerFactory<OccupyTableUseCase>(
         [&r] { return std::make_shared<StoredTableOccupier>(r.get<AppDatabase>(), r.get<Clock>()); });
     r.registerFactory<EnsureOrderSyncedUseCase>([] { return std::make_shared<EnsureOrderSyncedUseCase>(); });
-    r.registerFactory<ReleaseDigiReceiptUseCase>([] { return std::make_shared<ReleaseDigiReceiptUseCase>(); });
     r.registerLazySingleton<InvoiceRepository>([&r] { return std::make_shared<StoredInvoiceRepository>(r.get<Clock>()); });
 
     r.factory<ResolveOrderRefUseCase, OrderRepository, HeldPermissionsState>();

@@ -44,6 +44,8 @@ std::shared_ptr<TableOccupancy> lifecycleTableOccupancy(ServiceRegistry& r);
 void registerCustomerPricingServices(RegistrationContext& context);
 // registration_order_discounts.cpp
 void registerOrderDiscountServices(RegistrationContext& context);
+// registration_refunds.cpp
+void registerRefundServices(RegistrationContext& context);
 
 // registration_bloc.cpp
 void registerOrderBlocServices(RegistrationContext& context);

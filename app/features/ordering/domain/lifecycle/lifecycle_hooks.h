@@ -48,14 +48,6 @@ public:
     virtual QCoro::Task<void> call(std::string /*orderId*/) { co_return; }
 };
 
-// Releases a scale receipt held for this till; never fails. Until scale receipts are
-// released through the back office, nothing is sent.
-class ReleaseDigiReceiptUseCase {
-public:
-    virtual ~ReleaseDigiReceiptUseCase() = default;
-    virtual QCoro::Task<void> call(std::string /*receiptId*/) { co_return; }
-};
-
 // The invoices a paid order settles.
 class InvoiceRepository {
 public:

@@ -113,6 +113,7 @@ void OrderBloc::registerHandlers() {
     registerLifecycleHandlers();
     registerCustomerHandlers();
     registerOrderDiscountHandlers();
+    registerRefundHandlers();
 }
 
 void OrderBloc::add(OrderEvent event) {

@@ -305,6 +305,13 @@ private:
     QCoro::Task<void> onRemoveAutomaticDiscount(const OrderRemoveAutomaticDiscount& event, Emitter& emit);
     QCoro::Task<void> onRestoreAutomaticDiscount(const OrderRestoreAutomaticDiscount& event, Emitter& emit);
 
+    // ---- refunds and scale receipts (order_bloc_refunds.cpp)
+    void registerRefundHandlers();
+    bool isFiscalReceiptEnabled() const;
+    QCoro::Task<void> onAddRefundFromPastOrder(const OrderAddRefundFromPastOrder& event, Emitter& emit);
+    QCoro::Task<void> onAddRefundFromGiftReceipt(const OrderAddRefundFromGiftReceipt& event, Emitter& emit);
+    QCoro::Task<void> onOrderAddDigiReceipt(const OrderAddDigiReceipt& event, Emitter& emit);
+
     // ---- watching the order row
     void openOrderStreamListener(const std::string& orderId);
     void closeOrderStreamListener();

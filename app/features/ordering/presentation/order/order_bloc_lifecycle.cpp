@@ -6,6 +6,7 @@
 #include "app/features/order_storage/data/orders_dao.h"
 #include "app/features/ordering/data/lifecycle/lifecycle_use_cases.h"
 #include "app/features/ordering/domain/data_providers/main_table_data_providers.h"
+#include "app/features/ordering/data/refunds/release_digi_receipt_use_case.h"
 #include "app/features/ordering/domain/lifecycle/lifecycle_hooks.h"
 #include "app/features/ordering/domain/lifecycle/order_lifecycle.h"
 #include "app/features/ordering/domain/models/order_with_details.h"

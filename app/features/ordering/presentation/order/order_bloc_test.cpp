@@ -146,6 +146,11 @@ protected:
 
     // A state machine from the registry whose states and errors are recorded.
     std::shared_ptr<OrderBloc> makeBloc() {
+        // The guard's tests plug bodies of their own into the past-order refund and scale
+        // receipt events, so the state machine is built without their handlers.
+        const auto uc = registry.get<OrderUseCases>();
+        uc->addRefundFromPastOrder = nullptr;
+        uc->releaseDigiReceipt = nullptr;
         auto bloc = registry.get<OrderBloc>();
         subscriptions.push_back(bloc->listen([this](const OrderState& state) { states.push_back(state); }));
         OrderBloc::Observer observer;

@@ -47,6 +47,7 @@ class MergeOrdersUseCase;
 class MoveOrderableToCourseUseCase;
 class ParkSaleUseCase;
 class PastOrderRefundLines;
+class ReleaseDigiReceiptUseCase;
 class PersistOrderTotalsUseCase;
 class PriceListLimitsStep;
 class RemoveAutomaticDiscountUseCase;
@@ -116,6 +117,7 @@ struct OrderUseCases {
     std::shared_ptr<ResolveOrderRefUseCase> resolveOrderRef;
     std::shared_ptr<GetDeliveryTypeUseCase> getDeliveryType;
     std::shared_ptr<UpdateOrderDeliveryTypeIdUseCase> updateOrderDeliveryTypeId;
+    // the reservation of a scale receipt given back when none of its lines is kept
     std::shared_ptr<ReleaseDigiReceiptUseCase> releaseDigiReceipt;
     std::shared_ptr<const Clock> clock;
     // ---- customer pricing: whether a customer would change the membership discount (never
