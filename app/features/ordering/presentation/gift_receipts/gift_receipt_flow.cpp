@@ -1,7 +1,7 @@
-#include "app/features/ordering/domain/gift_receipts/gift_receipt_flow.h"
+#include "app/features/ordering/presentation/gift_receipts/gift_receipt_flow.h"
 
 #include "app/features/ordering/domain/gift_receipts/gift_receipt_source.h"
-#include "app/features/ordering/domain/gift_receipts/issue_gift_receipts_use_case.h"
+#include "app/features/ordering/data/gift_receipts/issue_gift_receipts_use_case.h"
 
 namespace brelo::ordering {
 
