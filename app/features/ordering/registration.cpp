@@ -311,6 +311,7 @@ void registerServices(RegistrationContext& context) {
     registerLineEditServices(context);
     registerLineAdditionServices(context);
     registerBxgyReconcileServices(context);
+    registerRefundServices(context);
     registerGiftReceiptServices(context);
     registerOrderBlocServices(context);
 }

@@ -32,6 +32,9 @@ void registerChildLineServices(RegistrationContext& context);
 void registerLineEditServices(RegistrationContext& context);
 void registerLineAdditionServices(RegistrationContext& context);
 
+// registration_refunds.cpp
+void registerRefundServices(RegistrationContext& context);
+
 // registration_gift_receipts.cpp
 void registerGiftReceiptServices(RegistrationContext& context);
 
