@@ -2,7 +2,10 @@
 
 #include "app/data/app_caches.h"
 #include "app/data/database_module.h"
+#include "app/data/device_role_state.h"
+#include "app/features/ordering/data/gift_receipts/issue_gift_receipts_use_case.h"
 #include "app/features/ordering/data/gift_receipts/local_gift_receipt_source.h"
+#include "app/features/ordering/data/refunds/generate_gift_receipt_code_use_case.h"
 #include "app/features/ordering/data/gift_receipts/stored_primary_products_data_provider.h"
 #include "app/features/ordering/domain/gift_receipts/gift_receipt_ticket_factory.h"
 #include "app/features/ordering/domain/gift_receipts/group_orderables_by_taxon_use_case.h"
@@ -48,6 +51,30 @@ void registerGiftReceiptServices(RegistrationContext& context) {
     });
     r.registerFactory<LocalGiftReceiptSource>([&r] {
         return std::make_shared<LocalGiftReceiptSource>(r.get<AppDatabase>(), r.get<ReprintGiftReceiptsUseCase>());
+    });
+    r.registerFactory<IssueGiftReceiptsUseCase>([&r] {
+        auto codes = r.get<GenerateGiftReceiptCodeUseCase>();
+        auto devices = r.get<DeviceRoleState>();
+        auto config = [&r] { return unified_config::UnifiedConfigurationState::getInstance(r); };
+        return std::make_shared<IssueGiftReceiptsUseCase>(IssueGiftReceiptsUseCase::Collaborators{
+            .nextCode = [codes] { return codes->call(); },
+            .tickets = r.get<GiftReceiptTicketFactory>(),
+            .printJobs = giftReceiptPrintJobs(r),
+            .posDeviceId = [devices]() -> std::optional<std::int64_t> {
+                return devices->isReady() ? std::optional<std::int64_t>(devices->posDeviceId()) : std::nullopt;
+            },
+            .expiry = GiftReceiptExpirySettings{
+                .enabled = [config] { const auto c = config(); return c && c->isGiftReceiptExpiryEnabled(); },
+                .variantMonths = [config](const std::optional<std::string>& variantId) -> std::int64_t {
+                    const auto c = config();
+                    return c ? c->giftReceiptExpiryMonthsForVariant(variantId) : 12;
+                },
+                .defaultMonths = [config]() -> std::int64_t {
+                    const auto c = config();
+                    return c ? c->giftReceiptDefaultExpiryMonths() : 12;
+                }},
+            .clock = r.get<Clock>(),
+            .log = r.get<LogSink>()});
     });
 }
 

@@ -1,11 +1,10 @@
 #include "app/features/ordering/data/gift_receipts/issue_gift_receipts_use_case.h"
 
 #include "app/database/generated/tables_fiscal.h"
-#include "app/database/table.h"
+#include "app/features/ordering/data/refunds/gift_receipts_dao.h"
 #include "app/features/ordering/domain/gift_receipts/gift_receipt_source.h"
 #include "app/features/ordering/domain/gift_receipts/gift_receipt_ticket_factory.h"
 #include "app/utils/clock.h"
-#include "app/utils/date_time_converter.h"
 #include "app/utils/log_sink.h"
 
 #include <algorithm>
@@ -54,8 +53,10 @@ std::optional<std::int64_t> IssueGiftReceiptsUseCase::expiryFor(const OrderableW
     const QTimeZone zone = _c.clock->localZone();
     const std::int64_t millis = baseMicros / 1000;
     const std::int64_t restMicros = baseMicros - millis * 1000;
+    // The same time of day in the till's zone, the day cut to the month's last when it has
+    // fewer days (QDate::addMonths clamps).
     const QDateTime base = QDateTime::fromMSecsSinceEpoch(millis, zone);
-    const QDateTime expiry = addMonthsNoOverflow(base, static_cast<int>(months));
+    const QDateTime expiry(base.date().addMonths(static_cast<int>(months)), base.time(), zone);
     return expiry.toMSecsSinceEpoch() * 1000 + restMicros;
 }
 
@@ -132,7 +133,7 @@ QCoro::Task<std::vector<PrintGiftReceiptDto>> IssueGiftReceiptsUseCase::call(Req
                     row.userId = request.staffId;
                     row.createdAt = std::optional<std::int64_t>(issuedAt);
                     row.updatedAt = std::optional<std::int64_t>(issuedAt);
-                    db::insert(executor, row);
+                    GiftReceiptsDao::insert(executor, row);
                     PrintGiftReceiptDto ticket = ticketTemplate;
                     ticket.code = row.code.value();
                     tickets.push_back(std::move(ticket));

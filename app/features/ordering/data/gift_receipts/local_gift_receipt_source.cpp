@@ -1,7 +1,8 @@
 #include "app/features/ordering/data/gift_receipts/local_gift_receipt_source.h"
 
 #include "app/database/database.h"
-#include "app/features/ordering/data/gift_receipts/gift_receipt_rows.h"
+#include "app/features/ordering/data/refunds/gift_receipts_dao.h"
+#include <utility>
 #include "app/features/ordering/domain/gift_receipts/gift_receipt_ticket_factory.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/utils/clock.h"
@@ -37,7 +38,9 @@ QCoro::Task<std::vector<PrintGiftReceiptDto>> ReprintGiftReceiptsUseCase::call(c
     std::vector<PrintGiftReceiptDto> printed;
     if (request.receiptIds.empty()) co_return printed;
     const std::string orderId = order.id();
-    auto rows = co_await _database->read(&GiftReceiptRows::getReprintableByOrderId, orderId);
+    auto rows = co_await _database->read(
+        static_cast<std::vector<db::GiftReceipt> (*)(db::Executor&, const std::string&)>(&GiftReceiptsDao::getReprintableByOrderId),
+        orderId);
     std::vector<db::GiftReceipt> kept;
     for (auto& row : rows) {
         if (std::find(request.receiptIds.begin(), request.receiptIds.end(), row.id) != request.receiptIds.end()) {
@@ -84,11 +87,14 @@ LocalGiftReceiptSource::LocalGiftReceiptSource(std::shared_ptr<db::Database> dat
 
 QCoro::Task<std::map<std::string, std::int64_t>> LocalGiftReceiptSource::issuedCountsFor(
     const OrderWithDetails&, std::vector<std::string> lineIds) {
-    co_return co_await _database->read(&GiftReceiptRows::countsBySourceOrderableIds, std::move(lineIds));
+    using Counts = std::map<std::string, std::int64_t> (*)(db::Executor&, const std::vector<std::string>&);
+    co_return co_await _database->read(static_cast<Counts>(&GiftReceiptsDao::countsBySourceOrderableIds), std::move(lineIds));
 }
 
 QCoro::Task<std::vector<GiftReceiptReprintEntry>> LocalGiftReceiptSource::reprintableFor(const OrderWithDetails& order) {
-    const auto rows = co_await _database->read(&GiftReceiptRows::getReprintableByOrderId, order.id());
+    const auto rows = co_await _database->read(
+        static_cast<std::vector<db::GiftReceipt> (*)(db::Executor&, const std::string&)>(&GiftReceiptsDao::getReprintableByOrderId),
+        order.id());
     std::vector<GiftReceiptReprintEntry> entries;
     for (const auto& row : rows) {
         const auto line = undeletedLine(order, row.sourceOrderableId);
@@ -103,7 +109,7 @@ QCoro::Task<void> LocalGiftReceiptSource::beginIssuanceRun(const OrderWithDetail
 
 QCoro::Task<std::vector<PrintGiftReceiptDto>> LocalGiftReceiptSource::guardedIssue(std::string lineId, LineWork work) {
     auto job = _database->transaction({}, [lineId = std::move(lineId), work = std::move(work)](db::Executor& executor) {
-        return work(executor, GiftReceiptRows::countBySourceOrderableId(executor, lineId));
+        return work(executor, GiftReceiptsDao::countBySourceOrderableId(executor, std::as_const(lineId)));
     });
     co_return co_await std::move(job);
 }

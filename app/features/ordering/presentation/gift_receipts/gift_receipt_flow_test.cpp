@@ -1,4 +1,9 @@
 #include "app/features/ordering/presentation/gift_receipts/gift_receipt_flow.h"
+#include "app/features/ordering/presentation/gift_receipts/gift_receipt_sheet_opener.h"
+#include "app/features/ordering/presentation/gift_receipts/gift_receipt_flow_services.h"
+#include "app/database/generated/tables_device.h"
+#include <QtCore/QRegularExpression>
+#include "app/features/ordering/domain/gift_receipts/gift_receipt_selection_bloc.h"
 
 #include "app/database/generated/tables_fiscal.h"
 #include "app/database/table.h"
@@ -143,6 +148,75 @@ TEST_F(GiftReceiptFlowTest, APreviewShowsIssuedThenReprintedTicketsAndSkipsAreCo
 TEST(GiftReceiptSkippedToast, CountsOneOrMany) {
     EXPECT_EQ(giftReceiptsSkippedToast(1), "1 gift receipt could no longer be reprinted and was skipped.");
     EXPECT_EQ(giftReceiptsSkippedToast(3), "3 gift receipts could no longer be reprinted and were skipped.");
+}
+
+}  // namespace
+}  // namespace brelo::ordering
+
+namespace brelo::ordering {
+namespace {
+
+// The sheet's state holder made from the till's registry loads through this till's source and
+// the stored refunds: one unit issued and one refunded leave one of three.
+TEST_F(GiftReceiptFlowTest, TheSheetLoadsThroughTheRegistrysSourceAndRefunds) {
+    const auto order = giftOrder({giftVariantLine("a", 3)});
+    presenter.choice = GiftReceiptSelectionResult{{{"a", 1}}, {}};
+    runFlow(order);
+    auto refund = lineRow("refund-1", OrderableTypeEnum::variant);
+    refund.isRefund = 1;
+    refund.refundedOrderableId = "a";
+    refund.quantity = 1;
+    refund.orderId = "order-1";
+    run([refund](db::Executor& ex) {
+        ex.runCustom("INSERT INTO orderables (id, order_id, orderable_type, quantity, is_refund, refunded_orderable_id) "
+                     "VALUES (?, ?, 'variant', 1, 1, ?)",
+                     {refund.id.value(), std::string("order-1"), std::string("a")});
+    });
+    auto bloc = createGiftReceiptSelectionBloc(registry, order, registry.get<LocalGiftReceiptSource>());
+    ASSERT_TRUE(brelo::testing::processEventsUntil([&] { return !bloc->state().isLoading(); }));
+    EXPECT_EQ(bloc->state().model.issuedQty("a"), 1);
+    EXPECT_EQ(bloc->state().model.refundedQty("a"), 1);
+    EXPECT_EQ(bloc->state().model.totalIssuableQuantity(), 1);
+    EXPECT_EQ(bloc->state().model.reprintable.size(), 1u);
+    bloc->close();
+}
+
+}  // namespace
+}  // namespace brelo::ordering
+
+namespace brelo::ordering {
+namespace {
+
+// Through the till's own wiring: without a receipt printer only the toast shows; with one, the
+// registry's issuing stores a receipt with a real code, and the missing print queue is logged
+// rather than reported as printed.
+TEST_F(GiftReceiptFlowTest, TheTillsWiringChecksThePrinterAndIssuesWithRealCodes) {
+    const auto order = giftOrder({giftVariantLine("a", 2)});
+    presenter.choice = GiftReceiptSelectionResult{{{"a", 1}}, {}};
+    brelo::testing::awaitTask(runGiftReceiptFlow(presenter, giftReceiptFlowServices(registry), order,
+                                                 registry.get<LocalGiftReceiptSource>()));
+    EXPECT_EQ(presenter.events, std::vector<std::string>{"toast: No receipt printer configured."});
+
+    db::Printer printer;
+    printer.id = "printer-1";
+    printer.name = "Counter";
+    printer.isActive = true;
+    seed(printer);
+    brelo::testing::awaitTask(registry.get<DeviceRoleState>()->init(DeviceRecord::fromJson(
+        {{"id", 7}, {"store", {{"name", "S"}}}, {"location", {{"id", 3}}}, {"receipt_printer_id", "printer-1"}})));
+    presenter.events.clear();
+    brelo::testing::awaitTask(runGiftReceiptFlow(presenter, giftReceiptFlowServices(registry), order,
+                                                 registry.get<LocalGiftReceiptSource>()));
+    EXPECT_EQ(presenter.events, std::vector<std::string>{"sheet"});
+    const auto rows = run([](db::Executor& ex) { return db::select<db::GiftReceiptsTable>(ex); });
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(QRegularExpression("^QZGR:[0-9A-Z]{4}-[0-9A-Z]{4}-[0-9A-Z]{4}$")
+                    .match(QString::fromStdString(rows[0].code))
+                    .hasMatch());
+    EXPECT_EQ(rows[0].posDeviceId, 7);
+    bool logged = false;
+    for (const auto& e : log->entries()) logged |= e.errorText == UnavailableGiftReceiptPrintJobs::kMessage;
+    EXPECT_TRUE(logged);
 }
 
 }  // namespace
