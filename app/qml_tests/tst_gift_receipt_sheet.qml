@@ -40,6 +40,12 @@ Item {
             wait(20)
         }
         function find(name) { return findChild(sheet, name) }
+        // A tap, then the rebuilt lists settle (replaced delegates are gone).
+        function tap(item) {
+            verify(item !== null)
+            mouseClick(item)
+            wait(50)
+        }
         function paneLine(paneName, lineId) {
             const pane = find(paneName)
             return pane ? findChild(pane, "line_" + lineId) : null
@@ -76,10 +82,10 @@ Item {
 
         function test_twoTapsMoveALineOfTwoWholly() {
             open("issue")
-            mouseClick(paneLine("availablePane", "l1"))
+            tap(paneLine("availablePane", "l1"))
             const badge = findChild(findChild(find("availablePane"), "group_10"), "countBadge")
             compare(badge.label, "2/3")
-            mouseClick(paneLine("availablePane", "l1"))
+            tap(paneLine("availablePane", "l1"))
             tryVerify(() => paneLine("availablePane", "l1") === null)
             const moved = paneLine("giftPane", "l1")
             verify(moved !== null)
@@ -102,9 +108,10 @@ Item {
 
         function test_collapsingAGroupCollapsesItInBothPanes() {
             open("issue")
-            mouseClick(paneLine("availablePane", "l3"))
+            tap(paneLine("availablePane", "l3"))
+            verify(paneLine("giftPane", "l3") !== null)
             const header = findChild(findChild(find("availablePane"), "group_20"), "groupHeader")
-            mouseClick(header)
+            tap(header)
             tryVerify(() => paneLine("availablePane", "l3") === null && paneLine("giftPane", "l3") === null)
         }
 
@@ -127,14 +134,14 @@ Item {
             verify(find("giftModeSwitch").visible)
             compare(find("giftModeIssue").text, "Issue new (6)")
             compare(find("giftModeReprint").text, "Reprint (3)")
-            mouseClick(paneLine("availablePane", "l4"))
-            mouseClick(find("giftModeReprint"))
+            tap(paneLine("availablePane", "l1"))
+            tap(find("giftModeReprint"))
             tryVerify(() => find("reprint_r1") !== null)
-            mouseClick(find("reprint_r1"))
+            tap(find("reprint_r1"))
             tryCompare(find("giftPrint"), "text", "Print Selected (2)")
             compare(find("giftModeIssue").text, "Issue new (6)")
             const choice = vm.choice()
-            compare(choice.mintQuantities["l4"], 1)
+            compare(choice.mintQuantities["l1"], 1)
             compare(choice.reprintReceiptIds, ["r1"])
         }
 
