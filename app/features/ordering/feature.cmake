@@ -26,3 +26,16 @@ brelo_generate_records(app
   HEADER app/features/ordering/domain/bxgy/bxgy_records.h
   OUTPUTS app_generated_outputs
   COMMENT "Generating the buy-X-get-Y evaluation records")
+
+# The gift-receipt sheet and its view model: the QML module Brelo.App.Ordering
+# (qrc:/Brelo/App/Ordering/GiftReceiptSelectionSheet.qml).
+brelo_add_feature_qml(ordering
+  URI Brelo.App.Ordering
+  QML_FILES presentation/gift_receipts/qml/GiftReceiptSelectionSheet.qml
+            presentation/gift_receipts/qml/GiftReceiptSelectionContent.qml
+            presentation/gift_receipts/qml/GiftReceiptPane.qml
+            presentation/gift_receipts/qml/GiftReceiptReprintTile.qml
+  SOURCES presentation/gift_receipts/gift_receipt_selection_view_model.h
+          presentation/gift_receipts/gift_receipt_selection_view_model.cpp
+          presentation/gift_receipts/gift_receipt_sheet_samples.h
+          presentation/gift_receipts/gift_receipt_sheet_samples.cpp)

@@ -316,6 +316,7 @@ void registerServices(RegistrationContext& context) {
     registerCustomerPricingServices(context);
     registerOrderDiscountServices(context);
     registerRefundServices(context);
+    registerGiftReceiptServices(context);
     registerOrderBlocServices(context);
 }
 

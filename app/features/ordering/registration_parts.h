@@ -47,6 +47,9 @@ void registerOrderDiscountServices(RegistrationContext& context);
 // registration_refunds.cpp
 void registerRefundServices(RegistrationContext& context);
 
+// registration_gift_receipts.cpp
+void registerGiftReceiptServices(RegistrationContext& context);
+
 // registration_bloc.cpp
 void registerOrderBlocServices(RegistrationContext& context);
 
