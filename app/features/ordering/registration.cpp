@@ -311,6 +311,7 @@ void registerServices(RegistrationContext& context) {
     registerLineEditServices(context);
     registerLineAdditionServices(context);
     registerBxgyReconcileServices(context);
+    registerSaleListenerServices(context);
     registerOrderBlocServices(context);
 }
 

@@ -32,6 +32,9 @@ void registerChildLineServices(RegistrationContext& context);
 void registerLineEditServices(RegistrationContext& context);
 void registerLineAdditionServices(RegistrationContext& context);
 
+// registration_sale_listeners.cpp
+void registerSaleListenerServices(RegistrationContext& context);
+
 // registration_bloc.cpp
 void registerOrderBlocServices(RegistrationContext& context);
 
