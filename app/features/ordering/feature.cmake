@@ -26,3 +26,14 @@ brelo_generate_records(app
   HEADER app/features/ordering/domain/bxgy/bxgy_records.h
   OUTPUTS app_generated_outputs
   COMMENT "Generating the buy-X-get-Y evaluation records")
+
+# The register's sheets around the sale: the QML module Brelo.App.Ordering
+# (qrc:/Brelo/App/Ordering/OrderRefChoiceSheet.qml ...).
+set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/presentation/order_ref_sheets/OrderRefSheets.qml"
+  PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+brelo_add_feature_qml(ordering
+  URI Brelo.App.Ordering
+  QML_FILES presentation/order_ref_sheets/OrderRefChoiceSheet.qml
+            presentation/order_ref_sheets/MenuItemActionDialog.qml
+            presentation/order_ref_sheets/MenuItemActionSheet.qml
+            presentation/order_ref_sheets/OrderRefSheets.qml)
