@@ -42,7 +42,16 @@ protected:
         });
         return found;
     }
-    QObject* button(QObject* sheet, const char* name) { return sheet->findChild<QObject*>(QLatin1String(name)); }
+    // Searched through the items on screen: the tiles a repeater made are not QObject children.
+    static QQuickItem* button(QObject* sheet, const char* name) {
+        auto* item = qobject_cast<QQuickItem*>(sheet);
+        if (!item) return nullptr;
+        if (item->objectName() == QLatin1String(name)) return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (auto* found = button(child, name)) return found;
+        }
+        return nullptr;
+    }
 
     QQmlEngine engine;
     QQuickWindow window;
@@ -58,7 +67,9 @@ TEST_F(QuickSalePresenterTest, TheChoiceSheetAnswersByItsButtonsAndNothingWhenCl
         QObject* sheet = openSheet("orderRefChoiceSheet");
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->property("orderNo").toString(), "A-12");
-        QMetaObject::invokeMethod(button(sheet, "secondaryAction"), "clicked");
+        QQuickItem* add = button(sheet, "secondaryAction");
+        ASSERT_NE(add, nullptr);
+        QMetaObject::invokeMethod(add, "clicked");
         ASSERT_TRUE(brelo::testing::processEventsUntil([&] { return outcome.done; }));
         ASSERT_FALSE(outcome.error);
         EXPECT_EQ(*outcome.value, OrderRefChoice::merge);
@@ -82,7 +93,9 @@ TEST_F(QuickSalePresenterTest, TheMenuItemSheetAnswersTheChosenTile) {
     QObject* sheet = openSheet("menuItemActionSheet");
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(sheet->property("dismissible").toBool());
-    QMetaObject::invokeMethod(button(sheet, "takeawayTile"), "clicked");
+    QQuickItem* tile = button(sheet, "takeawayTile");
+    ASSERT_NE(tile, nullptr);
+    QMetaObject::invokeMethod(tile, "clicked");
     ASSERT_TRUE(brelo::testing::processEventsUntil([&] { return outcome.done; }));
     ASSERT_FALSE(outcome.error);
     EXPECT_EQ(*outcome.value, AddMenuItemChoice::takeaway);
