@@ -154,10 +154,13 @@ void OrderListener::react(const OrderState& previous, const OrderState& current)
     if (X::becamePaidSince(current, previous)) onBecamePaid();
     // 10. The payment follows the order's lines and amounts.
     {
-        const bool changed = X::hasUpdatedOrderables(current) ||
-                             X::orderTotal(current, _amounts) != X::orderTotal(previous, _amounts) ||
-                             X::orderPaidAmount(current, _amounts) != X::orderPaidAmount(previous, _amounts) ||
-                             current.kind == K::replacedOrderForPayment || current.kind == K::orderReplaced;
+        const auto before = amountsOf(previous);
+        const auto now = amountsOf(current);
+        const auto totalOf = [](const std::optional<OrderAmounts>& a) { return a ? std::optional(a->total) : std::nullopt; };
+        const auto paidOf = [](const std::optional<OrderAmounts>& a) { return a ? std::optional(a->paid) : std::nullopt; };
+        const bool changed = X::hasUpdatedOrderables(current) || totalOf(now) != totalOf(before) ||
+                             paidOf(now) != paidOf(before) || current.kind == K::replacedOrderForPayment ||
+                             current.kind == K::orderReplaced;
         if (changed) updatePayment();
     }
     // 11. Take-away or table for a menu item.
@@ -194,6 +197,16 @@ void OrderListener::react(const OrderState& previous, const OrderState& current)
     // 20. Occupy the table of a saved change.
     if (X::shouldOccupyTable(current) && !X::hasInvoice(current) && order && order->tableId && order->id)
         spawn(occupyTable(*order->id, *order->tableId), "occupy table");
+}
+
+std::optional<OrderAmounts> OrderListener::amountsOf(const OrderState& state) {
+    if (!state.model.order || !_amounts) return std::nullopt;
+    // Consecutive states mostly share one read model: compute its totals once.
+    if (state.model.order != _amountsOrder) {
+        _amountsOfOrder = _amounts(*state.model.order);
+        _amountsOrder = state.model.order;
+    }
+    return _amountsOfOrder;
 }
 
 void OrderListener::onOrderReplaced(const OrderState& current) {
@@ -267,7 +280,7 @@ void OrderListener::updatePayment() {
     if (!_orderBloc.currentState) return;
     const OrderState now = _orderBloc.currentState();
     if (!now.model.order) return;
-    const auto total = X::orderTotal(now, _amounts).value_or(0);
+    const auto total = amountsOf(now).value_or(OrderAmounts{}).total;
     _sale.ports->initialisePayment(now.model.order->id(), total, now.model.order->treeStructure());
 }
 

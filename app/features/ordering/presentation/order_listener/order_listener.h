@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace brelo::ordering {
@@ -58,6 +59,8 @@ private:
     struct Shown;
 
     void react(const OrderState& previous, const OrderState& current);
+    // The held order's amounts, each order read model computed once.
+    std::optional<OrderAmounts> amountsOf(const OrderState& state);
     void onOrderReplaced(const OrderState& current);
     void updateLoyalty(const OrderState& previous, const OrderState& current);
     void syncInvoicedCustomer(const OrderState& current);
@@ -82,6 +85,8 @@ private:
     OrderAmountsReader _amounts;
     ClosedInvoiceOrderListener _closedInvoice;
     OrderState _previous;
+    std::shared_ptr<const OrderWithDetails> _amountsOrder;
+    OrderAmounts _amountsOfOrder;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
