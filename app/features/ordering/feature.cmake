@@ -27,11 +27,17 @@ brelo_generate_records(app
   OUTPUTS app_generated_outputs
   COMMENT "Generating the buy-X-get-Y evaluation records")
 
-# The gift-receipt sheet and its view model: the QML module Brelo.App.Ordering
-# (qrc:/Brelo/App/Ordering/GiftReceiptSelectionSheet.qml).
+# The register's sheets around the sale and the gift-receipt sheet with its view model: the
+# QML module Brelo.App.Ordering (qrc:/Brelo/App/Ordering/OrderRefChoiceSheet.qml ...).
+set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/presentation/order_ref_sheets/OrderRefSheets.qml"
+  PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 brelo_add_feature_qml(ordering
   URI Brelo.App.Ordering
-  QML_FILES presentation/gift_receipts/qml/GiftReceiptSelectionSheet.qml
+  QML_FILES presentation/order_ref_sheets/OrderRefChoiceSheet.qml
+            presentation/order_ref_sheets/MenuItemActionDialog.qml
+            presentation/order_ref_sheets/MenuItemActionSheet.qml
+            presentation/order_ref_sheets/OrderRefSheets.qml
+            presentation/gift_receipts/qml/GiftReceiptSelectionSheet.qml
             presentation/gift_receipts/qml/GiftReceiptSelectionContent.qml
             presentation/gift_receipts/qml/GiftReceiptPane.qml
             presentation/gift_receipts/qml/GiftReceiptReprintTile.qml

@@ -317,6 +317,7 @@ void registerServices(RegistrationContext& context) {
     registerOrderDiscountServices(context);
     registerRefundServices(context);
     registerGiftReceiptServices(context);
+    registerSaleListenerServices(context);
     registerOrderBlocServices(context);
 }
 

@@ -46,9 +46,10 @@ void registerCustomerPricingServices(RegistrationContext& context);
 void registerOrderDiscountServices(RegistrationContext& context);
 // registration_refunds.cpp
 void registerRefundServices(RegistrationContext& context);
-
 // registration_gift_receipts.cpp
 void registerGiftReceiptServices(RegistrationContext& context);
+// registration_sale_listeners.cpp
+void registerSaleListenerServices(RegistrationContext& context);
 
 // registration_bloc.cpp
 void registerOrderBlocServices(RegistrationContext& context);

@@ -11,7 +11,7 @@
 
 namespace brelo::ordering {
 
-enum class OrderToastKind { info, warning, error };
+enum class OrderToastKind { info, warning, error, success };
 
 struct OrderToast {
     std::string title;
