@@ -316,6 +316,37 @@ TEST_F(ApplyPriceListLimitsTest, AFailedWriteRollsBackEveryPlanAndClearsNoDiscou
     EXPECT_EQ(stored("a")->totalAmount, 1350);
 }
 
+// The cashier's order discount goes with the split in the same transaction: a failure while
+// clearing it leaves the lines as they were, and a clean run leaves no discount behind.
+TEST_F(ApplyPriceListLimitsTest, TheCashiersDiscountIsClearedInTheSplitsTransaction) {
+    order(std::nullopt);
+    limit("L1", kLimitedList, 10);
+    store({limitLine("a", 3, 400, kLimitedList)});
+    sql("INSERT INTO discount_applications (id, discountable_type, discountable_id, title, code, type, value_type,"
+        " value, target_type, target_selection, allocation_method, total_allocated_amount)"
+        " VALUES ('custom', 'order', 'o1', 'Custom', 'CUSTOM', 'manual', 'FIXED_AMOUNT', 100, 'line_item', 'all', 'across', 100)");
+    const auto before = orderLines();
+    sql("CREATE TRIGGER limit_clear_fault BEFORE UPDATE ON discount_applications BEGIN "
+        "SELECT RAISE(ABORT, 'injected fault'); END");
+    sql("CREATE TRIGGER limit_clear_delete_fault BEFORE DELETE ON discount_applications BEGIN "
+        "SELECT RAISE(ABORT, 'injected fault'); END");
+    EXPECT_THROW(apply(), std::exception);
+    EXPECT_EQ(orderLines(), before) << "the split was rolled back with the clearing";
+    sql("DROP TRIGGER limit_clear_fault");
+    sql("DROP TRIGGER limit_clear_delete_fault");
+
+    ASSERT_EQ(apply().splits.size(), 1u);
+    EXPECT_NE(orderLines(), before);
+    std::int64_t live = -1;
+    run([&live](db::Executor& ex) {
+        live = db::readInteger(
+            ex.runSelect("SELECT COUNT(*) FROM discount_applications WHERE id = 'custom' AND deleted_at IS NULL", {})
+                .values.at(0)
+                .at(0));
+    });
+    EXPECT_EQ(live, 0) << "the custom order discount went with the split";
+}
+
 TEST_F(ApplyPriceListLimitsTest, ALineOnAThirdPriceIsLeftOutAndNothingOnTheListPlansNothing) {
     order("customer-1");
     limit("L1", kLimitedList, 0);

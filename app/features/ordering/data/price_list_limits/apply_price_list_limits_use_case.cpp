@@ -94,7 +94,10 @@ QCoro::Task<LimitSplitResult> ApplyPriceListLimitsUseCase::call(std::int64_t loc
     std::shared_ptr<const LimitSplitWriter::Job> job = _c.writer->prepare();
     std::shared_ptr<const OrderableDataProvider> provider = LimitSplitWriter::linesOf(*job);
     std::shared_ptr<const LimitSplitWriter> writer = _c.writer;
-    auto writing = provider->runInTransaction([provider, writer, job, plans](db::Executor& tx) {
+    // The cashier's discounts were set for the lines as they were; they go with the new split,
+    // in the same transaction.
+    std::shared_ptr<const DiscountRemovalJob> clearing = _c.clearDiscounts->prepare();
+    auto writing = provider->runInTransaction([provider, writer, job, plans, clearing, orderId](db::Executor& tx) {
         std::vector<std::size_t> written;
         for (std::size_t i = 0; i < plans.size(); ++i) {
             const LimitPlan& p = plans[i];
@@ -105,12 +108,11 @@ QCoro::Task<LimitSplitResult> ApplyPriceListLimitsUseCase::call(std::int64_t loc
             writer->call(tx, *job, p);
             written.push_back(i);
         }
+        if (!written.empty()) ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
         return written;
     });
     const std::vector<std::size_t> written = co_await std::move(writing);
     if (written.empty()) co_return LimitSplitResult::empty();
-    // The cashier's discounts were set for the lines as they were; they go with the new split.
-    co_await _c.clearDiscounts->call(orderId);
     co_await _c.totals->callByOrderId(orderId);
 
     LimitSplitResult result;
