@@ -25,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <exception>
+#include <string>
+#include <variant>
 #include <memory>
 #include <vector>
 
@@ -61,6 +64,29 @@ protected:
         qunsetenv("XDG_DATA_HOME");
     }
 
+    // A state machine of the registry whose states, published orders and failures the test
+    // reads from `states`, `published` and `errors`; closed at the end of the test.
+    std::shared_ptr<OrderBloc> makeBloc() {
+        auto bloc = registry.get<OrderBloc>();
+        subscriptions.push_back(bloc->listen([this](const OrderState& state) { states.push_back(state); }));
+        OrderBloc::Observer observer;
+        observer.onEvent = [this](const OrderEvent& event) {
+            if (const auto* updated = std::get_if<OrderBlocUpdated>(&event)) {
+                published.push_back(updated->details.order.id.value_or(""));
+            }
+        };
+        observer.onError = [this](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                errors.push_back(e.what());
+            }
+        };
+        bloc->setObserver(observer);
+        blocs.push_back(bloc);
+        return bloc;
+    }
+
     template <typename Row>
     void seed(const Row& row) {
         brelo::testing::awaitTask(database->write([row](db::Executor& executor) { db::insert(executor, row); }));
@@ -75,6 +101,10 @@ protected:
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
     std::vector<std::shared_ptr<OrderBloc>> blocs;
+    std::vector<OrderBloc::Subscription> subscriptions;
+    std::vector<OrderState> states;
+    std::vector<std::string> published;
+    std::vector<std::string> errors;
 };
 
 }  // namespace brelo::ordering::testing

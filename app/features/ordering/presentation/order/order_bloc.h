@@ -304,6 +304,8 @@ private:
     QCoro::Task<void> onRemoveCustomOrderDiscount(const OrderRemoveCustomDiscount& event, Emitter& emit);
     QCoro::Task<void> onRemoveAutomaticDiscount(const OrderRemoveAutomaticDiscount& event, Emitter& emit);
     QCoro::Task<void> onRestoreAutomaticDiscount(const OrderRestoreAutomaticDiscount& event, Emitter& emit);
+    QCoro::Task<void> changeAutomaticDiscount(Emitter& emit, OrderStateKind busy, OrderStateKind done,
+                                              std::function<QCoro::Task<void>(std::string)> change);
 
     // ---- refunds and scale receipts (order_bloc_refunds.cpp)
     void registerRefundHandlers();

@@ -30,27 +30,6 @@ protected:
         run([](db::Executor& ex) { db::SyncMetaDao::setLastChangelogId(ex, 5); });
     }
 
-    std::shared_ptr<OrderBloc> makeBloc() {
-        auto bloc = registry.get<OrderBloc>();
-        subscriptions.push_back(bloc->listen([this](const OrderState& state) { states.push_back(state); }));
-        OrderBloc::Observer observer;
-        observer.onEvent = [this](const OrderEvent& event) {
-            if (const auto* updated = std::get_if<OrderBlocUpdated>(&event)) {
-                published.push_back(updated->details.order.id.value_or(""));
-            }
-        };
-        observer.onError = [this](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                errors.push_back(e.what());
-            }
-        };
-        bloc->setObserver(observer);
-        blocs.push_back(bloc);
-        return bloc;
-    }
-
     void holdOrder(OrderBloc& bloc, const std::string& orderId) {
         bloc.add(OrderWatch{orderId});
         ASSERT_TRUE(processEventsUntil([&] {
@@ -109,10 +88,6 @@ protected:
         return t;
     }
 
-    std::vector<OrderState> states;
-    std::vector<OrderBloc::Subscription> subscriptions;
-    std::vector<std::string> published;
-    std::vector<std::string> errors;
 };
 
 // ---- order references

@@ -80,27 +80,6 @@ protected:
         run([statement, args](db::Executor& ex) { ex.runCustom(statement, args); });
     }
 
-    std::shared_ptr<OrderBloc> makeBloc() {
-        auto bloc = registry.get<OrderBloc>();
-        subscriptions.push_back(bloc->listen([this](const OrderState& state) { states.push_back(state); }));
-        OrderBloc::Observer observer;
-        observer.onEvent = [this](const OrderEvent& event) {
-            if (const auto* updated = std::get_if<OrderBlocUpdated>(&event)) {
-                published.push_back(updated->details.order.id.value_or(""));
-            }
-        };
-        observer.onError = [this](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                errors.push_back(e.what());
-            }
-        };
-        bloc->setObserver(observer);
-        blocs.push_back(bloc);
-        return bloc;
-    }
-
     void storeOrder(const std::string& id, std::optional<std::string> tableId = std::nullopt,
                     db::PaymentStatusEnum payment = db::PaymentStatusEnum::notPaid) {
         db::Order row;
@@ -208,10 +187,6 @@ protected:
         return CalculateDiscountUseCase().call(entity);
     }
 
-    std::vector<OrderBloc::Subscription> subscriptions;
-    std::vector<OrderState> states;
-    std::vector<std::string> published;
-    std::vector<std::string> errors;
     std::size_t _lineCount = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "app/kernel/domain_exceptions.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace brelo::ordering {
 
@@ -198,17 +199,19 @@ QCoro::Task<void> OrderBloc::onRemoveCustomOrderDiscount(const OrderRemoveCustom
     if (!isClosed()) add(SyncOrder{orderId});
 }
 
-QCoro::Task<void> OrderBloc::onRemoveAutomaticDiscount(const OrderRemoveAutomaticDiscount& event, Emitter& emit) {
+// Removing or restoring an automatic discount: a refusal (or a failure, reported) is a
+// denial; otherwise the reconciliation runs and the reloaded sale is shown and published.
+QCoro::Task<void> OrderBloc::changeAutomaticDiscount(Emitter& emit, OrderStateKind busy, OrderStateKind done,
+                                                     std::function<QCoro::Task<void>(std::string)> change) {
     const std::shared_ptr<const OrderWithDetails> order = state().model.order;
     if (!order) co_return;
     const std::string orderId = order->order.id.value_or("");
-    emit(OrderState::of(OrderStateKind::removingAutomaticDiscount, state().model));
+    emit(OrderState::of(busy, state().model));
     std::optional<std::string> refusal;
     std::exception_ptr failure;
     try {
-        auto removing = _c.useCases->removeAutomaticDiscount->call(event.discountId, event.kind, orderId, event.title,
-                                                                   event.userId);
-        co_await std::move(removing);
+        auto changing = change(orderId);
+        co_await std::move(changing);
     } catch (const AutomaticDiscountChangeRefusedException& e) {
         refusal = e.message();
     } catch (...) {
@@ -226,39 +229,28 @@ QCoro::Task<void> OrderBloc::onRemoveAutomaticDiscount(const OrderRemoveAutomati
     co_await std::move(reconciling);
     auto reloading = reloadedModel(orderId);
     OrderBlocModel model = co_await std::move(reloading);
-    emit(OrderState::of(OrderStateKind::removedAutomaticDiscount, std::move(model)));
+    emit(OrderState::of(done, std::move(model)));
     if (!isClosed()) add(SyncOrder{orderId});
 }
 
+QCoro::Task<void> OrderBloc::onRemoveAutomaticDiscount(const OrderRemoveAutomaticDiscount& event, Emitter& emit) {
+    auto remove = _c.useCases->removeAutomaticDiscount;
+    auto changing = changeAutomaticDiscount(
+        emit, OrderStateKind::removingAutomaticDiscount, OrderStateKind::removedAutomaticDiscount,
+        [remove, event](std::string orderId) -> QCoro::Task<void> {
+            co_await remove->call(event.discountId, event.kind, std::move(orderId), event.title, event.userId);
+        });
+    co_await std::move(changing);
+}
+
 QCoro::Task<void> OrderBloc::onRestoreAutomaticDiscount(const OrderRestoreAutomaticDiscount& event, Emitter& emit) {
-    const std::shared_ptr<const OrderWithDetails> order = state().model.order;
-    if (!order) co_return;
-    const std::string orderId = order->order.id.value_or("");
-    emit(OrderState::of(OrderStateKind::restoringAutomaticDiscount, state().model));
-    std::optional<std::string> refusal;
-    std::exception_ptr failure;
-    try {
-        auto restoring = _c.useCases->restoreAutomaticDiscount->call(event.discountId, orderId, event.userId);
-        co_await std::move(restoring);
-    } catch (const AutomaticDiscountChangeRefusedException& e) {
-        refusal = e.message();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        reportError(failure);
-        refusal = kNotChanged;
-    }
-    if (refusal) {
-        emit(OrderState::permissionDenied(state().model, *refusal));
-        co_return;
-    }
-    auto reconciling = reconcileAutomaticDiscounts(orderId);
-    co_await std::move(reconciling);
-    auto reloading = reloadedModel(orderId);
-    OrderBlocModel model = co_await std::move(reloading);
-    emit(OrderState::of(OrderStateKind::restoredAutomaticDiscount, std::move(model)));
-    if (!isClosed()) add(SyncOrder{orderId});
+    auto restore = _c.useCases->restoreAutomaticDiscount;
+    auto changing = changeAutomaticDiscount(
+        emit, OrderStateKind::restoringAutomaticDiscount, OrderStateKind::restoredAutomaticDiscount,
+        [restore, event](std::string orderId) -> QCoro::Task<void> {
+            co_await restore->call(event.discountId, std::move(orderId), event.userId);
+        });
+    co_await std::move(changing);
 }
 
 }  // namespace brelo::ordering
