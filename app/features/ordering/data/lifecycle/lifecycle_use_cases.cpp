@@ -10,6 +10,7 @@
 #include "app/features/ordering/domain/repositories/held_permissions_state.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
+#include "app/kernel/domain_exceptions.h"
 #include "app/utils/log_sink.h"
 
 #include <stdexcept>

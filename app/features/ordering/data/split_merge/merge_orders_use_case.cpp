@@ -1,4 +1,5 @@
 #include "app/features/ordering/data/split_merge/merge_orders_use_case.h"
+#include "app/features/ordering/domain/lifecycle/order_lifecycle.h"
 
 #include "app/database/generated/tables_payments.h"
 #include "app/features/ordering/data/order/mappers/order_read_sources.h"
@@ -9,6 +10,7 @@
 #include "app/features/ordering/domain/repositories/held_permissions_state.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/split_merge/split_merge_rules.h"
+#include "app/kernel/domain_exceptions.h"
 #include "app/utils/log_sink.h"
 
 #include <set>
@@ -83,7 +85,7 @@ QCoro::Task<void> MergeOrdersUseCase::call(std::vector<std::string> sourceOrderI
     const SplitMergeStores stores = _c.stores->take();
     auto preparing = _c.reapplyDiscounts->prepare(sources, targetOrderId);
     const std::shared_ptr<const SplitMergeDiscountContext> discounts = co_await std::move(preparing);
-    const bool mayOpenParked = _c.permissions->has(MergeParkedSaleDeniedException::kPermission);
+    const bool mayOpenParked = _c.permissions->has(kParkedSaleRetrievePermission);
 
     auto merge = _c.orders->runInTransaction([stores, discounts, mayOpenParked, sources,
                                               targetOrderId](db::Executor& tx) {
@@ -104,7 +106,7 @@ QCoro::Task<void> MergeOrdersUseCase::call(std::vector<std::string> sourceOrderI
                 throw std::logic_error("Merge failed: source " + sourceId + " is cancelled/soft-deleted");
             }
             if (source->status == db::OrderStatusEnum::parked && !mayOpenParked) {
-                throw MergeParkedSaleDeniedException();
+                throw ParkedSaleDeniedException::retrieve();
             }
             stores.lines->updateOrderablesOrderId(tx, targetOrderId, sourceId);
             note = appendMergedNote(note, source->notes);

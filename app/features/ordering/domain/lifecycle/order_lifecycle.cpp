@@ -46,13 +46,4 @@ const ParkedSaleDeniedException& ParkedSaleDeniedException::remove() {
     return instance;
 }
 
-OrderNotFoundException::OrderNotFoundException(std::string orderId)
-    : UserVisibleException("OrderNotFoundException", "Order not found. Please try again.", std::nullopt, true),
-      _orderId(std::move(orderId)) {}
-
-OrderTransactionsNotFoundException::OrderTransactionsNotFoundException(std::string orderId)
-    : UserVisibleException("OrderTransactionsNotFoundException", "No transactions found for order. Please try again.",
-                           std::nullopt, true),
-      _orderId(std::move(orderId)) {}
-
 }  // namespace brelo::ordering

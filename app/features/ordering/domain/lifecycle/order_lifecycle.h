@@ -43,24 +43,4 @@ private:
     explicit ParkedSaleDeniedException(std::string message);
 };
 
-// Settling an order that is not stored.
-class OrderNotFoundException : public UserVisibleException {
-public:
-    explicit OrderNotFoundException(std::string orderId);
-    const std::string& orderId() const { return _orderId; }
-
-private:
-    std::string _orderId;
-};
-
-// Settling an order that has no payments.
-class OrderTransactionsNotFoundException : public UserVisibleException {
-public:
-    explicit OrderTransactionsNotFoundException(std::string orderId);
-    const std::string& orderId() const { return _orderId; }
-
-private:
-    std::string _orderId;
-};
-
 }  // namespace brelo::ordering

@@ -8,12 +8,6 @@
 
 namespace brelo::ordering {
 
-MergeOrderConflictException::MergeOrderConflictException()
-    : UserVisibleException("MergeOrderConflictException", kMessage, std::nullopt, true) {}
-
-MergeParkedSaleDeniedException::MergeParkedSaleDeniedException()
-    : UserVisibleException("MergeParkedSaleDeniedException", kMessage, std::nullopt, true) {}
-
 std::string trimmedText(const std::string& text) {
     const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
     const auto begin = std::find_if(text.begin(), text.end(), notSpace);

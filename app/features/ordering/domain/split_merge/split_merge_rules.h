@@ -19,23 +19,6 @@ struct Transaction;
 
 namespace brelo::ordering {
 
-// Two orders whose bills were split in different ways (by items, by amount) cannot be merged.
-class MergeOrderConflictException : public UserVisibleException {
-public:
-    static constexpr const char* kMessage =
-        "Cannot merge orders with different split bill types (Split Items and Split Amount).";
-    MergeOrderConflictException();
-};
-
-// A parked sale merged by someone without the right to open parked sales.
-class MergeParkedSaleDeniedException : public UserVisibleException {
-public:
-    static constexpr const char* kMessage =
-        "You don't have permission to open parked sales. Ask a manager to open it.";
-    static constexpr const char* kPermission = "pos.parked_sale.retrieve";
-    MergeParkedSaleDeniedException();
-};
-
 // The sources worth merging: trimmed non-empty ids other than the target, each once, first
 // occurrence and list order kept.
 std::vector<std::string> cleanMergeSources(const std::vector<std::string>& sourceOrderIds,

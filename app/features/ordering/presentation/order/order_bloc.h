@@ -304,6 +304,8 @@ private:
     QCoro::Task<void> onRemoveCustomOrderDiscount(const OrderRemoveCustomDiscount& event, Emitter& emit);
     QCoro::Task<void> onRemoveAutomaticDiscount(const OrderRemoveAutomaticDiscount& event, Emitter& emit);
     QCoro::Task<void> onRestoreAutomaticDiscount(const OrderRestoreAutomaticDiscount& event, Emitter& emit);
+    QCoro::Task<void> writeOrderDiscount(Emitter& emit, std::string orderId, std::optional<std::int64_t> addedDiscountId,
+                                         std::function<QCoro::Task<void>()> write);
     QCoro::Task<void> changeAutomaticDiscount(Emitter& emit, OrderStateKind busy, OrderStateKind done,
                                               std::function<QCoro::Task<void>(std::string)> change);
 

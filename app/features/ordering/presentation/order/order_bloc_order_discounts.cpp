@@ -109,27 +109,13 @@ QCoro::Task<void> OrderBloc::onOrderAddDiscount(const OrderAddDiscount& event, E
     const std::string orderId = order->order.id.value_or("");
     std::optional<DiscountAttribution> attribution;
     if (event.issuedByUserId) attribution = DiscountAttribution{*event.issuedByUserId, std::nullopt};
-    std::optional<std::string> refusal;
-    std::exception_ptr failure;
-    try {
-        auto adding = uc.addDiscount->call(event.discountId, orderId, *order, 1, attribution, std::nullopt, true);
-        co_await std::move(adding);
-    } catch (const DiscountHasNoEligibleItemsException& e) {
-        refusal = e.message();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (refusal) {
-        emit(OrderState::permissionDenied(state().model, *refusal));
-        co_return;
-    }
-    if (failure) {
-        reportError(failure);
-        emit(OrderState::of(OrderStateKind::orderDiscountFailed, state().model));
-        co_return;
-    }
-    emit(orderDiscountAddedState(state().model, event.discountId));
-    if (!isClosed()) add(SyncOrder{orderId});
+    auto addDiscount = uc.addDiscount;
+    auto writing = writeOrderDiscount(
+        emit, orderId, event.discountId,
+        [addDiscount, event, orderId, order, attribution]() -> QCoro::Task<void> {
+            co_await addDiscount->call(event.discountId, orderId, *order, 1, attribution, std::nullopt, true);
+        });
+    co_await std::move(writing);
 }
 
 QCoro::Task<void> OrderBloc::onApplyCustomOrderDiscount(const OrderApplyCustomDiscount& event, Emitter& emit) {
@@ -147,15 +133,45 @@ QCoro::Task<void> OrderBloc::onApplyCustomOrderDiscount(const OrderApplyCustomDi
     emit(OrderState::of(OrderStateKind::orderDiscountAdding, state().model));
 
     const std::string orderId = order->order.id.value_or("");
+    auto addDiscount = _c.useCases->addDiscount;
+    const CashierDiscountAllowed allowed = *decision;
+    auto writing = writeOrderDiscount(
+        emit, orderId, std::nullopt, [this, addDiscount, event, orderId, order, allowed]() -> QCoro::Task<void> {
+            auto discount = CustomOrderDiscount::model(event.value, event.valueType, event.reason);
+            co_await addDiscount->call(std::nullopt, orderId, *order, 1, allowed.attribution, std::move(discount),
+                                       true);
+            co_await recordApproval(allowed);
+        });
+    co_await std::move(writing);
+}
+
+QCoro::Task<void> OrderBloc::onRemoveCustomOrderDiscount(const OrderRemoveCustomDiscount& event, Emitter& emit) {
+    const std::shared_ptr<const OrderWithDetails> order = state().model.order;
+    if (!order) co_return;
+    if (!event.hasPermission) {
+        emit(OrderState::permissionDenied(state().model, kNoRemovePermission));
+        co_return;
+    }
+    emit(OrderState::of(OrderStateKind::orderDiscountAdding, state().model));
+    const std::string orderId = order->order.id.value_or("");
+    auto remove = _c.useCases->removeCustomOrderDiscount;
+    auto writing = writeOrderDiscount(emit, orderId, std::nullopt, [remove, orderId]() -> QCoro::Task<void> {
+        co_await remove->call(orderId);
+    });
+    co_await std::move(writing);
+}
+
+// The write of an order discount: no eligible item is a denial with its text, any other
+// failure is reported and shown as failed; otherwise the sale shows the discount and is
+// published.
+QCoro::Task<void> OrderBloc::writeOrderDiscount(Emitter& emit, std::string orderId,
+                                                std::optional<std::int64_t> addedDiscountId,
+                                                std::function<QCoro::Task<void>()> write) {
     std::optional<std::string> refusal;
     std::exception_ptr failure;
     try {
-        auto discount = CustomOrderDiscount::model(event.value, event.valueType, event.reason);
-        auto adding = _c.useCases->addDiscount->call(std::nullopt, orderId, *order, 1, decision->attribution,
-                                                     std::move(discount), true);
-        co_await std::move(adding);
-        auto recording = recordApproval(*decision);
-        co_await std::move(recording);
+        auto writing = write();
+        co_await std::move(writing);
     } catch (const DiscountHasNoEligibleItemsException& e) {
         refusal = e.message();
     } catch (...) {
@@ -170,32 +186,7 @@ QCoro::Task<void> OrderBloc::onApplyCustomOrderDiscount(const OrderApplyCustomDi
         emit(OrderState::of(OrderStateKind::orderDiscountFailed, state().model));
         co_return;
     }
-    emit(orderDiscountAddedState(state().model, std::nullopt));
-    if (!isClosed()) add(SyncOrder{orderId});
-}
-
-QCoro::Task<void> OrderBloc::onRemoveCustomOrderDiscount(const OrderRemoveCustomDiscount& event, Emitter& emit) {
-    const std::shared_ptr<const OrderWithDetails> order = state().model.order;
-    if (!order) co_return;
-    if (!event.hasPermission) {
-        emit(OrderState::permissionDenied(state().model, kNoRemovePermission));
-        co_return;
-    }
-    emit(OrderState::of(OrderStateKind::orderDiscountAdding, state().model));
-    const std::string orderId = order->order.id.value_or("");
-    std::exception_ptr failure;
-    try {
-        auto removing = _c.useCases->removeCustomOrderDiscount->call(orderId);
-        co_await std::move(removing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        reportError(failure);
-        emit(OrderState::of(OrderStateKind::orderDiscountFailed, state().model));
-        co_return;
-    }
-    emit(orderDiscountAddedState(state().model, std::nullopt));
+    emit(orderDiscountAddedState(state().model, addedDiscountId));
     if (!isClosed()) add(SyncOrder{orderId});
 }
 

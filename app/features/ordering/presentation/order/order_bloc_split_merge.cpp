@@ -1,4 +1,5 @@
 // Splitting the current order into two bills, and merging orders into one.
+#include "app/features/ordering/domain/lifecycle/order_lifecycle.h"
 #include "app/features/ordering/presentation/order/order_bloc.h"
 
 #include "app/data/device_role_state.h"
@@ -145,7 +146,7 @@ QCoro::Task<void> OrderBloc::onMergeOrder(const MergeOrder& event, Emitter& emit
         _c.log->info("Order merged and replaced " + event.targetOrderId);
         if (!isClosed()) add(OrderWatch{event.targetOrderId});
         co_return;
-    } catch (const MergeParkedSaleDeniedException& e) {
+    } catch (const ParkedSaleDeniedException& e) {
         parkedRefusal = true;
         parkedMessage = e.message();
     } catch (...) {
