@@ -20,19 +20,6 @@ namespace brelo::ordering {
 
 namespace {
 
-bool splitMergeKeepsPlatformTotals(const std::optional<db::SalesChannelEnum>& channel) {
-    if (!channel) return false;
-    switch (*channel) {
-    case db::SalesChannelEnum::bolt:
-    case db::SalesChannelEnum::wolt:
-    case db::SalesChannelEnum::woocommerce:
-    case db::SalesChannelEnum::unknown:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // What was paid on the order in money that can be given back (each payment once, however many
 // receipts it is linked to), less its deductible payments.
 std::int64_t splitMergeNetPaid(db::Executor& executor, const std::string& orderId) {
@@ -90,23 +77,13 @@ OrderWithDetails storeOrderTotalsIn(db::Executor& executor, const SplitMergeStor
     if (!row) throw std::runtime_error("Order not found: " + orderId);
     OrderWithDetails order =
         stores.orders->getOrderByIdWithDetails(executor, orderId, false, stores.locationId.value_or(0));
-    if (splitMergeKeepsPlatformTotals(order.order.salesChannel)) return order;
+    if (PersistOrderTotalsUseCase::keepsPlatformTotals(order.order.salesChannel)) return order;
 
     const OrderMoneyViews views(order, *stores.calculator, *stores.vats);
     const OrderTotalsDto totals = views.totals();
-    const std::int64_t redeemed = views.deductibleTransactionsTotal();
-    if (totals.redeemableTotal < redeemed) {
-        throw PaidAmountViolationException::redemption(redeemed, totals.redeemableTotal);
-    }
-    if (order.order.paidAmount.value_or(0) != 0 || totals.deductiblePaymentsTotal != 0) {
-        const std::int64_t netPaid = splitMergeNetPaid(executor, orderId);
-        if (netPaid > 0 && totals.total < netPaid) {
-            throw PaidAmountViolationException(PersistOrderTotalsUseCase::kBelowPaid);
-        }
-        if (netPaid < 0 && netPaid < totals.total) {
-            throw PaidAmountViolationException(PersistOrderTotalsUseCase::kBelowPaidOut);
-        }
-    }
+    const bool anyPaid = order.order.paidAmount.value_or(0) != 0 || totals.deductiblePaymentsTotal != 0;
+    PersistOrderTotalsUseCase::checkAgainstPaid(totals, views.deductibleTransactionsTotal(),
+                                                anyPaid ? splitMergeNetPaid(executor, orderId) : 0);
     OrderModel stored;
     stored.id = orderId;
     stored.subTotal = totals.refundExcludedSubTotal;

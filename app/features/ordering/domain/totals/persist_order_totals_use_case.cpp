@@ -16,20 +16,6 @@ namespace brelo::ordering {
 
 namespace {
 
-// The sales platforms own the totals of their orders.
-bool keepsPlatformTotals(const std::optional<db::SalesChannelEnum>& channel) {
-    if (!channel) return false;
-    switch (*channel) {
-    case db::SalesChannelEnum::bolt:
-    case db::SalesChannelEnum::wolt:
-    case db::SalesChannelEnum::woocommerce:
-    case db::SalesChannelEnum::unknown:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Each payment once: the payment read gives a transaction once per fiscal receipt linked to
 // it, and a payment printed on two receipts was still paid once.
 std::int64_t paidOnOrder(const std::vector<TransactionsDto>& payments) {
@@ -43,6 +29,28 @@ std::int64_t paidOnOrder(const std::vector<TransactionsDto>& payments) {
 }
 
 }  // namespace
+
+bool PersistOrderTotalsUseCase::keepsPlatformTotals(const std::optional<db::SalesChannelEnum>& channel) {
+    if (!channel) return false;
+    switch (*channel) {
+    case db::SalesChannelEnum::bolt:
+    case db::SalesChannelEnum::wolt:
+    case db::SalesChannelEnum::woocommerce:
+    case db::SalesChannelEnum::unknown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PersistOrderTotalsUseCase::checkAgainstPaid(const OrderTotalsDto& totals, std::int64_t redeemed,
+                                                 std::int64_t netPaid) {
+    if (totals.redeemableTotal < redeemed) {
+        throw PaidAmountViolationException::redemption(redeemed, totals.redeemableTotal);
+    }
+    if (netPaid > 0 && totals.total < netPaid) throw PaidAmountViolationException(kBelowPaid);
+    if (netPaid < 0 && netPaid < totals.total) throw PaidAmountViolationException(kBelowPaidOut);
+}
 
 QCoro::Task<bool> NoPackLineVatRestamp::call(const OrderWithDetails&) { co_return false; }
 
@@ -71,14 +79,11 @@ QCoro::Task<OrderWithDetails> PersistOrderTotalsUseCase::call(OrderWithDetails o
     const OrderMoneyViews views(order, *_calculator, *_vats);
     const OrderTotalsDto totals = views.totals();
     const std::int64_t redeemed = views.deductibleTransactionsTotal();
-    if (totals.redeemableTotal < redeemed) {
-        throw PaidAmountViolationException::redemption(redeemed, totals.redeemableTotal);
-    }
+    checkAgainstPaid(totals, redeemed, 0);  // before the payments are read
 
     auto paid = netPaidAmount(order, totals.deductiblePaymentsTotal);
     const std::int64_t netPaid = co_await std::move(paid);
-    if (netPaid > 0 && totals.total < netPaid) throw PaidAmountViolationException(kBelowPaid);
-    if (netPaid < 0 && netPaid < totals.total) throw PaidAmountViolationException(kBelowPaidOut);
+    checkAgainstPaid(totals, redeemed, netPaid);
 
     const std::int64_t vat = views.chargedVatMinor();
     auto write = _orders->updateOrderTotal(order.id(), totals.refundExcludedSubTotal, totals.total, vat,

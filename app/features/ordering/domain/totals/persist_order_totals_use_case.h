@@ -39,10 +39,17 @@ public:
     QCoro::Task<bool> call(const OrderWithDetails& order) override;
 };
 
+struct OrderTotalsDto;
+
 class PersistOrderTotalsUseCase {
 public:
     static constexpr const char* kBelowPaid = "Cannot reduce order total below the amount already paid.";
     static constexpr const char* kBelowPaidOut = "Cannot reduce the refund below the amount already paid out.";
+    // The sales platforms own the totals of their orders: nothing is stored for them.
+    static bool keepsPlatformTotals(const std::optional<db::SalesChannelEnum>& channel);
+    // Refuses totals that fall below what was redeemed or paid (`netPaid`: paid in
+    // money that can be given back, less the deductible payments).
+    static void checkAgainstPaid(const OrderTotalsDto& totals, std::int64_t redeemed, std::int64_t netPaid);
 
     PersistOrderTotalsUseCase(std::shared_ptr<OrderRepository> orders,
                               std::shared_ptr<ConvertToOrderWithDetailsUseCase> convert,
