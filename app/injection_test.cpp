@@ -1,5 +1,7 @@
 #include "app/injection.h"
 
+#include <QtCore/QElapsedTimer>
+
 #include "app/app.h"
 #include "app/components/form_field/popup_keyboard_form_field_state.h"
 #include "app/components/keyboard/keyboard_environment.h"
@@ -160,6 +162,37 @@ TEST_F(ConfigureDependencies, FillsTheRegistryAndOpensTheDatabaseInTheDataFolder
     EXPECT_TRUE(registry.isReady<AppRouter>());
     EXPECT_TRUE(registry.isReady<AppDatabase>());
     EXPECT_TRUE(QFile::exists(_data.path() + QStringLiteral("/brelo_pos/brelo_pos.db")));
+}
+
+// The statements run on the database thread reach the in-app log on the GUI thread, every one
+// and in the order they ran, however many gather before the GUI thread takes them.
+TEST_F(ConfigureDependencies, TheStatementLogReachesTheLoggerInOrder) {
+    Environment::unload();
+    Environment::loadFromText("DOMAIN=brelo.example\nSCHEME=https://\nLOG_ENABLED=true\nLOG_HISTORY=true\n");
+    ServiceRegistry registry;
+    registerStandInStartupServices(registry, _data.path());
+    testing::awaitTask(configureDependencies(registry));
+    auto logger = registry.get<AppLogger>();
+    constexpr int statements = 40;
+    testing::awaitTask(registry.get<AppDatabase>()->read([](db::Executor& executor) {
+        for (int i = 0; i < statements; ++i) executor.runSelect("SELECT " + std::to_string(i) + " AS step_marker", {});
+        return 0;
+    }));
+    const auto seen = [&logger] {
+        std::vector<int> steps;
+        for (const auto& record : logger->history()) {
+            const auto at = record.message.find("SELECT ");
+            if (at == std::string::npos || record.message.find(" AS step_marker") == std::string::npos) continue;
+            steps.push_back(std::stoi(record.message.substr(at + 7)));
+        }
+        return steps;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (seen().size() < statements && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::vector<int> expected(statements);
+    for (int i = 0; i < statements; ++i) expected[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(seen(), expected);
 }
 
 TEST_F(ConfigureDependencies, FillingTwiceFailsOnTheFirstDuplicate) {

@@ -30,11 +30,12 @@ const std::vector<std::string>& connectionAcceptedStatements();
 inline constexpr std::chrono::milliseconds defaultBusyTimeout{30000};
 
 // The one SQLite connection of the process. Lives on, and is only touched from, the database
-// thread. Opens lazily; caches up to 64 prepared statements by SQL text (least recently used
-// closed first).
+// thread. Opens lazily; caches up to 256 prepared statements by SQL text (least recently used
+// closed first). One edit of a sale runs well over a hundred distinct statements; a cache
+// smaller than that cycle is emptied before any statement comes round again.
 class Connection {
 public:
-    static constexpr std::size_t statementCacheSize = 64;
+    static constexpr std::size_t statementCacheSize = 256;
 
     explicit Connection(std::string path, std::chrono::milliseconds busyTimeout = defaultBusyTimeout);
     ~Connection();

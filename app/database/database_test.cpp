@@ -189,15 +189,17 @@ TEST_F(DatabaseTest, InterleavingCoroutinesNeverShareATransaction) {
     EXPECT_THAT(counts, ElementsAre(40, 20));
 }
 
-TEST_F(DatabaseTest, PreparedStatementsAreCachedUpToSixtyFour) {
+TEST_F(DatabaseTest, PreparedStatementsAreCachedUpToTheCacheSize) {
     Connection connection(dir.stdPath("cache.db"));
     connection.open();
-    for (int i = 0; i < 70; ++i) connection.select("SELECT ?+" + std::to_string(i), {std::int64_t{i}});
+    const int distinct = static_cast<int>(Connection::statementCacheSize) + 6;
+    for (int i = 0; i < distinct; ++i) connection.select("SELECT ?+" + std::to_string(i), {std::int64_t{i}});
     EXPECT_EQ(connection.cachedStatements(), Connection::statementCacheSize);
     connection.execute("CREATE TABLE t (x)", {});
     EXPECT_EQ(connection.cachedStatements(), Connection::statementCacheSize);
     // A cached statement answers again after others pushed it around.
-    EXPECT_EQ(std::get<std::int64_t>(connection.select("SELECT ?+69", {std::int64_t{1}}).values[0][0]), 70);
+    const std::string last = "SELECT ?+" + std::to_string(distinct - 1);
+    EXPECT_EQ(std::get<std::int64_t>(connection.select(last, {std::int64_t{1}}).values[0][0]), distinct);
 }
 
 // A cached select hands out the column names of its last run again while they are unchanged,

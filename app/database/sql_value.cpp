@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 namespace brelo::db {
 
@@ -39,11 +41,34 @@ const std::shared_ptr<const std::vector<std::string>>& noColumns() {
     return empty;
 }
 
+struct ColumnPositions {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    // The list the positions were taken from: a result given other columns afterwards is
+    // indexed again.
+    std::shared_ptr<const std::vector<std::string>> source;
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> first;
+};
+
 int Rows::columnIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < columns->size(); ++i) {
-        if ((*columns)[i] == name) return static_cast<int>(i);
+    // A handful of columns is searched faster than hashed.
+    if (columns->size() <= 8) {
+        for (std::size_t i = 0; i < columns->size(); ++i) {
+            if ((*columns)[i] == name) return static_cast<int>(i);
+        }
+        return -1;
     }
-    return -1;
+    if (!_positions || _positions->source != columns) {
+        auto positions = std::make_shared<ColumnPositions>();
+        positions->source = columns;
+        positions->first.reserve(columns->size());
+        for (std::size_t i = 0; i < columns->size(); ++i) positions->first.emplace((*columns)[i], static_cast<int>(i));
+        _positions = std::move(positions);
+    }
+    const auto found = _positions->first.find(name);
+    return found == _positions->first.end() ? -1 : found->second;
 }
 
 const SqlValue& RowView::operator[](std::string_view column) const {

@@ -37,6 +37,9 @@ private:
 // The one empty column list, shared by every `Rows` that has no columns yet.
 const std::shared_ptr<const std::vector<std::string>>& noColumns();
 
+// The first position of each column name of one column list.
+struct ColumnPositions;
+
 // The rows of a select: the column names once, then one value list per row.
 struct Rows {
     std::shared_ptr<const std::vector<std::string>> columns = noColumns();
@@ -44,8 +47,12 @@ struct Rows {
 
     std::size_t size() const { return values.size(); }
     bool empty() const { return values.empty(); }
-    // The index of the column named `name`, or -1.
+    // The index of the first column named `name`, or -1.
     int columnIndex(std::string_view name) const;
+
+private:
+    // Built on the first lookup by name (mapping a record asks for every column of every row).
+    mutable std::shared_ptr<const ColumnPositions> _positions;
 };
 
 // One row of a result, looked up by column name; a missing column reads as null.

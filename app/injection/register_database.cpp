@@ -9,23 +9,65 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <memory>
+#include <mutex>
+#include <vector>
+
 namespace brelo {
+
+namespace {
+
+// Hands the statement log to the logger on the GUI thread in batches: the database thread
+// appends, and one queued call logs whatever has gathered by the time it runs, in order. A
+// sale's edit runs a few hundred statements; one queued call each kept the GUI thread busy.
+class StatementLogRelay : public std::enable_shared_from_this<StatementLogRelay> {
+public:
+    StatementLogRelay(std::shared_ptr<AppLogger> logger, QObject* guiThread)
+        : _logger(std::move(logger)), _guiThread(guiThread) {}
+
+    void push(LogRecord record) {
+        bool first = false;
+        {
+            const std::lock_guard<std::mutex> lock(_mutex);
+            first = _pending.empty();
+            _pending.push_back(std::move(record));
+        }
+        if (!first) return;
+        QMetaObject::invokeMethod(
+            _guiThread, [self = shared_from_this()] { self->drain(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void drain() {
+        std::vector<LogRecord> batch;
+        {
+            const std::lock_guard<std::mutex> lock(_mutex);
+            batch.swap(_pending);
+        }
+        for (auto& record : batch) _logger->log(std::move(record));
+    }
+
+    std::shared_ptr<AppLogger> _logger;
+    QObject* _guiThread;
+    std::mutex _mutex;
+    std::vector<LogRecord> _pending;
+};
+
+}  // namespace
 
 QCoro::Task<std::shared_ptr<AppDatabase>> DatabaseModule::provideLocalDb(ServiceRegistry& registry) const {
     auto logger = registry.get<AppLogger>();
     auto log = std::make_shared<LoggerLogSink>(logger);
     // Statements go to the in-app log's "database" channel. The statement log runs on the
     // database thread; the record is handed to the logger on the GUI thread.
-    QObject* guiThread = QCoreApplication::instance();
-    auto statementLog = std::make_shared<db::LogInterceptor>([logger, guiThread](const db::DatabaseTalkerLog& entry) {
+    auto relay = std::make_shared<StatementLogRelay>(logger, QCoreApplication::instance());
+    auto statementLog = std::make_shared<db::LogInterceptor>([relay](const db::DatabaseTalkerLog& entry) {
         LogRecord record;
         record.key = entry.key();
         record.title = entry.title();
         record.level = LogLevel::debug;
         record.message = entry.message();
-        QMetaObject::invokeMethod(
-            guiThread, [logger, record = std::move(record)]() mutable { logger->log(std::move(record)); },
-            Qt::QueuedConnection);
+        relay->push(std::move(record));
     });
     // Both are read on the GUI thread as each job is sent, never on the database thread.
     OutboxResolvers resolvers;

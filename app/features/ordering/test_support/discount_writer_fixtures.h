@@ -2,7 +2,7 @@
 
 // What the tests of the discount providers and the discount writer stand on: order-line
 // stores over the real line tables (the till's own `orderables` and a satellite's
-// `local_slave_orderables`) that answer the two operations the writer uses and refuse every
+// `local_slave_orderables`) that answer the operations the writer uses and refuse every
 // other, and device role states of each role.
 
 #include "app/data/device_role_state.h"
@@ -128,6 +128,14 @@ public:
         const auto row = db::daos::OrderablesDao::getById(executor, id);
         if (!row) return std::nullopt;
         return OrderableModel::fromOrderable(*row);
+    }
+    std::vector<OrderableModel> getOrderablesByOrderId(db::Executor& executor, const std::string& orderId,
+                                                       bool withTrashed) const override {
+        std::vector<OrderableModel> lines;
+        for (const auto& row : db::daos::OrderablesDao::getByOrderId(executor, orderId, withTrashed)) {
+            lines.push_back(OrderableModel::fromOrderable(row));
+        }
+        return lines;
     }
     std::int64_t writeLineDiscountSummary(db::Executor& executor, const LineDiscountSummary& summary) const override {
         return db::daos::OrderablesDao::writeLineDiscountSummary(executor, *_clock, summary);

@@ -94,6 +94,14 @@ std::int64_t clampDiscountAmount(std::int64_t value, std::int64_t low, std::int6
     return std::max(low, std::min(value, high));
 }
 
+// What of `requested` a line of room `cap` takes beside `carried` already on it, the
+// allocations there kept as they are.
+std::int64_t preservedShare(std::int64_t requested, std::int64_t cap, std::int64_t carried) {
+    if (DiscountMath::Int128(carried) + requested <= cap) return requested;
+    const std::int64_t left = cap - carried;
+    return left >= 1 ? std::min(requested, left) : 0;
+}
+
 // Application ids in the order first noted, each once.
 class NotedDiscountApplications {
 public:
@@ -185,14 +193,19 @@ public:
         std::int64_t roomLeft = 0;
     };
 
+    // The cap of a line for a new allocation: its quantity at its price (the original price
+    // for a free item or a line without a price).
+    std::int64_t capOf(const OrderableModel& line) const {
+        const bool freeItem = line.discountType == DiscountTypeEnum::freeItems;
+        const std::int64_t price = (freeItem || !line.unitPrice) ? line.originalUnitPrice.value_or(0) : *line.unitPrice;
+        return subtotalAt(line, price);
+    }
+
     // What of `requested` a line can carry beside the allocations already on it.
     Clamped clampAgainstExisting(const std::string& applicationId, const std::optional<OrderableModel>& line,
                                  const std::string& orderableId, bool preserveExisting, std::int64_t requested) const {
         if (!line) return {requested, 0};
-        const bool freeItem = line->discountType == DiscountTypeEnum::freeItems;
-        const std::int64_t price =
-            (freeItem || !line->unitPrice) ? line->originalUnitPrice.value_or(0) : *line->unitPrice;
-        const std::int64_t cap = subtotalAt(*line, price);
+        const std::int64_t cap = capOf(*line);
         if (cap <= 0) return {0, 0};
 
         const auto existing = allocations().getForOrderable(_executor, orderableId);
@@ -202,8 +215,7 @@ public:
         if (DiscountMath::Int128(carried) + requested <= cap) return {requested, cap - carried - requested};
 
         if (preserveExisting || line->discountType == DiscountTypeEnum::buyXGetY) {
-            const std::int64_t left = cap - carried;
-            return {left >= 1 ? std::min(requested, left) : 0, 0};
+            return {preservedShare(requested, cap, carried), 0};
         }
 
         std::vector<RawAllocation> raw;
@@ -243,35 +255,48 @@ public:
             return;
         }
 
-        const std::int64_t price = line->unitPrice ? *line->unitPrice : line->originalUnitPrice.value_or(0);
-        const std::int64_t quantity = line->quantity.value_or(1);
-        const std::int64_t subtotal = subtotalAt(*line, price);
-        AllocationRecords records = allocationRecordsWhere(recordsOf(orderableId), isPricedRecord);
+        writeSummary(summaryOf(*line, recordsOf(orderableId)));
+    }
+
+    // The discount columns of a line that is not an offer row, from the allocations on it.
+    LineDiscountSummary summaryOf(const OrderableModel& line, const AllocationRecords& onLine) const {
+        const std::int64_t price = line.unitPrice ? *line.unitPrice : line.originalUnitPrice.value_or(0);
+        const std::int64_t quantity = line.quantity.value_or(1);
+        const std::int64_t subtotal = subtotalAt(line, price);
+        AllocationRecords records = allocationRecordsWhere(onLine, isPricedRecord);
 
         LineDiscountSummary summary;
-        summary.id = orderableId;
+        summary.id = line.id.value_or(std::string());
         if (records.empty()) {
             summary.discountTotal = 0;
             summary.discountedUnitPrice = price;
             summary.undiscountedTotal = subtotal;
             summary.totalAmount = subtotal;
-            summary.vatAmount = vatOf(*line, subtotal);
-            writeSummary(summary);
-            return;
+            summary.vatAmount = vatOf(line, subtotal);
+            return summary;
         }
         std::stable_sort(records.begin(), records.end(), allocationCreatedBefore);
         const std::optional<DiscountTypeEnum> latest = records.back().valueType;
         const std::int64_t applied = subtotal < 1 ? 0 : clampDiscountAmount(allocationSavingOf(records), 0, subtotal);
         const auto figures =
-            LineDiscountSummaryDto::compute(applied, quantity, unitFactor(line->quantityUnitId), price, latest);
+            LineDiscountSummaryDto::compute(applied, quantity, unitFactor(line.quantityUnitId), price, latest);
         summary.discountType = latest;
         summary.discountAmount = figures.discountAmount;
         summary.discountTotal = figures.discountTotal;
         summary.discountedUnitPrice = figures.discountedUnitPrice;
         summary.undiscountedTotal = figures.undiscountedTotal;
         summary.totalAmount = figures.totalAmount;
-        summary.vatAmount = vatOf(*line, figures.totalAmount);
-        writeSummary(summary);
+        summary.vatAmount = vatOf(line, figures.totalAmount);
+        return summary;
+    }
+
+    // Whether the line's row already holds the summary's figures.
+    static bool holds(const OrderableModel& line, const LineDiscountSummary& summary) {
+        return line.discountType == summary.discountType && line.discountAmount == summary.discountAmount &&
+               line.discountTotal.value_or(0) == summary.discountTotal &&
+               line.discountedUnitPrice == summary.discountedUnitPrice &&
+               line.undiscountedTotal == summary.undiscountedTotal && line.totalAmount == summary.totalAmount &&
+               line.vatAmount == summary.vatAmount;
     }
 
     // An offer row: its own offer's saving shown per unit, its totals including the other
@@ -477,6 +502,144 @@ std::string DiscountApplicationsWriter::apply(db::Executor& executor, const Scop
             for (std::size_t i = 0; i < entries.size(); ++i) job.recomputeSummary(entries[i].first, paid, lines[i]);
         }
         return applicationId;
+    });
+}
+
+bool DiscountApplicationsWriter::rewriteInPlace(db::Executor& executor, const Scope& scope,
+                                                const db::DiscountApplication& current,
+                                                const DiscountWriteRequestDto& request,
+                                                const std::vector<OrderableModel>* orderLines) const {
+    if (!isLinePricingType(request.valueType())) return false;
+    const bool sameFields =
+        current.discountableId == request.orderId() && current.discountId == request.discountId() &&
+        current.salesChannel == request.salesChannel() && current.title == request.title() &&
+        current.description == request.description() && current.code == request.code() &&
+        current.type == db::conv::DiscountApplicationTypeConverter::Value(request.type()) &&
+        current.valueType == db::conv::DiscountTypeConverter::Value(request.valueType()) &&
+        current.value == request.value() &&
+        current.targetSelection == db::conv::DiscountTargetSelectionConverter::Value(request.targetSelection()) &&
+        current.allocationMethod == db::conv::DiscountAllocationMethodConverter::Value(request.allocationMethod()) &&
+        current.issuedByUserId ==
+            (request.attribution() ? std::optional<std::string>(request.attribution()->issuedByUserId) : std::nullopt) &&
+        current.approvedByUserId == (request.attribution() ? request.attribution()->approvedByUserId : std::nullopt);
+    if (!sameFields || current.deletedAt) return false;
+
+    return db::transaction(executor, [&](db::Executor& tx) -> bool {
+        const DiscountWriterJob job(tx, scope, *_clock, *_clamp, *_vat);
+        const auto live = job.applications().getForOrder(tx, request.orderId());
+        if (live.size() != 1 || live.front().id != current.id) return false;
+
+        std::map<std::string, db::DiscountAllocation> held;
+        for (auto& allocation : job.allocations().getForApplication(tx, current.id)) {
+            if (!allocation.allocatableId) return false;
+            const std::string lineId = *allocation.allocatableId;
+            if (!held.emplace(lineId, std::move(allocation)).second) return false;
+        }
+
+        KeyedAmounts entries = requestedByLine(request);
+        std::vector<std::string> named;
+        for (const auto& [id, amount] : entries) named.push_back(id);
+        for (const auto& [id, allocation] : held) named.push_back(id);
+        const std::set<std::string> paid = job.paidAmong(named);
+        std::erase_if(entries, [&](const auto& entry) { return paid.contains(entry.first); });
+
+        std::map<std::string, OrderableModel> lines;
+        const auto indexLines = [&lines](const std::vector<OrderableModel>& read) {
+            for (const auto& line : read) {
+                if (line.id && !line.deletedAt) lines.emplace(*line.id, line);
+            }
+        };
+        if (orderLines) {
+            indexLines(*orderLines);
+        } else {
+            indexLines(job.orderables().getOrderablesByOrderId(tx, request.orderId(), false));
+        }
+
+        // What the fresh write would store on each line, the membership's own share aside;
+        // which lines change.
+        struct Change {
+            std::string lineId;
+            std::optional<std::int64_t> amount;  // none: the allocation goes
+        };
+        std::vector<Change> changes;
+        DiscountMath::Int128 total = 0;
+        std::set<std::string> kept;
+        for (const auto& [id, requested] : entries) {
+            const auto line = lines.find(id);
+            std::int64_t amount = requested;
+            if (line != lines.end()) {
+                const std::int64_t cap = job.capOf(line->second);
+                amount = cap <= 0 ? 0 : preservedShare(requested, cap, 0);
+            }
+            total += amount;
+            kept.insert(id);
+            const auto found = held.find(id);
+            if (found == held.end() || allocationAmountOf(found->second) != amount) changes.push_back({id, amount});
+        }
+        for (const auto& [id, allocation] : held) {
+            if (!kept.contains(id)) changes.push_back({id, std::nullopt});
+        }
+        if (changes.empty()) return true;
+
+        // A changed line carrying another discount is left to the fresh write.
+        for (const auto& change : changes) {
+            for (const auto& allocation : job.allocations().getForOrderable(tx, change.lineId)) {
+                if (allocation.discountApplicationId != current.id) return false;
+            }
+        }
+        // An unchanged line whose row does not hold what its allocation gives is written too,
+        // as the fresh write would.
+        std::map<std::string, AllocationRecords> records;
+        for (auto& record : job.allocations().getForOrderWithParent(tx, request.orderId())) {
+            if (record.allocation.allocatableId) records[*record.allocation.allocatableId].push_back(std::move(record));
+        }
+        std::set<std::string> changing;
+        for (const auto& change : changes) changing.insert(change.lineId);
+        std::vector<std::string> stale;
+        for (const auto& [id, amount] : entries) {
+            const auto line = lines.find(id);
+            if (changing.contains(id) || line == lines.end()) continue;
+            if (line->second.discountType == DiscountTypeEnum::buyXGetY) continue;
+            if (!DiscountWriterJob::holds(line->second, job.summaryOf(line->second, records[id]))) stale.push_back(id);
+        }
+
+        const std::int64_t now = job.now();
+        std::optional<std::int64_t> index;
+        for (const auto& [id, allocation] : held) {
+            if (allocation.discountApplicationIndex) index = allocation.discountApplicationIndex;
+        }
+        if (!index) index = job.applications().maxIndexForOrder(tx, request.orderId()) + 1;
+        std::vector<std::string> gone;
+        for (const auto& change : changes) {
+            const auto found = held.find(change.lineId);
+            if (!change.amount) {
+                gone.push_back(found->second.id);
+            } else if (found != held.end()) {
+                job.allocations().updateAmount(tx, found->second.id, *change.amount);
+            } else {
+                db::DiscountAllocationsCompanion allocation;
+                allocation.id = newUlid();
+                allocation.discountApplicationId = current.id;
+                allocation.allocatableType = std::optional<std::string>(kWriterAllocatableType);
+                allocation.allocatableId = std::optional<std::string>(change.lineId);
+                allocation.discountApplicationIndex = index;
+                allocation.amount = std::optional<std::int64_t>(*change.amount);
+                allocation.amountCurrency = std::optional<std::string>(kWriterAmountCurrency);
+                allocation.createdAt = std::optional<std::int64_t>(now);
+                allocation.updatedAt = std::optional<std::int64_t>(now);
+                job.allocations().insertAllocation(tx, allocation);
+            }
+        }
+        if (!gone.empty()) job.allocations().deleteByIds(tx, gone);
+        if (current.totalAllocatedAmount != DiscountMath::narrow(total)) {
+            job.applications().updateTotalAllocatedAmount(tx, current.id, DiscountMath::narrow(total));
+        }
+        for (const auto& change : changes) stale.push_back(change.lineId);
+        for (const auto& id : stale) {
+            const auto line = lines.find(id);
+            job.recomputeSummary(id, paid, line == lines.end() ? std::nullopt : std::optional<OrderableModel>(line->second));
+        }
+        return true;
     });
 }
 

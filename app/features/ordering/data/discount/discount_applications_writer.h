@@ -126,6 +126,17 @@ public:
     // proportion (except on an offer row). Answers the new application's id.
     std::string apply(db::Executor& executor, const Scope& scope, const DiscountWriteRequestDto& request,
                       bool preserveExisting = false) const;
+    // Brings `current` to what removing it and applying `request` with the existing discounts
+    // preserved would store, touching only the lines whose share changes (an unchanged line
+    // keeps its allocation and its row). Answers false, having written nothing, when that
+    // cannot be done in place: a request that is not a percentage or fixed amount, an
+    // application whose own fields differ from the request's, another live application on the
+    // order, a line holding two of its allocations, or a changed line carrying another
+    // discount (the fresh write would reorder them). `orderLines` are the order's live
+    // lines when the caller read them in this transaction.
+    bool rewriteInPlace(db::Executor& executor, const Scope& scope, const db::DiscountApplication& current,
+                        const DiscountWriteRequestDto& request,
+                        const std::vector<order_storage::OrderableModel>* orderLines = nullptr) const;
     // Rewrites the line's discount columns from its live percentage and fixed-amount
     // allocations (an offer row by its own rule); a paid or missing line is left alone.
     void recomputeLineSummary(db::Executor& executor, const Scope& scope, const std::string& orderableId) const;

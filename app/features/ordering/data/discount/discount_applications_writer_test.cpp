@@ -33,6 +33,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1093,6 +1094,194 @@ TEST_F(DiscountWriterMovesTest, MovedOrderDiscountsShrinkToTheUnitsOfTheirNewLin
     EXPECT_EQ(amountsOf(first), (std::map<std::string, std::int64_t>{{"S", 67}}));
     EXPECT_EQ(amountsOf(second), (std::map<std::string, std::int64_t>{{"S", 33}}));
     EXPECT_EQ(storedApplication(first).totalAllocatedAmount, 67);
+}
+
+
+// ---- rewriting an application in place ------------------------------------------------------
+
+// Two twin orders with the same lines and the same discount: one is brought up to date in place,
+// the other by removing the discount and writing it afresh; both must end the same.
+class DiscountWriterInPlaceTest : public DiscountWriterTest {
+public:
+    // The cases' own changes reach these.
+    using DiscountWriterTest::apply;
+    using DiscountWriterTest::seedLine;
+
+    struct Twin {
+        std::string order;
+        std::string application;
+    };
+
+    static std::string lineOf(const std::string& order, const std::string& line) { return order + "-" + line; }
+
+    void seedTwins(const std::vector<WriterLineSeed>& lines, const std::string& inPlace = "in-place",
+                   const std::string& fresh = "fresh") {
+        for (const auto& order : {inPlace, fresh}) {
+            for (auto seed : lines) {
+                seed.id = lineOf(order, seed.id);
+                seed.orderId = order;
+                seedLine(seed);
+            }
+        }
+    }
+
+    DiscountWriteRequestDto requestOn(const std::string& order, const std::vector<std::pair<std::string, std::int64_t>>& amounts,
+                                      std::int64_t value = 1000) {
+        std::vector<DiscountTargetUnitDto> targets;
+        for (const auto& [line, amount] : amounts) targets.push_back(writerTarget(lineOf(order, line), amount));
+        return writerRequest(DiscountTypeEnum::percentage, value, DiscountTargetSelectionEnum::all,
+                             DiscountAllocationMethodEnum::each, std::move(targets), order);
+    }
+
+    Twin applyOn(const std::string& order, const std::vector<std::pair<std::string, std::int64_t>>& amounts) {
+        return {order, apply(requestOn(order, amounts), /*preserveExisting=*/true)};
+    }
+
+    bool rewriteInPlace(const Twin& twin, const DiscountWriteRequestDto& request) {
+        const auto scope = writer->scope();
+        const auto current = storedApplication(twin.application);
+        return run([this, scope, current, request](db::Executor& ex) {
+            return writer->rewriteInPlace(ex, scope, current, request);
+        });
+    }
+
+    void rewriteFresh(const Twin& twin, const DiscountWriteRequestDto& request) {
+        const auto scope = writer->scope();
+        run([this, scope, twin, request](db::Executor& ex) {
+            writer->remove(ex, scope, twin.application);
+            writer->apply(ex, scope, request, /*preserveExisting=*/true);
+        });
+    }
+
+    void setLine(const std::string& lineId, std::int64_t quantity, std::int64_t unitPrice) {
+        run([lineId, quantity, unitPrice](db::Executor& ex) {
+            db::OrderablesCompanion change;
+            change.quantity = std::optional<std::int64_t>(quantity);
+            change.unitPrice = std::optional<std::int64_t>(unitPrice);
+            change.originalUnitPrice = std::optional<std::int64_t>(unitPrice);
+            db::update(ex, change, "\"id\" = ?", {lineId});
+        });
+    }
+
+    // What an order's live discount stands at: each line's share and discount columns, and the
+    // application's total.
+    struct Standing {
+        std::map<std::string, std::int64_t> shares;
+        std::map<std::string, std::vector<std::optional<std::int64_t>>> columns;
+        std::optional<std::int64_t> total;
+        bool operator==(const Standing&) const = default;
+    };
+    Standing standingOf(const std::string& order, const std::vector<std::string>& lines) {
+        Standing standing;
+        const auto applications = run([order](db::Executor& ex) {
+            return db::select<db::DiscountApplicationsTable>(
+                ex, "\"discountable_id\" = ? AND \"deleted_at\" IS NULL", {order});
+        });
+        EXPECT_EQ(applications.size(), 1u) << order;
+        if (applications.empty()) return standing;
+        standing.total = applications.front().totalAllocatedAmount;
+        for (const auto& [line, amount] : amountsOf(applications.front().id)) {
+            standing.shares[line.substr(order.size() + 1)] = amount;
+        }
+        for (const auto& line : lines) {
+            const auto row = storedLine(lineOf(order, line));
+            standing.columns[line] = {row.discountType ? std::optional<std::int64_t>(static_cast<int>(*row.discountType))
+                                                       : std::nullopt,
+                                      row.discountAmount,
+                                      row.discountTotal,
+                                      row.discountedUnitPrice,
+                                      row.undiscountedTotal,
+                                      row.totalAmount,
+                                      row.vatAmount};
+        }
+        return standing;
+    }
+};
+
+TEST_F(DiscountWriterInPlaceTest, TheRewriteStoresWhatRemovingAndWritingAfreshWould) {
+    using Amounts = std::vector<std::pair<std::string, std::int64_t>>;
+    struct Case {
+        const char* name;
+        std::function<void(DiscountWriterInPlaceTest&, const std::string& order)> change;
+        Amounts after;
+    };
+    const Amounts before{{"A", 200}, {"B", 50}, {"C", 90}};
+    const std::vector<Case> cases{
+        {"a line's quantity grows", [](auto& t, const std::string& o) { t.setLine(lineOf(o, "A"), 3, 1000); },
+         {{"A", 300}, {"B", 50}, {"C", 90}}},
+        {"a line leaves the discount", [](auto&, const std::string&) {}, {{"A", 200}, {"C", 90}}},
+        {"a new line joins it",
+         [](auto& t, const std::string& o) {
+             t.seedLine({.id = lineOf(o, "D"), .quantity = 1, .unitPrice = 400, .vatId = 1, .orderId = o});
+         },
+         {{"A", 200}, {"B", 50}, {"C", 90}, {"D", 40}}},
+        {"a share above the line is cut to it", [](auto&, const std::string&) {}, {{"A", 2500}, {"B", 50}, {"C", 90}}},
+        {"a repriced line keeps its share but not its old figures",
+         [](auto& t, const std::string& o) { t.setLine(lineOf(o, "B"), 1, 600); }, {{"A", 250}, {"B", 50}, {"C", 90}}},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string here = "in-place-" + std::to_string(round);
+        const std::string there = "fresh-" + std::to_string(round++);
+        seedTwins({{.id = "A", .quantity = 2, .unitPrice = 1000, .vatId = 1},
+                   {.id = "B", .quantity = 1, .unitPrice = 500, .vatId = 1},
+                   {.id = "C", .quantity = 3, .unitPrice = 300, .vatId = 1}},
+                  here, there);
+        const Twin inPlace = applyOn(here, before);
+        const Twin fresh = applyOn(there, before);
+        c.change(*this, here);
+        c.change(*this, there);
+
+        EXPECT_TRUE(rewriteInPlace(inPlace, requestOn(here, c.after)));
+        rewriteFresh(fresh, requestOn(there, c.after));
+
+        const std::vector<std::string> lines{"A", "B", "C"};
+        EXPECT_EQ(standingOf(here, lines), standingOf(there, lines));
+        // The application stays the same row.
+        EXPECT_FALSE(storedApplication(inPlace.application).deletedAt.has_value());
+    }
+}
+
+TEST_F(DiscountWriterInPlaceTest, AnUnchangedDiscountWritesNothing) {
+    seedTwins({{.id = "A", .quantity = 2, .unitPrice = 1000, .vatId = 1}});
+    const Twin twin = applyOn("in-place", {{"A", 200}});
+    const auto outboxBefore = rowCount("sync_outbox");
+    EXPECT_TRUE(rewriteInPlace(twin, requestOn("in-place", {{"A", 200}})));
+    EXPECT_EQ(rowCount("sync_outbox"), outboxBefore);
+}
+
+TEST_F(DiscountWriterInPlaceTest, WhatCannotBeRewrittenInPlaceIsRefusedWithoutAWrite) {
+    struct Case {
+        const char* name;
+        std::function<void(DiscountWriterInPlaceTest&, const std::string& order)> prepare;
+        std::int64_t value;
+        std::vector<std::pair<std::string, std::int64_t>> after;
+    };
+    const std::vector<Case> cases{
+        {"another discount on the order",
+         [](auto& t, const std::string& order) {
+             t.apply(writerRequest(DiscountTypeEnum::fixedAmount, 100, DiscountTargetSelectionEnum::explicit_,
+                                   DiscountAllocationMethodEnum::one, {writerTarget(lineOf(order, "B"), 100)}, order));
+         },
+         1000,
+         {{"A", 300}}},
+        {"the discount's own fields changed", [](auto&, const std::string&) {}, 1500, {{"A", 300}}},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string order = "in-place-" + std::to_string(round++);
+        seedTwins({{.id = "A", .quantity = 2, .unitPrice = 1000, .vatId = 1},
+                   {.id = "B", .quantity = 1, .unitPrice = 500, .vatId = 1}},
+                  order, order + "-unused");
+        const Twin twin = applyOn(order, {{"A", 200}});
+        c.prepare(*this, order);
+        const auto outboxBefore = rowCount("sync_outbox");
+        EXPECT_FALSE(rewriteInPlace(twin, requestOn(order, c.after, c.value)));
+        EXPECT_EQ(rowCount("sync_outbox"), outboxBefore);
+        EXPECT_EQ(amountsOf(twin.application), (std::map<std::string, std::int64_t>{{lineOf(order, "A"), 200}}));
+    }
 }
 
 }  // namespace

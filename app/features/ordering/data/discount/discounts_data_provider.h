@@ -31,6 +31,17 @@ public:
     virtual QCoro::Task<DiscountEligibilityResult> checkDiscountEligibility(std::int64_t discountId,
                                                                             std::vector<std::int64_t> variantIds,
                                                                             std::vector<std::int64_t> menuItemIds) = 0;
+    // The same for several discounts, in their order; this form asks one after the other.
+    virtual QCoro::Task<std::vector<DiscountEligibilityResult>> checkDiscountEligibilityEach(
+        std::vector<std::int64_t> discountIds, std::vector<std::int64_t> variantIds,
+        std::vector<std::int64_t> menuItemIds) {
+        std::vector<DiscountEligibilityResult> results;
+        for (const std::int64_t id : discountIds) {
+            auto checking = checkDiscountEligibility(id, variantIds, menuItemIds);
+            results.push_back(co_await std::move(checking));
+        }
+        co_return results;
+    }
     // The discount offered at the till ("POS", active, not deleted) with its live target
     // types, or none.
     virtual QCoro::Task<std::optional<DiscountModel>> getDiscountById(std::int64_t id) = 0;
@@ -47,6 +58,10 @@ public:
     QCoro::Task<DiscountEligibilityResult> checkDiscountEligibility(std::int64_t discountId,
                                                                     std::vector<std::int64_t> variantIds,
                                                                     std::vector<std::int64_t> menuItemIds) override;
+    // One read for all the discounts.
+    QCoro::Task<std::vector<DiscountEligibilityResult>> checkDiscountEligibilityEach(
+        std::vector<std::int64_t> discountIds, std::vector<std::int64_t> variantIds,
+        std::vector<std::int64_t> menuItemIds) override;
     QCoro::Task<std::optional<DiscountModel>> getDiscountById(std::int64_t id) override;
     QCoro::Task<std::vector<DiscountModel>> getDiscountsByIds(std::vector<std::int64_t> ids) override;
     QCoro::Task<std::vector<db::Discount>> getAll() override;

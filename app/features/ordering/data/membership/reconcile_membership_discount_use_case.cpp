@@ -99,20 +99,36 @@ QCoro::Task<std::optional<MembershipDiscountCandidate>> MembershipDiscountSelect
         if (discount.id) byId.emplace(*discount.id, discount);
     }
     const std::int64_t now = _clock->nowMicros();
-    std::vector<MembershipDiscountCandidate> candidates;
+    // The requisites and then the targets of every discount are read at once.
+    std::vector<const pricing_storage::DiscountModel*> priced;
     for (const std::int64_t id : membershipDiscountIds) {
         const auto found = byId.find(id);
         if (found == byId.end()) continue;
         const auto& discount = found->second;
         if (discount.type != DiscountTypeEnum::percentage && discount.type != DiscountTypeEnum::fixedAmount) continue;
-        auto checking = _requisites->isSatisfied(customerId, id, requisiteLines, now);
-        if (!co_await std::move(checking)) continue;
-        if (spend < discount.minimumAmount.value_or(0)) continue;
-        auto eligible = _eligibility->call(id, membershipLines);
-        auto eligibility = co_await std::move(eligible);
-        const std::int64_t saving = membershipSavingMinor(discount, eligibleBaseMinor(membershipLines, eligibility));
+        priced.push_back(&discount);
+    }
+    std::vector<std::int64_t> pricedIds;
+    for (const auto* discount : priced) pricedIds.push_back(*discount->id);
+    auto checking = _requisites->satisfiedEach(customerId, pricedIds, requisiteLines, now);
+    const std::vector<bool> satisfied = co_await std::move(checking);
+
+    std::vector<const pricing_storage::DiscountModel*> reaching;
+    for (std::size_t i = 0; i < priced.size(); ++i) {
+        if (satisfied[i] && spend >= priced[i]->minimumAmount.value_or(0)) reaching.push_back(priced[i]);
+    }
+    std::vector<std::int64_t> reachingIds;
+    for (const auto* discount : reaching) reachingIds.push_back(*discount->id);
+    auto readingEligibility = _eligibility->callEach(std::move(reachingIds), membershipLines);
+    auto eligibilities = co_await std::move(readingEligibility);
+
+    std::vector<MembershipDiscountCandidate> candidates;
+    for (std::size_t i = 0; i < reaching.size(); ++i) {
+        const auto& discount = *reaching[i];
+        const std::int64_t saving =
+            membershipSavingMinor(discount, eligibleBaseMinor(membershipLines, eligibilities[i]));
         if (saving < 1) continue;
-        candidates.push_back({discount, std::move(eligibility), saving});
+        candidates.push_back({discount, std::move(eligibilities[i]), saving});
     }
     co_return bestMembershipCandidate(std::move(candidates));
 }
@@ -145,10 +161,21 @@ QCoro::Task<bool> MembershipDiscountIdempotencyChecker::matchesCurrent(Membershi
     }
 
     std::shared_ptr<const DiscountAllocationsDataProvider> provider = _allocations->getProvider();
-    auto reading = _database->read([provider, applicationId = current.id, order](db::Executor& executor) {
+    // The allocations on a line are read only where the application's own share differs from
+    // the fresh one (the clamp against the line's other discounts decides there).
+    auto reading = _database->read([provider, applicationId = current.id, expected](db::Executor& executor) {
         std::pair<std::vector<db::DiscountAllocation>, std::map<std::string, std::vector<db::DiscountAllocation>>> read;
         read.first = provider->getForApplication(executor, applicationId);
-        for (const auto& lineId : order) read.second[lineId] = provider->getForOrderable(executor, lineId);
+        std::map<std::string, std::int64_t> own;
+        for (const auto& allocation : read.first) {
+            if (allocation.allocatableId) own[*allocation.allocatableId] += allocation.amount.value_or(0);
+        }
+        for (const auto& [lineId, amount] : expected) {
+            const auto found = own.find(lineId);
+            if (found == own.end() || found->second != amount) {
+                read.second[lineId] = provider->getForOrderable(executor, lineId);
+            }
+        }
         return read;
     });
     const auto [own, onLines] = co_await std::move(reading);
@@ -343,13 +370,33 @@ QCoro::Task<void> ReconcileMembershipDiscountUseCase::call(std::string orderId) 
     auto job = _c.database->transaction(
         db::WriteContext{}, [writer, requests, scope = std::move(scope), plan = std::move(*plan), orderId, paidIds,
                              exclusions](db::Executor& executor) {
+            const auto receiving = [&](std::vector<OrderableModel> lines) {
+                std::erase_if(lines, [&](const OrderableModel& line) {
+                    return line.deletedAt || DiscountExclusionPolicy::isExcluded(line, exclusions) ||
+                           !receivesMembershipDiscount(line) || (plan.combines && !plan.combines(line));
+                });
+                return lines;
+            };
+            // The same discount staying on: only the lines whose share changes are written,
+            // unless a line still carries the discount in its own columns (its request reads
+            // them).
+            if (plan.chosen && plan.currentApps.size() == 1 &&
+                plan.chosen->discount.id == plan.currentApps.front().discountId) {
+                const auto orderLines = scope.orderables->getOrderablesByOrderId(executor, orderId, false);
+                const auto lines = receiving(orderLines);
+                const bool ownColumns = std::any_of(lines.begin(), lines.end(), [&](const OrderableModel& line) {
+                    return line.discountId && line.discountId == plan.chosen->discount.id;
+                });
+                const auto request =
+                    requests->build(plan.chosen->discount, plan.chosen->eligibility, orderId, lines, paidIds);
+                if (!ownColumns && request &&
+                    writer->rewriteInPlace(executor, scope, plan.currentApps.front(), *request, &orderLines)) {
+                    return;
+                }
+            }
             for (const auto& application : plan.currentApps) writer->remove(executor, scope, application.id);
             if (!plan.chosen) return;
-            auto lines = scope.orderables->getOrderablesByOrderId(executor, orderId, false);
-            std::erase_if(lines, [&](const OrderableModel& line) {
-                return line.deletedAt || DiscountExclusionPolicy::isExcluded(line, exclusions) ||
-                       !receivesMembershipDiscount(line) || (plan.combines && !plan.combines(line));
-            });
+            const auto lines = receiving(scope.orderables->getOrderablesByOrderId(executor, orderId, false));
             const auto request = requests->build(plan.chosen->discount, plan.chosen->eligibility, orderId, lines, paidIds);
             if (request) writer->apply(executor, scope, *request, /*preserveExisting=*/true);
         });

@@ -55,6 +55,14 @@ QCoro::Task<pricing_storage::DiscountEligibilityResult> GetDiscountEligibilityFr
                                                             std::move(candidates.menuItemIds));
 }
 
+QCoro::Task<std::vector<pricing_storage::DiscountEligibilityResult>> GetDiscountEligibilityFromOrderablesUseCase::callEach(
+    std::vector<std::int64_t> discountIds, std::vector<OrderableModel> lines) {
+    auto candidates = wholeOrderEligibility(&lines);
+    auto checking = _discounts->checkDiscountEligibilityEach(std::move(discountIds), std::move(candidates.variantIds),
+                                                             std::move(candidates.menuItemIds));
+    co_return co_await std::move(checking);
+}
+
 // ---- exclusions
 
 std::string DiscountExclusions::toString() const {
@@ -151,10 +159,34 @@ QCoro::Task<bool> DiscountRequisiteEvaluator::isSatisfied(std::optional<std::str
     auto byDiscount = co_await _requisites->getByDiscountIds(std::move(ids));
     const auto found = byDiscount.find(discountId);
     if (found == byDiscount.end() || found->second.empty()) co_return true;
+    auto holding = _rowsHold(found->second, customerUserId, lines, nowMicrosUtc);
+    co_return co_await std::move(holding);
+}
 
+QCoro::Task<std::vector<bool>> DiscountRequisiteEvaluator::satisfiedEach(std::optional<std::string> customerUserId,
+                                                                         std::vector<std::int64_t> discountIds,
+                                                                         std::vector<OrderableModel> lines,
+                                                                         std::int64_t nowMicrosUtc) {
+    std::vector<bool> satisfied(discountIds.size(), true);
+    if (discountIds.empty()) co_return satisfied;
+    auto reading = _requisites->getByDiscountIds(discountIds);
+    const auto byDiscount = co_await std::move(reading);
+    for (std::size_t i = 0; i < discountIds.size(); ++i) {
+        const auto found = byDiscount.find(discountIds[i]);
+        if (found == byDiscount.end() || found->second.empty()) continue;
+        auto holding = _rowsHold(found->second, customerUserId, lines, nowMicrosUtc);
+        satisfied[i] = co_await std::move(holding);
+    }
+    co_return satisfied;
+}
+
+QCoro::Task<bool> DiscountRequisiteEvaluator::_rowsHold(const std::vector<db::DiscountRequisite>& rows,
+                                                        const std::optional<std::string>& customerUserId,
+                                                        const std::vector<OrderableModel>& lines,
+                                                        std::int64_t nowMicrosUtc) {
     // Groups in the order of their first row; a row without a group number stands alone.
     std::vector<std::pair<std::optional<std::int64_t>, std::vector<db::DiscountRequisite>>> groups;
-    for (const auto& row : found->second) {
+    for (const auto& row : rows) {
         auto group = groups.end();
         if (row.groupNo) {
             for (auto it = groups.begin(); it != groups.end(); ++it) {

@@ -60,6 +60,9 @@ public:
     explicit GetDiscountEligibilityFromOrderablesUseCase(std::shared_ptr<DiscountRepository> discounts);
     QCoro::Task<pricing_storage::DiscountEligibilityResult> call(std::int64_t discountId,
                                                                  std::optional<std::vector<OrderableModel>> lines);
+    // The same for several discounts over the same lines, in the discounts' order, read at once.
+    QCoro::Task<std::vector<pricing_storage::DiscountEligibilityResult>> callEach(std::vector<std::int64_t> discountIds,
+                                                                                  std::vector<OrderableModel> lines);
 
 private:
     std::shared_ptr<DiscountRepository> _discounts;
@@ -132,8 +135,15 @@ public:
 
     QCoro::Task<bool> isSatisfied(std::optional<std::string> customerUserId, std::int64_t discountId,
                                   std::vector<OrderableModel> lines, std::int64_t nowMicrosUtc);
+    // `isSatisfied` for each discount, in order, with the requisites of all read at once.
+    QCoro::Task<std::vector<bool>> satisfiedEach(std::optional<std::string> customerUserId,
+                                                 std::vector<std::int64_t> discountIds,
+                                                 std::vector<OrderableModel> lines, std::int64_t nowMicrosUtc);
 
 private:
+    QCoro::Task<bool> _rowsHold(const std::vector<db::DiscountRequisite>& rows,
+                                const std::optional<std::string>& customerUserId,
+                                const std::vector<OrderableModel>& lines, std::int64_t nowMicrosUtc);
     QCoro::Task<bool> _groupHolds(const std::vector<db::DiscountRequisite>& group,
                                   const std::optional<std::string>& customerUserId,
                                   const std::vector<OrderableModel>& lines, std::int64_t nowMicrosUtc);
