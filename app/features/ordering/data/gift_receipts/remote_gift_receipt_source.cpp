@@ -128,7 +128,9 @@ QCoro::Task<std::vector<GiftReceiptLookupDto>> RemoteGiftReceiptSource::cachedLi
         }
         if (shared->failure) std::rethrow_exception(shared->failure);
         if (!shared->receipts) throw std::runtime_error("The gift-receipt listing of order " + orderId + " was abandoned.");
-        co_return *shared->receipts;
+        // A copy: the shared listing stays whole for the next question.
+        std::vector<GiftReceiptLookupDto> receipts = *shared->receipts;
+        co_return receipts;
     }
     auto listing = std::make_shared<Listing>(orderId);
     _listing = listing;
@@ -148,7 +150,8 @@ QCoro::Task<std::vector<GiftReceiptLookupDto>> RemoteGiftReceiptSource::cachedLi
         if (_listing == listing) _listing.reset();
         std::rethrow_exception(listing->failure);
     }
-    co_return *listing->receipts;
+    std::vector<GiftReceiptLookupDto> receipts = *listing->receipts;
+    co_return receipts;
 }
 
 QCoro::Task<std::map<std::string, std::int64_t>> RemoteGiftReceiptSource::issuedCountsFor(
