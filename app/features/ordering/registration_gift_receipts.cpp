@@ -3,8 +3,10 @@
 #include "app/data/app_caches.h"
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
+#include "app/features/ordering/data/gift_receipts/gift_receipt_api_repository_imp.h"
 #include "app/features/ordering/data/gift_receipts/issue_gift_receipts_use_case.h"
 #include "app/features/ordering/data/gift_receipts/local_gift_receipt_source.h"
+#include "app/features/ordering/data/gift_receipts/remote_gift_receipt_source.h"
 #include "app/features/ordering/data/refunds/generate_gift_receipt_code_use_case.h"
 #include "app/features/ordering/data/gift_receipts/stored_primary_products_data_provider.h"
 #include "app/features/ordering/domain/gift_receipts/gift_receipt_ticket_factory.h"
@@ -12,6 +14,7 @@
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection/modules.h"
+#include "app/network/api_client.h"
 #include "app/utils/clock.h"
 #include "app/utils/log_sink.h"
 
@@ -28,8 +31,9 @@ std::shared_ptr<GiftReceiptPrintJobs> giftReceiptPrintJobs(ServiceRegistry& r) {
 
 }  // namespace
 
-// Gift receipts: the ticket content, grouping an order's lines by category, and this till's
-// gift-receipt source with its reprints; every entry is new at each lookup.
+// Gift receipts: the ticket content, grouping an order's lines by category, this till's and the
+// back office's gift-receipt sources with their reprints (every entry new at each lookup), and
+// the back office's gift-receipt client (one, made on first use).
 void registerGiftReceiptServices(RegistrationContext& context) {
     auto& r = context.registry;
     r.registerFactory<GiftReceiptTicketFactory>([&r] {
@@ -51,6 +55,18 @@ void registerGiftReceiptServices(RegistrationContext& context) {
     });
     r.registerFactory<LocalGiftReceiptSource>([&r] {
         return std::make_shared<LocalGiftReceiptSource>(r.get<AppDatabase>(), r.get<ReprintGiftReceiptsUseCase>());
+    });
+    r.registerLazySingleton<GiftReceiptApiRepository>([&r] {
+        return std::make_shared<GiftReceiptApiRepositoryImp>(r.get<ApiClient>(), r.get<Clock>());
+    });
+    r.registerFactory<ReprintRemoteGiftReceiptsUseCase>([&r] {
+        return std::make_shared<ReprintRemoteGiftReceiptsUseCase>(r.get<GiftReceiptApiRepository>(),
+                                                                  r.get<GiftReceiptTicketFactory>(),
+                                                                  giftReceiptPrintJobs(r), r.get<Clock>(), r.get<LogSink>());
+    });
+    r.registerFactory<RemoteGiftReceiptSource>([&r] {
+        return std::make_shared<RemoteGiftReceiptSource>(r.get<GiftReceiptApiRepository>(),
+                                                         r.get<ReprintRemoteGiftReceiptsUseCase>(), r.get<AppDatabase>());
     });
     r.registerFactory<IssueGiftReceiptsUseCase>([&r] {
         auto codes = r.get<GenerateGiftReceiptCodeUseCase>();

@@ -9,6 +9,7 @@
 #include "app/features/ordering/data/customer_pricing/customer_pricing_use_cases.h"
 #include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
 #include "app/features/ordering/data/refunds/release_digi_receipt_use_case.h"
+#include "app/injection/modules.h"
 #include "app/features/ordering/domain/lifecycle/lifecycle_hooks.h"
 #include "app/features/ordering/domain/repositories/held_permissions_state.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"

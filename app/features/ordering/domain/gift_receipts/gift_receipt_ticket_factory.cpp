@@ -1,5 +1,6 @@
 #include "app/features/ordering/domain/gift_receipts/gift_receipt_ticket_factory.h"
 
+#include "app/features/ordering/domain/gift_receipts/gift_receipt_lookup_dto.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 
 #include <cstdlib>
@@ -25,6 +26,29 @@ PrintGiftReceiptDto GiftReceiptTicketFactory::call(const std::string& code, std:
     ticket.orderId = order.id();
     ticket.giftReceiptMessage = message;
     ticket.expiresAt = expiresAt;
+    ticket.reprintedAt = reprintedAt;
+    ticket.receiptTemplate = receiptTemplate;
+    return ticket;
+}
+
+PrintGiftReceiptDto GiftReceiptTicketFactory::fromLookup(const std::optional<std::string>& message,
+                                                         const std::optional<std::string>& orderNo,
+                                                         const std::string& title, const GiftReceiptLookupDto& receipt,
+                                                         const std::optional<GiftReceiptTemplate>& receiptTemplate,
+                                                         std::int64_t reprintedAt) const {
+    PrintGiftReceiptDto ticket;
+    ticket.code = receipt.code;
+    ticket.productTitle = title;
+    ticket.variantOptions = receipt.sourceVariantOptions;
+    for (const auto& child : receipt.sourceChildren) {
+        if (!child.productName) continue;
+        if (child.orderableType == db::OrderableTypeEnum::addon) ticket.addonTitles.push_back(*child.productName);
+        if (child.orderableType == db::OrderableTypeEnum::fee) ticket.feeTitles.push_back(*child.productName);
+    }
+    ticket.orderNo = orderNo;
+    ticket.orderId = receipt.orderId;
+    ticket.giftReceiptMessage = message;
+    ticket.expiresAt = receipt.expiresAt;
     ticket.reprintedAt = reprintedAt;
     ticket.receiptTemplate = receiptTemplate;
     return ticket;

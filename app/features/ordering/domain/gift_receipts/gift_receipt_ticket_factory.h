@@ -14,6 +14,7 @@
 
 namespace brelo::ordering {
 
+struct GiftReceiptLookupDto;
 struct OrderWithDetails;
 struct LineEnvironment;
 class OrderableWithDetailsDto;
@@ -33,6 +34,13 @@ public:
                              const std::optional<std::string>& message, const OrderableWithDetailsDto& line,
                              const OrderWithDetails& order, const std::optional<GiftReceiptTemplate>& receiptTemplate,
                              std::optional<std::int64_t> reprintedAt = std::nullopt) const;
+
+    // The ticket of a receipt the back office listed, named `title`: no pack parts; the add-ons
+    // and fees are the receipt's child lines of those kinds that carry a name.
+    PrintGiftReceiptDto fromLookup(const std::optional<std::string>& message, const std::optional<std::string>& orderNo,
+                                   const std::string& title, const GiftReceiptLookupDto& receipt,
+                                   const std::optional<GiftReceiptTemplate>& receiptTemplate,
+                                   std::int64_t reprintedAt) const;
 
     // The pack's part titles: empty unless the line is a pack and parts are printed.
     std::vector<std::string> partTitles(const OrderableWithDetailsDto& line, const OrderWithDetails& order) const;

@@ -5,6 +5,7 @@
 // category for the gift-receipt sheet, and the item sheet's summary panel.
 
 #include "app/features/ordering/data/order/dtos/orderable_with_details_dto.h"
+#include "app/features/ordering/domain/gift_receipts/gift_receipt_lookup_dto.h"
 #include "app/kernel/money.h"
 
 #include <cstddef>
@@ -33,16 +34,6 @@ struct GiftReceiptSelectionResult {
     std::string toString() const;
     std::size_t hash() const;
     bool operator==(const GiftReceiptSelectionResult&) const = default;
-};
-
-// What a gift-receipt lookup answers about one issued receipt.
-struct GiftReceiptLookupDto {
-    std::string id;
-    std::string code;
-    std::optional<std::string> sourceTitle;
-    std::optional<std::string> sourceVariantOptions;
-    std::optional<std::int64_t> issuedAt;   // µs since the epoch, UTC
-    std::optional<std::int64_t> expiresAt;  // µs since the epoch, UTC
 };
 
 struct GiftReceiptReprintEntry {

@@ -12,6 +12,7 @@
 #include "app/database/generated/tables_orders.h"
 #include "app/database/generated/tables_payments.h"
 #include "app/database/generated/tables_pricing.h"
+#include "app/features/ordering/data/discount/discount_data_providers.h"
 #include "app/features/ordering/data/refunds/add_refund_from_gift_receipt_use_case.h"
 #include "app/features/ordering/data/refunds/add_refund_from_past_order_use_case.h"
 #include "app/features/ordering/data/refunds/load_refundable_past_order_lines_use_case.h"
