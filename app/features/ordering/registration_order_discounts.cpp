@@ -41,6 +41,18 @@
 
 namespace brelo::ordering {
 
+namespace {
+
+// The stores an order's totals are stored again with inside a discount write's transaction.
+std::shared_ptr<const SplitMergeStoresSource> orderDiscountTotalsStores(ServiceRegistry& r) {
+    return std::make_shared<const SplitMergeStoresSource>(r.get<DynamicOrderDataProvider>(),
+                                                          r.get<DynamicOrderableDataProvider>(), r.get<Clock>(),
+                                                          r.get<OrderTotalsCalculator>(), r.get<VatCacheState>(),
+                                                          r.get<DeviceRoleState>());
+}
+
+}  // namespace
+
 // Discounts on the whole order. The add and its two companions, the membership reconciliation
 // and the unsatisfied-discount removal are new at each lookup; the membership choice and its
 // idempotency check keep nothing and are shared. The membership and unsatisfied-discount
@@ -71,7 +83,7 @@ void registerOrderDiscountServices(RegistrationContext& context) {
             .customDiscounts = r.get<CustomOrderDiscountRemover>(),
             .requests = r.get<LegacyDiscountWriteRequestBuilder>(),
             .writer = r.get<DiscountApplicationsWriter>(),
-            .totals = r.get<PersistOrderTotalsUseCase>(),
+            .totals = orderDiscountTotalsStores(r),
             .role = r.get<DeviceRoleState>(),
             .products = r.get<ProductRepository>(),
             .calculate = r.get<CalculateDiscountUseCase>()});
@@ -123,9 +135,7 @@ void registerOrderDiscountServices(RegistrationContext& context) {
                 .requisites = r.get<CheckDiscountRequisitesUseCase>(),
                 .remove = r.get<RemoveDiscountAndEligibleDiscountUseCase>(),
                 .database = r.get<AppDatabase>(),
-                .totals = std::make_shared<const SplitMergeStoresSource>(
-                    r.get<DynamicOrderDataProvider>(), r.get<DynamicOrderableDataProvider>(), r.get<Clock>(),
-                    r.get<OrderTotalsCalculator>(), r.get<VatCacheState>(), r.get<DeviceRoleState>())});
+                .totals = orderDiscountTotalsStores(r)});
     });
     r.registerFactory<UnsatisfiedDiscountsStep>(
         [&r]() -> std::shared_ptr<UnsatisfiedDiscountsStep> { return r.get<RemoveUnsatisfiedManualDiscountsUseCase>(); });

@@ -4,6 +4,7 @@
 #include "app/data/device_role_state.h"
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/data/discount/legacy_discount_dual_writer.h"
+#include "app/features/ordering/data/split_merge/split_merge_store.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/discount/discount_math.h"
@@ -298,6 +299,7 @@ QCoro::Task<OrderWithDetails> AddDiscountUseCase::call(std::optional<std::int64_
     auto preparing = _c.percentage->prepare(lines);
     ApplyPercentageDiscountToEligibleOrderablesUseCase::Prepared prepared = co_await std::move(preparing);
     DiscountApplicationsWriter::Scope scope = _c.writer->scope();
+    const SplitMergeStores stores = _c.totals->take();
     const std::int64_t posDeviceId = _c.role->posDeviceId();
 
     // ---- the writes, one transaction
@@ -343,11 +345,9 @@ QCoro::Task<OrderWithDetails> AddDiscountUseCase::call(std::optional<std::int64_
                 applied = true;
             }
             if (requireApplied && !applied && !freeItemBlock) throw DiscountHasNoEligibleItemsException();
+            return storeOrderTotalsIn(executor, stores, orderId);
         });
-    co_await std::move(job);
-
-    auto persisting = _c.totals->callByOrderId(orderId);
-    co_return co_await std::move(persisting);
+    co_return co_await std::move(job);
 }
 
 QCoro::Task<std::optional<OrderableModel>> AddDiscountUseCase::giftLineOf(std::int64_t discountId,

@@ -45,6 +45,7 @@ class CustomOrderDiscountRemover;
 class DiscountApplicationsWriter;
 class DiscountRepository;
 class ProductRepository;
+class SplitMergeStoresSource;
 struct DiscountRemovalJob;
 class LegacyDiscountWriteRequestBuilder;
 class OrderableDataProvider;
@@ -151,7 +152,8 @@ public:
         std::shared_ptr<CustomOrderDiscountRemover> customDiscounts;
         std::shared_ptr<const LegacyDiscountWriteRequestBuilder> requests;
         std::shared_ptr<const DiscountApplicationsWriter> writer;
-        std::shared_ptr<PersistOrderTotalsUseCase> totals;
+        // The stores the order's totals are stored again with, in the add's transaction.
+        std::shared_ptr<const SplitMergeStoresSource> totals;
         std::shared_ptr<DeviceRoleState> role;
         // The gift of a free-item block discount: its variant priced for the customer, and the
         // free line priced under the discount.
@@ -161,7 +163,8 @@ public:
 
     explicit AddDiscountUseCase(Collaborators collaborators);
 
-    // The order with its totals stored again. Refusals: the four plain texts above
+    // The order with its totals stored again (in the add's transaction: a total below what was
+    // already paid undoes the add). Refusals: the four plain texts above
     // (std::invalid_argument, std::runtime_error), a percentage outside 0..10000 basis points,
     // a gift variant of a free-item block discount that is missing or has no unit price, and
     // DiscountHasNoEligibleItemsException when `requireApplied` and no line took the discount

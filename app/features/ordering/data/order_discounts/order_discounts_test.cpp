@@ -13,6 +13,7 @@
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/order_discounts/order_discount_rules.h"
 #include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/kernel/domain_exceptions.h"
 #include "app/kernel/marked_time.h"
 #include "app/services/periodic_job_scheduler.h"
 #include "app/utils/clock.h"
@@ -119,7 +120,8 @@ protected:
 constexpr std::initializer_list<const char*> kDiscountWrites{
     "INSERT ON orderables",           "UPDATE ON orderables",           "DELETE ON orderables",
     "INSERT ON discount_applications", "UPDATE ON discount_applications", "DELETE ON discount_applications",
-    "INSERT ON discount_allocations",  "UPDATE ON discount_allocations",  "DELETE ON discount_allocations"};
+    "INSERT ON discount_allocations",  "UPDATE ON discount_allocations",  "DELETE ON discount_allocations",
+    "UPDATE ON orders"};
 
 // ---- adding
 
@@ -246,8 +248,9 @@ TEST_F(OrderDiscountsTest, AFailingWriteUndoesTheWholeAdd) {
 }
 
 // A predefined discount that does not combine with the one on the order clears it in the add's
-// own transaction: a fault at any write of the add (the clearing's among them) leaves the
-// earlier discount, its marker line, its application and the lines' columns in place.
+// own transaction: a fault at any write of the add (the clearing's and the totals' among them)
+// leaves the earlier discount, its marker line, its application, the lines' columns and the
+// order's totals in place.
 TEST_F(OrderDiscountsTest, AFaultDuringAnIncompatibleAddKeepsTheEarlierDiscount) {
     discount(1, {.amount = 1000});
     discount(2, {.amount = 2000});
@@ -351,6 +354,20 @@ TEST_F(OrderDiscountsTest, AFreeItemBlockDiscountAddsItsGiftLine) {
     }
 }
 
+// The totals are stored in the add's transaction: a discount that would take the order below
+// what was already paid is refused and leaves nothing behind.
+TEST_F(OrderDiscountsTest, ADiscountBelowThePaidAmountIsUndone) {
+    sql("UPDATE orders SET paid_amount = 1400 WHERE id = 'o1'");
+    sql("INSERT INTO transactions (id, type, payment_method, transaction_type, transaction_id, currency, amount)"
+        " VALUES ('t1', 'PURCHASE', 'CARD', 'order', 'o1', 'EUR', 1400)");
+    const auto before = discountRows();
+    EXPECT_THROW(addCustom(db::DiscountTypeEnum::percentage, 1000), PaidAmountViolationException);
+    EXPECT_EQ(discountRows(), before);
+
+    addCustom(db::DiscountTypeEnum::fixedAmount, 100);
+    EXPECT_EQ(orderRow("o1")->totalAmount, 1400);
+}
+
 TEST_F(OrderDiscountsTest, RefusalsBeforeAnythingIsWritten) {
     discount(1, {.amount = 10001});
     struct Case {
@@ -448,9 +465,6 @@ TEST_F(UnsatisfiedDiscountsTest, LosingThePlanRemovesTheDiscountAndRestoresTheTo
 TEST_F(UnsatisfiedDiscountsTest, AFaultDuringTheRemovalLeavesTheDiscountAndTheTotals) {
     dropCustomer();
     armFaults(kDiscountWrites);
-    sql("CREATE TRIGGER order_discounts_fault_totals BEFORE UPDATE ON orders"
-        " BEGIN UPDATE fault_budget SET n = n - 1; "
-        "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault_budget) < 0; END");
 
     const int faults = faultEveryWrite([&] { removeUnsatisfied(); },
                                        [&](int budget) {
