@@ -50,7 +50,6 @@ struct DiscountRemovalJob;
 class LegacyDiscountWriteRequestBuilder;
 class OrderableDataProvider;
 class OrderRepository;
-class PersistOrderTotalsUseCase;
 class TransactionOrderableRepository;
 class UpsertOrderUseCase;
 struct CalculateVatUseCase;

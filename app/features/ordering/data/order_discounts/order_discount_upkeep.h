@@ -39,7 +39,6 @@ class DiscountAllocationMismatchFinder;
 class DynamicDiscountAllocationsDataProvider;
 class DynamicDiscountApplicationsDataProvider;
 class OrderRepository;
-class PersistOrderTotalsUseCase;
 class RemoveDiscountAndEligibleDiscountUseCase;
 class SplitMergeStoresSource;
 
