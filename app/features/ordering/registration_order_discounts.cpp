@@ -11,8 +11,10 @@
 #include "app/features/ordering/data/membership/reconcile_membership_discount_use_case.h"
 #include "app/features/ordering/data/order_discounts/add_discount_use_case.h"
 #include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
+#include "app/features/ordering/data/split_merge/split_merge_store.h"
 #include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
 #include "app/features/ordering/domain/collaborators/unsatisfied_discounts_step.h"
+#include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/discount/discount_eligibility.h"
 #include "app/features/ordering/domain/discount/discount_removal.h"
@@ -22,6 +24,7 @@
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/repositories/payment_repository.h"
+#include "app/features/ordering/domain/repositories/product_repository.h"
 #include "app/features/ordering/domain/repositories/transaction_orderable_repository.h"
 #include "app/features/ordering/domain/totals/order_totals.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
@@ -37,6 +40,18 @@
 #include <memory>
 
 namespace brelo::ordering {
+
+namespace {
+
+// The stores an order's totals are stored again with inside a discount write's transaction.
+std::shared_ptr<const SplitMergeStoresSource> orderDiscountTotalsStores(ServiceRegistry& r) {
+    return std::make_shared<const SplitMergeStoresSource>(r.get<DynamicOrderDataProvider>(),
+                                                          r.get<DynamicOrderableDataProvider>(), r.get<Clock>(),
+                                                          r.get<OrderTotalsCalculator>(), r.get<VatCacheState>(),
+                                                          r.get<DeviceRoleState>());
+}
+
+}  // namespace
 
 // Discounts on the whole order. The add and its two companions, the membership reconciliation
 // and the unsatisfied-discount removal are new at each lookup; the membership choice and its
@@ -63,14 +78,15 @@ void registerOrderDiscountServices(RegistrationContext& context) {
             .discounts = r.get<DiscountRepository>(),
             .lines = r.get<order_lines::OrderableRepository>(),
             .combination = r.get<CheckDiscountCombinationBeforeAddingUseCase>(),
-            .eligibility = r.get<GetDiscountEligibilityFromOrderablesUseCase>(),
             .lineFilter = r.get<OrderDiscountLineFilter>(),
             .percentage = r.get<ApplyPercentageDiscountToEligibleOrderablesUseCase>(),
             .customDiscounts = r.get<CustomOrderDiscountRemover>(),
             .requests = r.get<LegacyDiscountWriteRequestBuilder>(),
             .writer = r.get<DiscountApplicationsWriter>(),
-            .totals = r.get<PersistOrderTotalsUseCase>(),
-            .role = r.get<DeviceRoleState>()});
+            .totals = orderDiscountTotalsStores(r),
+            .role = r.get<DeviceRoleState>(),
+            .products = r.get<ProductRepository>(),
+            .calculate = r.get<CalculateDiscountUseCase>()});
     });
 
     r.registerLazySingleton<MembershipDiscountSelector>([&r] {
@@ -118,7 +134,8 @@ void registerOrderDiscountServices(RegistrationContext& context) {
                 .details = r.get<ConvertToOrderWithDetailsUseCase>(),
                 .requisites = r.get<CheckDiscountRequisitesUseCase>(),
                 .remove = r.get<RemoveDiscountAndEligibleDiscountUseCase>(),
-                .totals = r.get<PersistOrderTotalsUseCase>()});
+                .database = r.get<AppDatabase>(),
+                .totals = orderDiscountTotalsStores(r)});
     });
     r.registerFactory<UnsatisfiedDiscountsStep>(
         [&r]() -> std::shared_ptr<UnsatisfiedDiscountsStep> { return r.get<RemoveUnsatisfiedManualDiscountsUseCase>(); });

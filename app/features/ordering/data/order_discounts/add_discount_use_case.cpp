@@ -4,6 +4,7 @@
 #include "app/data/device_role_state.h"
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/data/discount/legacy_discount_dual_writer.h"
+#include "app/features/ordering/data/split_merge/split_merge_store.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/discount/discount_math.h"
@@ -13,10 +14,12 @@
 #include "app/features/ordering/domain/repositories/discount_repository.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
+#include "app/features/ordering/domain/repositories/product_repository.h"
 #include "app/features/ordering/domain/repositories/transaction_orderable_repository.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/totals/vat_breakdown.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
+#include "app/features/pricing_storage/data/discounts_dao.h"
 #include "app/kernel/money.h"
 #include "app/utils/ulid.h"
 
@@ -201,24 +204,40 @@ QCoro::Task<bool> CheckDiscountCombinationBeforeAddingUseCase::combines(std::int
     }
 }
 
-QCoro::Task<std::optional<std::vector<OrderableModel>>> CheckDiscountCombinationBeforeAddingUseCase::call(
-    std::optional<std::vector<OrderableModel>> lines, bool addingBlock, std::int64_t discountId,
-    std::string orderId) const {
-    if (!lines) co_return std::nullopt;
-    for (const auto& line : *lines) {
+QCoro::Task<std::shared_ptr<const DiscountRemovalJob>> CheckDiscountCombinationBeforeAddingUseCase::clearingFor(
+    std::vector<OrderableModel> lines, bool addingBlock, std::int64_t discountId) const {
+    for (const auto& line : lines) {
         if (line.orderableType != OrderableTypeEnum::discount) continue;
         const auto existingId = markerDiscountId(line);
         if (!existingId) continue;
         auto checking = combines(*existingId, addingBlock, discountId);
         if (co_await std::move(checking)) continue;
-        auto clear = _clear();
-        auto clearing = clear->call(orderId, /*includeCustomOrderDiscount=*/false);
-        co_await std::move(clearing);
-        auto reading = _lines->getOrderablesByOrderId(orderId);
-        auto again = co_await std::move(reading);
-        co_return std::optional<std::vector<OrderableModel>>(std::move(again));
+        co_return _clear()->prepare();
     }
-    co_return lines;
+    co_return std::shared_ptr<const DiscountRemovalJob>();
+}
+
+std::vector<OrderableModel> CheckDiscountCombinationBeforeAddingUseCase::clearIn(db::Executor& executor,
+                                                                                 const DiscountRemovalJob& clearing,
+                                                                                 const OrderableDataProvider& lines,
+                                                                                 const std::string& orderId) {
+    ClearDiscountsForOrderUseCase::clearIn(executor, clearing, orderId, /*includeCustomOrderDiscount=*/false);
+    return lines.getOrderablesByOrderId(executor, orderId, false);
+}
+
+QCoro::Task<std::optional<std::vector<OrderableModel>>> CheckDiscountCombinationBeforeAddingUseCase::call(
+    std::optional<std::vector<OrderableModel>> lines, bool addingBlock, std::int64_t discountId,
+    std::string orderId) const {
+    if (!lines) co_return std::nullopt;
+    auto checking = clearingFor(*lines, addingBlock, discountId);
+    std::shared_ptr<const DiscountRemovalJob> clearing = co_await std::move(checking);
+    if (!clearing) co_return lines;
+    std::shared_ptr<const OrderableDataProvider> store = _lines->orderablesDataSource();
+    auto job = store->runInTransaction([clearing, store, orderId = std::move(orderId)](db::Executor& executor) {
+        return clearIn(executor, *clearing, *store, orderId);
+    });
+    auto again = co_await std::move(job);
+    co_return std::optional<std::vector<OrderableModel>>(std::move(again));
 }
 
 // ---- the add
@@ -262,31 +281,25 @@ QCoro::Task<OrderWithDetails> AddDiscountUseCase::call(std::optional<std::int64_
     }
     auto readingLines = _c.lines->getOrderablesByOrderId(orderId);
     std::vector<OrderableModel> lines = co_await std::move(readingLines);
+    // An incompatible predefined discount clears the others before this one goes on: decided
+    // now, cleared in the add's own transaction.
+    std::shared_ptr<const DiscountRemovalJob> clearing;
     if (!isCustom) {
-        // An incompatible predefined discount clears the others before this one goes on.
-        auto checking = _c.combination->call(std::move(lines), block, *discount.id, orderId);
-        auto checked = co_await std::move(checking);
-        lines = checked ? std::move(*checked) : std::vector<OrderableModel>{};
-        const bool onOrder = std::any_of(lines.begin(), lines.end(), [&](const OrderableModel& line) {
-            return !line.deletedAt && line.orderableType == OrderableTypeEnum::discount &&
-                   markerDiscountId(line) == discount.id;
-        });
-        const bool amountOrShare =
-            discount.type == DiscountTypeEnum::percentage || discount.type == DiscountTypeEnum::fixedAmount;
-        if (onOrder && !block && amountOrShare) throw std::runtime_error(kAlreadyApplied);
+        auto checking = _c.combination->clearingFor(lines, block, *discount.id);
+        clearing = co_await std::move(checking);
     }
-    pricing_storage::DiscountEligibilityResult eligibility;
-    if (isCustom) {
-        eligibility = wholeOrderEligibility(lines);
-    } else {
-        auto eligible = _c.eligibility->call(*discount.id, lines);
-        eligibility = co_await std::move(eligible);
+    std::optional<OrderableModel> gift;
+    if (freeItemBlock) {
+        auto building = giftLineOf(*discount.id, order.order.userId, order.order.companyId, orderId, quantity);
+        gift = co_await std::move(building);
     }
     auto building = _c.lineFilter->build();
     OrderDiscountLineFilter::Predicate lineFilter = co_await std::move(building);
+    // The paid lines among the lines now: a clearing removes lines but pays none.
     auto preparing = _c.percentage->prepare(lines);
     ApplyPercentageDiscountToEligibleOrderablesUseCase::Prepared prepared = co_await std::move(preparing);
     DiscountApplicationsWriter::Scope scope = _c.writer->scope();
+    const SplitMergeStores stores = _c.totals->take();
     const std::int64_t posDeviceId = _c.role->posDeviceId();
 
     // ---- the writes, one transaction
@@ -296,12 +309,28 @@ QCoro::Task<OrderWithDetails> AddDiscountUseCase::call(std::optional<std::int64_
     auto job = _c.database->transaction(
         db::WriteContext{},
         [=, scope = std::move(scope), prepared = std::move(prepared), lines = std::move(lines),
-         lineFilter = std::move(lineFilter)](db::Executor& executor) {
+         lineFilter = std::move(lineFilter), gift = std::move(gift)](db::Executor& executor) {
             if (currentCustom) writer->remove(executor, scope, currentCustom->id);
+            // The lines the add works on: as they stand after the clearing.
+            const std::vector<OrderableModel> working =
+                clearing ? CheckDiscountCombinationBeforeAddingUseCase::clearIn(executor, *clearing, *scope.orderables,
+                                                                               orderId)
+                         : lines;
+            pricing_storage::DiscountEligibilityResult eligibility = wholeOrderEligibility(working);
             if (!isCustom) {
+                const bool onOrder = std::any_of(working.begin(), working.end(), [&](const OrderableModel& line) {
+                    return !line.deletedAt && line.orderableType == OrderableTypeEnum::discount &&
+                           markerDiscountId(line) == discount.id;
+                });
+                const bool amountOrShare =
+                    discount.type == DiscountTypeEnum::percentage || discount.type == DiscountTypeEnum::fixedAmount;
+                if (onOrder && !block && amountOrShare) throw std::runtime_error(kAlreadyApplied);
                 scope.orderables->insertOrderable(executor, addMarkerLineOf(*discount.id, orderId, quantity, posDeviceId));
+                eligibility = pricing_storage::DiscountsDao::getTargetIdsByDiscountId(
+                    executor, *discount.id, eligibility.menuItemIds, eligibility.variantIds);
             }
-            if (writesPercentage) percentage->runIn(executor, prepared, eligibility, lineFilter, lines, *discount.amount);
+            if (writesPercentage) percentage->runIn(executor, prepared, eligibility, lineFilter, working, *discount.amount);
+            if (gift) scope.orderables->insertOrderable(executor, *gift);
 
             std::vector<OrderableModel> current = scope.orderables->getOrderablesByOrderId(executor, orderId, false);
             std::erase_if(current, [&](const OrderableModel& line) {
@@ -316,11 +345,50 @@ QCoro::Task<OrderWithDetails> AddDiscountUseCase::call(std::optional<std::int64_
                 applied = true;
             }
             if (requireApplied && !applied && !freeItemBlock) throw DiscountHasNoEligibleItemsException();
+            return storeOrderTotalsIn(executor, stores, orderId);
         });
-    co_await std::move(job);
+    co_return co_await std::move(job);
+}
 
-    auto persisting = _c.totals->callByOrderId(orderId);
-    co_return co_await std::move(persisting);
+QCoro::Task<std::optional<OrderableModel>> AddDiscountUseCase::giftLineOf(std::int64_t discountId,
+                                                                          std::optional<std::string> customerUserId,
+                                                                          std::optional<std::string> customerCompanyId,
+                                                                          std::string orderId,
+                                                                          std::int64_t quantity) const {
+    auto readingGift = _c.discounts->getDiscountGiftByDiscountId(discountId);
+    const auto gift = co_await std::move(readingGift);
+    if (!gift || !gift->variantId) co_return std::nullopt;
+    const catalogue::PricingCustomer customer{.userId = std::move(customerUserId),
+                                              .companyId = std::move(customerCompanyId)};
+    auto readingVariant = _c.products->getProductVariant(customer, _c.role->locationId(), *gift->variantId);
+    const auto variant = co_await std::move(readingVariant);
+    if (!variant || !variant->unitPrice) throw std::runtime_error(kGiftWithoutPrice);
+
+    DiscountEntity entity;
+    entity.quantity = gift->quantity.value_or(quantity);
+    entity.originalUnitPrice = Money::fromInt(*variant->unitPrice);
+    entity.quantityDivisor = 1;
+    entity.unitPrice = Money::zero();
+    entity.isFreeItemDiscountType = true;
+    entity.freeItemDiscountId = discountId;
+    const CalculatedDiscountEntity priced = _c.calculate->call(entity);
+    co_return order_lines::variantLine(
+        order_lines::VariantLineInput{.id = ulidToUuid(newUlid()),
+                                      .orderId = orderId,
+                                      .productVariantId = *gift->variantId,
+                                      .quantity = priced.quantity,
+                                      .unitPrice = priced.unitPrice.toCents(),
+                                      .originalUnitPrice = priced.originalUnitPrice.toCents(),
+                                      .discountedUnitPrice = priced.discountedUnitPrice.toCents(),
+                                      .undiscountedTotal = priced.unDiscountedTotalPrice().toCents(),
+                                      .totalAmount = priced.discountedTotalPrice.toCents(),
+                                      .vatId = variant->vatId,
+                                      .vatAmount = 0,
+                                      .unitId = variant->pricingUnitId,
+                                      .productName = variant->productTitle,
+                                      .isRefund = false,
+                                      .appliedDiscount = priced.mapToAppliedDiscount()},
+        _c.role->posDeviceId());
 }
 
 }  // namespace brelo::ordering

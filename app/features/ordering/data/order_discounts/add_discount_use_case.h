@@ -2,10 +2,12 @@
 
 // Putting a whole discount onto an order: a predefined discount of the catalogue (chosen by
 // the cashier, or applied again after a merge) or the cashier's own custom order discount.
-// The add writes a discount marker line (predefined discounts), the eligible lines' own
-// percentage columns, the discount application with its allocations, and the order totals.
-// Everything it reads is read first; the writes of the add then run as one transaction, so a
-// failure (or a discount that no line can take) leaves no marker line and no touched line.
+// The add clears the discounts that do not combine with a predefined one, writes its discount
+// marker line, the eligible lines' own percentage columns, the gift line of a free-item block
+// discount, the discount application with its allocations, and the order totals. What can be
+// read beforehand is read first; the writes of the add (the clearing among them) then run as
+// one transaction, so a failure (or a discount that no line can take) leaves no marker line,
+// no touched line and every earlier discount in place.
 
 #include "app/features/order_storage/domain/order_models.h"
 #include "app/features/ordering/data/child_lines/child_line_use_cases.h"
@@ -42,9 +44,12 @@ class ClearDiscountsForOrderUseCase;
 class CustomOrderDiscountRemover;
 class DiscountApplicationsWriter;
 class DiscountRepository;
+class ProductRepository;
+class SplitMergeStoresSource;
+struct DiscountRemovalJob;
 class LegacyDiscountWriteRequestBuilder;
+class OrderableDataProvider;
 class OrderRepository;
-class PersistOrderTotalsUseCase;
 class TransactionOrderableRepository;
 class UpsertOrderUseCase;
 struct CalculateVatUseCase;
@@ -102,9 +107,19 @@ public:
                                                 std::shared_ptr<order_lines::OrderableRepository> lines,
                                                 ClearSource clear);
 
+    // The whole check, the clearing in a transaction of its own.
     QCoro::Task<std::optional<std::vector<OrderableModel>>> call(std::optional<std::vector<OrderableModel>> lines,
                                                                  bool addingBlock, std::int64_t discountId,
                                                                  std::string orderId) const;
+
+    // The check split for a caller's transaction. `clearingFor` answers none when every
+    // discount marker among `lines` combines with the one being added, else what the clearing
+    // needs (taken on the GUI thread); `clearIn` then clears inside the caller's job (the
+    // custom order discount stays) and answers the order's lines read again.
+    QCoro::Task<std::shared_ptr<const DiscountRemovalJob>> clearingFor(std::vector<OrderableModel> lines,
+                                                                      bool addingBlock, std::int64_t discountId) const;
+    static std::vector<OrderableModel> clearIn(db::Executor& executor, const DiscountRemovalJob& clearing,
+                                               const OrderableDataProvider& lines, const std::string& orderId);
 
 private:
     // Whether the marker's discount stands beside the one being added; a failing lookup counts
@@ -122,6 +137,7 @@ public:
     static constexpr const char* kNegativeQuantity = "quantity cannot be less than 0";
     static constexpr const char* kNotFound = "discount not found";
     static constexpr const char* kAlreadyApplied = "discount already applied";
+    static constexpr const char* kGiftWithoutPrice = "gift variant has no unit price";
 
     struct Collaborators {
         std::shared_ptr<AppDatabase> database;
@@ -130,22 +146,28 @@ public:
         std::shared_ptr<DiscountRepository> discounts;
         std::shared_ptr<order_lines::OrderableRepository> lines;
         std::shared_ptr<CheckDiscountCombinationBeforeAddingUseCase> combination;
-        std::shared_ptr<GetDiscountEligibilityFromOrderablesUseCase> eligibility;
         std::shared_ptr<OrderDiscountLineFilter> lineFilter;
         std::shared_ptr<ApplyPercentageDiscountToEligibleOrderablesUseCase> percentage;
         std::shared_ptr<CustomOrderDiscountRemover> customDiscounts;
         std::shared_ptr<const LegacyDiscountWriteRequestBuilder> requests;
         std::shared_ptr<const DiscountApplicationsWriter> writer;
-        std::shared_ptr<PersistOrderTotalsUseCase> totals;
+        // The stores the order's totals are stored again with, in the add's transaction.
+        std::shared_ptr<const SplitMergeStoresSource> totals;
         std::shared_ptr<DeviceRoleState> role;
+        // The gift of a free-item block discount: its variant priced for the customer, and the
+        // free line priced under the discount.
+        std::shared_ptr<ProductRepository> products;
+        std::shared_ptr<const CalculateDiscountUseCase> calculate;
     };
 
     explicit AddDiscountUseCase(Collaborators collaborators);
 
-    // The order with its totals stored again. Refusals: the four plain texts above
+    // The order with its totals stored again (in the add's transaction: a total below what was
+    // already paid undoes the add). Refusals: the four plain texts above
     // (std::invalid_argument, std::runtime_error), a percentage outside 0..10000 basis points,
-    // and DiscountHasNoEligibleItemsException when `requireApplied` and no line took the
-    // discount (a free-item block discount never fails that way).
+    // a gift variant of a free-item block discount that is missing or has no unit price, and
+    // DiscountHasNoEligibleItemsException when `requireApplied` and no line took the discount
+    // (a free-item block discount never fails that way).
     QCoro::Task<OrderWithDetails> call(std::optional<std::int64_t> discountId, std::string orderId,
                                        OrderWithDetails order, std::int64_t quantity,
                                        std::optional<DiscountAttribution> attribution = std::nullopt,
@@ -153,6 +175,13 @@ public:
                                        bool requireApplied = false);
 
 private:
+    // The free line a free-item block discount gives away, built from the discount's gift;
+    // none when the gift names no variant.
+    QCoro::Task<std::optional<OrderableModel>> giftLineOf(std::int64_t discountId,
+                                                          std::optional<std::string> customerUserId,
+                                                          std::optional<std::string> customerCompanyId,
+                                                          std::string orderId, std::int64_t quantity) const;
+
     Collaborators _c;
 };
 

@@ -3,6 +3,7 @@
 #include "app/data/database_module.h"
 #include "app/features/order_storage/data/local_order_discount_removals_dao.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
+#include "app/features/ordering/data/split_merge/split_merge_store.h"
 #include "app/features/ordering/domain/discount/discount_eligibility.h"
 #include "app/features/ordering/domain/discount/discount_removal.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
@@ -63,10 +64,15 @@ QCoro::Task<void> RemoveUnsatisfiedManualDiscountsUseCase::call(std::string orde
         if (!co_await std::move(checking)) failing.push_back(candidate);
     }
     if (failing.empty()) co_return;
-    auto removing = _c.remove->call(std::move(failing), std::move(lines));
-    co_await std::move(removing);
-    auto persisting = _c.totals->callByOrderId(orderId);
-    co_await std::move(persisting);
+    std::shared_ptr<const DiscountRemovalJob> removal = _c.remove->prepare();
+    const SplitMergeStores stores = _c.totals->take();
+    auto job = _c.database->transaction(
+        db::WriteContext{}, [removal, stores, orderId, failing = std::move(failing),
+                             lines = std::move(lines)](db::Executor& executor) {
+            RemoveDiscountAndEligibleDiscountUseCase::callIn(executor, *removal, failing, lines);
+            storeOrderTotalsIn(executor, stores, orderId);
+        });
+    co_await std::move(job);
 }
 
 // ---- the allocation audit

@@ -39,8 +39,8 @@ class DiscountAllocationMismatchFinder;
 class DynamicDiscountAllocationsDataProvider;
 class DynamicDiscountApplicationsDataProvider;
 class OrderRepository;
-class PersistOrderTotalsUseCase;
 class RemoveDiscountAndEligibleDiscountUseCase;
+class SplitMergeStoresSource;
 
 class RemoveUnsatisfiedManualDiscountsUseCase final : public UnsatisfiedDiscountsStep {
 public:
@@ -51,12 +51,17 @@ public:
         std::shared_ptr<ConvertToOrderWithDetailsUseCase> details;
         std::shared_ptr<CheckDiscountRequisitesUseCase> requisites;
         std::shared_ptr<RemoveDiscountAndEligibleDiscountUseCase> remove;
-        std::shared_ptr<PersistOrderTotalsUseCase> totals;
+        // The database, and the stores the order's totals are stored again with, in the
+        // removal's own transaction.
+        std::shared_ptr<AppDatabase> database;
+        std::shared_ptr<const SplitMergeStoresSource> totals;
     };
     explicit RemoveUnsatisfiedManualDiscountsUseCase(Collaborators collaborators);
 
     // Minimum spend is not checked here; a paid, completed, cancelled or refunded order is
-    // left alone.
+    // left alone. The discounts that lost their requisites go in one transaction with the
+    // order's totals stored again: a failure leaves every one of them, and the totals, as they
+    // were.
     QCoro::Task<void> call(std::string orderId) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "app/features/ordering/data/order_discounts/add_discount_use_case.h"
 #include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
 #include "app/features/ordering/test_support/order_discount_fixture.h"
+#include "app/features/ordering/test_support/table_rows_snapshot.h"
 
 #include "app/features/order_storage/data/local_order_discount_removals_dao.h"
 #include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
@@ -12,6 +13,7 @@
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/order_discounts/order_discount_rules.h"
 #include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/kernel/domain_exceptions.h"
 #include "app/kernel/marked_time.h"
 #include "app/services/periodic_job_scheduler.h"
 #include "app/utils/clock.h"
@@ -66,7 +68,60 @@ protected:
         for (const auto& marker : markersOf(orderId)) ids.push_back(marker.orderableId.value_or(""));
         return ids;
     }
+
+    // Every row a discount write can touch, as text.
+    std::vector<std::string> discountRows() {
+        return run([](db::Executor& executor) {
+            return tableRowsSnapshot(executor, {"orders", "orderables", "discount_applications", "discount_allocations"});
+        });
+    }
+    // Each write of `tables` first spends one unit of `fault_budget`; a write finding it spent
+    // fails with "injected fault". The budget starts unlimited.
+    void armFaults(std::initializer_list<const char*> writes) {
+        sql("CREATE TABLE fault_budget (n INTEGER)");
+        sql("INSERT INTO fault_budget VALUES (1000000)");
+        int i = 0;
+        for (const char* write : writes) {
+            sql("CREATE TRIGGER order_discounts_fault_" + std::to_string(i++) + " BEFORE " + write +
+                " BEGIN UPDATE fault_budget SET n = n - 1; "
+                "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault_budget) < 0; END");
+        }
+    }
+    void setFaultBudget(std::int64_t writes) {
+        sql("DELETE FROM fault_budget");
+        sql("INSERT INTO fault_budget VALUES (?1)", {writes});
+    }
+    // Runs `action` with a fault at its first write, then its second, … until it gets through;
+    // every failed run must leave the rows as they were and pass `unchanged`. Answers how many
+    // runs failed.
+    int faultEveryWrite(const std::function<void()>& action, const std::function<void(int)>& unchanged) {
+        const auto before = discountRows();
+        int faults = 0;
+        for (int budget = 0; budget < 300; ++budget) {
+            setFaultBudget(budget);
+            try {
+                action();
+                setFaultBudget(1000000);
+                return faults;
+            } catch (const std::exception& error) {
+                ++faults;
+                EXPECT_THAT(std::string(error.what()), HasSubstr("injected fault")) << "at write " << budget;
+                setFaultBudget(1000000);
+                EXPECT_EQ(discountRows(), before) << "fault at write " << budget;
+                unchanged(budget);
+                if (::testing::Test::HasFailure()) return faults;
+            }
+        }
+        ADD_FAILURE() << "never got through";
+        return faults;
+    }
 };
+
+constexpr std::initializer_list<const char*> kDiscountWrites{
+    "INSERT ON orderables",           "UPDATE ON orderables",           "DELETE ON orderables",
+    "INSERT ON discount_applications", "UPDATE ON discount_applications", "DELETE ON discount_applications",
+    "INSERT ON discount_allocations",  "UPDATE ON discount_allocations",  "DELETE ON discount_allocations",
+    "UPDATE ON orders"};
 
 // ---- adding
 
@@ -192,6 +247,127 @@ TEST_F(OrderDiscountsTest, AFailingWriteUndoesTheWholeAdd) {
     EXPECT_THAT(markerIds(), ElementsAre("1"));
 }
 
+// A predefined discount that does not combine with the one on the order clears it in the add's
+// own transaction: a fault at any write of the add (the clearing's and the totals' among them)
+// leaves the earlier discount, its marker line, its application, the lines' columns and the
+// order's totals in place.
+TEST_F(OrderDiscountsTest, AFaultDuringAnIncompatibleAddKeepsTheEarlierDiscount) {
+    discount(1, {.amount = 1000});
+    discount(2, {.amount = 2000});
+    addPredefined(1);
+    ASSERT_EQ(orderRow("o1")->totalAmount, 1350);
+    armFaults(kDiscountWrites);
+
+    const int faults = faultEveryWrite([&] { addPredefined(2); },
+                                       [&](int budget) {
+                                           EXPECT_THAT(markerIds(), ElementsAre("1")) << budget;
+                                           EXPECT_THAT(discountIdsOfApplications(), ElementsAre(1)) << budget;
+                                           EXPECT_EQ(lineOf("b1")->totalAmount, 900) << budget;
+                                       });
+    // Clearing discount 1 alone writes its marker, both lines, its application and allocations.
+    EXPECT_GE(faults, 6);
+
+    EXPECT_THAT(markerIds(), ElementsAre("2"));
+    const auto applied = applicationsOf("o1");
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].application.discountId, 2);
+    EXPECT_THAT(applied[0].allocations, ElementsAre(Pair("b1", 200), Pair("w1", 100)));
+    EXPECT_EQ(lineOf("b1")->totalAmount, 800);
+    EXPECT_EQ(lineOf("b1")->discountAmount, 20);
+    EXPECT_EQ(lineOf("w1")->totalAmount, 400);
+    EXPECT_EQ(orderRow("o1")->totalAmount, 1200);
+}
+
+// A free-item block discount gives its gift away as a free line of the gift's variant, priced
+// at the catalogue for the application's allocation; the discount needs no eligible item.
+TEST_F(OrderDiscountsTest, AFreeItemBlockDiscountAddsItsGiftLine) {
+    db::VariantsCompanion unpriced;
+    unpriced.id = 23;
+    unpriced.productId = 100;
+    unpriced.title = std::optional<std::string>("Mystery");
+    unpriced.pricingType = db::PricingTypeEnum::static_;
+    unpriced.isTrackingInventory = false;
+    unpriced.allowOutOfStock = true;
+    seed(unpriced);
+
+    struct Case {
+        const char* name;
+        std::optional<std::int64_t> giftVariant;
+        std::optional<std::int64_t> giftQuantity;
+        std::optional<std::int64_t> lineQuantity;  // none: no gift line
+        bool refused = false;
+    };
+    const std::vector<Case> cases{
+        {"two cookies", kDiscCookie, 2, 2},
+        {"a gift without a quantity takes the add's", kDiscCookie, std::nullopt, 1},
+        {"a gift naming no variant", std::nullopt, 1, std::nullopt},
+        {"a gift variant without a price", 23, 1, std::nullopt, true},
+    };
+    std::int64_t id = 10;
+    for (const auto& c : cases) {
+        ++id;
+        const std::string orderId = "g" + std::to_string(id);
+        storeOrder(orderId);
+        store({line("b-" + orderId, orderId, OrderableTypeEnum::menuItem, kDiscBurger, 1, 1000)});
+        discount(id, {.type = db::DiscountTypeEnum::freeItems, .amount = 0, .applyOnBlocks = 1});
+        targetNothing(id);
+        seed(db::DiscountGiftsCompanion::insert(id, std::optional<std::int64_t>(id), c.giftVariant, c.giftQuantity));
+
+        if (c.refused) {
+            try {
+                addPredefined(id, true, orderId);
+                ADD_FAILURE() << c.name << ": no refusal";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), AddDiscountUseCase::kGiftWithoutPrice) << c.name;
+            }
+            EXPECT_THAT(markersOf(orderId), IsEmpty()) << c.name;
+            EXPECT_EQ(linesOf(orderId).size(), 1u) << c.name;
+            continue;
+        }
+        const auto order = addPredefined(id, true, orderId);
+        EXPECT_THAT(markerIds(orderId), ElementsAre(std::to_string(id))) << c.name;
+        std::vector<OrderableModel> gifts;
+        for (const auto& row : linesOf(orderId)) {
+            if (row.orderableType == OrderableTypeEnum::variant) gifts.push_back(row);
+        }
+        if (!c.lineQuantity) {
+            EXPECT_THAT(gifts, IsEmpty()) << c.name;
+            EXPECT_THAT(applicationsOf(orderId), IsEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(gifts.size(), 1u) << c.name;
+        const auto& gift = gifts[0];
+        EXPECT_EQ(gift.orderableId, std::to_string(kDiscCookie)) << c.name;
+        EXPECT_EQ(gift.quantity, c.lineQuantity) << c.name;
+        EXPECT_EQ(gift.unitPrice, 0) << c.name;
+        EXPECT_EQ(gift.originalUnitPrice, 250) << c.name;
+        EXPECT_EQ(gift.totalAmount, 0) << c.name;
+        EXPECT_EQ(gift.vatAmount, 0) << c.name;
+        EXPECT_EQ(gift.discountType, db::DiscountTypeEnum::freeItems) << c.name;
+        EXPECT_EQ(gift.discountId, id) << c.name;
+        const auto applied = applicationsOf(orderId);
+        ASSERT_EQ(applied.size(), 1u) << c.name;
+        EXPECT_EQ(applied[0].application.discountId, id) << c.name;
+        EXPECT_THAT(applied[0].allocations, ElementsAre(Pair(*gift.id, 250 * *c.lineQuantity))) << c.name;
+        EXPECT_EQ(order.order.totalAmount, 1000) << c.name << ": the gift costs nothing";
+        EXPECT_EQ(orderRow(orderId)->totalAmount, 1000) << c.name;
+    }
+}
+
+// The totals are stored in the add's transaction: a discount that would take the order below
+// what was already paid is refused and leaves nothing behind.
+TEST_F(OrderDiscountsTest, ADiscountBelowThePaidAmountIsUndone) {
+    sql("UPDATE orders SET paid_amount = 1400 WHERE id = 'o1'");
+    sql("INSERT INTO transactions (id, type, payment_method, transaction_type, transaction_id, currency, amount)"
+        " VALUES ('t1', 'PURCHASE', 'CARD', 'order', 'o1', 'EUR', 1400)");
+    const auto before = discountRows();
+    EXPECT_THROW(addCustom(db::DiscountTypeEnum::percentage, 1000), PaidAmountViolationException);
+    EXPECT_EQ(discountRows(), before);
+
+    addCustom(db::DiscountTypeEnum::fixedAmount, 100);
+    EXPECT_EQ(orderRow("o1")->totalAmount, 1400);
+}
+
 TEST_F(OrderDiscountsTest, RefusalsBeforeAnythingIsWritten) {
     discount(1, {.amount = 10001});
     struct Case {
@@ -281,6 +457,28 @@ TEST_F(UnsatisfiedDiscountsTest, LosingThePlanRemovesTheDiscountAndRestoresTheTo
     EXPECT_THAT(markersOf("o1"), IsEmpty());
     EXPECT_THAT(applicationsOf("o1"), IsEmpty());
     EXPECT_EQ(lineOf("b1")->totalAmount, 1000);
+    EXPECT_EQ(orderRow("o1")->totalAmount, 1500);
+}
+
+// The marker line, the application with its allocations, the lines' columns and the order's
+// totals go in one transaction: a fault at any of those writes leaves all of them.
+TEST_F(UnsatisfiedDiscountsTest, AFaultDuringTheRemovalLeavesTheDiscountAndTheTotals) {
+    dropCustomer();
+    armFaults(kDiscountWrites);
+
+    const int faults = faultEveryWrite([&] { removeUnsatisfied(); },
+                                       [&](int budget) {
+                                           EXPECT_THAT(markerIds(), ElementsAre("1")) << budget;
+                                           EXPECT_EQ(applicationsOf("o1").size(), 1u) << budget;
+                                           EXPECT_EQ(orderRow("o1")->totalAmount, 1350) << budget;
+                                       });
+    // The marker, both lines, the application, its allocations and the order row at least.
+    EXPECT_GE(faults, 6);
+
+    EXPECT_THAT(markersOf("o1"), IsEmpty());
+    EXPECT_THAT(applicationsOf("o1"), IsEmpty());
+    EXPECT_EQ(lineOf("b1")->totalAmount, 1000);
+    EXPECT_EQ(lineOf("w1")->totalAmount, 500);
     EXPECT_EQ(orderRow("o1")->totalAmount, 1500);
 }
 
