@@ -50,6 +50,8 @@ struct ColumnPositions {
     // indexed again.
     std::shared_ptr<const std::vector<std::string>> source;
     std::unordered_map<std::string, int, Hash, std::equal_to<>> first;
+    // No name twice: a column found anywhere is the first of its name.
+    bool unique = true;
 };
 
 int Rows::columnIndex(std::string_view name) const {
@@ -64,17 +66,29 @@ int Rows::columnIndex(std::string_view name) const {
         auto positions = std::make_shared<ColumnPositions>();
         positions->source = columns;
         positions->first.reserve(columns->size());
-        for (std::size_t i = 0; i < columns->size(); ++i) positions->first.emplace((*columns)[i], static_cast<int>(i));
+        for (std::size_t i = 0; i < columns->size(); ++i) {
+            if (!positions->first.emplace((*columns)[i], static_cast<int>(i)).second) positions->unique = false;
+        }
         _positions = std::move(positions);
     }
     const auto found = _positions->first.find(name);
     return found == _positions->first.end() ? -1 : found->second;
 }
 
+int Rows::columnIndex(std::string_view name, std::size_t hint) const {
+    if (hint < columns->size() && (*columns)[hint] == name) {
+        if (hint == 0) return 0;
+        if (_positions && _positions->source == columns && _positions->unique) return static_cast<int>(hint);
+    }
+    return columnIndex(name);
+}
+
 const SqlValue& RowView::operator[](std::string_view column) const {
     static const SqlValue null;
-    const int index = _rows->columnIndex(column);
-    return index < 0 ? null : _rows->values[_row][static_cast<std::size_t>(index)];
+    const int index = _rows->columnIndex(column, _next);
+    if (index < 0) return null;
+    _next = static_cast<std::size_t>(index) + 1;
+    return _rows->values[_row][static_cast<std::size_t>(index)];
 }
 
 std::string readText(const SqlValue& value) { return sqlValueText(value); }

@@ -49,6 +49,9 @@ struct Rows {
     bool empty() const { return values.empty(); }
     // The index of the first column named `name`, or -1.
     int columnIndex(std::string_view name) const;
+    // The same, trying `hint` first: a record is read in column order, so the column asked
+    // for is most often the one after the last found.
+    int columnIndex(std::string_view name, std::size_t hint) const;
 
 private:
     // Built on the first lookup by name (mapping a record asks for every column of every row).
@@ -66,6 +69,7 @@ public:
 private:
     const Rows* _rows;
     std::size_t _row;
+    mutable std::size_t _next = 0;  // where the next lookup by name starts
 };
 
 // Reading by column kind, as rows are mapped into records.
