@@ -13,6 +13,7 @@
 #include "app/features/ordering/domain/gift_receipts/gift_receipt_api_repository.h"
 #include "app/features/ordering/domain/gift_receipts/gift_receipt_ticket_factory.h"
 #include "app/features/ordering/test_support/gift_receipt_fakes.h"
+#include "app/features/ordering/test_support/back_office_till.h"
 #include "app/injection.h"
 #include "app/injection/service_registry.h"
 #include "app/injection/startup_services.h"
@@ -66,24 +67,7 @@ Json remoteReceipt(const std::string& id, const std::string& line, const std::st
 class RemoteGiftReceiptSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Environment::loadFromText("DOMAIN=brelo.test\nSCHEME=http://\n");
-        qputenv("XDG_DATA_HOME", _data.path().toUtf8());
-        StartupServices services;
-        services.log = log;
-        services.preferences = std::make_shared<MemoryKeyValueStore>();
-        auto file = std::make_shared<AtomicFilePreferencesStore>(_data.filePath("shared_preferences.json"), nullptr);
-        services.preferencesFacade = brelo::testing::awaitTask(Preferences::open(std::move(file)));
-        services.errorReports = std::make_shared<NullErrorReportSink>();
-        services.backOffice.scheme = "http://";
-        services.backOffice.domain = "brelo.test";
-        services.backOffice.receiveTimeout = std::chrono::milliseconds(3000);
-        services.backOffice.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), backOffice.port());
-        registerStartupProvidedServices(registry, std::move(services));
-        brelo::testing::awaitTask(configureDependencies(registry));
-        struct Tenant final : TenantSource {
-            std::optional<std::string> tenantHost() const override { return "acme.brelo.test"; }
-        };
-        registry.get<ApiClient>()->setTenantSource(std::make_shared<Tenant>());
+        testing::openTillAgainstBackOffice(registry, _data, log, backOffice.port());
         database = registry.get<AppDatabase>();
     }
     void TearDown() override {
@@ -91,8 +75,7 @@ protected:
             brelo::testing::awaitTask(database->write([](db::Executor&) {}));
             brelo::testing::processEventsFor(std::chrono::milliseconds(10));
         }
-        Environment::unload();
-        qunsetenv("XDG_DATA_HOME");
+        testing::closeTillAgainstBackOffice();
     }
 
     void listing(const Json& receipts) {

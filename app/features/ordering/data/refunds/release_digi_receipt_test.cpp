@@ -3,6 +3,7 @@
 
 #include "app/environment/environment.h"
 #include "app/features/ordering/data/refunds/release_digi_receipt_use_case.h"
+#include "app/features/ordering/test_support/back_office_till.h"
 #include "app/injection.h"
 #include "app/injection/service_registry.h"
 #include "app/injection/startup_services.h"
@@ -28,29 +29,10 @@ namespace {
 class ReleaseDigiReceiptBackOfficeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Environment::loadFromText("DOMAIN=brelo.test\nSCHEME=http://\n");
-        qputenv("XDG_DATA_HOME", _data.path().toUtf8());
-        StartupServices services;
-        services.log = log;
-        services.preferences = std::make_shared<MemoryKeyValueStore>();
-        auto file = std::make_shared<AtomicFilePreferencesStore>(_data.filePath("shared_preferences.json"), nullptr);
-        services.preferencesFacade = brelo::testing::awaitTask(Preferences::open(std::move(file)));
-        services.errorReports = std::make_shared<NullErrorReportSink>();
-        services.backOffice.scheme = "http://";
-        services.backOffice.domain = "brelo.test";
-        services.backOffice.receiveTimeout = std::chrono::milliseconds(3000);
-        services.backOffice.proxy =
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), backOffice.port());
-        registerStartupProvidedServices(registry, std::move(services));
-        brelo::testing::awaitTask(configureDependencies(registry));
-        struct Tenant final : TenantSource {
-            std::optional<std::string> tenantHost() const override { return "acme.brelo.test"; }
-        };
-        registry.get<ApiClient>()->setTenantSource(std::make_shared<Tenant>());
+        testing::openTillAgainstBackOffice(registry, _data, log, backOffice.port());
     }
     void TearDown() override {
-        Environment::unload();
-        qunsetenv("XDG_DATA_HOME");
+        testing::closeTillAgainstBackOffice();
     }
 
     brelo::testing::TempDir _data;
