@@ -7,6 +7,7 @@
 
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
+#include "app/database/generated/tables_orders.h"
 #include "app/database/table.h"
 #include "app/environment/environment.h"
 #include "app/features/ordering/presentation/order/order_bloc.h"
@@ -85,6 +86,25 @@ protected:
         bloc->setObserver(observer);
         blocs.push_back(bloc);
         return bloc;
+    }
+
+    // A pending order of this till (7 at location 3) as the tests store it, unpaid, nothing in
+    // it yet; a test changes what it needs before `seed`.
+    static db::Order pendingTillOrder(std::string id,
+                                      db::PaymentStatusEnum payment = db::PaymentStatusEnum::notPaid) {
+        db::Order row;
+        row.id = std::move(id);
+        row.orderType = db::OrderTypeEnum::order;
+        row.salesChannel = db::SalesChannelEnum::pos;
+        row.posDeviceId = 7;
+        row.posLocationId = 3;
+        row.paymentStatus = payment;
+        row.status = db::OrderStatusEnum::pending;
+        row.fulfilmentStatus = db::FulfilmentStatusEnum::unfulfilled;
+        row.totalCurrency = db::CurrencyEnum::euro;
+        row.subTotal = 0;
+        row.totalAmount = 0;
+        return row;
     }
 
     template <typename Row>

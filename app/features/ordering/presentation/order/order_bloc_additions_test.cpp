@@ -159,18 +159,7 @@ protected:
     }
 
     void storeOrder(const std::string& id, std::optional<std::string> tableId = std::nullopt) {
-        db::Order row;
-        row.id = id;
-        row.orderType = db::OrderTypeEnum::order;
-        row.salesChannel = db::SalesChannelEnum::pos;
-        row.posDeviceId = 7;
-        row.posLocationId = 3;
-        row.paymentStatus = db::PaymentStatusEnum::notPaid;
-        row.status = db::OrderStatusEnum::pending;
-        row.fulfilmentStatus = db::FulfilmentStatusEnum::unfulfilled;
-        row.totalCurrency = db::CurrencyEnum::euro;
-        row.subTotal = 0;
-        row.totalAmount = 0;
+        db::Order row = pendingTillOrder(id);
         row.placedById = "staff-1";
         row.tableId = std::move(tableId);
         row.createdAt = 1'700'000'000'000'000;

@@ -108,18 +108,7 @@ protected:
 
     void storeOrder(const std::string& id, db::PaymentStatusEnum payment = db::PaymentStatusEnum::notPaid,
                     std::optional<std::string> tableId = std::nullopt) {
-        db::Order row;
-        row.id = id;
-        row.orderType = db::OrderTypeEnum::order;
-        row.salesChannel = db::SalesChannelEnum::pos;
-        row.posDeviceId = 7;
-        row.posLocationId = 3;
-        row.paymentStatus = payment;
-        row.status = db::OrderStatusEnum::pending;
-        row.fulfilmentStatus = db::FulfilmentStatusEnum::unfulfilled;
-        row.totalCurrency = db::CurrencyEnum::euro;
-        row.subTotal = 0;
-        row.totalAmount = 0;
+        db::Order row = pendingTillOrder(id, payment);
         row.paidAmount = payment == db::PaymentStatusEnum::paid ? 1'000'000 : 0;
         row.placedById = "staff-1";
         row.tableId = std::move(tableId);

@@ -169,18 +169,7 @@ protected:
     void storeOrder(const std::string& id, db::PaymentStatusEnum payment = db::PaymentStatusEnum::notPaid,
                     std::optional<std::string> invoiceId = std::nullopt, std::optional<std::string> tableId = std::nullopt,
                     std::optional<std::string> customerId = std::nullopt) {
-        db::Order row;
-        row.id = id;
-        row.orderType = db::OrderTypeEnum::order;
-        row.salesChannel = db::SalesChannelEnum::pos;
-        row.posDeviceId = 7;
-        row.posLocationId = 3;
-        row.paymentStatus = payment;
-        row.status = db::OrderStatusEnum::pending;
-        row.fulfilmentStatus = db::FulfilmentStatusEnum::unfulfilled;
-        row.totalCurrency = db::CurrencyEnum::euro;
-        row.subTotal = 0;
-        row.totalAmount = 0;
+        db::Order row = pendingTillOrder(id, payment);
         row.placedById = "staff-1";
         row.invoiceId = std::move(invoiceId);
         row.tableId = std::move(tableId);
