@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 namespace brelo::db {
 
@@ -96,7 +97,11 @@ const SqlValue& detail::columnValue(const RowView& row, std::string_view prefix,
     if (prefix.empty()) {
         value = &row[column.name];
     } else {
-        value = &row[fmt::format("{}.{}", prefix, column.name)];
+        // "prefix.column", built on the stack: a mapped row asks for every column.
+        std::array<char, 128> name{};
+        const auto written = fmt::format_to_n(name.data(), name.size(), "{}.{}", prefix, column.name);
+        value = written.size <= name.size() ? &row[std::string_view(name.data(), written.size)]
+                                            : &row[fmt::format("{}.{}", prefix, column.name)];
     }
     if (!column.nullable && isNull(*value)) {
         throw std::invalid_argument(
