@@ -7,6 +7,7 @@
 
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
+#include "app/database/generated/tables_catalogue.h"
 #include "app/database/generated/tables_orders.h"
 #include "app/database/table.h"
 #include "app/environment/environment.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <exception>
 #include <string>
@@ -105,6 +107,29 @@ protected:
         row.subTotal = 0;
         row.totalAmount = 0;
         return row;
+    }
+
+    // A product (its slug its title in lower case) with one variant at a static price, sold without
+    // counting stock.
+    void seedStockFreeVariant(std::int64_t productId, const std::string& productTitle, std::int64_t variantId,
+                              const std::string& variantTitle, std::int64_t unitPrice, std::int64_t vatId) {
+        db::ProductsCompanion product;
+        product.id = productId;
+        std::string slug = productTitle;
+        for (char& c : slug) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        product.slug = slug;
+        product.title = productTitle;
+        seed(product);
+        db::VariantsCompanion variant;
+        variant.id = variantId;
+        variant.productId = productId;
+        variant.title = std::optional<std::string>(variantTitle);
+        variant.unitPrice = std::optional<std::int64_t>(unitPrice);
+        variant.vatId = std::optional<std::int64_t>(vatId);
+        variant.pricingType = db::PricingTypeEnum::static_;
+        variant.isTrackingInventory = false;
+        variant.allowOutOfStock = true;
+        seed(variant);
     }
 
     template <typename Row>

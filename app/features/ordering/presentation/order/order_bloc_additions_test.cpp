@@ -141,21 +141,7 @@ protected:
         fee.vatRateId = std::optional<std::int64_t>(1);
         seed(fee);
 
-        db::ProductsCompanion product;
-        product.id = 100;
-        product.slug = std::string("drinks");
-        product.title = std::string("Drinks");
-        seed(product);
-        db::VariantsCompanion cola;
-        cola.id = kAddCola;
-        cola.productId = 100;
-        cola.title = std::optional<std::string>("Cola");
-        cola.unitPrice = std::optional<std::int64_t>(200);
-        cola.vatId = std::optional<std::int64_t>(1);
-        cola.pricingType = db::PricingTypeEnum::static_;
-        cola.isTrackingInventory = false;
-        cola.allowOutOfStock = true;
-        seed(cola);
+        seedStockFreeVariant(100, "Drinks", kAddCola, "Cola", 200, 1);
     }
 
     void storeOrder(const std::string& id, std::optional<std::string> tableId = std::nullopt) {

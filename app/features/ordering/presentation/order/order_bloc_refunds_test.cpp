@@ -87,21 +87,7 @@ protected:
         auto burger = db::MenuItemsCompanion::insert(kRefundBlocBurger);
         burger.name = std::optional<std::string>("Burger");
         seed(burger);
-        db::ProductsCompanion product;
-        product.id = 100;
-        product.slug = std::string("drinks");
-        product.title = std::string("Drinks");
-        seed(product);
-        db::VariantsCompanion cola;
-        cola.id = kRefundBlocCola;
-        cola.productId = 100;
-        cola.title = std::optional<std::string>("Cola");
-        cola.unitPrice = std::optional<std::int64_t>(200);
-        cola.vatId = std::optional<std::int64_t>(1);
-        cola.pricingType = db::PricingTypeEnum::static_;
-        cola.isTrackingInventory = false;
-        cola.allowOutOfStock = true;
-        seed(cola);
+        seedStockFreeVariant(100, "Drinks", kRefundBlocCola, "Cola", 200, 1);
         uc = registry.get<OrderUseCases>();
         uc->releaseDigiReceipt = releases;
     }
