@@ -67,8 +67,7 @@ void registerOrderDiscountServices(RegistrationContext& context) {
     });
     r.registerFactory<CheckDiscountCombinationBeforeAddingUseCase>([&r] {
         return std::make_shared<CheckDiscountCombinationBeforeAddingUseCase>(
-            r.get<DiscountRepository>(), r.get<order_lines::OrderableRepository>(),
-            [&r] { return r.get<ClearDiscountsForOrderUseCase>(); });
+            r.get<DiscountRepository>(), [&r] { return r.get<ClearDiscountsForOrderUseCase>(); });
     });
     r.registerFactory<AddDiscountUseCase>([&r] {
         return std::make_shared<AddDiscountUseCase>(AddDiscountUseCase::Collaborators{

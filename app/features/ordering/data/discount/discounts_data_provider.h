@@ -31,17 +31,10 @@ public:
     virtual QCoro::Task<DiscountEligibilityResult> checkDiscountEligibility(std::int64_t discountId,
                                                                             std::vector<std::int64_t> variantIds,
                                                                             std::vector<std::int64_t> menuItemIds) = 0;
-    // The same for several discounts, in their order; this form asks one after the other.
+    // The same for several discounts, in their order, read at once.
     virtual QCoro::Task<std::vector<DiscountEligibilityResult>> checkDiscountEligibilityEach(
         std::vector<std::int64_t> discountIds, std::vector<std::int64_t> variantIds,
-        std::vector<std::int64_t> menuItemIds) {
-        std::vector<DiscountEligibilityResult> results;
-        for (const std::int64_t id : discountIds) {
-            auto checking = checkDiscountEligibility(id, variantIds, menuItemIds);
-            results.push_back(co_await std::move(checking));
-        }
-        co_return results;
-    }
+        std::vector<std::int64_t> menuItemIds) = 0;
     // The discount offered at the till ("POS", active, not deleted) with its live target
     // types, or none.
     virtual QCoro::Task<std::optional<DiscountModel>> getDiscountById(std::int64_t id) = 0;
@@ -58,7 +51,6 @@ public:
     QCoro::Task<DiscountEligibilityResult> checkDiscountEligibility(std::int64_t discountId,
                                                                     std::vector<std::int64_t> variantIds,
                                                                     std::vector<std::int64_t> menuItemIds) override;
-    // One read for all the discounts.
     QCoro::Task<std::vector<DiscountEligibilityResult>> checkDiscountEligibilityEach(
         std::vector<std::int64_t> discountIds, std::vector<std::int64_t> variantIds,
         std::vector<std::int64_t> menuItemIds) override;

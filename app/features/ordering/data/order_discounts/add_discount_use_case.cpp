@@ -185,9 +185,8 @@ QCoro::Task<void> ApplyPercentageDiscountToEligibleOrderablesUseCase::call(
 // ---- combination check
 
 CheckDiscountCombinationBeforeAddingUseCase::CheckDiscountCombinationBeforeAddingUseCase(
-    std::shared_ptr<DiscountRepository> discounts, std::shared_ptr<order_lines::OrderableRepository> lines,
-    ClearSource clear)
-    : _discounts(std::move(discounts)), _lines(std::move(lines)), _clear(std::move(clear)) {}
+    std::shared_ptr<DiscountRepository> discounts, ClearSource clear)
+    : _discounts(std::move(discounts)), _clear(std::move(clear)) {}
 
 QCoro::Task<bool> CheckDiscountCombinationBeforeAddingUseCase::combines(std::int64_t existingId, bool addingBlock,
                                                                        std::int64_t discountId) const {
@@ -223,21 +222,6 @@ std::vector<OrderableModel> CheckDiscountCombinationBeforeAddingUseCase::clearIn
                                                                                  const std::string& orderId) {
     ClearDiscountsForOrderUseCase::clearIn(executor, clearing, orderId, /*includeCustomOrderDiscount=*/false);
     return lines.getOrderablesByOrderId(executor, orderId, false);
-}
-
-QCoro::Task<std::optional<std::vector<OrderableModel>>> CheckDiscountCombinationBeforeAddingUseCase::call(
-    std::optional<std::vector<OrderableModel>> lines, bool addingBlock, std::int64_t discountId,
-    std::string orderId) const {
-    if (!lines) co_return std::nullopt;
-    auto checking = clearingFor(*lines, addingBlock, discountId);
-    std::shared_ptr<const DiscountRemovalJob> clearing = co_await std::move(checking);
-    if (!clearing) co_return lines;
-    std::shared_ptr<const OrderableDataProvider> store = _lines->orderablesDataSource();
-    auto job = store->runInTransaction([clearing, store, orderId = std::move(orderId)](db::Executor& executor) {
-        return clearIn(executor, *clearing, *store, orderId);
-    });
-    auto again = co_await std::move(job);
-    co_return std::optional<std::vector<OrderableModel>>(std::move(again));
 }
 
 // ---- the add

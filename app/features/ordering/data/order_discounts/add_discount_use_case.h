@@ -103,16 +103,9 @@ public:
     // The clearing use case is taken when it is needed.
     using ClearSource = std::function<std::shared_ptr<ClearDiscountsForOrderUseCase>()>;
 
-    CheckDiscountCombinationBeforeAddingUseCase(std::shared_ptr<DiscountRepository> discounts,
-                                                std::shared_ptr<order_lines::OrderableRepository> lines,
-                                                ClearSource clear);
+    CheckDiscountCombinationBeforeAddingUseCase(std::shared_ptr<DiscountRepository> discounts, ClearSource clear);
 
-    // The whole check, the clearing in a transaction of its own.
-    QCoro::Task<std::optional<std::vector<OrderableModel>>> call(std::optional<std::vector<OrderableModel>> lines,
-                                                                 bool addingBlock, std::int64_t discountId,
-                                                                 std::string orderId) const;
-
-    // The check split for a caller's transaction. `clearingFor` answers none when every
+    // The check runs in the adding's transaction. `clearingFor` answers none when every
     // discount marker among `lines` combines with the one being added, else what the clearing
     // needs (taken on the GUI thread); `clearIn` then clears inside the caller's job (the
     // custom order discount stays) and answers the order's lines read again.
@@ -127,7 +120,6 @@ private:
     QCoro::Task<bool> combines(std::int64_t existingId, bool addingBlock, std::int64_t discountId) const;
 
     std::shared_ptr<DiscountRepository> _discounts;
-    std::shared_ptr<order_lines::OrderableRepository> _lines;
     ClearSource _clear;
 };
 

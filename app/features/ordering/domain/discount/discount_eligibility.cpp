@@ -155,12 +155,9 @@ DiscountRequisiteEvaluator::DiscountRequisiteEvaluator(
 QCoro::Task<bool> DiscountRequisiteEvaluator::isSatisfied(std::optional<std::string> customerUserId,
                                                           std::int64_t discountId, std::vector<OrderableModel> lines,
                                                           std::int64_t nowMicrosUtc) {
-    std::vector<std::int64_t> ids(1, discountId);
-    auto byDiscount = co_await _requisites->getByDiscountIds(std::move(ids));
-    const auto found = byDiscount.find(discountId);
-    if (found == byDiscount.end() || found->second.empty()) co_return true;
-    auto holding = _rowsHold(found->second, customerUserId, lines, nowMicrosUtc);
-    co_return co_await std::move(holding);
+    auto checking = satisfiedEach(std::move(customerUserId), {discountId}, std::move(lines), nowMicrosUtc);
+    const std::vector<bool> satisfied = co_await std::move(checking);
+    co_return satisfied.front();
 }
 
 QCoro::Task<std::vector<bool>> DiscountRequisiteEvaluator::satisfiedEach(std::optional<std::string> customerUserId,
