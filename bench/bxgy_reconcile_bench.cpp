@@ -16,6 +16,7 @@
 #include "app/injection/service_registry.h"
 #include "app/utils/clock.h"
 #include "app/utils/error_report_sink.h"
+#include "app/injection/subsystem_registrations.h"
 
 #include <QtCore/QTemporaryDir>
 
@@ -24,16 +25,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-
-namespace brelo::order_storage {
-void registerServices(RegistrationContext& context);
-}
-namespace brelo::pricing_storage {
-void registerServices(RegistrationContext& context);
-}
-namespace brelo::ordering {
-void registerServices(RegistrationContext& context);
-}
 
 namespace {
 

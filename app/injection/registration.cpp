@@ -1,17 +1,10 @@
 #include "app/injection/registrations.h"
 #include "app/injection/service_registry.h"
+#include "app/injection/subsystem_registrations.h"
 
 #include <memory>
 
 namespace brelo {
-
-// Each subsystem's registration function, declared from the list.
-#define BRELO_SUBSYSTEM(ns) \
-    namespace ns {          \
-    void registerServices(RegistrationContext& context); \
-    }
-#include "app/injection/subsystems.def"
-#undef BRELO_SUBSYSTEM
 
 QCoro::Task<void> registerServices(ServiceRegistry& registry) {
     auto context = std::make_shared<RegistrationContext>(registry);

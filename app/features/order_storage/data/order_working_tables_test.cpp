@@ -16,6 +16,7 @@
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
 #include "app/utils/clock.h"
+#include "app/injection/subsystem_registrations.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,10 +25,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace brelo::order_storage {
-void registerServices(RegistrationContext& context);
-}
 
 namespace brelo::db::daos {
 namespace {

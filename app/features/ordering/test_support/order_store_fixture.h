@@ -13,6 +13,7 @@
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
 #include "app/utils/error_report_sink.h"
+#include "app/injection/subsystem_registrations.h"
 #include "brelo_analytics/analytics.h"
 #include "testing/await_task.h"
 
@@ -21,10 +22,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace brelo::ordering {
-void registerServices(RegistrationContext& context);
-}
 
 namespace brelo::ordering::testing {
 

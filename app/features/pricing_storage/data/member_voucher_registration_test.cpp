@@ -8,6 +8,7 @@
 #include "app/features/pricing_storage/data/vouchers_dao.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
+#include "app/injection/subsystem_registrations.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <string>
 
 namespace brelo::pricing_storage {
-void registerServices(RegistrationContext& context);
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "app/features/pricing_storage/data/price_list_limits_dao_contract.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
+#include "app/injection/subsystem_registrations.h"
 
 #include "testing/await_task.h"
 #include "testing/process_events_until.h"
@@ -29,7 +30,6 @@
 
 namespace brelo::pricing_storage {
 
-void registerServices(RegistrationContext& context);
 
 namespace {
 

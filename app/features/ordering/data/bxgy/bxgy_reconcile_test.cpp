@@ -24,6 +24,7 @@
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/features/pricing_storage/domain/discount_model.h"
 #include "app/features/ordering/test_support/table_rows_snapshot.h"
+#include "app/injection/subsystem_registrations.h"
 #include "testing/await_task.h"
 
 #include <gmock/gmock.h>
@@ -37,13 +38,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-namespace brelo::order_storage {
-void registerServices(RegistrationContext& context);
-}
-namespace brelo::pricing_storage {
-void registerServices(RegistrationContext& context);
-}
 
 namespace brelo::ordering {
 namespace {

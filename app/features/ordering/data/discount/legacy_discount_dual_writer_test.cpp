@@ -12,6 +12,7 @@
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/features/pricing_storage/data/price_list_switches_cache.h"
 #include "app/features/catalogue/data/variants_dao_contract.h"
+#include "app/injection/subsystem_registrations.h"
 #include "testing/await_task.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace brelo::pricing_storage {
-void registerServices(RegistrationContext& context);
-}
 
 namespace brelo::ordering {
 namespace {

@@ -40,6 +40,7 @@
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/utils/log_sink.h"
 #include "app/features/ordering/test_support/table_rows_snapshot.h"
+#include "app/injection/subsystem_registrations.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +50,6 @@
 #include <stdexcept>
 #include <type_traits>
 #include <variant>
-
-namespace brelo::order_storage {
-void registerServices(RegistrationContext& context);
-}
-namespace brelo::pricing_storage {
-void registerServices(RegistrationContext& context);
-}
 
 namespace brelo::ordering {
 namespace {

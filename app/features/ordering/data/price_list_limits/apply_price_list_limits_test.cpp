@@ -23,21 +23,12 @@
 #include "app/features/ordering/test_support/order_store_fixture.h"
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/utils/log_sink.h"
+#include "app/injection/subsystem_registrations.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
-
-namespace brelo::catalogue {
-void registerServices(RegistrationContext& context);
-}
-namespace brelo::order_storage {
-void registerServices(RegistrationContext& context);
-}
-namespace brelo::pricing_storage {
-void registerServices(RegistrationContext& context);
-}
 
 namespace brelo::ordering {
 namespace {

@@ -24,6 +24,7 @@
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
 #include "app/utils/ulid.h"
+#include "app/injection/subsystem_registrations.h"
 #include "testing/fake_clock.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,7 @@
 #include <stdexcept>
 
 namespace brelo {
-namespace pricing_storage {
-void registerServices(RegistrationContext& context);
-}
 namespace ordering {
-void registerServices(RegistrationContext& context);
 
 namespace {
 

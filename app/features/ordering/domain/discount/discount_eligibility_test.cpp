@@ -17,6 +17,7 @@
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
 #include "app/kernel/marked_time.h"
+#include "app/injection/subsystem_registrations.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,10 +26,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace brelo::pricing_storage {
-void registerServices(RegistrationContext& context);
-}
 
 namespace brelo::ordering {
 namespace {

@@ -18,6 +18,7 @@
 #include "app/kernel/domain_exceptions.h"
 #include "app/features/ordering/domain/repositories/payment_repository.h"
 #include "app/injection/modules.h"
+#include "app/injection/subsystem_registrations.h"
 #include "testing/await_task.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +30,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-namespace brelo::order_storage {
-void registerServices(RegistrationContext& context);
-}
-namespace brelo::pricing_storage {
-void registerServices(RegistrationContext& context);
-}
 
 namespace brelo::ordering {
 namespace {

@@ -20,6 +20,7 @@
 #include "app/utils/clock.h"
 #include "app/utils/error_report_sink.h"
 #include "app/utils/log_sink.h"
+#include "app/injection/subsystem_registrations.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -33,7 +34,6 @@
 #include <vector>
 
 namespace brelo::ordering {
-void registerServices(RegistrationContext& context);
 
 namespace {
 

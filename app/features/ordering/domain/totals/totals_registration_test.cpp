@@ -5,11 +5,11 @@
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
+#include "app/injection/subsystem_registrations.h"
 
 #include <gtest/gtest.h>
 
 namespace brelo::ordering {
-void registerServices(RegistrationContext& context);
 
 namespace {
 

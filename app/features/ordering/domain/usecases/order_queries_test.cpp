@@ -20,6 +20,7 @@
 #include "app/utils/clock.h"
 #include "app/utils/error_report_sink.h"
 #include "app/utils/log_sink.h"
+#include "app/injection/subsystem_registrations.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,7 +30,6 @@
 #include <vector>
 
 namespace brelo::ordering {
-void registerServices(RegistrationContext& context);
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "app/features/ordering/test_support/order_store_fixture.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
+#include "app/injection/subsystem_registrations.h"
 #include "testing/await_task.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@
 #include <string>
 
 namespace brelo::ordering {
-void registerServices(RegistrationContext& context);
 
 namespace {
 
