@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <exception>
@@ -88,6 +89,29 @@ protected:
         bloc->setObserver(observer);
         blocs.push_back(bloc);
         return bloc;
+    }
+
+    // The recorded states: how many were of `kind`, waiting until `times` were (then letting
+    // the work they queued settle), their kinds in order, the last one of `kind`.
+    std::size_t count(OrderStateKind kind) const {
+        return static_cast<std::size_t>(
+            std::count_if(states.begin(), states.end(), [&](const OrderState& s) { return s.kind == kind; }));
+    }
+    bool reach(OrderStateKind kind, std::size_t times = 1) {
+        const bool reached = brelo::testing::processEventsUntil([&] { return count(kind) >= times; });
+        brelo::testing::processEventsFor(std::chrono::milliseconds(50));
+        return reached;
+    }
+    std::vector<OrderStateKind> kinds() const {
+        std::vector<OrderStateKind> out;
+        for (const auto& state : states) out.push_back(state.kind);
+        return out;
+    }
+    const OrderState* last(OrderStateKind kind) const {
+        for (auto it = states.rbegin(); it != states.rend(); ++it) {
+            if (it->kind == kind) return &*it;
+        }
+        return nullptr;
     }
 
     // A pending order of this till (7 at location 3) as the tests store it, unpaid, nothing in

@@ -288,7 +288,6 @@ protected:
     }
 
     std::vector<OrderBloc::Subscription> subscriptions;
-    std::vector<OrderState> states;
     std::vector<std::string> events;
     std::shared_ptr<std::vector<std::string>> errorsSeen;
 };

@@ -178,15 +178,6 @@ protected:
         processEventsFor(20ms);
         states.clear();
     }
-    std::size_t count(OrderStateKind kind) const {
-        return static_cast<std::size_t>(
-            std::count_if(states.begin(), states.end(), [&](const OrderState& s) { return s.kind == kind; }));
-    }
-    bool reach(OrderStateKind kind, std::size_t times = 1) {
-        const bool reached = processEventsUntil([&] { return count(kind) >= times; });
-        processEventsFor(50ms);
-        return reached;
-    }
     std::vector<std::string> toastTexts() const {
         std::vector<std::string> out;
         for (const auto& t : toasts->shown) out.push_back(t.title + "|" + t.message);
@@ -199,7 +190,6 @@ protected:
     std::shared_ptr<CustomerMembershipStep> membershipStep = std::make_shared<CustomerMembershipStep>();
     std::shared_ptr<MembershipChangeCheck> wiredMembershipCheck;
     std::shared_ptr<MembershipReconcileStep> wiredMembershipStep;
-    std::vector<OrderState> states;
     std::vector<std::string> errors;
     std::vector<OrderBloc::Subscription> subscriptions;
     std::size_t _lineCount = 0;

@@ -138,27 +138,6 @@ protected:
         states.clear();
         published.clear();
     }
-    // Waits until the state machine reaches `kind`, then lets the work it queued settle.
-    bool reach(OrderBloc& bloc, OrderStateKind kind) {
-        const bool reached = processEventsUntil([&] {
-            return std::any_of(states.begin(), states.end(), [&](const OrderState& s) { return s.kind == kind; });
-        });
-        processEventsFor(50ms);
-        (void)bloc;
-        return reached;
-    }
-
-    std::vector<OrderStateKind> kinds() const {
-        std::vector<OrderStateKind> out;
-        for (const auto& state : states) out.push_back(state.kind);
-        return out;
-    }
-    const OrderState* last(OrderStateKind kind) const {
-        for (auto it = states.rbegin(); it != states.rend(); ++it) {
-            if (it->kind == kind) return &*it;
-        }
-        return nullptr;
-    }
     const OrderableWithDetailsDto* modelLine(const OrderState& state, const std::string& id) const {
         if (!state.model.order) return nullptr;
         for (const auto& item : state.model.order->orderItems) {
@@ -206,7 +185,7 @@ TEST_F(LineEditBlocTest, DeletingALineAlreadyGoneEndsWithoutALineAndPublishesNot
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
     bloc->add(OrderDeleteOrderable{"gone", true});
-    ASSERT_TRUE(reach(*bloc, OrderStateKind::orderItemDeleted));
+    ASSERT_TRUE(reach(OrderStateKind::orderItemDeleted));
     EXPECT_EQ(kinds(), std::vector<OrderStateKind>{OrderStateKind::orderItemDeleted});
     EXPECT_EQ(std::get<OrderStateItemDeleted>(states.back().fields).deletedOrderable, std::nullopt);
     EXPECT_TRUE(published.empty());
@@ -220,7 +199,7 @@ TEST_F(LineEditBlocTest, DeletingALineWritesReportsTheLineAndPublishesTheOrder) 
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
     bloc->add(OrderDeleteOrderable{"f1", false});
-    ASSERT_TRUE(reach(*bloc, OrderStateKind::orderItemDeleted));
+    ASSERT_TRUE(reach(OrderStateKind::orderItemDeleted));
     EXPECT_FALSE(storedLine("f1"));
     EXPECT_TRUE(storedLine("f2"));
     const OrderState* deleted = last(OrderStateKind::orderItemDeleted);
@@ -259,7 +238,7 @@ TEST_F(LineEditBlocTest, AProcessedLineIsDeletedOnlyWithThePermissionAndRefundLi
         auto bloc = makeBloc();
         holdOrder(*bloc, orderId);
         bloc->add(OrderDeleteOrderable{c.line + orderId, c.permission});
-        ASSERT_TRUE(reach(*bloc, c.denial ? OrderStateKind::permissionDenied : OrderStateKind::orderItemDeleted));
+        ASSERT_TRUE(reach(c.denial ? OrderStateKind::permissionDenied : OrderStateKind::orderItemDeleted));
         if (c.denial) {
             EXPECT_EQ(states.back().message(), c.denial);
             EXPECT_TRUE(storedLine(c.line + orderId));
@@ -283,7 +262,7 @@ TEST_F(LineEditBlocTest, AQuantityChangeIsWrittenReconciledAndPublished) {
     change.orderableId = "f1";
     change.details = quantityOf(3);
     bloc->add(change);
-    ASSERT_TRUE(reach(*bloc, OrderStateKind::orderItemUpdated)) << (errors.empty() ? "" : errors.front());
+    ASSERT_TRUE(reach(OrderStateKind::orderItemUpdated)) << (errors.empty() ? "" : errors.front());
     EXPECT_EQ(kinds().front(), OrderStateKind::orderItemUpdating);
     EXPECT_EQ(storedLine("f1")->quantity, 3);
     EXPECT_EQ(storedOrder("o1")->totalAmount, 1500);
@@ -365,7 +344,7 @@ TEST_F(LineEditBlocTest, ANoteIsWrittenShownAtOnceAndPublishedEvenOnAPaidOrder) 
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
     bloc->add(UpdateOrderableNote{"f1", "no onions"});
-    ASSERT_TRUE(reach(*bloc, OrderStateKind::orderItemUpdated));
+    ASSERT_TRUE(reach(OrderStateKind::orderItemUpdated));
     EXPECT_EQ(storedLine("f1")->notes, "no onions");
     const OrderState* updated = last(OrderStateKind::orderItemUpdated);
     ASSERT_NE(updated, nullptr);
@@ -412,7 +391,7 @@ TEST_F(LineEditBlocTest, MovingALineToACourseMovesItsChildrenInTheShownOrder) {
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
     bloc->add(MoveOrderableToCourse{"m1", 3});
-    ASSERT_TRUE(reach(*bloc, OrderStateKind::orderableMovedToCourse)) << (errors.empty() ? "" : errors.front());
+    ASSERT_TRUE(reach(OrderStateKind::orderableMovedToCourse)) << (errors.empty() ? "" : errors.front());
     EXPECT_EQ(storedLine("m1")->course, 3);
     const OrderState* moved = last(OrderStateKind::orderableMovedToCourse);
     ASSERT_NE(modelLine(*moved, "m1"), nullptr);
@@ -435,7 +414,7 @@ TEST_F(LineEditBlocTest, MovingALineToCourseZeroIsADenialCarryingTheReason) {
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
     bloc->add(MoveOrderableToCourse{"m1", 0});
-    ASSERT_TRUE(reach(*bloc, OrderStateKind::permissionDenied));
+    ASSERT_TRUE(reach(OrderStateKind::permissionDenied));
     ASSERT_TRUE(states.back().message());
     EXPECT_NE(states.back().message()->find("Cannot move items to course 0"), std::string::npos);
     EXPECT_EQ(storedLine("m1")->course, 1);
@@ -470,7 +449,7 @@ TEST_F(LineEditBlocTest, TheLastLineMovedAwayDiscardsTheSalePublishesBothAndOpen
     bloc->setObserver(observer);
     holdOrder(*bloc, "o1");
     bloc->add(TransferOrderable{"f1", "t2", 2});
-    ASSERT_TRUE(reach(*bloc, OrderStateKind::orderableTransferred)) << (errors.empty() ? "" : errors.front());
+    ASSERT_TRUE(reach(OrderStateKind::orderableTransferred)) << (errors.empty() ? "" : errors.front());
     ASSERT_TRUE(processEventsUntil([&] { return !opened.empty(); }));
     const std::string target = opened.front().orderId.value_or("");
     EXPECT_NE(target, "");
@@ -495,7 +474,7 @@ TEST_F(LineEditBlocTest, MovingOneOfTwoLinesKeepsTheSaleAndPublishesBothOrders) 
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
     bloc->add(TransferOrderable{"f1", "t1", std::nullopt});
-    ASSERT_TRUE(reach(*bloc, OrderStateKind::orderableTransferred));
+    ASSERT_TRUE(reach(OrderStateKind::orderableTransferred));
     EXPECT_EQ(storedLine("f1")->orderId, "o-table");
     EXPECT_EQ(published, (std::vector<std::string>{"o-table", "o1"}));
     EXPECT_EQ(bloc->watchedOrderId(), std::optional<std::string>("o1"));
@@ -508,7 +487,7 @@ TEST_F(LineEditBlocTest, AFailedMoveToATableIsADenialWithItsText) {
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
     bloc->add(TransferOrderable{"gone", "t9", std::nullopt});
-    ASSERT_TRUE(reach(*bloc, OrderStateKind::permissionDenied));
+    ASSERT_TRUE(reach(OrderStateKind::permissionDenied));
     ASSERT_TRUE(states.back().message());
     EXPECT_FALSE(states.back().message()->empty());
     EXPECT_TRUE(published.empty());
@@ -526,7 +505,7 @@ TEST_F(LineEditBlocTest, MarkingLinesOfTwoOrdersSentPublishesTheOtherOrderFirst)
     auto bloc = makeBloc();
     holdOrder(*bloc, "a-current");
     bloc->add(UpdateOrderableToProcessed{{*storedLine("f1"), *storedLine("f2")}, std::nullopt});
-    ASSERT_TRUE(reach(*bloc, OrderStateKind::updatedOrderableToProcessed)) << (errors.empty() ? "" : errors.front());
+    ASSERT_TRUE(reach(OrderStateKind::updatedOrderableToProcessed)) << (errors.empty() ? "" : errors.front());
     EXPECT_EQ(kinds().front(), OrderStateKind::updatingOrderableToProcessed);
     EXPECT_EQ(storedLine("f1")->isProcessed, 1);
     EXPECT_EQ(storedLine("f2")->isProcessed, 1);
@@ -550,7 +529,7 @@ TEST_F(LineEditBlocTest, FiredLinesAreStampedAndTheOrderPublished) {
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
     bloc->add(UpdateOrderablesFiredAt{{"m1"}});
-    ASSERT_TRUE(reach(*bloc, OrderStateKind::updatedOrderablesFiredAt));
+    ASSERT_TRUE(reach(OrderStateKind::updatedOrderablesFiredAt));
     EXPECT_EQ(kinds().front(), OrderStateKind::updatingOrderablesFiredAt);
     EXPECT_TRUE(storedLine("m1")->firedAt);
     EXPECT_FALSE(storedLine("m2")->firedAt);

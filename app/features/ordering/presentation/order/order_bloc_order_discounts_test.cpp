@@ -104,7 +104,6 @@ protected:
     }
 
     std::vector<OrderBloc::Subscription> subscriptions;
-    std::vector<OrderState> states;
     std::vector<std::string> errors;
 };
 

@@ -198,19 +198,6 @@ protected:
         }
         return out;
     }
-    bool reach(OrderStateKind kind) {
-        const bool reached = processEventsUntil([&] {
-            return std::any_of(states.begin(), states.end(), [&](const OrderState& s) { return s.kind == kind; });
-        });
-        processEventsFor(50ms);
-        return reached;
-    }
-    const OrderState* lastOf(OrderStateKind kind) const {
-        for (auto it = states.rbegin(); it != states.rend(); ++it) {
-            if (it->kind == kind) return &*it;
-        }
-        return nullptr;
-    }
     std::vector<OrderableModel> linesOf(const std::string& orderId) {
         auto lines = registry.get<DynamicOrderableDataProvider>()->getProvider();
         return awaitTask(lines->getOrderablesByOrderId(orderId));
@@ -240,7 +227,6 @@ protected:
     std::shared_ptr<OrderUseCases> uc;
     std::shared_ptr<RefundBlocReleases> releases = std::make_shared<RefundBlocReleases>();
     std::vector<OrderBloc::Subscription> subscriptions;
-    std::vector<OrderState> states;
     std::vector<std::string> errors;
     int published = 0;
     std::size_t _lineCount = 0;
@@ -272,7 +258,7 @@ TEST_F(RefundBlocTest, APastOrderRefundOnATillWithoutFiscalReceiptsIsRefusedByTh
     ASSERT_TRUE(reach(OrderStateKind::permissionDenied));
     EXPECT_EQ(handlerKinds(), (std::vector<OrderStateKind>{OrderStateKind::addingRefundFromPastOrder,
                                                            OrderStateKind::permissionDenied}));
-    EXPECT_EQ(lastOf(OrderStateKind::permissionDenied)->message(),
+    EXPECT_EQ(last(OrderStateKind::permissionDenied)->message(),
               "Refunds from a past order are only available on EXO tills.");
     EXPECT_EQ(linesOf("sale-1").size(), 1u);
 }
@@ -311,12 +297,12 @@ TEST_F(RefundBlocTest, APastOrderRefundIsWrittenPublishedAndLockedExceptItsTopLi
     holdOrder(*bloc, "sale-1");
     bloc->add(OrderDeleteOrderable{.orderableId = "under-refund", .hasPermission = true});
     ASSERT_TRUE(reach(OrderStateKind::permissionDenied));
-    EXPECT_EQ(lastOf(OrderStateKind::permissionDenied)->message(),
+    EXPECT_EQ(last(OrderStateKind::permissionDenied)->message(),
               "A refund from a past order can't be changed. Remove it and refund again.");
     states.clear();
     bloc->add(OrderDeleteOrderable{.orderableId = refundId, .hasPermission = true});
     ASSERT_TRUE(reach(OrderStateKind::orderItemDeleted));
-    EXPECT_EQ(lastOf(OrderStateKind::permissionDenied), nullptr);
+    EXPECT_EQ(last(OrderStateKind::permissionDenied), nullptr);
 }
 
 TEST_F(RefundBlocTest, WithoutAHeldOrderRefundsAndReturnsOnlyLogAWarning) {
@@ -377,7 +363,7 @@ TEST_F(RefundBlocTest, AScaleReceiptKeepsTheLinesThatCouldBeAddedAndRecordsItsel
     bloc->add(OrderAddDigiReceipt{receipt});
     ASSERT_TRUE(reach(OrderStateKind::addedDigiReceipt)) << ::testing::PrintToString(errors);
     ASSERT_TRUE(processEventsUntil([&] { return published > 0; }));
-    const auto* added = lastOf(OrderStateKind::addedDigiReceipt);
+    const auto* added = last(OrderStateKind::addedDigiReceipt);
     EXPECT_EQ(std::get<OrderStateDigiCounts>(added->fields), (OrderStateDigiCounts{2, 1}));
     EXPECT_EQ(storedDigiIds("sale-1"), (std::vector<std::string>{"digi-1"}));
     EXPECT_THAT(releases->released, ::testing::IsEmpty());
@@ -395,7 +381,7 @@ TEST_F(RefundBlocTest, AScaleReceiptKeepsTheLinesThatCouldBeAddedAndRecordsItsel
     holdOrder(*bloc, "sale-1");
     bloc->add(OrderAddDigiReceipt{receipt});
     ASSERT_TRUE(reach(OrderStateKind::digiReceiptRefused));
-    EXPECT_EQ(std::get<OrderStateDigiRefused>(lastOf(OrderStateKind::digiReceiptRefused)->fields).reason,
+    EXPECT_EQ(std::get<OrderStateDigiRefused>(last(OrderStateKind::digiReceiptRefused)->fields).reason,
               DigiReceiptRefusal::alreadyOnThisOrder);
     EXPECT_EQ(linesOf("sale-1").size(), 2u);
     EXPECT_THAT(releases->released, ::testing::IsEmpty()) << "a receipt on this order is not given back";
@@ -423,7 +409,7 @@ TEST_F(RefundBlocTest, AScaleReceiptWithNothingAddedIsGivenBack) {
         receipt.lines = c.lines;
         bloc->add(OrderAddDigiReceipt{receipt});
         ASSERT_TRUE(reach(OrderStateKind::addedDigiReceipt));
-        EXPECT_EQ(std::get<OrderStateDigiCounts>(lastOf(OrderStateKind::addedDigiReceipt)->fields), c.counts);
+        EXPECT_EQ(std::get<OrderStateDigiCounts>(last(OrderStateKind::addedDigiReceipt)->fields), c.counts);
         EXPECT_EQ(releases->released, (std::vector<std::string>{receipt.id}));
         EXPECT_THAT(storedDigiIds(orderId), ::testing::IsEmpty());
         EXPECT_EQ(published, 0);
@@ -442,7 +428,7 @@ TEST_F(RefundBlocTest, AScaleReceiptOnTheTrashTableOrWithoutAnOrderIsGivenBack) 
     bloc->add(OrderAddDigiReceipt{receipt});
     ASSERT_TRUE(reach(OrderStateKind::permissionDenied));
     EXPECT_EQ(handlerKinds(), (std::vector<OrderStateKind>{OrderStateKind::permissionDenied}));
-    EXPECT_EQ(lastOf(OrderStateKind::permissionDenied)->message(), "Cannot add items to a trash table.");
+    EXPECT_EQ(last(OrderStateKind::permissionDenied)->message(), "Cannot add items to a trash table.");
     EXPECT_EQ(releases->released, (std::vector<std::string>{"digi-t"}));
     EXPECT_THAT(linesOf("trash-order"), ::testing::IsEmpty());
 

@@ -271,24 +271,6 @@ protected:
         states.clear();
         published.clear();
     }
-    bool reach(OrderStateKind kind) {
-        const bool reached = processEventsUntil([&] {
-            return std::any_of(states.begin(), states.end(), [&](const OrderState& s) { return s.kind == kind; });
-        });
-        processEventsFor(50ms);
-        return reached;
-    }
-    std::vector<OrderStateKind> kinds() const {
-        std::vector<OrderStateKind> out;
-        for (const auto& state : states) out.push_back(state.kind);
-        return out;
-    }
-    const OrderState* last(OrderStateKind kind) const {
-        for (auto it = states.rbegin(); it != states.rend(); ++it) {
-            if (it->kind == kind) return &*it;
-        }
-        return nullptr;
-    }
     std::string deniedText() const {
         const OrderState* denied = last(OrderStateKind::permissionDenied);
         return denied ? std::get<OrderStateText>(denied->fields).value : std::string("<none>");

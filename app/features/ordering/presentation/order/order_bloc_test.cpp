@@ -208,11 +208,6 @@ protected:
         states.clear();
     }
 
-    std::vector<OrderStateKind> kinds() const {
-        std::vector<OrderStateKind> out;
-        for (const auto& state : states) out.push_back(state.kind);
-        return out;
-    }
     std::vector<std::string> messages() const {
         std::vector<std::string> out;
         for (const auto& state : states) {
@@ -250,7 +245,6 @@ protected:
     }
 
     std::vector<OrderBloc::Subscription> subscriptions;
-    std::vector<OrderState> states;
     std::shared_ptr<std::vector<std::string>> errorsSeen;
 };
 
