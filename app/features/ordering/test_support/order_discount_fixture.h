@@ -48,18 +48,7 @@ protected:
     }
 
     void seedDiscountCatalogue() {
-        auto vat = [](std::int64_t id, const char* code, std::int64_t value) {
-            db::VatData row;
-            row.id = id;
-            row.code = code;
-            row.name = code;
-            row.unit = "percentage";
-            row.value = value;
-            return row;
-        };
-        seed(vat(1, "MT_18_F", 18));
-        seed(vat(2, "MT_5_R", 5));
-        brelo::testing::awaitTask(registry.get<VatCacheState>()->init());
+        seedVatRates({{1, "MT_18_F", 18}, {2, "MT_5_R", 5}});
         auto item = [](std::int64_t id, const char* name, std::int64_t price) {
             auto row = db::MenuItemsCompanion::insert(id);
             row.name = std::optional<std::string>(name);

@@ -5,6 +5,7 @@
 // end, and the work they still have under way (reconciliation, publishing, reloads) ends
 // before the registry and the database file go.
 
+#include "app/data/app_caches.h"
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
 #include "app/database/generated/tables_catalogue.h"
@@ -30,6 +31,7 @@
 #include <cctype>
 #include <chrono>
 #include <exception>
+#include <initializer_list>
 #include <string>
 #include <variant>
 #include <memory>
@@ -131,6 +133,25 @@ protected:
         row.subTotal = 0;
         row.totalAmount = 0;
         return row;
+    }
+
+    // Percentage VAT rates named by their code, and the VAT cache loaded with them.
+    struct PercentageVat {
+        std::int64_t id;
+        const char* code;
+        std::int64_t percent;
+    };
+    void seedVatRates(std::initializer_list<PercentageVat> rates) {
+        for (const auto& rate : rates) {
+            db::VatData row;
+            row.id = rate.id;
+            row.code = rate.code;
+            row.name = rate.code;
+            row.unit = "percentage";
+            row.value = rate.percent;
+            seed(row);
+        }
+        brelo::testing::awaitTask(registry.get<VatCacheState>()->init());
     }
 
     // A product (its slug its title in lower case) with one variant at a static price, sold without

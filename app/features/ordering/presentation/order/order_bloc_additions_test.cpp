@@ -111,19 +111,7 @@ protected:
     }
 
     void seedCatalogue() {
-        auto vat = [](std::int64_t id, const char* code, std::int64_t value) {
-            db::VatData row;
-            row.id = id;
-            row.code = code;
-            row.name = code;
-            row.unit = "percentage";
-            row.value = value;
-            return row;
-        };
-        seed(vat(1, "MT_18_F", 18));
-        seed(vat(6, "MT_TIP_E", 0));
-        seed(vat(9, "US_10", 10));
-        awaitTask(registry.get<VatCacheState>()->init());
+        seedVatRates({{1, "MT_18_F", 18}, {6, "MT_TIP_E", 0}, {9, "US_10", 10}});
 
         auto item = [](std::int64_t id, const char* name, std::int64_t price, std::int64_t vatId) {
             auto row = db::MenuItemsCompanion::insert(id);

@@ -76,14 +76,7 @@ class RefundBlocTest : public testing::WholeTillFixture {
 protected:
     void SetUp() override {
         WholeTillFixture::SetUp();
-        db::VatData vat;
-        vat.id = 1;
-        vat.code = "MT_18_F";
-        vat.name = "MT_18_F";
-        vat.unit = "percentage";
-        vat.value = 18;
-        seed(vat);
-        awaitTask(registry.get<VatCacheState>()->init());
+        seedVatRates({{1, "MT_18_F", 18}});
         auto burger = db::MenuItemsCompanion::insert(kRefundBlocBurger);
         burger.name = std::optional<std::string>("Burger");
         seed(burger);
