@@ -17,6 +17,7 @@
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/test_support/whole_till_fixture.h"
 #include "testing/await_task.h"
+#include "testing/write_faults.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -82,6 +83,10 @@ protected:
 
     void sql(const std::string& statement, db::SqlArgs args = {}) {
         run([statement, args](db::Executor& ex) { ex.runCustom(statement, args); });
+    }
+    // `sql` as the write-fault helpers take it.
+    brelo::testing::SqlRunner sqlRunner() {
+        return [this](const std::string& statement, const db::SqlArgs& args) { sql(statement, args); };
     }
 
     // A discount offered at the till ("POS"), targeting everything.

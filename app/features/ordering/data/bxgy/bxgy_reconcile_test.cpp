@@ -26,6 +26,7 @@
 #include "app/features/ordering/test_support/table_rows_snapshot.h"
 #include "app/injection/subsystem_registrations.h"
 #include "testing/await_task.h"
+#include "testing/write_faults.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -63,6 +64,10 @@ struct OfferSeed {
 
 class BxgyReconcileTest : public testing::OrderStoreRegistryTest {
 protected:
+    // `sql` as the write-fault helpers take it.
+    brelo::testing::SqlRunner sqlRunner() {
+        return [this](const std::string& statement, const db::SqlArgs& args) { sql(statement, args); };
+    }
     void SetUp() override {
         clock.setNow(kReconcileT0);
         registry.registerInstance<VatCacheState>(testing::vatCacheOf());
@@ -391,20 +396,15 @@ TEST_F(BxgyReconcileTest, AFaultAtAnyWriteLeavesEverythingAsItWas) {
     reconcile();
     // Now the cart changes so the next run rewrites both offers.
     storeUnrepresentableValue("orderables", "UPDATE orderables SET quantity = 3, total_amount = 1200 WHERE id = 'M'");
-    sql("CREATE TABLE fault_budget (n INTEGER)");
     const std::vector<std::string> writes = {"INSERT ON orderables", "UPDATE ON orderables",
                                              "INSERT ON discount_applications", "UPDATE ON discount_applications",
                                              "INSERT ON discount_allocations", "UPDATE ON discount_allocations",
                                              "INSERT ON local_bxgy_offer_sources", "DELETE ON local_bxgy_offer_sources"};
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        sql("CREATE TRIGGER fault_" + std::to_string(i) + " BEFORE " + writes[i] +
-            " BEGIN UPDATE fault_budget SET n = n - 1; SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault_budget) < 0; END");
-    }
+    brelo::testing::armWriteFaults(sqlRunner(), writes);
     const auto before = snapshot();
     int faults = 0;
     for (int budget = 0; budget < 400; ++budget) {
-        sql("DELETE FROM fault_budget");
-        sql("INSERT INTO fault_budget VALUES (?1)", {std::int64_t(budget)});
+        brelo::testing::setWriteFaultBudget(sqlRunner(), budget);
         try {
             reconcile();
             break;
@@ -415,7 +415,7 @@ TEST_F(BxgyReconcileTest, AFaultAtAnyWriteLeavesEverythingAsItWas) {
     }
     EXPECT_GT(faults, 5);
     EXPECT_NE(snapshot(), before) << "the run never got through";
-    for (std::size_t i = 0; i < writes.size(); ++i) sql("DROP TRIGGER fault_" + std::to_string(i));
+    brelo::testing::disarmWriteFaults(sqlRunner(), writes.size());
 }
 
 // ---- materialising -------------------------------------------------------------------------

@@ -41,6 +41,7 @@
 #include "app/utils/log_sink.h"
 #include "app/features/ordering/test_support/table_rows_snapshot.h"
 #include "app/injection/subsystem_registrations.h"
+#include "testing/write_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,10 @@ protected:
     }
     void sql(const std::string& statement, const db::SqlArgs& args = {}) {
         run([&](db::Executor& ex) { ex.runCustom(statement, args); });
+    }
+    // `sql` as the write-fault helpers take it.
+    brelo::testing::SqlRunner sqlRunner() {
+        return [this](const std::string& statement, const db::SqlArgs& args) { sql(statement, args); };
     }
 
     std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
@@ -1125,17 +1130,12 @@ protected:
     // Every write of an addition's transaction can be made to fail; the totals stored on the
     // order row afterwards (an update of `orders`) are a recomputation and not trapped.
     void armFaults() {
-        sql("CREATE TABLE fault_budget (n INTEGER)");
-        int i = 0;
-        for (const char* write : {"INSERT ON orders", "INSERT ON orderables", "UPDATE ON orderables",
+        brelo::testing::armWriteFaults(sqlRunner(),
+                                       {"INSERT ON orders", "INSERT ON orderables", "UPDATE ON orderables",
                                   "DELETE ON orderables", "INSERT ON orderables_checkout_fields",
                                   "INSERT ON discount_applications", "UPDATE ON discount_applications",
                                   "DELETE ON discount_applications", "INSERT ON discount_allocations",
-                                  "UPDATE ON discount_allocations", "DELETE ON discount_allocations"}) {
-            sql("CREATE TRIGGER addition_fault_" + std::to_string(i++) + " BEFORE " + write +
-                " BEGIN UPDATE fault_budget SET n = n - 1; "
-                "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault_budget) < 0; END");
-        }
+                                  "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});
     }
 
     AddMenuItemRequest discountedSoupWithCheeseAndMessage(const std::string& orderId) {
@@ -1220,16 +1220,14 @@ TEST_F(AdditionFaultTest, AFailureAtAnyWriteOfAnAdditionLeavesTheSaleAsItWas) {
     };
     armFaults();
     for (const auto& c : cases) {
-        sql("DELETE FROM fault_budget");
-        sql("INSERT INTO fault_budget VALUES (1000000)");
+        brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
         c.before();
         clock.advance(std::chrono::seconds(1));
         const auto before = storedRows();
         int faults = 0;
         bool through = false;
         for (int budget = 0; budget < 200 && !through; ++budget) {
-            sql("DELETE FROM fault_budget");
-            sql("INSERT INTO fault_budget VALUES (?1)", {std::int64_t(budget)});
+            brelo::testing::setWriteFaultBudget(sqlRunner(), budget);
             try {
                 c.add();
                 through = true;
@@ -1242,8 +1240,7 @@ TEST_F(AdditionFaultTest, AFailureAtAnyWriteOfAnAdditionLeavesTheSaleAsItWas) {
         EXPECT_TRUE(through) << c.name;
         EXPECT_GE(faults, c.leastWrites) << c.name;
         EXPECT_NE(storedRows(), before) << c.name;
-        sql("DELETE FROM fault_budget");
-        sql("INSERT INTO fault_budget VALUES (1000000)");
+        brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
     }
     for (const char* orderId : {"f8", "f9"}) {
         for (const auto& line : linesOf(orderId)) {

@@ -29,6 +29,7 @@
 #include "app/utils/log_sink.h"
 #include "app/features/ordering/test_support/table_rows_snapshot.h"
 #include "app/injection/subsystem_registrations.h"
+#include "testing/write_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,10 @@ protected:
     void sql(const std::string& statement, db::SqlArgs args = {}) {
         run([&](db::Executor& ex) { ex.runCustom(statement, args); });
     }
+    // `sql` as the write-fault helpers take it.
+    brelo::testing::SqlRunner sqlRunner() {
+        return [this](const std::string& statement, const db::SqlArgs& args) { sql(statement, args); };
+    }
     // A table of location 3; `trash` makes it the location's trash table.
     void table(const std::string& id, bool trash, std::optional<std::string> ongoingOrderId = std::nullopt) {
         sql("INSERT OR IGNORE INTO table_groups (id, name, location_id) VALUES ('g1', 'Hall', 3)");
@@ -208,17 +213,11 @@ TEST_F(LineEditsRegistryTest, AFailureAtAnyWriteOfALineEditLeavesTheSaleAsItWas)
            editLine("d1", OrderableTypeEnum::variant, 2, 500), editLine("r1", OrderableTypeEnum::variant, 2, 500)});
     editWith("r1", pricedAt(2, 500, 500, 10), ManualLineDiscountSync::explicitEdit);
 
-    sql("CREATE TABLE fault_budget (n INTEGER)");
-    sql("INSERT INTO fault_budget VALUES (1000000)");
-    int trigger = 0;
-    for (const char* write : {"INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
+    brelo::testing::armWriteFaults(sqlRunner(),
+                                   {"INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
                               "INSERT ON discount_applications", "UPDATE ON discount_applications",
                               "DELETE ON discount_applications", "INSERT ON discount_allocations",
-                              "UPDATE ON discount_allocations", "DELETE ON discount_allocations"}) {
-        sql("CREATE TRIGGER edit_fault_" + std::to_string(trigger++) + " BEFORE " + write +
-            " BEGIN UPDATE fault_budget SET n = n - 1; "
-            "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault_budget) < 0; END");
-    }
+                              "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});
     struct Case {
         const char* name;
         std::function<void()> edit;
@@ -237,8 +236,7 @@ TEST_F(LineEditsRegistryTest, AFailureAtAnyWriteOfALineEditLeavesTheSaleAsItWas)
         int faults = 0;
         bool through = false;
         for (int budget = 0; budget < 200 && !through; ++budget) {
-            sql("DELETE FROM fault_budget");
-            sql("INSERT INTO fault_budget VALUES (?1)", {std::int64_t(budget)});
+            brelo::testing::setWriteFaultBudget(sqlRunner(), budget);
             try {
                 c.edit();
                 through = true;
@@ -749,26 +747,20 @@ TEST_F(LineVoidSettleTest, AFailureAtAnyWriteOfAVoidADeleteOrASettlementLeavesTh
         {"the whole line settled away", [&] { sentLine("oa", 3, false); }, [&] { settleOrder("oa"); }, 4},
     };
 
-    sql("CREATE TABLE fault_budget (n INTEGER)");
-    sql("INSERT INTO fault_budget VALUES (1000000)");
-    int trigger = 0;
-    for (const char* write : {"INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
+    brelo::testing::armWriteFaults(sqlRunner(),
+                                   {"INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
                               "INSERT ON discount_applications", "UPDATE ON discount_applications",
                               "DELETE ON discount_applications", "INSERT ON discount_allocations",
-                              "UPDATE ON discount_allocations", "DELETE ON discount_allocations"}) {
-        sql("CREATE TRIGGER void_fault_" + std::to_string(trigger++) + " BEFORE " + write +
-            " BEGIN UPDATE fault_budget SET n = n - 1; "
-            "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault_budget) < 0; END");
-    }
+                              "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});
     for (const auto& c : cases) {
-        sql("UPDATE fault_budget SET n = 1000000");
+        brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
         c.setUp();
         clock.advance(std::chrono::seconds(1));
         const auto before = storedRows();
         int faults = 0;
         bool through = false;
         for (int budget = 0; budget < 200 && !through; ++budget) {
-            sql("UPDATE fault_budget SET n = ?1", {std::int64_t(budget)});
+            brelo::testing::setWriteFaultBudget(sqlRunner(), budget);
             try {
                 c.change();
                 through = true;

@@ -18,6 +18,7 @@
 #include "app/services/periodic_job_scheduler.h"
 #include "app/utils/clock.h"
 #include "testing/fake_clock.h"
+#include "testing/write_faults.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -78,18 +79,10 @@ protected:
     // Each write of `tables` first spends one unit of `fault_budget`; a write finding it spent
     // fails with "injected fault". The budget starts unlimited.
     void armFaults(std::initializer_list<const char*> writes) {
-        sql("CREATE TABLE fault_budget (n INTEGER)");
-        sql("INSERT INTO fault_budget VALUES (1000000)");
-        int i = 0;
-        for (const char* write : writes) {
-            sql("CREATE TRIGGER order_discounts_fault_" + std::to_string(i++) + " BEFORE " + write +
-                " BEGIN UPDATE fault_budget SET n = n - 1; "
-                "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault_budget) < 0; END");
-        }
+        brelo::testing::armWriteFaults(sqlRunner(), {writes.begin(), writes.end()});
     }
     void setFaultBudget(std::int64_t writes) {
-        sql("DELETE FROM fault_budget");
-        sql("INSERT INTO fault_budget VALUES (?1)", {writes});
+        brelo::testing::setWriteFaultBudget(sqlRunner(), writes);
     }
     // Runs `action` with a fault at its first write, then its second, … until it gets through;
     // every failed run must leave the rows as they were and pass `unchanged`. Answers how many

@@ -24,6 +24,7 @@
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/utils/log_sink.h"
 #include "app/injection/subsystem_registrations.h"
+#include "testing/write_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,10 @@ protected:
     std::vector<OrderableModel> orderLines() { return wait(lines->getOrderablesByOrderId("o1")); }
     void sql(const std::string& statement, db::SqlArgs args = {}) {
         run([&](db::Executor& ex) { ex.runCustom(statement, args); });
+    }
+    // `sql` as the write-fault helpers take it.
+    brelo::testing::SqlRunner sqlRunner() {
+        return [this](const std::string& statement, const db::SqlArgs& args) { sql(statement, args); };
     }
 
     ApplyPriceListLimitsUseCase useCase() {
@@ -289,13 +294,11 @@ TEST_F(ApplyPriceListLimitsTest, AFailedWriteRollsBackEveryPlanAndClearsNoDiscou
     store({discounted, limitLine("b", 2, 400, kLimitedList)});
     const auto before = orderLines();
     // The first line written goes through, the second fails.
-    sql("CREATE TABLE fault_budget (n INTEGER)");
-    sql("INSERT INTO fault_budget VALUES (1)");
-    sql("CREATE TRIGGER limit_fault BEFORE UPDATE ON orderables BEGIN UPDATE fault_budget SET n = n - 1; "
-        "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM fault_budget) < 0; END");
+    brelo::testing::armWriteFaults(sqlRunner(), {"UPDATE ON orderables"});
+    brelo::testing::setWriteFaultBudget(sqlRunner(), 1);
     EXPECT_THROW(apply(), std::exception);
     EXPECT_EQ(orderLines(), before);
-    sql("DROP TRIGGER limit_fault");
+    brelo::testing::disarmWriteFaults(sqlRunner(), 1);
     EXPECT_EQ(stored("a")->discountType, db::DiscountTypeEnum::percentage) << "no discount was cleared";
 
     const LimitSplitResult result = apply();
