@@ -93,41 +93,112 @@ void appendFirstSeenDiscountTarget(std::vector<std::int64_t>& out, std::set<std:
     if (seen.insert(id).second) out.push_back(id);
 }
 
-DiscountEligibilityResult applyDiscountExclusions(db::Executor& executor, std::int64_t discountId,
-                                                  const std::vector<std::int64_t>& menuItemIds,
-                                                  const std::vector<std::int64_t>& variantIds) {
-    if (menuItemIds.empty() && variantIds.empty()) return {variantIds, menuItemIds};
-    std::set<std::int64_t> excludedVariants;
-    std::set<std::int64_t> excludedMenuItems;
-    const db::Rows exclusions = executor.runSelect(
-        "SELECT excludable_type AS kind, excludable_id AS id FROM discount_exclusions WHERE discount_id = ?1",
-        {discountId});
-    for (std::size_t i = 0; i < exclusions.size(); ++i) {
-        const db::RowView row(exclusions, i);
-        const auto id = discountExclusionIdOf(row["id"]);
-        if (!id || db::isNull(row["kind"])) continue;
-        const std::string kind = lowerDiscountText(db::readText(row["kind"]));
-        if (kind == "variant") excludedVariants.insert(*id);
-        else if (kind == "menu_item") excludedMenuItems.insert(*id);
-    }
-    if (!variantIds.empty()) {
-        db::daos::forEachIdChunk(detail::distinctDiscountIds(variantIds), [&](const std::vector<std::int64_t>& chunk) {
-            db::SqlArgs args;
-            db::daos::bindAll(args, chunk);
-            const db::Rows rows = executor.runSelect(
-                "SELECT id FROM variants WHERE id IN (" + db::placeholderList(chunk.size()) + ") AND discountable = 0",
-                args);
-            for (std::size_t i = 0; i < rows.size(); ++i) excludedVariants.insert(db::readInteger(rows.values[i][0]));
-        });
-    }
+// The "variant" and "menu_item" exclusions of one discount.
+struct DiscountExclusionSets {
+    std::set<std::int64_t> variants;
+    std::set<std::int64_t> menuItems;
+};
+
+// The exclusions of each discount of `ids` (any letter case; ids that are not whole
+// numbers exclude nothing). Discounts without any are left out.
+std::map<std::int64_t, DiscountExclusionSets> discountExclusionsOf(db::Executor& executor,
+                                                                 const std::vector<std::int64_t>& ids) {
+    std::map<std::int64_t, DiscountExclusionSets> out;
+    db::daos::forEachIdChunk(detail::distinctDiscountIds(ids), [&](const std::vector<std::int64_t>& chunk) {
+        db::SqlArgs args;
+        db::daos::bindAll(args, chunk);
+        const db::Rows rows = executor.runSelect(
+            "SELECT discount_id, excludable_type AS kind, excludable_id AS id FROM discount_exclusions WHERE "
+            "discount_id IN (" +
+                db::placeholderList(chunk.size()) + ")",
+            args);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const db::RowView row(rows, i);
+            const auto id = discountExclusionIdOf(row["id"]);
+            if (!id || db::isNull(row["kind"])) continue;
+            const std::string kind = lowerDiscountText(db::readText(row["kind"]));
+            auto& sets = out[db::readInteger(row["discount_id"])];
+            if (kind == "variant") sets.variants.insert(*id);
+            else if (kind == "menu_item") sets.menuItems.insert(*id);
+        }
+    });
+    return out;
+}
+
+// The variants of `ids` marked `discountable` 0.
+std::set<std::int64_t> notDiscountableVariantsOf(db::Executor& executor, const std::vector<std::int64_t>& ids) {
+    std::set<std::int64_t> out;
+    db::daos::forEachIdChunk(detail::distinctDiscountIds(ids), [&](const std::vector<std::int64_t>& chunk) {
+        db::SqlArgs args;
+        db::daos::bindAll(args, chunk);
+        const db::Rows rows = executor.runSelect(
+            "SELECT id FROM variants WHERE id IN (" + db::placeholderList(chunk.size()) + ") AND discountable = 0", args);
+        for (std::size_t i = 0; i < rows.size(); ++i) out.insert(db::readInteger(rows.values[i][0]));
+    });
+    return out;
+}
+
+// The discounts of `ids` with at least one `discountables` row (deleted ones included).
+std::set<std::int64_t> targetedDiscountIdsOf(db::Executor& executor, const std::vector<std::int64_t>& ids) {
+    std::set<std::int64_t> out;
+    db::daos::forEachIdChunk(detail::distinctDiscountIds(ids), [&](const std::vector<std::int64_t>& chunk) {
+        db::SqlArgs args;
+        db::daos::bindAll(args, chunk);
+        const db::Rows rows = executor.runSelect(
+            "SELECT DISTINCT discount_id FROM discountables WHERE discount_id IN (" + db::placeholderList(chunk.size()) +
+                ")",
+            args);
+        for (std::size_t i = 0; i < rows.size(); ++i) out.insert(db::readInteger(rows.values[i][0]));
+    });
+    return out;
+}
+
+// The candidates a targeted discount reaches, in the order rows arrive, each once.
+DiscountEligibilityResult reachedDiscountTargets(db::Executor& executor, std::int64_t discountId,
+                                                 const std::vector<std::int64_t>& menuItemIds,
+                                                 const std::vector<std::int64_t>& variantIds) {
+    // Both kinds share one statement per chunk; each kind takes half of what a statement binds.
+    const std::size_t chunkSize = db::maxIdsPerStatement / 2;
+    const std::vector<std::int64_t> variants = detail::distinctDiscountIds(variantIds);
+    const std::vector<std::int64_t> menuItems = detail::distinctDiscountIds(menuItemIds);
     DiscountEligibilityResult out;
-    for (const auto id : variantIds) {
-        if (!excludedVariants.contains(id)) out.variantIds.push_back(id);
-    }
-    for (const auto id : menuItemIds) {
-        if (!excludedMenuItems.contains(id)) out.menuItemIds.push_back(id);
+    std::set<std::int64_t> seenVariants;
+    std::set<std::int64_t> seenMenuItems;
+    for (std::size_t start = 0; start < std::max(variants.size(), menuItems.size()); start += chunkSize) {
+        std::string sql;
+        db::SqlArgs args;
+        const auto addPart = [&](const std::vector<std::int64_t>& ids, std::string (*partSql)(std::size_t)) {
+            if (start >= ids.size()) return;
+            const std::size_t count = std::min(chunkSize, ids.size() - start);
+            if (!sql.empty()) sql += "\nUNION ALL\n";
+            sql += partSql(count);
+            args.emplace_back(discountId);
+            db::daos::bindAll(args, std::vector<std::int64_t>(ids.begin() + static_cast<std::ptrdiff_t>(start),
+                                                              ids.begin() + static_cast<std::ptrdiff_t>(start + count)));
+        };
+        addPart(variants, &discountVariantTargetsSql);
+        addPart(menuItems, &discountMenuItemTargetsSql);
+        const db::Rows rows = executor.runSelect(sql, args);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::int64_t id = db::readInteger(rows.values[i][0]);
+            if (db::readText(rows.values[i][1]) == "variant") appendFirstSeenDiscountTarget(out.variantIds, seenVariants, id);
+            else appendFirstSeenDiscountTarget(out.menuItemIds, seenMenuItems, id);
+        }
     }
     return out;
+}
+
+// `candidates` without the discount's exclusions and the variants not to be discounted.
+DiscountEligibilityResult withoutDiscountExclusions(DiscountEligibilityResult candidates,
+                                                    const DiscountExclusionSets* exclusions,
+                                                    const std::set<std::int64_t>& notDiscountable) {
+    std::erase_if(candidates.variantIds, [&](std::int64_t id) {
+        return notDiscountable.contains(id) || (exclusions && exclusions->variants.contains(id));
+    });
+    if (exclusions) {
+        std::erase_if(candidates.menuItemIds, [&](std::int64_t id) { return exclusions->menuItems.contains(id); });
+    }
+    return candidates;
 }
 
 }  // namespace
@@ -225,42 +296,35 @@ std::map<std::int64_t, std::vector<std::string>> DiscountsDao::activeDiscountabl
 DiscountEligibilityResult DiscountsDao::getTargetIdsByDiscountId(db::Executor& executor, std::int64_t discountId,
                                                                  const std::vector<std::int64_t>& menuItemIds,
                                                                  const std::vector<std::int64_t>& variantIds) {
-    if (menuItemIds.empty() && variantIds.empty()) return {};
-    const bool targeted =
-        !executor.runSelect("SELECT 1 AS present FROM discountables WHERE discount_id = ?1 LIMIT 1", {discountId})
-             .values.empty();
-    if (!targeted) return applyDiscountExclusions(executor, discountId, menuItemIds, variantIds);
+    return getTargetIdsByDiscountIds(executor, {discountId}, menuItemIds, variantIds).front();
+}
 
-    // Both kinds share one statement per chunk; each kind takes half of what a statement binds.
-    const std::size_t chunkSize = db::maxIdsPerStatement / 2;
-    const std::vector<std::int64_t> variants = detail::distinctDiscountIds(variantIds);
-    const std::vector<std::int64_t> menuItems = detail::distinctDiscountIds(menuItemIds);
-    std::vector<std::int64_t> reachedVariants;
-    std::vector<std::int64_t> reachedMenuItems;
-    std::set<std::int64_t> seenVariants;
-    std::set<std::int64_t> seenMenuItems;
-    for (std::size_t start = 0; start < std::max(variants.size(), menuItems.size()); start += chunkSize) {
-        std::string sql;
-        db::SqlArgs args;
-        const auto addPart = [&](const std::vector<std::int64_t>& ids, std::string (*partSql)(std::size_t)) {
-            if (start >= ids.size()) return;
-            const std::size_t count = std::min(chunkSize, ids.size() - start);
-            if (!sql.empty()) sql += "\nUNION ALL\n";
-            sql += partSql(count);
-            args.emplace_back(discountId);
-            db::daos::bindAll(args, std::vector<std::int64_t>(ids.begin() + static_cast<std::ptrdiff_t>(start),
-                                                              ids.begin() + static_cast<std::ptrdiff_t>(start + count)));
-        };
-        addPart(variants, &discountVariantTargetsSql);
-        addPart(menuItems, &discountMenuItemTargetsSql);
-        const db::Rows rows = executor.runSelect(sql, args);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const std::int64_t id = db::readInteger(rows.values[i][0]);
-            if (db::readText(rows.values[i][1]) == "variant") appendFirstSeenDiscountTarget(reachedVariants, seenVariants, id);
-            else appendFirstSeenDiscountTarget(reachedMenuItems, seenMenuItems, id);
+std::vector<DiscountEligibilityResult> DiscountsDao::getTargetIdsByDiscountIds(
+    db::Executor& executor, const std::vector<std::int64_t>& discountIds, const std::vector<std::int64_t>& menuItemIds,
+    const std::vector<std::int64_t>& variantIds) {
+    std::vector<DiscountEligibilityResult> out(discountIds.size());
+    if (discountIds.empty() || (menuItemIds.empty() && variantIds.empty())) return out;
+    // What every discount shares is read once: which of them are targeted, their
+    // exclusions, and which candidates may not be discounted at all.
+    const std::set<std::int64_t> targeted = targetedDiscountIdsOf(executor, discountIds);
+    const auto exclusions = discountExclusionsOf(executor, discountIds);
+    const std::set<std::int64_t> notDiscountable = notDiscountableVariantsOf(executor, variantIds);
+    std::map<std::int64_t, DiscountEligibilityResult> reached;
+    for (std::size_t i = 0; i < discountIds.size(); ++i) {
+        const std::int64_t id = discountIds[i];
+        const auto excluded = exclusions.find(id);
+        DiscountEligibilityResult candidates{variantIds, menuItemIds};
+        if (targeted.contains(id)) {
+            auto found = reached.find(id);
+            if (found == reached.end()) {
+                found = reached.emplace(id, reachedDiscountTargets(executor, id, menuItemIds, variantIds)).first;
+            }
+            candidates = found->second;
         }
+        out[i] = withoutDiscountExclusions(std::move(candidates), excluded == exclusions.end() ? nullptr : &excluded->second,
+                                           notDiscountable);
     }
-    return applyDiscountExclusions(executor, discountId, reachedMenuItems, reachedVariants);
+    return out;
 }
 
 }  // namespace brelo::pricing_storage

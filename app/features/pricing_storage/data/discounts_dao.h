@@ -53,6 +53,12 @@ public:
     static DiscountEligibilityResult getTargetIdsByDiscountId(db::Executor& executor, std::int64_t discountId,
                                                               const std::vector<std::int64_t>& menuItemIds,
                                                               const std::vector<std::int64_t>& variantIds);
+    // The same for each discount of `discountIds`, in their order: what the discounts share
+    // (whether each is targeted, their exclusions, the variants not to be discounted) is
+    // read once for all of them, then one target read per targeted discount.
+    static std::vector<DiscountEligibilityResult> getTargetIdsByDiscountIds(
+        db::Executor& executor, const std::vector<std::int64_t>& discountIds,
+        const std::vector<std::int64_t>& menuItemIds, const std::vector<std::int64_t>& variantIds);
 
     // The distinct live target types of each discount of `ids`, in the order rows arrive.
     static std::map<std::int64_t, std::vector<std::string>> activeDiscountableTypesByDiscountIds(

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -291,6 +292,35 @@ TEST_P(DiscountEligibilityCaseTest, KeepsTheCandidatesTheDiscountReaches) {
     }
     EXPECT_EQ(result.variantIds, c.expectedVariants);
     EXPECT_EQ(result.menuItemIds, c.expectedMenuItems);
+}
+
+// Read together with an untargeted discount that has exclusions of its own, and asked for
+// twice: each discount keeps its own targets and exclusions.
+TEST_P(DiscountEligibilityCaseTest, EachDiscountOfABatchKeepsItsOwnTargetsAndExclusions) {
+    const auto& c = GetParam();
+    discount(1);
+    c.seedDiscount(*this);
+    discount(2);
+    exclusion(2, "variant", "102");
+    exclusion(2, "menu_item", "1");
+    auto each = wait(database.read(&DiscountsDao::getTargetIdsByDiscountIds, std::vector<std::int64_t>{1, 2, 1},
+                                   c.menuItems, c.variants));
+    ASSERT_EQ(each.size(), 3u);
+    EXPECT_EQ(each[2], each[0]);
+    if (!c.ordered) {
+        std::sort(each[0].variantIds.begin(), each[0].variantIds.end());
+        std::sort(each[0].menuItemIds.begin(), each[0].menuItemIds.end());
+    }
+    EXPECT_EQ(each[0].variantIds, c.expectedVariants);
+    EXPECT_EQ(each[0].menuItemIds, c.expectedMenuItems);
+    std::vector<std::int64_t> untargetedVariants;
+    std::copy_if(c.variants.begin(), c.variants.end(), std::back_inserter(untargetedVariants),
+                 [](std::int64_t id) { return id != 102 && id != 103; });
+    std::vector<std::int64_t> untargetedMenuItems;
+    std::copy_if(c.menuItems.begin(), c.menuItems.end(), std::back_inserter(untargetedMenuItems),
+                 [](std::int64_t id) { return id != 1; });
+    EXPECT_EQ(each[1].variantIds, untargetedVariants);
+    EXPECT_EQ(each[1].menuItemIds, untargetedMenuItems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DiscountEligibilityCaseTest, ::testing::ValuesIn(kEligibilityCases),

@@ -18,24 +18,11 @@ QCoro::Task<DiscountEligibilityResult> PrimaryDiscountsDataProvider::checkDiscou
                                        std::move(variantIds));
 }
 
-namespace {
-std::vector<DiscountEligibilityResult> targetIdsOfEach(db::Executor& executor, const std::vector<std::int64_t>& discountIds,
-                                                       const std::vector<std::int64_t>& menuItemIds,
-                                                       const std::vector<std::int64_t>& variantIds) {
-    std::vector<DiscountEligibilityResult> results;
-    results.reserve(discountIds.size());
-    for (const std::int64_t id : discountIds) {
-        results.push_back(DiscountsDao::getTargetIdsByDiscountId(executor, id, menuItemIds, variantIds));
-    }
-    return results;
-}
-}  // namespace
-
 QCoro::Task<std::vector<DiscountEligibilityResult>> PrimaryDiscountsDataProvider::checkDiscountEligibilityEach(
     std::vector<std::int64_t> discountIds, std::vector<std::int64_t> variantIds, std::vector<std::int64_t> menuItemIds) {
     if (discountIds.empty()) co_return std::vector<DiscountEligibilityResult>{};
-    co_return co_await _database->read(&targetIdsOfEach, std::move(discountIds), std::move(menuItemIds),
-                                       std::move(variantIds));
+    co_return co_await _database->read(&DiscountsDao::getTargetIdsByDiscountIds, std::move(discountIds),
+                                       std::move(menuItemIds), std::move(variantIds));
 }
 
 QCoro::Task<std::optional<DiscountModel>> PrimaryDiscountsDataProvider::getDiscountById(std::int64_t id) {
