@@ -20,7 +20,7 @@ template <typename Lists>
 std::int64_t netOfLists(const Lists& lists) {
     std::int64_t sum = 0;
     for (const auto* list : lists) {
-        for (const auto& line : *list) sum += lineNet(line);
+        for (const auto* line : *list) sum += lineNet(*line);
     }
     return sum;
 }
@@ -71,16 +71,16 @@ GetOrderablesTypesResult GetOrderablesTypesUseCase::call(const std::vector<Order
     for (const auto& line : lines) {
         if (!isLiveLine(line)) continue;
         if (isRefundLine(line)) {
-            out.refunds.push_back(line);
+            out.refunds.push_back(&line);
             continue;
         }
         if (!line.orderableType) continue;
         switch (*line.orderableType) {
-            case OrderableTypeEnum::variant: out.variants.push_back(line); break;
-            case OrderableTypeEnum::menuItem: out.menuItems.push_back(line); break;
-            case OrderableTypeEnum::fee: out.fees.push_back(line); break;
-            case OrderableTypeEnum::discount: out.discounts.push_back(line); break;
-            case OrderableTypeEnum::addon: out.addons.push_back(line); break;
+            case OrderableTypeEnum::variant: out.variants.push_back(&line); break;
+            case OrderableTypeEnum::menuItem: out.menuItems.push_back(&line); break;
+            case OrderableTypeEnum::fee: out.fees.push_back(&line); break;
+            case OrderableTypeEnum::discount: out.discounts.push_back(&line); break;
+            case OrderableTypeEnum::addon: out.addons.push_back(&line); break;
             case OrderableTypeEnum::tip:
             case OrderableTypeEnum::productionMessage: break;
         }
@@ -121,9 +121,9 @@ CalculateTotalBreakdownWithoutVatResult CalculateTotalBreakDownWithoutVatUseCase
     out.itemsSubTotal = netOfLists(std::vector{&types.variants, &types.menuItems, &types.addons});
     out.feesSubTotal = netOfLists(std::vector{&types.fees});
     out.refundsSubTotal = netOfLists(std::vector{&types.refunds});
-    for (const auto& refund : types.refunds) {
-        const bool childFee = refund.orderableType == OrderableTypeEnum::fee && refund.parentOrderableId;
-        if (!childFee) out.refundsSubTotalExcludingChildFees += lineNet(refund);
+    for (const auto* refund : types.refunds) {
+        const bool childFee = refund->orderableType == OrderableTypeEnum::fee && refund->parentOrderableId;
+        if (!childFee) out.refundsSubTotalExcludingChildFees += lineNet(*refund);
     }
     return out;
 }
@@ -132,7 +132,7 @@ CalculateTotalBreakdownWithVatResult CalculateTotalBreakDownWithVatUseCase::call
     const std::vector<OrderableModel>& lines) const {
     const auto types = GetOrderablesTypesUseCase{}.call(lines);
     CalculateTotalBreakdownWithVatResult out;
-    for (const auto& discount : types.discounts) out.discountsTotal += lineGross(discount);
+    for (const auto* discount : types.discounts) out.discountsTotal += lineGross(*discount);
     return out;
 }
 
@@ -167,7 +167,7 @@ TotalBreakdownUseCase::TotalBreakdownUseCase(std::shared_ptr<CalculateVatBreakdo
 
 TotalBreakdownUseCaseResult TotalBreakdownUseCase::call(const std::vector<OrderableModel>& lines) const {
     const auto types = _types.call(lines);
-    std::vector<OrderableModel> vatLines;
+    OrderableRefs vatLines;
     vatLines.reserve(lines.size());
     for (const auto* list : {&types.variants, &types.menuItems, &types.fees, &types.refunds, &types.addons}) {
         vatLines.insert(vatLines.end(), list->begin(), list->end());

@@ -45,13 +45,14 @@ struct OrderTotalsResult {
 };
 
 // ---- intermediate records
+// The lines by kind, pointing into the list they were sorted from (valid while it is).
 struct GetOrderablesTypesResult {
-    std::vector<OrderableModel> variants;
-    std::vector<OrderableModel> menuItems;
-    std::vector<OrderableModel> fees;
-    std::vector<OrderableModel> addons;
-    std::vector<OrderableModel> discounts;
-    std::vector<OrderableModel> refunds;
+    OrderableRefs variants;
+    OrderableRefs menuItems;
+    OrderableRefs fees;
+    OrderableRefs addons;
+    OrderableRefs discounts;
+    OrderableRefs refunds;
 };
 
 struct CalculateTotalBreakdownWithoutVatResult {

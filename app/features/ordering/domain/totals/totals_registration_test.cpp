@@ -24,7 +24,8 @@ TEST(OrderTotalsRegistration, EachLookupMakesANewCalculatorOverTheRegisteredVatC
     const auto calculator = registry.get<OrderTotalsCalculator>();
     ASSERT_TRUE(calculator);
     EXPECT_NE(calculator, registry.get<OrderTotalsCalculator>());
-    EXPECT_TRUE(registry.get<PackRateShares>()->of({testing::amountRow("p", OrderableTypeEnum::variant, 100)}).empty());
+    const auto packLine = testing::amountRow("p", OrderableTypeEnum::variant, 100);
+    EXPECT_TRUE(registry.get<PackRateShares>()->of({&packLine}).empty());
 
     const auto result = calculator->calculateTotals(
         {.lines = {testing::amountRow("a", OrderableTypeEnum::variant, 1000, 1, 153),

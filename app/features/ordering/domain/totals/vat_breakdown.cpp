@@ -81,7 +81,7 @@ std::int64_t CalculateVatUseCase::call(const std::optional<VatModel>& rate, std:
 
 // ---- PackRateShares
 
-std::vector<PackLineBreakdown> NoPackRateShares::of(const std::vector<OrderableModel>& /*lines*/) const { return {}; }
+std::vector<PackLineBreakdown> NoPackRateShares::of(const OrderableRefs& /*lines*/) const { return {}; }
 
 // ---- CalculateVatBreakdownUseCase
 
@@ -90,9 +90,17 @@ CalculateVatBreakdownUseCase::CalculateVatBreakdownUseCase(std::shared_ptr<VatCa
     : _vats(std::move(vats)), _packs(packs ? std::move(packs) : std::make_shared<NoPackRateShares>()) {}
 
 CalculateVatBreakdownUseCaseResult CalculateVatBreakdownUseCase::call(const std::vector<OrderableModel>& lines) const {
+    OrderableRefs refs;
+    refs.reserve(lines.size());
+    for (const auto& line : lines) refs.push_back(&line);
+    return call(refs);
+}
+
+CalculateVatBreakdownUseCaseResult CalculateVatBreakdownUseCase::call(const OrderableRefs& lines) const {
     std::vector<VatBreakdownItem> items;
     items.reserve(lines.size());
-    for (const auto& line : lines) {
+    for (const auto* ref : lines) {
+        const OrderableModel& line = *ref;
         if (line.deletedAt || !line.vatId) continue;
         const std::int64_t gross = line.totalAmount.value_or(0);
         const std::int64_t vat = line.vatAmount.value_or(0);

@@ -46,16 +46,19 @@ struct PackLineBreakdown {
 
 // The VAT shares of the packs of a list of lines (packs without a VAT id of their own, split
 // over their parts' rates).
+// Lines looked at in place (a computation over a sale's lines never copies them).
+using OrderableRefs = std::vector<const OrderableModel*>;
+
 class PackRateShares {
 public:
     virtual ~PackRateShares() = default;
-    virtual std::vector<PackLineBreakdown> of(const std::vector<OrderableModel>& lines) const = 0;
+    virtual std::vector<PackLineBreakdown> of(const OrderableRefs& lines) const = 0;
 };
 
 // Until packs are split by their parts' rates, no line yields shares.
 class NoPackRateShares final : public PackRateShares {
 public:
-    std::vector<PackLineBreakdown> of(const std::vector<OrderableModel>& lines) const override;
+    std::vector<PackLineBreakdown> of(const OrderableRefs& lines) const override;
 };
 
 // Detailed rows by VAT id, in the order the ids were first met.
@@ -75,6 +78,7 @@ public:
     // till, add nothing; a refund counts against its rate's net and VAT and in its own
     // display row.
     CalculateVatBreakdownUseCaseResult call(const std::vector<OrderableModel>& lines) const;
+    CalculateVatBreakdownUseCaseResult call(const OrderableRefs& lines) const;
 
 private:
     std::shared_ptr<VatCacheState> _vats;

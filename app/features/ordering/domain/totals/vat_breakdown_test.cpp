@@ -96,11 +96,11 @@ TEST(CalculateVatBreakdownUseCase, LinesWithoutRateDeletedOrAtARateNotOnTheTillA
 // Shares of one pack line over two rates, as the pack subsystem gives them.
 class TwoRatePackShares final : public PackRateShares {
 public:
-    std::vector<PackLineBreakdown> of(const std::vector<OrderableModel>& lines) const override {
+    std::vector<PackLineBreakdown> of(const OrderableRefs& lines) const override {
         std::vector<PackLineBreakdown> packs;
-        for (const auto& line : lines) {
-            if (line.compositionId && !line.vatId) {
-                packs.push_back({line, {PackRateShare{.vatId = 2, .ratePercent = 5, .gross = 420, .vat = 20},
+        for (const auto* line : lines) {
+            if (line->compositionId && !line->vatId) {
+                packs.push_back({*line, {PackRateShare{.vatId = 2, .ratePercent = 5, .gross = 420, .vat = 20},
                                         PackRateShare{.vatId = 1, .ratePercent = 18, .gross = 590, .vat = 90}}});
             }
         }
