@@ -1,10 +1,13 @@
 #include "app/database/connection.h"
 
+#include "app/database/read_memo.h"
+
 #include <sqlite3.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 namespace brelo::db {
@@ -78,6 +81,14 @@ void Connection::open(const std::function<void(Connection&)>& accept) {
     // for, never failed at once.
     sqlite3_busy_timeout(db, static_cast<int>(_busyTimeout.count()));
     _db = db;
+    static std::atomic<std::uint64_t> opened{0};
+    _openNumber = ++opened;
+    _changesByTable.clear();
+    sqlite3_update_hook(
+        db, [](void* self, int op, const char* database, const char* table, sqlite3_int64 rowid) {
+            onRowChange(self, op, database, table, rowid);
+        },
+        this);
     try {
         runSetUp(connectionSetupStatements());
         // Nothing is written to the file before it is accepted.
@@ -269,6 +280,33 @@ std::int64_t Connection::execute(const std::string& sql, const SqlArgs& args) {
 
 std::int64_t Connection::lastInsertRowId() const { return _db ? sqlite3_last_insert_rowid(_db) : 0; }
 
+void Connection::onRowChange(void* self, int /*operation*/, const char* /*database*/, const char* table,
+                             std::int64_t /*rowid*/) {
+    auto& counts = static_cast<Connection*>(self)->_changesByTable;
+    for (auto& [name, count] : counts) {
+        if (name == table) {
+            ++count;
+            return;
+        }
+    }
+    counts.emplace_back(table, 1);
+}
+
+DataVersion Connection::dataVersion(const std::vector<std::string_view>& ignoring) {
+    if (!_db) throw SqliteException(SQLITE_MISUSE, "The database is not open");
+    std::int64_t changes = sqlite3_total_changes64(_db);
+    for (const auto& [name, count] : _changesByTable) {
+        if (std::find(ignoring.begin(), ignoring.end(), name) != ignoring.end()) changes -= count;
+    }
+    // The pragma runs as a statement: it looks at the file, so a commit by another
+    // connection is seen even before this one has read anything since.
+    const Rows others = select("PRAGMA data_version", {});
+    return DataVersion{.connection = _openNumber,
+                       .changes = changes,
+                       .rollbacks = _rollbacks,
+                       .others = std::get<std::int64_t>(others.values.at(0).at(0))};
+}
+
 // ---- BaseExecutor --------------------------------------------------------------------------
 
 class BaseTransaction final : public TransactionExecutor {
@@ -298,6 +336,10 @@ public:
     bool supportsNestedTransactions() const override { return true; }
     const WriteContext& context() const override { return _base.context(); }
     void notifyUpdates(const std::vector<TableUpdate>& updates) override { _base.notifyUpdates(updates); }
+    std::optional<DataVersion> dataVersion(const std::vector<std::string_view>& ignoring) override {
+        return _base.dataVersion(ignoring);
+    }
+    ReadMemo* readMemo() override { return _base.readMemo(); }
 
     void commit() override {
         checkOpen();
@@ -311,6 +353,7 @@ public:
         checkOpen();
         _done = true;
         _base._frames.pop_back();
+        _base._connection.noteRollback();
         if (_level == 1) {
             _base._connection.execute("ROLLBACK", {});
         } else {
@@ -334,7 +377,14 @@ private:
 };
 
 BaseExecutor::BaseExecutor(Connection& connection, std::function<void(Connection&)> onOpen, Begin begin)
-    : _connection(connection), _onOpen(std::move(onOpen)), _begin(begin) {}
+    : _connection(connection), _onOpen(std::move(onOpen)), _begin(begin), _memo(std::make_unique<ReadMemo>()) {}
+
+BaseExecutor::~BaseExecutor() = default;
+
+std::optional<DataVersion> BaseExecutor::dataVersion(const std::vector<std::string_view>& ignoring) {
+    ensureOpen();
+    return _connection.dataVersion(ignoring);
+}
 
 void BaseExecutor::ensureOpen() {
     if (_setUpFailure) std::rethrow_exception(_setUpFailure);

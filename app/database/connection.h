@@ -58,6 +58,11 @@ public:
     std::int64_t execute(const std::string& sql, const SqlArgs& args);
     std::int64_t lastInsertRowId() const;
     std::size_t cachedStatements() const { return _cache.size(); }
+    // Where the data stands, the changes of the tables `ignoring` names left out (the
+    // connection must be open); a rollback must be reported with `noteRollback`, as it undoes
+    // changes without lowering SQLite's change count.
+    DataVersion dataVersion(const std::vector<std::string_view>& ignoring);
+    void noteRollback() { ++_rollbacks; }
 
 private:
     class Statement;
@@ -80,6 +85,11 @@ private:
     using CacheList = std::list<std::pair<std::string, CachedStatement>>;
     CacheList _cache;  // most recently used first
     std::unordered_map<std::string, CacheList::iterator> _index;
+    std::uint64_t _openNumber = 0;
+    std::uint64_t _rollbacks = 0;
+    // Rows changed on this connection, by table, as SQLite reports each change.
+    std::vector<std::pair<std::string, std::int64_t>> _changesByTable;
+    static void onRowChange(void* self, int operation, const char* database, const char* table, std::int64_t rowid);
 };
 
 // The innermost executor: runs statements on the connection, opening it on first use, and
@@ -95,6 +105,7 @@ public:
     enum class Begin { deferred, immediate };
 
     BaseExecutor(Connection& connection, std::function<void(Connection&)> onOpen = {}, Begin begin = Begin::deferred);
+    ~BaseExecutor() override;
 
     Rows runSelect(const std::string& sql, const SqlArgs& args) override;
     std::int64_t runInsert(const std::string& sql, const SqlArgs& args) override;
@@ -106,6 +117,8 @@ public:
     bool supportsNestedTransactions() const override { return true; }
     const WriteContext& context() const override { return _context; }
     void notifyUpdates(const std::vector<TableUpdate>& updates) override;
+    std::optional<DataVersion> dataVersion(const std::vector<std::string_view>& ignoring) override;
+    ReadMemo* readMemo() override { return _memo.get(); }
 
     // Job bracket, called by the database thread.
     void startJob(WriteContext context);
@@ -123,6 +136,7 @@ private:
     WriteContext _context;
     // [0] holds what committed; one more entry per open transaction level.
     std::vector<std::vector<TableUpdate>> _frames{1};
+    std::unique_ptr<ReadMemo> _memo;
 };
 
 }  // namespace brelo::db

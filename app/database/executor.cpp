@@ -56,6 +56,10 @@ public:
     std::unique_ptr<TransactionExecutor> beginTransaction() override;
     bool supportsNestedTransactions() const override { return _inner.supportsNestedTransactions(); }
     const WriteContext& context() const override { return _inner.context(); }
+    std::optional<DataVersion> dataVersion(const std::vector<std::string_view>& ignoring) override {
+        return _inner.dataVersion(ignoring);
+    }
+    ReadMemo* readMemo() override { return _inner.readMemo(); }
     void notifyUpdates(const std::vector<TableUpdate>& updates) override { _inner.notifyUpdates(updates); }
 
 protected:

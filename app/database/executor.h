@@ -71,6 +71,19 @@ struct TypedWrite {
 };
 
 class TransactionExecutor;
+class ReadMemo;
+
+// Where the data of one connection stands. Two equal versions mean that no row changed in
+// between: none on this connection (its change count, and its rollbacks, which undo changes
+// without lowering the count) and none committed by another one (SQLite's data version).
+// A version may leave the changes of some tables out of its count.
+struct DataVersion {
+    std::uint64_t connection = 0;  // a new number each time a connection opens
+    std::int64_t changes = 0;
+    std::uint64_t rollbacks = 0;
+    std::int64_t others = 0;
+    bool operator==(const DataVersion&) const = default;
+};
 
 // Runs statements on the database thread. A job receives one and must issue every statement
 // through it (or through the transaction executors it hands out), never through another.
@@ -97,6 +110,13 @@ public:
 
     // The context the job was sent with.
     virtual const WriteContext& context() const = 0;
+    // Where the data stands, the changes of the tables `ignoring` names left out, and the
+    // memo of reads kept while it stays there (see read_memo.h); none where the executor
+    // cannot tell.
+    virtual std::optional<DataVersion> dataVersion(const std::vector<std::string_view>& /*ignoring*/) {
+        return std::nullopt;
+    }
+    virtual ReadMemo* readMemo() { return nullptr; }
     // Records that the current job (or the open transaction) changed these tables.
     virtual void notifyUpdates(const std::vector<TableUpdate>& updates) = 0;
 };

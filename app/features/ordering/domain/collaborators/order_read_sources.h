@@ -35,6 +35,9 @@ public:
                                                                   const std::string& orderId) = 0;
     virtual std::vector<order_storage::LoyaltyDiscountDataResult> loyaltyDiscountData(db::Executor& executor,
                                                                                       const std::string& orderId) = 0;
+    // The same for every source that reads the same line store: read models built from it
+    // are kept and handed out again while the data stands still.
+    virtual const void* storeIdentity() const { return this; }
 };
 
 // A person of the users table (a sale's customer, or who parked it), or none.

@@ -1,9 +1,13 @@
 #include "app/features/ordering/data/order/mappers/order_details_mapper.h"
 
+#include "app/database/read_memo.h"
+
 #include "app/features/ordering/data/order/mappers/read_wave.h"
 #include "app/features/ordering/domain/collaborators/order_read_sources.h"
 #include "app/features/ordering/domain/models/line_discount_breakdown_builder.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
+
+#include <fmt/format.h>
 
 #include <set>
 #include <stdexcept>
@@ -31,6 +35,37 @@ OrderDetailsMapper::OrderDetailsMapper(Sources sources) : _sources(std::move(sou
 OrderWithDetails OrderDetailsMapper::mapToDetails(db::Executor& executor, bool withStock, std::int64_t locationId,
                                                   const order_storage::OrderModel& order) {
     if (!order.id) throw std::invalid_argument("Order ID cannot be null!");
+    if (!executor.readMemo()) return withPackLines(read(executor, withStock, locationId, order));
+    // One edit of a sale has the read model built by several of its steps and by the screen
+    // watching it, mostly with only the order's own row changed in between (its totals). The
+    // reads do not look at the orders table (the row is handed in) nor at the outbox, so the
+    // kept reads stand while only those change, and serve any row of the order that names
+    // the same people and table. They are made with the stock of the location and handed out
+    // without it where it was not asked for.
+    static const std::vector<std::string_view> notRead{"orders", "sync_outbox"};
+    const std::string key = fmt::format("order details\n{}\n{}\n{}", fmt::ptr(_sources.lines->storeIdentity()),
+                                        locationId, *order.id);
+    OrderWithDetails details = db::memoisedRead<OrderWithDetails>(
+        executor, key, [&](db::Executor& ex) { return read(ex, /*withStock=*/true, locationId, order); }, notRead);
+    const auto& kept = details.order;
+    if (kept.userId != order.userId || kept.parkedByUserId != order.parkedByUserId || kept.tableId != order.tableId) {
+        return withPackLines(read(executor, withStock, locationId, order));
+    }
+    details.order = order;
+    if (!withStock) {
+        for (auto& line : details.orderItems) {
+            const auto* variant = line.as<OrderableVariant>();
+            if (!variant || !variant->inventoryItem) continue;
+            OrderableVariant withoutStock = *variant;
+            withoutStock.inventoryItem.reset();
+            line = OrderableWithDetailsDto(std::move(withoutStock));
+        }
+    }
+    return withPackLines(std::move(details));
+}
+
+OrderWithDetails OrderDetailsMapper::read(db::Executor& executor, bool withStock, std::int64_t locationId,
+                                          const order_storage::OrderModel& order) {
     const std::string& orderId = *order.id;
 
     OrderWithDetails details;
@@ -126,6 +161,10 @@ OrderWithDetails OrderDetailsMapper::mapToDetails(db::Executor& executor, bool w
         }
     }
 
+    return details;
+}
+
+OrderWithDetails OrderDetailsMapper::withPackLines(OrderWithDetails details) const {
     auto packs = _sources.packLines->find(details);
     if (!packs.fixed.empty()) {
         details.fixedQuantityLineIds = std::move(packs.fixed);

@@ -47,6 +47,11 @@ public:
                                   const order_storage::OrderModel& order) override;
 
 private:
+    // Everything but the pack lines, which are found last from the rest.
+    OrderWithDetails read(db::Executor& executor, bool withStock, std::int64_t locationId,
+                          const order_storage::OrderModel& order);
+    OrderWithDetails withPackLines(OrderWithDetails details) const;
+
     Sources _sources;
 };
 

@@ -21,6 +21,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace brelo::ordering {
@@ -73,6 +75,67 @@ TEST_F(OrderReadModelRegistrationTest, TheRegisteredBuilderReadsAnOrderFromTheDa
     auto lineTask = database.read(&db::daos::OrderablesDao::getByOrderIdWithDetails<OrderableWithDetailsDto>,
                                   std::ref(lineContract), true, std::int64_t{1}, std::string("o1"));
     EXPECT_EQ(brelo::testing::wait(std::move(lineTask)).size(), 2u);
+}
+
+// One edit of a sale has the read model built several times; the builder hands out a kept
+// one while nothing it read has changed, whichever builder object the registry made.
+TEST_F(OrderReadModelRegistrationTest, AKeptReadModelIsServedOnlyWhileWhatItReadStandsStill) {
+    seed(seedProduct(1, "Coffee beans"), seedVariant(10, 1, "250 g"),
+         db::UsersCompanion::insert(std::string("u-1"), {}, std::optional<std::string>("Ada")),
+         db::UsersCompanion::insert(std::string("u-2"), {}, std::optional<std::string>("Bo")),
+         db::InventoryItemsCompanion::insert(db::daos::testing::id26("stock"), 10, 1, 12));
+    auto order = seedOrder("o1");
+    order.userId = "u-1";
+    run([&](db::Executor& ex) {
+        db::daos::OrdersDao::upsert(ex, clock, order);
+        db::daos::OrderablesDao::create(ex, clock, seedLine("l1", "o1", db::OrderableTypeEnum::variant, "10", 1));
+    });
+    const auto readIn = [](db::Executor& ex, OrderDetailsMapper& mapper, bool withStock) {
+        return db::daos::OrdersDao::getByIdWithDetails<OrderWithDetails>(ex, mapper, "o1", withStock, 1);
+    };
+    const auto read = [&](bool withStock) {
+        const auto mapper = registry.get<OrderDetailsMapper>();  // a new builder each time
+        return brelo::testing::wait(database.read([&](db::Executor& ex) { return readIn(ex, *mapper, withStock); }));
+    };
+    const auto quantityOf = [](const OrderWithDetails& details) { return details.orderItems.at(0).orderable().quantity; };
+    const auto stockOf = [](const OrderWithDetails& details) -> std::optional<std::int64_t> {
+        const auto* variant = details.orderItems.at(0).as<OrderableVariant>();
+        if (!variant || !variant->inventoryItem) return std::nullopt;
+        return variant->inventoryItem->availableQuantity;
+    };
+
+    EXPECT_EQ(stockOf(read(true)), 12);
+    const auto plain = read(false);
+    EXPECT_EQ(stockOf(plain), std::nullopt) << "kept with stock, handed out without where not asked for";
+    EXPECT_EQ(stockOf(read(true)), 12);
+
+    // Only the order's own row changes: the row is the new one, the rest as it was.
+    run([&](db::Executor& ex) { db::daos::OrdersDao::updateOrderNote(ex, clock, "o1", std::string("window seat")); });
+    const auto noted = read(false);
+    EXPECT_EQ(noted.order.notes, "window seat");
+    EXPECT_EQ(noted.orderItems, plain.orderItems);
+
+    // The row names another customer: read again.
+    run([&](db::Executor& ex) { db::daos::OrdersDao::updateCustomer(ex, clock, "o1", std::string("u-2")); });
+    const auto other = read(false);
+    ASSERT_TRUE(other.customer);
+    EXPECT_EQ(other.customer->firstName, "Bo");
+
+    run([&](db::Executor& ex) { ex.runUpdate("UPDATE orderables SET quantity = 3 WHERE id = ?", {std::string("l1")}); });
+    EXPECT_EQ(quantityOf(read(false)), 3);
+    run([&](db::Executor& ex) { ex.runUpdate("UPDATE inventory_items SET available_quantity = 5 WHERE ulid = ?",
+                                                 {db::daos::testing::id26("stock")}); });
+    EXPECT_EQ(stockOf(read(true)), 5);
+
+    // Read inside a transaction that is then rolled back: what it read is not served after.
+    const auto mapper = registry.get<OrderDetailsMapper>();
+    EXPECT_THROW(brelo::testing::wait(database.transaction({}, [&](db::Executor& tx) {
+                     tx.runUpdate("UPDATE orderables SET quantity = 7 WHERE id = ?", {std::string("l1")});
+                     EXPECT_EQ(quantityOf(readIn(tx, *mapper, false)), 7);
+                     throw std::runtime_error("undone");
+                 })),
+                 std::runtime_error);
+    EXPECT_EQ(quantityOf(read(false)), 3);
 }
 
 // On a satellite the builder the registry hands out reads the replica lines.

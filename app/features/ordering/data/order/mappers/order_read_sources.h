@@ -48,6 +48,7 @@ public:
                                                           const std::string& orderId) override;
     std::vector<order_storage::LoyaltyDiscountDataResult> loyaltyDiscountData(db::Executor& executor,
                                                                               const std::string& orderId) override;
+    const void* storeIdentity() const override { return _lines.get(); }
 
 private:
     std::shared_ptr<const OrderableDataProvider> _lines;

@@ -1,0 +1,64 @@
+#pragma once
+
+// Reads kept for as long as the data they were made from stands still. A job that reads the
+// same thing again (a sale's read model is rebuilt by several steps of one edit, and by the
+// screen watching it) gets the kept copy while no row has changed since, on this connection
+// or by another one; the first change, a rollback included, makes every kept read stale.
+// Lives with the connection, on the database thread, and is only touched from jobs.
+
+#include "app/database/executor.h"
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace brelo::db {
+
+class ReadMemo {
+public:
+    static constexpr std::size_t defaultCapacity = 8;
+
+    explicit ReadMemo(std::size_t capacity = defaultCapacity) : _capacity(capacity) {}
+
+    // What was kept under `key` at `version`; none when nothing was or the data has moved on
+    // (a stale entry is dropped).
+    std::shared_ptr<const void> find(std::string_view key, const DataVersion& version);
+    // Keeps `value` under `key` (replacing what was there); the least recently used entry
+    // goes when the memo is full.
+    void keep(std::string key, const DataVersion& version, std::shared_ptr<const void> value);
+    std::size_t size() const { return _entries.size(); }
+
+private:
+    struct Entry {
+        std::string key;
+        DataVersion version;
+        std::shared_ptr<const void> value;
+    };
+    std::size_t _capacity;
+    std::list<Entry> _entries;  // most recently used first
+};
+
+// `read(executor)` (a pure read answering a T), or its copy kept from the last time the same
+// key was read at the data's current version. Changes to the tables `ignoring` names (the
+// read must not look at them) leave the kept copy standing. Without a memo or a version on
+// the executor it simply reads. A read that changed the data (it should not) is not kept.
+template <typename T, typename Read>
+T memoisedRead(Executor& executor, std::string_view key, Read&& read,
+               const std::vector<std::string_view>& ignoring = {}) {
+    ReadMemo* memo = executor.readMemo();
+    const std::optional<DataVersion> before = memo ? executor.dataVersion(ignoring) : std::nullopt;
+    if (!before) return read(executor);
+    std::string typedKey = std::string(typeid(T).name()) + '\n' + std::string(key);
+    if (auto kept = memo->find(typedKey, *before)) return *static_cast<const T*>(kept.get());
+    auto value = std::make_shared<const T>(read(executor));
+    const std::optional<DataVersion> after = executor.dataVersion(ignoring);
+    if (after && *after == *before) memo->keep(std::move(typedKey), *after, value);
+    return *value;
+}
+
+}  // namespace brelo::db
