@@ -313,6 +313,26 @@ protected:
     OrderableModel line(const std::string& id) { return *wait(store()->getOrderableById(id)); }
 };
 
+// The lines of an order are kept between reads while nothing they come from changes: each
+// read still answers what is stored, live lines and all lines apart.
+TEST_P(LineStoreTest, TheLinesOfAnOrderAreReadAsStoredAfterEachChange) {
+    registerTill(DeviceRole::master);
+    const auto ids = [&](bool withTrashed) {
+        std::vector<std::string> out;
+        for (const auto& row : wait(store()->getOrderablesByOrderId("o1", withTrashed))) out.push_back(*row.id);
+        return out;
+    };
+    wait(store()->insertOrderable(storeLine("l1", "o1", 1)));
+    wait(store()->insertOrderable(storeLine("l2", "o1", 1)));
+    EXPECT_THAT(ids(false), ::testing::ElementsAre("l1", "l2"));
+    wait(store()->deleteOrderable("l2"));
+    EXPECT_THAT(ids(false), ::testing::ElementsAre("l1"));
+    EXPECT_THAT(ids(true), ::testing::ElementsAre("l1", "l2"));
+    EXPECT_THAT(ids(false), ::testing::ElementsAre("l1"));
+    wait(store()->updateOrderable(OrderableUpdate{.id = "l1", .quantity = 4, .totalAmount = 2000, .vatAmount = 305}));
+    EXPECT_EQ(wait(store()->getOrderablesByOrderId("o1", false)).at(0).quantity, 4);
+}
+
 TEST_P(LineStoreTest, UpdateFormsWriteTheirColumns) {
     registerTill(DeviceRole::master);
     const bool primary = std::string(GetParam()) == "Primary";

@@ -4,7 +4,10 @@
 #include "app/features/order_storage/data/orderables_dao.h"
 #include "app/features/order_storage/data/orders_dao.h"
 #include "app/features/order_storage/domain/order_side_models.h"
+#include "app/database/read_memo.h"
 #include "app/utils/clock.h"
+
+#include <fmt/format.h>
 
 #include <utility>
 
@@ -122,8 +125,14 @@ std::optional<OrderableModel> PrimaryOrderableDataProvider::getOrderableById(db:
     return lineModelOf<OrderablesDao>(OrderablesDao::getById(executor, id));
 }
 
+// Several steps of one edit read the sale's lines with nothing changed in between but the
+// order's own row: the read is kept while the data it looks at stands still.
 std::vector<OrderableModel> PrimaryOrderableDataProvider::getOrderablesByOrderId(db::Executor& executor, const std::string& orderId, bool withTrashed) const {
-    return lineModelsOf<OrderablesDao>(OrderablesDao::getByOrderId(executor, orderId, withTrashed));
+    static const std::vector<std::string_view> notRead{"orders", "sync_outbox"};
+    return db::memoisedRead<std::vector<OrderableModel>>(
+        executor, fmt::format("order lines\n{}\n{}\n{}", fmt::ptr(this), withTrashed, orderId),
+        [&](db::Executor& ex) { return lineModelsOf<OrderablesDao>(OrderablesDao::getByOrderId(ex, orderId, withTrashed)); },
+        notRead);
 }
 
 std::vector<OrderableModel> PrimaryOrderableDataProvider::getOrderablesByParentOrderableId(db::Executor& executor, const std::string& parentId) const {
