@@ -147,8 +147,12 @@ std::vector<OrderableModel> PrimaryOrderableDataProvider::getWithChildren(db::Ex
     return lineModelsOf<OrderablesDao>(OrderablesDao::getWithChildren(executor, id, withRefund));
 }
 
+// The live lines come through the kept read above, so a later read of the lines alone finds
+// them kept.
 std::vector<OrderableWithDetailsDto> PrimaryOrderableDataProvider::getOrderablesByOrderIdWithDetails(db::Executor& executor, bool includeInventoryItems, std::int64_t locationId, const std::string& orderId) const {
-    return OrderablesDao::getByOrderIdWithDetails(executor, *_details, includeInventoryItems, locationId, orderId);
+    const auto lines = getOrderablesByOrderId(executor, orderId, false);
+    if (lines.empty()) return {};
+    return _details->mapToDetails(executor, includeInventoryItems, locationId, orderId, lines);
 }
 
 std::optional<OrderableModel> PrimaryOrderableDataProvider::getLastRefundOrderedItem(db::Executor& executor, const std::string& orderId) const {
