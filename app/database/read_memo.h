@@ -46,7 +46,7 @@ private:
 // `read(executor)` (a pure read answering a T), or its copy kept from the last time the same
 // key was read at the data's current version. Changes to the tables `ignoring` names (the
 // read must not look at them) leave the kept copy standing. Without a memo or a version on
-// the executor it simply reads. A read that changed the data (it should not) is not kept.
+// the executor it simply reads.
 template <typename T, typename Read>
 T memoisedRead(Executor& executor, std::string_view key, Read&& read,
                const std::vector<std::string_view>& ignoring = {}) {
@@ -56,8 +56,8 @@ T memoisedRead(Executor& executor, std::string_view key, Read&& read,
     std::string typedKey = std::string(typeid(T).name()) + '\n' + std::string(key);
     if (auto kept = memo->find(typedKey, *before)) return *static_cast<const T*>(kept.get());
     auto value = std::make_shared<const T>(read(executor));
-    const std::optional<DataVersion> after = executor.dataVersion(ignoring);
-    if (after && *after == *before) memo->keep(std::move(typedKey), *after, value);
+    // Kept at the version it was read at: a read that changed the data itself is never served.
+    memo->keep(std::move(typedKey), *before, value);
     return *value;
 }
 

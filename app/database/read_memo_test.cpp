@@ -151,6 +151,18 @@ TEST_F(ReadMemoTest, KeysAndTypesAreKeptApart) {
     EXPECT_EQ(reads, 1);
 }
 
+TEST_F(ReadMemoTest, AReadThatChangedTheDataIsNotServedAgain) {
+    int runs = 0;
+    const auto touching = [&](Executor& ex) {
+        return memoisedRead<int>(ex, "touching", [&](Executor& inner) {
+            inner.runInsert("INSERT INTO memo_items (name) VALUES ('side effect')", {});
+            return ++runs;
+        });
+    };
+    wait(database->write(touching));
+    EXPECT_EQ(wait(database->write(touching)), 2);
+}
+
 TEST(ReadMemo, TheLeastRecentlyUsedEntryGoesAndAStaleOneIsDropped) {
     ReadMemo memo(2);
     const DataVersion now{.connection = 1, .changes = 5};
