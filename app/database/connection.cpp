@@ -1,5 +1,7 @@
 #include "app/database/connection.h"
 
+#include "app/database/wal_checkpointer.h"
+
 #include <sqlite3.h>
 
 #include <fmt/format.h>
@@ -30,7 +32,30 @@ const std::vector<std::string>& connectionAcceptedStatements() {
 }
 
 Connection::Connection(std::string path, std::chrono::milliseconds busyTimeout)
-    : _path(std::move(path)), _busyTimeout(busyTimeout) {}
+    : _path(std::move(path)),
+      _busyTimeout(busyTimeout),
+      _checkpointer(std::make_unique<WalCheckpointer>(busyTimeout)) {}
+
+namespace {
+
+// SQLite's names of a database without a file of its own: opened as they are.
+bool isFilelessDatabase(const std::string& path) { return path.empty() || path == ":memory:"; }
+
+// The journal mode the open file is in, as SQLite names it ("wal", "delete", "memory"…); empty
+// when it cannot be read.
+std::string journalModeOf(sqlite3* db) {
+    std::string mode;
+    sqlite3_exec(
+        db, "PRAGMA journal_mode",
+        [](void* out, int columns, char** values, char**) {
+            if (columns > 0 && values[0]) *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &mode, nullptr);
+    return mode;
+}
+
+}  // namespace
 
 void Connection::runSetUp(const std::vector<std::string>& statements) {
     for (const auto& statement : statements) {
@@ -55,9 +80,9 @@ void Connection::fail(int code, const std::string& context) const {
 void Connection::open(const std::function<void(Connection&)>& accept) {
     if (_db) return;
     std::error_code ec;
-    const auto absolute = std::filesystem::absolute(_path, ec);
+    const auto absolute = isFilelessDatabase(_path) ? std::filesystem::path(_path) : std::filesystem::absolute(_path, ec);
     if (ec) throw SqliteException(SQLITE_CANTOPEN, fmt::format("Cannot resolve the database path {}", _path));
-    if (absolute.has_parent_path() && !std::filesystem::exists(absolute.parent_path(), ec)) {
+    if (!isFilelessDatabase(_path) && absolute.has_parent_path() && !std::filesystem::exists(absolute.parent_path(), ec)) {
         std::filesystem::create_directories(absolute.parent_path(), ec);
         if (ec) {
             throw SqliteException(SQLITE_CANTOPEN, fmt::format("Cannot create the database folder {}: {}",
@@ -83,6 +108,9 @@ void Connection::open(const std::function<void(Connection&)>& accept) {
         // Nothing is written to the file before it is accepted.
         if (accept) accept(*this);
         runSetUp(connectionAcceptedStatements());
+        // Only now may another connection open the file: it has been accepted, and is in WAL
+        // mode unless the file system refused it.
+        if (journalModeOf(_db) == "wal") _checkpointer->start(_db);
     } catch (...) {
         close();
         throw;
@@ -90,6 +118,8 @@ void Connection::open(const std::function<void(Connection&)>& accept) {
 }
 
 void Connection::close() {
+    // Its connection closes before this one, which as the last one removes the log.
+    _checkpointer->stop();
     for (auto& [sql, cached] : _cache) sqlite3_finalize(cached.statement);
     _cache.clear();
     _index.clear();
@@ -266,6 +296,8 @@ std::int64_t Connection::execute(const std::string& sql, const SqlArgs& args) {
     }
     return sqlite3_changes64(_db);
 }
+
+WalCheckpointStats Connection::walCheckpointStats() const { return _checkpointer->stats(); }
 
 std::int64_t Connection::lastInsertRowId() const { return _db ? sqlite3_last_insert_rowid(_db) : 0; }
 

@@ -18,6 +18,9 @@ struct sqlite3_stmt;
 
 namespace brelo::db {
 
+class WalCheckpointer;
+struct WalCheckpointStats;
+
 // The set-up statements run, in this order, each time the connection opens, right after the
 // wait for a locked file is switched on. None of them writes to the file.
 const std::vector<std::string>& connectionSetupStatements();
@@ -30,7 +33,9 @@ const std::vector<std::string>& connectionAcceptedStatements();
 inline constexpr std::chrono::milliseconds defaultBusyTimeout{30000};
 
 // The one SQLite connection of the process. Lives on, and is only touched from, the database
-// thread. Opens lazily; caches up to 256 prepared statements by SQL text (least recently used
+// thread. Its file's write-ahead log is checkpointed by a thread of its own (see
+// WalCheckpointer) while the connection is open; a path of ":memory:" (in-memory) or "" (a
+// temporary file) names a database without a file of its own. Opens lazily; caches up to 256 prepared statements by SQL text (least recently used
 // closed first). One edit of a sale runs well over a hundred distinct statements; a cache
 // smaller than that cycle is emptied before any statement comes round again.
 class Connection {
@@ -47,8 +52,8 @@ public:
     // and throws to refuse the file), and only then the statements that write to the file.
     // On any failure the file is closed again and the error thrown. A no-op when already open.
     void open(const std::function<void(Connection&)>& accept = {});
-    // Closes the file; the write-ahead log is checkpointed into the main file first, so the
-    // main file alone holds everything committed.
+    // Closes the file: the checkpoint thread is stopped first, then the write-ahead log is
+    // checkpointed into the main file, so the main file alone holds everything committed.
     void close();
     bool isOpen() const { return _db != nullptr; }
     const std::string& path() const { return _path; }
@@ -58,6 +63,8 @@ public:
     std::int64_t execute(const std::string& sql, const SqlArgs& args);
     std::int64_t lastInsertRowId() const;
     std::size_t cachedStatements() const { return _cache.size(); }
+    // What the background checkpoints of this connection have done (for tests; any thread).
+    WalCheckpointStats walCheckpointStats() const;
 
 private:
     class Statement;
@@ -77,6 +84,7 @@ private:
     std::string _path;
     std::chrono::milliseconds _busyTimeout;
     sqlite3* _db = nullptr;
+    std::unique_ptr<WalCheckpointer> _checkpointer;
     using CacheList = std::list<std::pair<std::string, CachedStatement>>;
     CacheList _cache;  // most recently used first
     std::unordered_map<std::string, CacheList::iterator> _index;
