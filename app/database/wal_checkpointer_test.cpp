@@ -9,7 +9,6 @@
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
@@ -19,10 +18,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace brelo::db {
@@ -112,8 +113,13 @@ public:
         _vfs.pAppData = this;
         _vfs.xOpen = &WalTestRecordingVfs::open;
         _vfs.xDelete = [](sqlite3_vfs* vfs, const char* name, int syncDir) {
-            auto* real = self(vfs)->_real;
-            return real->xDelete(real, name, syncDir);
+            auto* owner = self(vfs);
+            const std::string removed = name ? name : "";
+            if (removed.size() > 4 && removed.compare(removed.size() - 4, 4, "-wal") == 0) {
+                std::lock_guard lock(owner->_mutex);
+                owner->_logRemovers.push_back(std::this_thread::get_id());
+            }
+            return owner->_real->xDelete(owner->_real, name, syncDir);
         };
         _vfs.xAccess = [](sqlite3_vfs* vfs, const char* name, int flags, int* result) {
             auto* real = self(vfs)->_real;
@@ -136,6 +142,11 @@ public:
     std::vector<std::thread::id> takeMainFileWriters() {
         std::lock_guard lock(_mutex);
         return std::exchange(_writers, {});
+    }
+    // The threads that removed a write-ahead log since the last call.
+    std::vector<std::thread::id> takeLogRemovers() {
+        std::lock_guard lock(_mutex);
+        return std::exchange(_logRemovers, {});
     }
     // While set, opening a main database file fails.
     void refuseMainFileOpens(bool refuse) {
@@ -212,6 +223,7 @@ private:
     sqlite3_vfs _vfs{};
     std::mutex _mutex;
     std::vector<std::thread::id> _writers;
+    std::vector<std::thread::id> _logRemovers;
     bool _refuseMainOpens = false;
 };
 
@@ -240,7 +252,7 @@ TEST(WalCheckpointer, ManyCommitsAreCheckpointedByTheThreadAndEveryRowIsThereAft
     EXPECT_EQ(walTestRowsAfterReopening(path), walTestExpectedRows(walTestCommits * walTestRowsPerCommit));
 }
 
-TEST(WalCheckpointer, CommitsNeverCheckpointOnTheDatabaseThread) {
+TEST(WalCheckpointer, CommitsNeverCheckpointOnTheDatabaseThreadAndItsConnectionClosesLast) {
     WalTestRecordingVfs vfs;
     brelo::testing::TempDir dir;
     const std::string path = dir.stdPath("till.db");
@@ -257,7 +269,11 @@ TEST(WalCheckpointer, CommitsNeverCheckpointOnTheDatabaseThread) {
     for (const auto& writer : writers) {
         EXPECT_NE(writer, databaseThread) << "a commit checkpointed the log on the database thread";
     }
+    // The checkpoint thread's connection is closed first: the database connection, closing
+    // last, is the one that removes the log.
+    vfs.takeLogRemovers();
     db.closeConnection();
+    EXPECT_EQ(vfs.takeLogRemovers(), std::vector<std::thread::id>{databaseThread});
     EXPECT_EQ(walTestRowsAfterReopening(path), walTestExpectedRows(walTestCommits * walTestRowsPerCommit));
 }
 
@@ -337,7 +353,7 @@ TEST_P(WalCheckpointerFileless, StartsNoThreadAndKeepsEveryRow) {
     EXPECT_EQ(stats.checkpoints, 0u);
     EXPECT_EQ(stats.catchUps, 0u);
     // SQLite's own name, not a file in the working folder.
-    EXPECT_FALSE(QFile::exists(QDir::current().filePath(":memory:")));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / ":memory:"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, WalCheckpointerFileless, ::testing::Values(":memory:", ""),
