@@ -80,9 +80,10 @@ void Connection::fail(int code, const std::string& context) const {
 void Connection::open(const std::function<void(Connection&)>& accept) {
     if (_db) return;
     std::error_code ec;
-    const auto absolute = isFilelessDatabase(_path) ? std::filesystem::path(_path) : std::filesystem::absolute(_path, ec);
+    const bool fileless = isFilelessDatabase(_path);
+    const auto absolute = fileless ? std::filesystem::path(_path) : std::filesystem::absolute(_path, ec);
     if (ec) throw SqliteException(SQLITE_CANTOPEN, fmt::format("Cannot resolve the database path {}", _path));
-    if (!isFilelessDatabase(_path) && absolute.has_parent_path() && !std::filesystem::exists(absolute.parent_path(), ec)) {
+    if (!fileless && absolute.has_parent_path() && !std::filesystem::exists(absolute.parent_path(), ec)) {
         std::filesystem::create_directories(absolute.parent_path(), ec);
         if (ec) {
             throw SqliteException(SQLITE_CANTOPEN, fmt::format("Cannot create the database folder {}: {}",
@@ -118,7 +119,7 @@ void Connection::open(const std::function<void(Connection&)>& accept) {
 }
 
 void Connection::close() {
-    // Its connection closes before this one, which as the last one removes the log.
+    // The checkpoint thread's connection closes first: this one, closing last, removes the log.
     _checkpointer->stop();
     for (auto& [sql, cached] : _cache) sqlite3_finalize(cached.statement);
     _cache.clear();

@@ -33,11 +33,12 @@ const std::vector<std::string>& connectionAcceptedStatements();
 inline constexpr std::chrono::milliseconds defaultBusyTimeout{30000};
 
 // The one SQLite connection of the process. Lives on, and is only touched from, the database
-// thread. Its file's write-ahead log is checkpointed by a thread of its own (see
-// WalCheckpointer) while the connection is open; a path of ":memory:" (in-memory) or "" (a
-// temporary file) names a database without a file of its own. Opens lazily; caches up to 256 prepared statements by SQL text (least recently used
+// thread. Opens lazily; caches up to 256 prepared statements by SQL text (least recently used
 // closed first). One edit of a sale runs well over a hundred distinct statements; a cache
-// smaller than that cycle is emptied before any statement comes round again.
+// smaller than that cycle is emptied before any statement comes round again. While it is open,
+// the write-ahead log of its file is checkpointed by a thread of its own (WalCheckpointer). A
+// path of ":memory:" (in memory) or "" (a temporary file) names a database without a file of
+// its own.
 class Connection {
 public:
     static constexpr std::size_t statementCacheSize = 256;

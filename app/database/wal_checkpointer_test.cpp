@@ -4,6 +4,7 @@
 // own starts no thread.
 
 #include "app/database/database.h"
+#include "app/database/sql_value.h"
 #include "app/database/wal_checkpointer.h"
 
 #include "testing/await_task.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -33,7 +35,9 @@ using brelo::testing::wait;
 using namespace std::chrono_literals;
 
 // Each row fills about one page of its own.
-void walTestCreateRows(Executor& ex) { ex.runCustom("CREATE TABLE rows (id INTEGER PRIMARY KEY, data BLOB NOT NULL)", {}); }
+void walTestCreateRows(Executor& ex) {
+    ex.runCustom("CREATE TABLE rows (id INTEGER PRIMARY KEY, data BLOB NOT NULL)", {});
+}
 
 void walTestInsertRows(Executor& ex, std::int64_t first, std::int64_t count) {
     for (std::int64_t id = first; id < first + count; ++id) {
@@ -210,13 +214,17 @@ private:
         [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
             return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
         },
-        [](sqlite3_file* f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); },
+        [](sqlite3_file* f, int offset, int n, int flags) {
+            return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+        },
         [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); },
         [](sqlite3_file* f, int deleteFlag) { return real(f)->pMethods->xShmUnmap(real(f), deleteFlag); },
         [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
             return real(f)->pMethods->xFetch(real(f), offset, amount, out);
         },
-        [](sqlite3_file* f, sqlite3_int64 offset, void* page) { return real(f)->pMethods->xUnfetch(real(f), offset, page); },
+        [](sqlite3_file* f, sqlite3_int64 offset, void* page) {
+            return real(f)->pMethods->xUnfetch(real(f), offset, page);
+        },
     };
 
     sqlite3_vfs* _real = nullptr;
@@ -346,8 +354,10 @@ TEST_P(WalCheckpointerFileless, StartsNoThreadAndKeepsEveryRow) {
     auto tasks = walTestSendCommits(db, 0, walTestCommits, walTestRowsPerCommit);
     walTestAwaitAll(tasks);
     EXPECT_EQ(wait(db.read(&walTestReadRows)), walTestExpectedRows(walTestCommits * walTestRowsPerCommit));
-    EXPECT_NE(wait(db.read([](Executor& ex) { return sqlValueText(ex.runSelect("PRAGMA journal_mode", {}).values.at(0).at(0)); })),
-              "wal");
+    const auto journalMode = wait(db.read([](Executor& ex) {
+        return sqlValueText(ex.runSelect("PRAGMA journal_mode", {}).values.at(0).at(0));
+    }));
+    EXPECT_NE(journalMode, "wal");
     const auto stats = db.walCheckpointStats();
     EXPECT_FALSE(stats.running);
     EXPECT_EQ(stats.checkpoints, 0u);
