@@ -3,6 +3,7 @@
 // thread cannot), closing under load loses nothing, and a database without a file of its
 // own starts no thread.
 
+#include "app/database/app_database.h"
 #include "app/database/database.h"
 #include "app/database/sql_value.h"
 #include "app/database/wal_checkpointer.h"
@@ -244,7 +245,8 @@ TEST(WalCheckpointer, ManyCommitsAreCheckpointedByTheThreadAndEveryRowIsThereAft
     brelo::testing::TempDir dir;
     const std::string path = dir.stdPath("till.db");
     {
-        Database db(DatabaseOptions{.path = path});
+        // The till's own options: its schema, created on open, and its set-up.
+        Database db(appDatabaseOptions(path));
         wait(db.write(&walTestCreateRows));
         EXPECT_TRUE(db.walCheckpointStats().running);
         const auto mainFileBefore = walTestFileSize(path);
