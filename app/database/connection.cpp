@@ -1,6 +1,7 @@
 #include "app/database/connection.h"
 
 #include "app/database/read_memo.h"
+#include "app/database/wal_checkpointer.h"
 
 #include <sqlite3.h>
 
@@ -33,7 +34,30 @@ const std::vector<std::string>& connectionAcceptedStatements() {
 }
 
 Connection::Connection(std::string path, std::chrono::milliseconds busyTimeout)
-    : _path(std::move(path)), _busyTimeout(busyTimeout) {}
+    : _path(std::move(path)),
+      _busyTimeout(busyTimeout),
+      _checkpointer(std::make_unique<WalCheckpointer>(busyTimeout)) {}
+
+namespace {
+
+// SQLite's names of a database without a file of its own: opened as they are.
+bool isFilelessDatabase(const std::string& path) { return path.empty() || path == ":memory:"; }
+
+// The journal mode the open file is in, as SQLite names it ("wal", "delete", "memory"…); empty
+// when it cannot be read.
+std::string journalModeOf(sqlite3* db) {
+    std::string mode;
+    sqlite3_exec(
+        db, "PRAGMA journal_mode",
+        [](void* out, int columns, char** values, char**) {
+            if (columns > 0 && values[0]) *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &mode, nullptr);
+    return mode;
+}
+
+}  // namespace
 
 void Connection::runSetUp(const std::vector<std::string>& statements) {
     for (const auto& statement : statements) {
@@ -58,9 +82,10 @@ void Connection::fail(int code, const std::string& context) const {
 void Connection::open(const std::function<void(Connection&)>& accept) {
     if (_db) return;
     std::error_code ec;
-    const auto absolute = std::filesystem::absolute(_path, ec);
+    const bool fileless = isFilelessDatabase(_path);
+    const auto absolute = fileless ? std::filesystem::path(_path) : std::filesystem::absolute(_path, ec);
     if (ec) throw SqliteException(SQLITE_CANTOPEN, fmt::format("Cannot resolve the database path {}", _path));
-    if (absolute.has_parent_path() && !std::filesystem::exists(absolute.parent_path(), ec)) {
+    if (!fileless && absolute.has_parent_path() && !std::filesystem::exists(absolute.parent_path(), ec)) {
         std::filesystem::create_directories(absolute.parent_path(), ec);
         if (ec) {
             throw SqliteException(SQLITE_CANTOPEN, fmt::format("Cannot create the database folder {}: {}",
@@ -94,6 +119,9 @@ void Connection::open(const std::function<void(Connection&)>& accept) {
         // Nothing is written to the file before it is accepted.
         if (accept) accept(*this);
         runSetUp(connectionAcceptedStatements());
+        // Only now may another connection open the file: it has been accepted, and is in WAL
+        // mode unless the file system refused it.
+        if (journalModeOf(_db) == "wal") _checkpointer->start(_db);
     } catch (...) {
         close();
         throw;
@@ -101,6 +129,8 @@ void Connection::open(const std::function<void(Connection&)>& accept) {
 }
 
 void Connection::close() {
+    // The checkpoint thread's connection closes first: this one, closing last, removes the log.
+    _checkpointer->stop();
     for (auto& [sql, cached] : _cache) sqlite3_finalize(cached.statement);
     _cache.clear();
     _index.clear();
@@ -277,6 +307,8 @@ std::int64_t Connection::execute(const std::string& sql, const SqlArgs& args) {
     }
     return sqlite3_changes64(_db);
 }
+
+WalCheckpointStats Connection::walCheckpointStats() const { return _checkpointer->stats(); }
 
 std::int64_t Connection::lastInsertRowId() const { return _db ? sqlite3_last_insert_rowid(_db) : 0; }
 

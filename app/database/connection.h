@@ -18,6 +18,9 @@ struct sqlite3_stmt;
 
 namespace brelo::db {
 
+class WalCheckpointer;
+struct WalCheckpointStats;
+
 // The set-up statements run, in this order, each time the connection opens, right after the
 // wait for a locked file is switched on. None of them writes to the file.
 const std::vector<std::string>& connectionSetupStatements();
@@ -32,7 +35,10 @@ inline constexpr std::chrono::milliseconds defaultBusyTimeout{30000};
 // The one SQLite connection of the process. Lives on, and is only touched from, the database
 // thread. Opens lazily; caches up to 256 prepared statements by SQL text (least recently used
 // closed first). One edit of a sale runs well over a hundred distinct statements; a cache
-// smaller than that cycle is emptied before any statement comes round again.
+// smaller than that cycle is emptied before any statement comes round again. While it is open,
+// the write-ahead log of its file is checkpointed by a thread of its own (WalCheckpointer). A
+// path of ":memory:" (in memory) or "" (a temporary file) names a database without a file of
+// its own.
 class Connection {
 public:
     static constexpr std::size_t statementCacheSize = 256;
@@ -47,8 +53,8 @@ public:
     // and throws to refuse the file), and only then the statements that write to the file.
     // On any failure the file is closed again and the error thrown. A no-op when already open.
     void open(const std::function<void(Connection&)>& accept = {});
-    // Closes the file; the write-ahead log is checkpointed into the main file first, so the
-    // main file alone holds everything committed.
+    // Closes the file: the checkpoint thread is stopped first, then the write-ahead log is
+    // checkpointed into the main file, so the main file alone holds everything committed.
     void close();
     bool isOpen() const { return _db != nullptr; }
     const std::string& path() const { return _path; }
@@ -63,6 +69,8 @@ public:
     // changes without lowering SQLite's change count.
     DataVersion dataVersion(const std::vector<std::string_view>& ignoring);
     void noteRollback() { ++_rollbacks; }
+    // What the background checkpoints of this connection have done (for tests; any thread).
+    WalCheckpointStats walCheckpointStats() const;
 
 private:
     class Statement;
@@ -82,6 +90,7 @@ private:
     std::string _path;
     std::chrono::milliseconds _busyTimeout;
     sqlite3* _db = nullptr;
+    std::unique_ptr<WalCheckpointer> _checkpointer;
     using CacheList = std::list<std::pair<std::string, CachedStatement>>;
     CacheList _cache;  // most recently used first
     std::unordered_map<std::string, CacheList::iterator> _index;

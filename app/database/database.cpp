@@ -1,5 +1,7 @@
 #include "app/database/database.h"
 
+#include "app/database/wal_checkpointer.h"
+
 #include "app/utils/spawn.h"
 
 #include <QtCore/QCoreApplication>
@@ -286,6 +288,8 @@ void Database::closeConnection() {
     std::unique_lock lock(signal->mutex);
     signal->closed.wait(lock, [&] { return signal->done; });
 }
+
+WalCheckpointStats Database::walCheckpointStats() const { return _connection.walCheckpointStats(); }
 
 void Database::reportWatchError(std::exception_ptr error) { reportSpawnError("watched query", error); }
 

@@ -225,6 +225,9 @@ public:
 
     // The number of watched-query runs so far (for tests).
     std::uint64_t watchRuns() const { return _watchRuns; }
+    // What the background checkpoints of the write-ahead log have done so far (for tests; any
+    // thread).
+    WalCheckpointStats walCheckpointStats() const;
 
 private:
     friend class CompletionReceiver;
