@@ -125,32 +125,28 @@ std::map<std::int64_t, DiscountExclusionSets> discountExclusionsOf(db::Executor&
     return out;
 }
 
-// The variants of `ids` marked `discountable` 0.
-std::set<std::int64_t> notDiscountableVariantsOf(db::Executor& executor, const std::vector<std::int64_t>& ids) {
+// The first column of `selectSql` + the ids of one chunk + `restSql`, over every chunk of `ids`.
+std::set<std::int64_t> discountIdsFoundAmong(db::Executor& executor, const std::string& selectSql,
+                                             const std::string& restSql, const std::vector<std::int64_t>& ids) {
     std::set<std::int64_t> out;
     db::daos::forEachIdChunk(detail::distinctDiscountIds(ids), [&](const std::vector<std::int64_t>& chunk) {
         db::SqlArgs args;
         db::daos::bindAll(args, chunk);
-        const db::Rows rows = executor.runSelect(
-            "SELECT id FROM variants WHERE id IN (" + db::placeholderList(chunk.size()) + ") AND discountable = 0", args);
+        const db::Rows rows = executor.runSelect(selectSql + db::placeholderList(chunk.size()) + restSql, args);
         for (std::size_t i = 0; i < rows.size(); ++i) out.insert(db::readInteger(rows.values[i][0]));
     });
     return out;
 }
 
+// The variants of `ids` marked `discountable` 0.
+std::set<std::int64_t> notDiscountableVariantsOf(db::Executor& executor, const std::vector<std::int64_t>& ids) {
+    return discountIdsFoundAmong(executor, "SELECT id FROM variants WHERE id IN (", ") AND discountable = 0", ids);
+}
+
 // The discounts of `ids` with at least one `discountables` row (deleted ones included).
 std::set<std::int64_t> targetedDiscountIdsOf(db::Executor& executor, const std::vector<std::int64_t>& ids) {
-    std::set<std::int64_t> out;
-    db::daos::forEachIdChunk(detail::distinctDiscountIds(ids), [&](const std::vector<std::int64_t>& chunk) {
-        db::SqlArgs args;
-        db::daos::bindAll(args, chunk);
-        const db::Rows rows = executor.runSelect(
-            "SELECT DISTINCT discount_id FROM discountables WHERE discount_id IN (" + db::placeholderList(chunk.size()) +
-                ")",
-            args);
-        for (std::size_t i = 0; i < rows.size(); ++i) out.insert(db::readInteger(rows.values[i][0]));
-    });
-    return out;
+    return discountIdsFoundAmong(executor, "SELECT DISTINCT discount_id FROM discountables WHERE discount_id IN (",
+                                 ")", ids);
 }
 
 // The candidates a targeted discount reaches, in the order rows arrive, each once.
