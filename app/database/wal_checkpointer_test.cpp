@@ -262,12 +262,18 @@ TEST(WalCheckpointer, ManyCommitsAreCheckpointedByTheThreadAndEveryRowIsThereAft
     EXPECT_EQ(walTestRowsAfterReopening(path), walTestExpectedRows(walTestCommits * walTestRowsPerCommit));
 }
 
-TEST(WalCheckpointer, CommitsNeverCheckpointOnTheDatabaseThreadAndItsConnectionClosesLast) {
+// A database file with the rows table, whose file operations the recording layer sees.
+class WalCheckpointerOnFile : public ::testing::Test {
+protected:
+    void SetUp() override { wait(db.write(&walTestCreateRows)); }
+
     WalTestRecordingVfs vfs;
     brelo::testing::TempDir dir;
     const std::string path = dir.stdPath("till.db");
-    Database db(DatabaseOptions{.path = path});
-    wait(db.write(&walTestCreateRows));
+    Database db{DatabaseOptions{.path = path}};
+};
+
+TEST_F(WalCheckpointerOnFile, CommitsNeverCheckpointOnTheDatabaseThreadAndItsConnectionClosesLast) {
     const auto databaseThread = walTestDatabaseThread(db);
     vfs.takeMainFileWriters();
 
@@ -287,12 +293,7 @@ TEST(WalCheckpointer, CommitsNeverCheckpointOnTheDatabaseThreadAndItsConnectionC
     EXPECT_EQ(walTestRowsAfterReopening(path), walTestExpectedRows(walTestCommits * walTestRowsPerCommit));
 }
 
-TEST(WalCheckpointer, WhenTheThreadCannotCheckpointCommitsKeepTheLogBounded) {
-    WalTestRecordingVfs vfs;
-    brelo::testing::TempDir dir;
-    const std::string path = dir.stdPath("till.db");
-    Database db(DatabaseOptions{.path = path});
-    wait(db.write(&walTestCreateRows));
+TEST_F(WalCheckpointerOnFile, WhenTheThreadCannotCheckpointCommitsKeepTheLogBounded) {
     // The checkpoint thread's connection can never open the file.
     vfs.refuseMainFileOpens(true);
 
