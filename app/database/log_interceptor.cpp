@@ -15,23 +15,19 @@ const std::vector<std::string>& LogInterceptor::hiddenTables() {
 LogInterceptor::LogInterceptor(DatabaseLogSink sink, QuerySpanFactory spans)
     : _sink(std::move(sink)), _spans(std::move(spans)) {}
 
-SqlArgs LogInterceptor::argsForLog(const std::string& sql, const SqlArgs& args) {
-    if (args.empty()) return args;
-    bool hide = false;
+bool LogInterceptor::hidesArgs(const std::string& sql, const SqlArgs& args) {
+    if (args.empty()) return false;
     for (const auto& table : hiddenTables()) {
-        if (sql.find(table) != std::string::npos) {
-            hide = true;
-            break;
-        }
+        if (sql.find(table) != std::string::npos) return true;
         for (const auto& arg : args) {
-            if (auto* text = std::get_if<std::string>(&arg); text && *text == table) {
-                hide = true;
-                break;
-            }
+            if (auto* text = std::get_if<std::string>(&arg); text && *text == table) return true;
         }
-        if (hide) break;
     }
-    if (!hide) return args;
+    return false;
+}
+
+SqlArgs LogInterceptor::argsForLog(const std::string& sql, const SqlArgs& args) {
+    if (!hidesArgs(sql, args)) return args;
     return SqlArgs(args.size(), SqlValue(std::string(redacted)));
 }
 
@@ -45,10 +41,9 @@ std::string LogInterceptor::truncateStatement(const std::string& text) {
 }
 
 template <typename F>
-auto LogInterceptor::logOperation(const std::string& label, const std::string& description, const SqlArgs* args,
+auto LogInterceptor::logOperation(const std::string& label, std::string description, std::optional<SqlArgs> args,
                                   F&& run) -> decltype(run()) {
     const auto started = std::chrono::steady_clock::now();
-    const std::string message = label + ": " + description;
     std::unique_ptr<QuerySpan> span;
     if (_spans) {
         try {
@@ -62,13 +57,16 @@ auto LogInterceptor::logOperation(const std::string& label, const std::string& d
             span.reset();
         }
     }
+    // Runs once, after the statement: the record takes the description and arguments over
+    // (every statement of every job passes here, so nothing is copied that can be moved).
     auto log = [&] {
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-        if (_sink) {
-            _sink(DatabaseTalkerLog(message, label, description, args ? std::optional<SqlArgs>(*args) : std::nullopt,
-                                    elapsed));
-        }
+        if (!_sink) return;
+        std::string message;
+        message.reserve(label.size() + 2 + description.size());
+        message.append(label).append(": ").append(description);
+        _sink(DatabaseTalkerLog(std::move(message), label, std::move(description), std::move(args), elapsed));
     };
     auto endSpan = [&](const char* status, std::exception_ptr error) {
         if (!span) return;
@@ -100,8 +98,13 @@ auto LogInterceptor::logOperation(const std::string& label, const std::string& d
 template <typename F>
 auto LogInterceptor::logQuery(const std::string& label, const std::string& sql, const SqlArgs& args, F&& run)
     -> decltype(run()) {
-    const SqlArgs logged = argsForLog(sql, args);
-    return logOperation(label, sql + " (Args: " + sqlArgsText(logged) + ")", &logged, std::forward<F>(run));
+    std::optional<SqlArgs> logged;
+    if (_sink || _spans) logged = hidesArgs(sql, args) ? SqlArgs(args.size(), SqlValue(std::string(redacted))) : args;
+    std::string argsText = logged ? sqlArgsText(*logged) : std::string();
+    std::string description;
+    description.reserve(sql.size() + 9 + argsText.size() + 1);
+    description.append(sql).append(" (Args: ").append(argsText).append(")");
+    return logOperation(label, std::move(description), std::move(logged), std::forward<F>(run));
 }
 
 Rows LogInterceptor::runSelect(Executor& next, const std::string& sql, const SqlArgs& args) {
@@ -120,7 +123,7 @@ void LogInterceptor::runCustom(Executor& next, const std::string& sql, const Sql
     logQuery("CUSTOM", sql, args, [&] { next.runCustom(sql, args); });
 }
 void LogInterceptor::runBatched(Executor& next, const Batch& batch) {
-    logOperation("BATCHED", "Statements (Count: " + std::to_string(batch.statements.size()) + ")", nullptr,
+    logOperation("BATCHED", "Statements (Count: " + std::to_string(batch.statements.size()) + ")", std::nullopt,
                  [&] { next.runBatched(batch); });
 }
 std::unique_ptr<TransactionExecutor> LogInterceptor::beginTransaction(Executor& next) {
@@ -128,10 +131,10 @@ std::unique_ptr<TransactionExecutor> LogInterceptor::beginTransaction(Executor& 
     return next.beginTransaction();
 }
 void LogInterceptor::commitTransaction(TransactionExecutor& next) {
-    logOperation("COMMIT", "Transaction commit", nullptr, [&] { next.commit(); });
+    logOperation("COMMIT", "Transaction commit", std::nullopt, [&] { next.commit(); });
 }
 void LogInterceptor::rollbackTransaction(TransactionExecutor& next) {
-    logOperation("ROLLBACK", "Transaction rollback", nullptr, [&] { next.rollback(); });
+    logOperation("ROLLBACK", "Transaction rollback", std::nullopt, [&] { next.rollback(); });
 }
 
 }  // namespace brelo::db

@@ -4,6 +4,7 @@
 #include "app/database/executor.h"
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,13 +50,15 @@ public:
 
     // Every argument replaced when the statement touches a hidden table.
     static SqlArgs argsForLog(const std::string& sql, const SqlArgs& args);
+    // Whether the statement touches a hidden table (its arguments are then not logged).
+    static bool hidesArgs(const std::string& sql, const SqlArgs& args);
     static std::string truncateStatement(const std::string& text);
     // The tables whose statement arguments are never logged.
     static const std::vector<std::string>& hiddenTables();
 
 private:
     template <typename F>
-    auto logOperation(const std::string& label, const std::string& description, const SqlArgs* args, F&& run)
+    auto logOperation(const std::string& label, std::string description, std::optional<SqlArgs> args, F&& run)
         -> decltype(run());
     template <typename F>
     auto logQuery(const std::string& label, const std::string& sql, const SqlArgs& args, F&& run) -> decltype(run());

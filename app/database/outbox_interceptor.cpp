@@ -71,11 +71,24 @@ std::optional<std::string> tableOf(const QString& sql, const QRegularExpression&
 
 std::size_t placeholders(QStringView text) { return static_cast<std::size_t>(text.count(u'?')); }
 
-// Whether `sql` holds `word` in any letter case (ASCII), without building a regex match.
+// Whether `sql` holds `word` (upper-case letters) in any letter case (ASCII), without building
+// a regex match. Every select passes here, so it compares bytes, not locale-aware characters.
 bool containsWord(const std::string& sql, std::string_view word) {
-    return std::search(sql.begin(), sql.end(), word.begin(), word.end(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) == b;
-           }) != sql.end();
+    if (word.empty()) return true;
+    if (sql.size() < word.size()) return false;
+    const char upper = word.front();
+    const char lower = static_cast<char>(upper | 0x20);
+    const std::size_t last = sql.size() - word.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (sql[i] != upper && sql[i] != lower) continue;
+        std::size_t k = 1;
+        for (; k < word.size(); ++k) {
+            const char c = sql[i + k];
+            if (c != word[k] && c != static_cast<char>(word[k] | 0x20)) break;
+        }
+        if (k == word.size()) return true;
+    }
+    return false;
 }
 
 std::optional<std::string> valueText(const SqlValue& value) {

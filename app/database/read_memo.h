@@ -21,7 +21,7 @@ namespace brelo::db {
 
 class ReadMemo {
 public:
-    static constexpr std::size_t defaultCapacity = 8;
+    static constexpr std::size_t defaultCapacity = 16;
 
     explicit ReadMemo(std::size_t capacity = defaultCapacity) : _capacity(capacity) {}
 
@@ -43,22 +43,30 @@ private:
     std::list<Entry> _entries;  // most recently used first
 };
 
-// `read(executor)` (a pure read answering a T), or its copy kept from the last time the same
-// key was read at the data's current version. Changes to the tables `ignoring` names (the
-// read must not look at them) leave the kept copy standing. Without a memo or a version on
-// the executor it simply reads.
+// `read(executor)` (a pure read answering a T), or the copy kept from the last time the same
+// key was read at the data's current version, shared rather than copied. Changes to the
+// tables `ignoring` names (the read must not look at them) leave the kept copy standing.
+// Without a memo or a version on the executor it simply reads.
 template <typename T, typename Read>
-T memoisedRead(Executor& executor, std::string_view key, Read&& read,
-               const std::vector<std::string_view>& ignoring = {}) {
+std::shared_ptr<const T> memoisedShared(Executor& executor, std::string_view key, Read&& read,
+                                        const std::vector<std::string_view>& ignoring = {}) {
     ReadMemo* memo = executor.readMemo();
     const std::optional<DataVersion> before = memo ? executor.dataVersion(ignoring) : std::nullopt;
-    if (!before) return read(executor);
+    if (!before) return std::make_shared<const T>(read(executor));
     std::string typedKey = std::string(typeid(T).name()) + '\n' + std::string(key);
-    if (auto kept = memo->find(typedKey, *before)) return *static_cast<const T*>(kept.get());
+    if (auto kept = memo->find(typedKey, *before)) return std::static_pointer_cast<const T>(kept);
     auto value = std::make_shared<const T>(read(executor));
     // Kept at the version it was read at: a read that changed the data itself is never served.
     memo->keep(std::move(typedKey), *before, value);
-    return *value;
+    return value;
+}
+
+// The same, answering a copy (without a memo, the read itself).
+template <typename T, typename Read>
+T memoisedRead(Executor& executor, std::string_view key, Read&& read,
+               const std::vector<std::string_view>& ignoring = {}) {
+    if (!executor.readMemo()) return read(executor);
+    return *memoisedShared<T>(executor, key, std::forward<Read>(read), ignoring);
 }
 
 }  // namespace brelo::db

@@ -53,9 +53,26 @@ struct Rows {
     // for is most often the one after the last found.
     int columnIndex(std::string_view name, std::size_t hint) const;
 
+    // Whether the columns are, in order, exactly the `count` names `nameAt(i)` gives: then a
+    // record is read by position. The answer is kept for `layout` (a table's column list)
+    // until the rows get another column list.
+    template <typename NameAt>
+    bool matchesLayout(const void* layout, std::size_t count, NameAt&& nameAt) const {
+        if (_layout == layout && _layoutColumns == columns.get()) return _layoutMatches;
+        bool matches = columns->size() == count;
+        for (std::size_t i = 0; matches && i < count; ++i) matches = (*columns)[i] == nameAt(i);
+        _layout = layout;
+        _layoutColumns = columns.get();
+        _layoutMatches = matches;
+        return matches;
+    }
+
 private:
     // Built on the first lookup by name (mapping a record asks for every column of every row).
     mutable std::shared_ptr<const ColumnPositions> _positions;
+    mutable const void* _layout = nullptr;
+    mutable const void* _layoutColumns = nullptr;
+    mutable bool _layoutMatches = false;
 };
 
 // One row of a result, looked up by column name; a missing column reads as null.

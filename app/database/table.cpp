@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace brelo::db {
 
@@ -95,7 +96,17 @@ const SqlValue& detail::columnValue(const RowView& row, std::string_view prefix,
                                     const ColumnInfo& column) {
     const SqlValue* value;
     if (prefix.empty()) {
-        value = &row[column.name];
+        // A "SELECT *" of the table names its columns in the table's order: read by position.
+        const Rows& rows = row.rows();
+        const auto columns = table.columns;
+        const std::less<const ColumnInfo*> before;
+        const bool own = !before(&column, columns.data()) && before(&column, columns.data() + columns.size());
+        if (own && rows.matchesLayout(columns.data(), columns.size(),
+                                      [&columns](std::size_t i) { return columns[i].name; })) {
+            value = &row.at(static_cast<std::size_t>(&column - columns.data()));
+        } else {
+            value = &row[column.name];
+        }
     } else {
         // "prefix.column", built on the stack: a mapped row asks for every column.
         std::array<char, 128> name{};

@@ -1,5 +1,6 @@
 #include "app/features/ordering/data/order/mappers/orderable_details_mapper.h"
 
+#include "app/database/read_memo.h"
 #include "app/features/catalogue/data/addons_dao.h"
 #include "app/features/catalogue/data/catalogue_code_queries.h"
 #include "app/features/catalogue/data/fees_dao.h"
@@ -19,6 +20,8 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace brelo::ordering {
@@ -89,99 +92,172 @@ OrderableDetailsMapper::OrderableDetailsMapper(std::shared_ptr<PriceListSwitches
                                                std::shared_ptr<const ScaleLabelReader> labels)
     : _switches(std::move(switches)), _labels(std::move(labels)) {}
 
-std::vector<OrderableWithDetailsDto> OrderableDetailsMapper::mapToDetails(
-    db::Executor& executor, bool withStock, std::int64_t locationId, const std::string& orderId,
-    const std::vector<order_storage::OrderableModel>& lines) {
-    if (lines.empty()) return {};
-    const LineMapperIds ids = lineMapperExtractIds(lines);
+namespace {
 
-    // ---- first wave
+// What the lines' catalogue records say: read in two waves (the second needs the products
+// of the variants the first found). None of it comes from the sale's own tables, so an edit
+// of the sale leaves it standing and the next read model takes the kept copy.
+struct LineCatalogue {
     std::map<std::int64_t, db::Variant> variants;
     std::map<std::int64_t, db::MenuItem> menuItems;
     std::map<std::int64_t, db::InventoryItem> stock;
     std::map<std::int64_t, catalogue::FeesModel> fees;
     std::map<std::int64_t, pricing_storage::DiscountModel> discounts;
     std::map<std::string, catalogue::AddonGroupItemModel> addons;
-    std::vector<catalogue::VariantTypeOptionModel> options;
-    std::set<std::string> paid;
+    std::map<std::int64_t, std::vector<catalogue::VariantTypeOptionModel>> optionsByVariant;
     std::set<std::int64_t> weighted;
-    {
-        ReadWave wave;
-        wave.run("variants", [&] { variants = catalogue::VariantsDao::getByIds(executor, ids.variants); });
-        wave.run("menu items", [&] { menuItems = catalogue::MenuItemsDao::getByIds(executor, ids.menuItems); });
-        if (withStock) {
-            wave.run("stock", [&] {
-                stock = catalogue::InventoryItemsDao::getByVariantIdsAndLocation(executor, ids.variants, locationId);
-            });
-        }
-        wave.run("fees", [&] { fees = db::daos::FeesDao::getByIds(executor, ids.fees); });
-        // Deleted discounts and add-ons are read too: their lines stay stored and synced, so
-        // they stay in the sale and its totals.
-        wave.run("discounts", [&] {
-            discounts = pricing_storage::DiscountsDao::getByIdsAsMapWithTrashed(executor, ids.discounts);
-        });
-        wave.run("add-ons", [&] {
-            addons = catalogue::AddonsDao::getByIdsAsMapWithTrashed(executor, ids.addons);
-        });
-        wave.run("variant options", [&] {
-            options = catalogue::VariantsDao::getVariantTypeOptionsByVariantIds(executor, ids.variants);
-        });
-        wave.run("paid lines", [&] {
-            for (auto& id : OrderPaymentReads::paidOrderableIds(executor, orderId)) paid.insert(std::move(id));
-        });
-        wave.run("weighed variants", [&] {
-            if (ids.variants.empty()) return;
-            for (const auto& model : catalogue::VariantsDao::getProductVariantsByMeasurementUnitType(executor, ids.variants)) {
-                weighted.insert(model.id);
-            }
-        });
-        wave.finish();
-    }
-
-    // ---- second wave
-    std::vector<std::int64_t> productIds;
-    {
-        std::set<std::int64_t> seen;
-        for (const auto& [id, variant] : variants) {
-            if (seen.insert(variant.productId).second) productIds.push_back(variant.productId);
-        }
-    }
     std::map<std::int64_t, catalogue::ProductModel> products;
-    std::vector<order_storage::OrderableCheckoutFieldWithCheckOutFieldDTO> checkoutFields;
     std::map<std::int64_t, catalogue::MenuItemModel> menuItemModels;
     db::daos::ProductionMessagesDao::ModelsById messages;
     std::set<std::int64_t> membershipVariants;
     std::map<std::int64_t, std::set<std::string>> labelCodes;
     pricing_storage::PriceListSwitches switches;
+};
+
+// The tables a sale's edits write (and its payments): the catalogue reads never look at them.
+const std::vector<std::string_view>& saleTables() {
+    static const std::vector<std::string_view> tables{
+        "orders",           "orderables",   "orderables_checkout_fields", "discount_allocations",
+        "discount_applications", "discount_limit_approvals", "local_order_discount_removals",
+        "transactions",     "transaction_orderables", "sync_outbox", "sequence_counters",
+        "sequential_order_numbers", "local_queue"};
+    return tables;
+}
+
+// Both waves of catalogue reads; a failed read fails the whole read (ReadWaveError).
+LineCatalogue readCatalogue(db::Executor& executor, PriceListSwitchesSource& switchesSource, bool withStock,
+                            std::int64_t locationId, const LineMapperIds& ids) {
+    LineCatalogue out;
+    std::vector<catalogue::VariantTypeOptionModel> options;
+    {
+        ReadWave wave;
+        wave.run("variants", [&] { out.variants = catalogue::VariantsDao::getByIds(executor, ids.variants); });
+        wave.run("menu items", [&] { out.menuItems = catalogue::MenuItemsDao::getByIds(executor, ids.menuItems); });
+        if (withStock) {
+            wave.run("stock", [&] {
+                out.stock = catalogue::InventoryItemsDao::getByVariantIdsAndLocation(executor, ids.variants, locationId);
+            });
+        }
+        wave.run("fees", [&] { out.fees = db::daos::FeesDao::getByIds(executor, ids.fees); });
+        // Deleted discounts and add-ons are read too: their lines stay stored and synced, so
+        // they stay in the sale and its totals.
+        wave.run("discounts", [&] {
+            out.discounts = pricing_storage::DiscountsDao::getByIdsAsMapWithTrashed(executor, ids.discounts);
+        });
+        wave.run("add-ons", [&] { out.addons = catalogue::AddonsDao::getByIdsAsMapWithTrashed(executor, ids.addons); });
+        wave.run("variant options", [&] {
+            options = catalogue::VariantsDao::getVariantTypeOptionsByVariantIds(executor, ids.variants);
+        });
+        wave.run("weighed variants", [&] {
+            if (ids.variants.empty()) return;
+            for (const auto& model : catalogue::VariantsDao::getProductVariantsByMeasurementUnitType(executor, ids.variants)) {
+                out.weighted.insert(model.id);
+            }
+        });
+        wave.finish();
+    }
+    for (auto& option : options) {
+        if (option.productVariantId) out.optionsByVariant[*option.productVariantId].push_back(std::move(option));
+    }
+
+    std::vector<std::int64_t> productIds;
+    {
+        std::set<std::int64_t> seen;
+        for (const auto& [id, variant] : out.variants) {
+            if (seen.insert(variant.productId).second) productIds.push_back(variant.productId);
+        }
+    }
     {
         ReadWave wave;
         wave.run("products", [&] {
             for (auto& product : catalogue::ProductsDao::getProductsByProductIds(executor, productIds, /*withTrashed=*/true)) {
-                if (product.id) products.insert_or_assign(*product.id, std::move(product));
+                if (product.id) out.products.insert_or_assign(*product.id, std::move(product));
             }
-        });
-        wave.run("checkout fields", [&] {
-            checkoutFields = db::daos::OrderablesCheckoutFieldsDao::getCheckoutFields(executor, ids.lines);
         });
         wave.run("menu item models", [&] {
             if (ids.menuItems.empty()) return;
             for (auto& model : catalogue::MenuItemsDao::findMenuItemsByIds(executor, ids.menuItems)) {
-                if (model.id) menuItemModels.insert_or_assign(*model.id, std::move(model));
+                if (model.id) out.menuItemModels.insert_or_assign(*model.id, std::move(model));
             }
         });
         wave.run("production messages", [&] {
-            messages = db::daos::ProductionMessagesDao::getByIdsAsMap(executor, ids.messages);
+            out.messages = db::daos::ProductionMessagesDao::getByIdsAsMap(executor, ids.messages);
         });
         wave.run("membership variants", [&] {
             if (ids.variants.empty()) return;
-            membershipVariants = pricing_storage::MembershipsDao::getMembershipVariantIds(executor);
+            out.membershipVariants = pricing_storage::MembershipsDao::getMembershipVariantIds(executor);
         });
         wave.run("weight-label codes", [&] {
             for (const auto& code : catalogue::CatalogueCodeQueries::getWeightLabelSkuCodesByVariantIds(executor, ids.variants)) {
-                if (code.productVariantId) labelCodes[*code.productVariantId].insert(code.code);
+                if (code.productVariantId) out.labelCodes[*code.productVariantId].insert(code.code);
             }
         });
-        wave.run("price-list switches", [&] { switches = _switches->switches(executor); });
+        wave.run("price-list switches", [&] { out.switches = switchesSource.switches(executor); });
+        wave.finish();
+    }
+    return out;
+}
+
+template <typename Id>
+void appendIds(std::string& key, char tag, const std::vector<Id>& ids) {
+    key += tag;
+    for (const auto& id : ids) {
+        if constexpr (std::is_same_v<Id, std::string>) {
+            key += std::to_string(id.size());
+            key += ':';
+            key += id;
+        } else {
+            key += std::to_string(id);
+        }
+        key += ',';
+    }
+    key += '|';
+}
+
+}  // namespace
+
+std::vector<OrderableWithDetailsDto> OrderableDetailsMapper::mapToDetails(
+    db::Executor& executor, bool withStock, std::int64_t locationId, const std::string& orderId,
+    const std::vector<order_storage::OrderableModel>& lines) {
+    if (lines.empty()) return {};
+    const LineMapperIds ids = lineMapperExtractIds(lines);
+
+    std::string key;
+    appendIds(key, 'v', ids.variants);
+    appendIds(key, 'm', ids.menuItems);
+    appendIds(key, 'f', ids.fees);
+    appendIds(key, 'd', ids.discounts);
+    appendIds(key, 'a', ids.addons);
+    appendIds(key, 'p', ids.messages);
+    key += withStock ? "stock@" + std::to_string(locationId) : std::string("no stock");
+    const auto catalogue = db::memoisedShared<LineCatalogue>(
+        executor, key, [&](db::Executor& ex) { return readCatalogue(ex, *_switches, withStock, locationId, ids); }, saleTables());
+    const auto& variants = catalogue->variants;
+    const auto& menuItems = catalogue->menuItems;
+    const auto& stock = catalogue->stock;
+    const auto& fees = catalogue->fees;
+    const auto& discounts = catalogue->discounts;
+    const auto& addons = catalogue->addons;
+    const auto& optionsByVariant = catalogue->optionsByVariant;
+    const auto& weighted = catalogue->weighted;
+    const auto& products = catalogue->products;
+    const auto& menuItemModels = catalogue->menuItemModels;
+    const auto& messages = catalogue->messages;
+    const auto& membershipVariants = catalogue->membershipVariants;
+    const auto& labelCodes = catalogue->labelCodes;
+    const auto& switches = catalogue->switches;
+
+    // ---- the sale's own records: which lines are paid, their checkout fields
+    std::set<std::string> paid;
+    std::vector<order_storage::OrderableCheckoutFieldWithCheckOutFieldDTO> checkoutFields;
+    {
+        ReadWave wave;
+        wave.run("paid lines", [&] {
+            for (auto& id : OrderPaymentReads::paidOrderableIds(executor, orderId)) paid.insert(std::move(id));
+        });
+        wave.run("checkout fields", [&] {
+            checkoutFields = db::daos::OrderablesCheckoutFieldsDao::getCheckoutFields(executor, ids.lines);
+        });
         wave.finish();
     }
 
@@ -190,10 +266,6 @@ std::vector<OrderableWithDetailsDto> OrderableDetailsMapper::mapToDetails(
     for (const auto& field : checkoutFields) {
         if (!field.value.orderableId) continue;
         fieldsByLine[*field.value.orderableId].push_back(OrderableCheckoutFieldWithCheckOutFieldDTO::fromJson(field.toJson()));
-    }
-    std::map<std::int64_t, std::vector<catalogue::VariantTypeOptionModel>> optionsByVariant;
-    for (const auto& option : options) {
-        if (option.productVariantId) optionsByVariant[*option.productVariantId].push_back(option);
     }
     static const std::set<std::string> noCodes;
 
