@@ -250,6 +250,33 @@ TEST_F(TableTest, ReadingFollowsTheColumnKindsAndFailsOnNullForNotNull) {
     EXPECT_THROW(DeviceTopologiesTable::map(RowView(nullName, 0)), std::invalid_argument);
 }
 
+// A "SELECT *" is read by position; any other column list (another order, fewer columns, or
+// the same rows given another list after a first read) by name.
+TEST_F(TableTest, ARowIsReadByPositionOnlyWhileItsColumnsAreTheTablesInOrder) {
+    insert(*executor, topology());
+    const auto all = executor->runSelect("SELECT * FROM device_topologies", {});
+    EXPECT_EQ(DeviceTopologiesTable::map(RowView(all, 0)), topology());
+
+    auto reordered = executor->runSelect(
+        "SELECT name, master_identifier, is_active, master_selection_strategy, location_id, id, token_issued_at,"
+        " created_at, updated_at, deleted_at FROM device_topologies",
+        {});
+    EXPECT_EQ(DeviceTopologiesTable::map(RowView(reordered, 0)), topology());
+
+    const auto fewer =
+        executor->runSelect("SELECT id, location_id, name, master_selection_strategy, is_active FROM device_topologies", {});
+    const auto partial = DeviceTopologiesTable::map(RowView(fewer, 0));
+    EXPECT_EQ(partial.name, "Main");
+    EXPECT_EQ(partial.masterIdentifier, std::nullopt);
+
+    // The rows of the full select, read once by position, then given the reordered list.
+    auto swapped = all;
+    EXPECT_EQ(DeviceTopologiesTable::map(RowView(swapped, 0)), topology());
+    swapped.columns = reordered.columns;
+    swapped.values = reordered.values;
+    EXPECT_EQ(DeviceTopologiesTable::map(RowView(swapped, 0)), topology());
+}
+
 TEST_F(TableTest, JsonTextAndColumnForms) {
     SyncOutboxData row;
     row.id = "a";

@@ -24,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace brelo::ordering {
 
@@ -136,6 +137,75 @@ TEST_F(OrderReadModelRegistrationTest, AKeptReadModelIsServedOnlyWhileWhatItRead
                  })),
                  std::runtime_error);
     EXPECT_EQ(quantityOf(read(false)), 3);
+}
+
+// The lines' catalogue records are kept across the sale's own edits (which change none of
+// them) and read again after any change of the catalogue. What belongs to the sale itself (a
+// line's checkout fields) is read with every read model.
+TEST_F(OrderReadModelRegistrationTest, TheLinesCatalogueRecordsOutliveTheSalesEditsButNoCatalogueChange) {
+    seed(seedProduct(1, "Coffee beans"), seedVariant(10, 1, "250 g"));
+    run([&](db::Executor& ex) {
+        db::daos::OrdersDao::upsert(ex, clock, seedOrder("o1"));
+        db::daos::OrderablesDao::create(ex, clock, seedLine("l1", "o1", db::OrderableTypeEnum::variant, "10", 1));
+        ex.runCustom("INSERT INTO price_lists (id, name, is_active, can_be_discounted) VALUES (?1, 'Happy hour', 1, 1)",
+                     {db::daos::testing::id26("list")});
+        ex.runUpdate("UPDATE orderables SET price_list_id = ? WHERE id = 'l1'", {db::daos::testing::id26("list")});
+        ex.runCustom("INSERT INTO checkout_fields (id, name) VALUES (5, 'Card number')", {});
+    });
+    const auto read = [&] {
+        const auto mapper = registry.get<OrderDetailsMapper>();
+        return brelo::testing::wait(database.read([&](db::Executor& ex) {
+            return db::daos::OrdersDao::getByIdWithDetails<OrderWithDetails>(ex, *mapper, "o1", false, 1);
+        }));
+    };
+    const auto line = [](const OrderWithDetails& details) -> const OrderableVariant& {
+        const auto* variant = details.orderItems.at(0).as<OrderableVariant>();
+        if (!variant) throw std::runtime_error("not a variant line");
+        return *variant;
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void(db::Executor&)> change;
+        std::function<bool(const OrderWithDetails&)> seen;
+    };
+    const std::vector<Case> cases{
+        {"product renamed",
+         [](db::Executor& ex) { ex.runUpdate("UPDATE products SET title = 'Decaf beans' WHERE id = 1", {}); },
+         [](const OrderWithDetails& d) { return d.orderItems.at(0).title() == "Decaf beans"; }},
+        {"a membership plan sells the variant",
+         [](db::Executor& ex) {
+             ex.runCustom("INSERT INTO membership_plans (id, name, status, enrollment_mode, variant_id)"
+                          " VALUES (?1, 'Club', 'active', 'manual', 10)",
+                          {db::daos::testing::id26("plan")});
+         },
+         [&](const OrderWithDetails& d) { return line(d).isMembership; }},
+        {"the line's price list stops taking discounts",
+         [](db::Executor& ex) {
+             ex.runUpdate("UPDATE price_lists SET can_be_discounted = 0 WHERE id = ?", {db::daos::testing::id26("list")});
+         },
+         [&](const OrderWithDetails& d) { return !line(d).listTakesDiscounts; }},
+        {"a checkout field is filled on the line",
+         [](db::Executor& ex) {
+             ex.runCustom("INSERT INTO orderables_checkout_fields (id, orderable_id, checkout_field_id, value)"
+                          " VALUES (?1, 'l1', 5, '4242')",
+                          {db::daos::testing::id26("field")});
+         },
+         [&](const OrderWithDetails& d) { return line(d).checkoutFields.size() == 1; }},
+    };
+    std::int64_t quantity = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.seen(read()));
+        // An edit of the sale alone: its lines change, their catalogue records do not.
+        ++quantity;
+        run([&](db::Executor& ex) { ex.runUpdate("UPDATE orderables SET quantity = ? WHERE id = 'l1'", {quantity}); });
+        const auto edited = read();
+        EXPECT_EQ(edited.orderItems.at(0).orderable().quantity, quantity);
+        EXPECT_FALSE(c.seen(edited));
+        run(c.change);
+        EXPECT_TRUE(c.seen(read()));
+    }
 }
 
 // On a satellite the builder the registry hands out reads the replica lines.
