@@ -53,26 +53,61 @@ struct Rows {
     // for is most often the one after the last found.
     int columnIndex(std::string_view name, std::size_t hint) const;
 
-    // Whether the columns are, in order, exactly the `count` names `nameAt(i)` gives: then a
-    // record is read by position. The answer is kept for `layout` (a table's column list)
-    // until the rows get another column list.
+    // Where the `count` names `nameAt(i)` stand, in order, under `prefix` ("prefix.name",
+    // or the bare name without a prefix): the position of the first, or -1 when they do not
+    // stand together in that order (without a prefix they must be the whole column list). A
+    // record is then read by position. The answer is kept for `layout` (a table's column
+    // list) and the prefix until the rows get another column list.
     template <typename NameAt>
-    bool matchesLayout(const void* layout, std::size_t count, NameAt&& nameAt) const {
-        if (_layout == layout && _layoutColumns == columns.get()) return _layoutMatches;
-        bool matches = columns->size() == count;
-        for (std::size_t i = 0; matches && i < count; ++i) matches = (*columns)[i] == nameAt(i);
-        _layout = layout;
-        _layoutColumns = columns.get();
-        _layoutMatches = matches;
-        return matches;
+    int layoutOffset(const void* layout, std::string_view prefix, std::size_t count, NameAt&& nameAt) const {
+        for (const auto& kept : _layouts) {
+            if (kept.layout == layout && kept.columns == columns.get() && kept.prefix == prefix) return kept.offset;
+        }
+        const auto& names = *columns;
+        const auto at = [&](std::size_t position, std::string_view name) {
+            const std::string& column = names[position];
+            if (prefix.empty()) return column == name;
+            return column.size() == prefix.size() + 1 + name.size() && column.compare(0, prefix.size(), prefix) == 0 &&
+                   column[prefix.size()] == '.' && column.compare(prefix.size() + 1, std::string::npos, name) == 0;
+        };
+        int offset = -1;
+        if (prefix.empty()) {
+            offset = names.size() == count ? 0 : -1;
+        } else if (count > 0) {
+            for (std::size_t i = 0; i + count <= names.size(); ++i) {
+                if (at(i, nameAt(0))) {
+                    offset = static_cast<int>(i);
+                    break;
+                }
+            }
+        }
+        for (std::size_t i = 0; offset >= 0 && i < count; ++i) {
+            if (!at(static_cast<std::size_t>(offset) + i, nameAt(i))) offset = -1;
+        }
+        // A lookup by name finds the first column of a name: none of them may stand earlier.
+        for (std::size_t position = 0; offset > 0 && position < static_cast<std::size_t>(offset); ++position) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (at(position, nameAt(i))) {
+                    offset = -1;
+                    break;
+                }
+            }
+        }
+        if (_layouts.size() >= 4) _layouts.erase(_layouts.begin());
+        _layouts.push_back({layout, columns.get(), std::string(prefix), offset});
+        return offset;
     }
 
 private:
     // Built on the first lookup by name (mapping a record asks for every column of every row).
     mutable std::shared_ptr<const ColumnPositions> _positions;
-    mutable const void* _layout = nullptr;
-    mutable const void* _layoutColumns = nullptr;
-    mutable bool _layoutMatches = false;
+    struct Layout {
+        const void* layout;
+        const void* columns;
+        std::string prefix;
+        int offset;
+    };
+    mutable std::vector<Layout> _layouts;
 };
 
 // One row of a result, looked up by column name; a missing column reads as null.

@@ -94,19 +94,19 @@ void throwIfInvalid(const std::vector<ValidationFailure>& failures, const std::s
 
 const SqlValue& detail::columnValue(const RowView& row, std::string_view prefix, const TableInfo& table,
                                     const ColumnInfo& column) {
-    const SqlValue* value;
-    if (prefix.empty()) {
-        // A "SELECT *" of the table names its columns in the table's order: read by position.
-        const Rows& rows = row.rows();
-        const auto columns = table.columns;
-        const std::less<const ColumnInfo*> before;
-        const bool own = !before(&column, columns.data()) && before(&column, columns.data() + columns.size());
-        if (own && rows.matchesLayout(columns.data(), columns.size(),
-                                      [&columns](std::size_t i) { return columns[i].name; })) {
-            value = &row.at(static_cast<std::size_t>(&column - columns.data()));
-        } else {
-            value = &row[column.name];
-        }
+    const SqlValue* value = nullptr;
+    // A "SELECT *" of the table, or a join naming each table's columns "prefix.column" in the
+    // table's order, is read by position; any other column list by name.
+    const auto columns = table.columns;
+    const std::less<const ColumnInfo*> before;
+    if (!before(&column, columns.data()) && before(&column, columns.data() + columns.size())) {
+        const int offset = row.rows().layoutOffset(columns.data(), prefix, columns.size(),
+                                                   [&columns](std::size_t i) { return columns[i].name; });
+        if (offset >= 0) value = &row.at(static_cast<std::size_t>(offset) + static_cast<std::size_t>(&column - columns.data()));
+    }
+    if (value) {
+    } else if (prefix.empty()) {
+        value = &row[column.name];
     } else {
         // "prefix.column", built on the stack: a mapped row asks for every column.
         std::array<char, 128> name{};

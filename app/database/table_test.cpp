@@ -269,6 +269,20 @@ TEST_F(TableTest, ARowIsReadByPositionOnlyWhileItsColumnsAreTheTablesInOrder) {
     EXPECT_EQ(partial.name, "Main");
     EXPECT_EQ(partial.masterIdentifier, std::nullopt);
 
+    // Under a prefix, after other columns, as a join names them; a column of the prefix
+    // standing earlier is the one a lookup by name finds, so the row is then read by name.
+    const std::string prefixed =
+        "p.id AS \"p.id\", p.location_id AS \"p.location_id\", p.name AS \"p.name\","
+        " p.master_selection_strategy AS \"p.master_selection_strategy\", p.master_identifier AS \"p.master_identifier\","
+        " p.auth_token AS \"p.auth_token\", p.token_issued_at AS \"p.token_issued_at\", p.is_active AS \"p.is_active\","
+        " p.configuration AS \"p.configuration\", p.created_at AS \"p.created_at\", p.updated_at AS \"p.updated_at\","
+        " p.deleted_at AS \"p.deleted_at\"";
+    const auto joined = executor->runSelect("SELECT 1 AS other, " + prefixed + " FROM device_topologies AS p", {});
+    EXPECT_EQ(DeviceTopologiesTable::map(RowView(joined, 0), "p"), topology());
+    const auto shadowed =
+        executor->runSelect("SELECT 'Side' AS \"p.name\", " + prefixed + " FROM device_topologies AS p", {});
+    EXPECT_EQ(DeviceTopologiesTable::map(RowView(shadowed, 0), "p").name, "Side");
+
     // The rows of the full select, read once by position, then given the reordered list.
     auto swapped = all;
     EXPECT_EQ(DeviceTopologiesTable::map(RowView(swapped, 0)), topology());
