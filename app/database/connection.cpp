@@ -109,6 +109,8 @@ void Connection::open(const std::function<void(Connection&)>& accept) {
     static std::atomic<std::uint64_t> opened{0};
     _openNumber = ++opened;
     _changesByTable.clear();
+    _changeLog.clear();
+    _logged = 0;
     sqlite3_update_hook(
         db, [](void* self, int op, const char* database, const char* table, sqlite3_int64 rowid) {
             onRowChange(self, op, database, table, rowid);
@@ -312,16 +314,43 @@ WalCheckpointStats Connection::walCheckpointStats() const { return _checkpointer
 
 std::int64_t Connection::lastInsertRowId() const { return _db ? sqlite3_last_insert_rowid(_db) : 0; }
 
-void Connection::onRowChange(void* self, int /*operation*/, const char* /*database*/, const char* table,
-                             std::int64_t /*rowid*/) {
-    auto& counts = static_cast<Connection*>(self)->_changesByTable;
-    for (auto& [name, count] : counts) {
-        if (name == table) {
-            ++count;
-            return;
-        }
+void Connection::onRowChange(void* self, int operation, const char* /*database*/, const char* table,
+                             std::int64_t rowid) {
+    auto& connection = *static_cast<Connection*>(self);
+    auto& counts = connection._changesByTable;
+    std::size_t index = 0;
+    while (index < counts.size() && counts[index].first != table) ++index;
+    if (index == counts.size()) counts.emplace_back(table, 0);
+    ++counts[index].second;
+    const RowChange::Kind kind = operation == SQLITE_INSERT   ? RowChange::Kind::insert
+                                 : operation == SQLITE_DELETE ? RowChange::Kind::remove
+                                                              : RowChange::Kind::update;
+    const LoggedChange change{kind, static_cast<std::uint32_t>(index), rowid};
+    if (connection._changeLog.size() < rowChangeLogSize) {
+        connection._changeLog.push_back(change);
+    } else {
+        connection._changeLog[connection._logged % rowChangeLogSize] = change;
     }
-    counts.emplace_back(table, 1);
+    ++connection._logged;
+}
+
+std::optional<std::vector<RowChange>> Connection::rowChangesSince(const DataVersion& version) {
+    if (!_db || version.connection != _openNumber || version.rollbacks != _rollbacks) return std::nullopt;
+    if (version.logged > _logged || _logged - version.logged > rowChangeLogSize) return std::nullopt;
+    // Every change SQLite counted must have been reported row by row (a table emptied at once,
+    // or a row replaced on a conflict, is not).
+    const std::uint64_t count = _logged - version.logged;
+    if (sqlite3_total_changes64(_db) - version.total != static_cast<std::int64_t>(count)) return std::nullopt;
+    // Nor may another connection have committed since.
+    const Rows others = select("PRAGMA data_version", {});
+    if (std::get<std::int64_t>(others.values.at(0).at(0)) != version.others) return std::nullopt;
+    std::vector<RowChange> out;
+    out.reserve(count);
+    for (std::uint64_t n = version.logged; n < _logged; ++n) {
+        const LoggedChange& change = _changeLog[n % rowChangeLogSize];
+        out.push_back(RowChange{change.kind, _changesByTable[change.table].first, change.rowid});
+    }
+    return out;
 }
 
 DataVersion Connection::dataVersion(const std::vector<std::string_view>& ignoring) {
@@ -336,7 +365,9 @@ DataVersion Connection::dataVersion(const std::vector<std::string_view>& ignorin
     return DataVersion{.connection = _openNumber,
                        .changes = changes,
                        .rollbacks = _rollbacks,
-                       .others = std::get<std::int64_t>(others.values.at(0).at(0))};
+                       .others = std::get<std::int64_t>(others.values.at(0).at(0)),
+                       .logged = _logged,
+                       .total = sqlite3_total_changes64(_db)};
 }
 
 // ---- BaseExecutor --------------------------------------------------------------------------
@@ -372,6 +403,9 @@ public:
         return _base.dataVersion(ignoring);
     }
     ReadMemo* readMemo() override { return _base.readMemo(); }
+    std::optional<std::vector<RowChange>> rowChangesSince(const DataVersion& version) override {
+        return _base.rowChangesSince(version);
+    }
 
     void commit() override {
         checkOpen();
@@ -416,6 +450,11 @@ BaseExecutor::~BaseExecutor() = default;
 std::optional<DataVersion> BaseExecutor::dataVersion(const std::vector<std::string_view>& ignoring) {
     ensureOpen();
     return _connection.dataVersion(ignoring);
+}
+
+std::optional<std::vector<RowChange>> BaseExecutor::rowChangesSince(const DataVersion& version) {
+    ensureOpen();
+    return _connection.rowChangesSince(version);
 }
 
 void BaseExecutor::ensureOpen() {

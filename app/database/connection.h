@@ -4,6 +4,7 @@
 #include "app/database/sql_value.h"
 
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -69,6 +70,10 @@ public:
     // changes without lowering SQLite's change count.
     DataVersion dataVersion(const std::vector<std::string_view>& ignoring);
     void noteRollback() { ++_rollbacks; }
+    // See Executor::rowChangesSince.
+    std::optional<std::vector<RowChange>> rowChangesSince(const DataVersion& version);
+    // How many row changes the log keeps.
+    static constexpr std::size_t rowChangeLogSize = 1024;
     // What the background checkpoints of this connection have done (for tests; any thread).
     WalCheckpointStats walCheckpointStats() const;
 
@@ -97,7 +102,16 @@ private:
     std::uint64_t _openNumber = 0;
     std::uint64_t _rollbacks = 0;
     // Rows changed on this connection, by table, as SQLite reports each change.
-    std::vector<std::pair<std::string, std::int64_t>> _changesByTable;
+    // (A deque: the logged changes name their table by a view of its name here.)
+    std::deque<std::pair<std::string, std::int64_t>> _changesByTable;
+    // The last row changes, in a ring: the table as its index in `_changesByTable`.
+    struct LoggedChange {
+        RowChange::Kind kind;
+        std::uint32_t table;
+        std::int64_t rowid;
+    };
+    std::vector<LoggedChange> _changeLog;
+    std::uint64_t _logged = 0;  // row changes reported since the connection opened
     static void onRowChange(void* self, int operation, const char* database, const char* table, std::int64_t rowid);
 };
 
@@ -128,6 +142,7 @@ public:
     void notifyUpdates(const std::vector<TableUpdate>& updates) override;
     std::optional<DataVersion> dataVersion(const std::vector<std::string_view>& ignoring) override;
     ReadMemo* readMemo() override { return _memo.get(); }
+    std::optional<std::vector<RowChange>> rowChangesSince(const DataVersion& version) override;
 
     // Job bracket, called by the database thread.
     void startJob(WriteContext context);

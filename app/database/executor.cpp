@@ -60,6 +60,9 @@ public:
         return _inner.dataVersion(ignoring);
     }
     ReadMemo* readMemo() override { return _inner.readMemo(); }
+    std::optional<std::vector<RowChange>> rowChangesSince(const DataVersion& version) override {
+        return _inner.rowChangesSince(version);
+    }
     void notifyUpdates(const std::vector<TableUpdate>& updates) override { _inner.notifyUpdates(updates); }
 
 protected:

@@ -82,7 +82,23 @@ struct DataVersion {
     std::int64_t changes = 0;
     std::uint64_t rollbacks = 0;
     std::int64_t others = 0;
-    bool operator==(const DataVersion&) const = default;
+    // Where the connection's log of row changes stood, and SQLite's own count of changed
+    // rows: what changed since can be asked for (Executor::rowChangesSince). Not part of the
+    // comparison (the changes of ignored tables move them).
+    std::uint64_t logged = 0;
+    std::int64_t total = 0;
+    bool operator==(const DataVersion& other) const {
+        return connection == other.connection && changes == other.changes && rollbacks == other.rollbacks &&
+               others == other.others;
+    }
+};
+
+// One row written on the connection, as SQLite reports it.
+struct RowChange {
+    enum class Kind { insert, update, remove };
+    Kind kind;
+    std::string_view table;  // valid while the connection is open
+    std::int64_t rowid;
 };
 
 // Runs statements on the database thread. A job receives one and must issue every statement
@@ -117,6 +133,12 @@ public:
         return std::nullopt;
     }
     virtual ReadMemo* readMemo() { return nullptr; }
+    // Every row written on this connection since `version`, oldest first: none when that is
+    // not known in full (another connection committed, a rollback, a change SQLite does not
+    // report row by row, or more changes than the log keeps).
+    virtual std::optional<std::vector<RowChange>> rowChangesSince(const DataVersion& /*version*/) {
+        return std::nullopt;
+    }
     // Records that the current job (or the open transaction) changed these tables.
     virtual void notifyUpdates(const std::vector<TableUpdate>& updates) = 0;
 };

@@ -15,6 +15,15 @@ std::shared_ptr<const void> ReadMemo::find(std::string_view key, const DataVersi
     return nullptr;
 }
 
+std::optional<ReadMemo::Kept> ReadMemo::findAny(std::string_view key) {
+    for (auto it = _entries.begin(); it != _entries.end(); ++it) {
+        if (it->key != key) continue;
+        _entries.splice(_entries.begin(), _entries, it);
+        return Kept{_entries.front().version, _entries.front().value};
+    }
+    return std::nullopt;
+}
+
 void ReadMemo::keep(std::string key, const DataVersion& version, std::shared_ptr<const void> value) {
     for (auto it = _entries.begin(); it != _entries.end(); ++it) {
         if (it->key == key) {

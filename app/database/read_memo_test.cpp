@@ -1,6 +1,7 @@
 // Reads kept while the data stands still: served again only when no row changed since, on
 // this connection (a rolled-back change included) or by another program.
 
+#include "app/database/connection.h"
 #include "app/database/database.h"
 #include "app/database/read_memo.h"
 
@@ -10,9 +11,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -161,6 +164,62 @@ TEST_F(ReadMemoTest, AReadThatChangedTheDataIsNotServedAgain) {
     };
     wait(database->write(touching));
     EXPECT_EQ(wait(database->write(touching)), 2);
+}
+
+// A kept read the data has moved on from is brought up to date from the rows written since,
+// when every one of them is known; otherwise it is read again whole.
+TEST_F(ReadMemoTest, AStaleReadIsRefreshedFromTheRowsWrittenSinceWhenAllAreKnown) {
+    std::vector<std::string> refreshed;  // what each refresh was told, "kind table rowid"
+    int fullReads = 0;
+    const auto count = [&] {
+        return wait(database->read([&](Executor& ex) {
+            return *memoisedRefreshed<std::int64_t>(
+                ex, "count",
+                [&](Executor& inner) {
+                    ++fullReads;
+                    return readInteger(inner.runSelect("SELECT COUNT(*) FROM memo_items", {}).values.at(0).at(0));
+                },
+                [&](Executor& inner, const std::int64_t&, const std::vector<RowChange>& changes) -> std::optional<std::int64_t> {
+                    std::string told;
+                    for (const auto& change : changes) {
+                        const char* kind = change.kind == RowChange::Kind::insert   ? "insert"
+                                           : change.kind == RowChange::Kind::update ? "update"
+                                                                                    : "remove";
+                        told += fmt::format("{}{} {} {}", told.empty() ? "" : ", ", kind, change.table, change.rowid);
+                    }
+                    refreshed.push_back(told);
+                    return readInteger(inner.runSelect("SELECT COUNT(*) FROM memo_items", {}).values.at(0).at(0));
+                });
+        }));
+    };
+    const auto write = [&](const std::string& sql) { wait(database->write([&](Executor& ex) { ex.runCustom(sql, {}); })); };
+
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(fullReads, 1);
+    EXPECT_TRUE(refreshed.empty());
+
+    write("INSERT INTO memo_items (id, name) VALUES (5, 'five')");
+    write("UPDATE memo_items SET name = 'one' WHERE id = 1");
+    write("INSERT INTO memo_notes (id, note) VALUES (2, 'n')");
+    write("DELETE FROM memo_items WHERE id = 5");
+    EXPECT_EQ(count(), 1);
+    EXPECT_THAT(refreshed, ElementsAre("insert memo_items 5, update memo_items 1, insert memo_notes 2, remove memo_items 5"));
+    EXPECT_EQ(fullReads, 1);
+
+    // Emptied at once (SQLite reports no row) or more rows than the log keeps: read whole.
+    write("INSERT INTO memo_items (id, name) VALUES (6, 'six')");
+    write("DELETE FROM memo_items");
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(fullReads, 2);
+    wait(database->write([](Executor& ex) {
+        for (std::size_t i = 0; i <= Connection::rowChangeLogSize; ++i) {
+            ex.runInsert("INSERT INTO memo_items (name) VALUES ('many')", {});
+        }
+    }));
+    EXPECT_EQ(count(), static_cast<std::int64_t>(Connection::rowChangeLogSize) + 1);
+    EXPECT_EQ(fullReads, 3);
+    EXPECT_EQ(refreshed.size(), 1u);
 }
 
 TEST(ReadMemo, TheLeastRecentlyUsedEntryGoesAndAStaleOneIsDropped) {

@@ -55,7 +55,7 @@ struct Rows {
 
     // Where the `count` names `nameAt(i)` stand, in order, under `prefix` ("prefix.name",
     // or the bare name without a prefix): the position of the first, or -1 when they do not
-    // stand together in that order (without a prefix they must be the whole column list). A
+    // stand together in that order (without a prefix they must come first). A
     // record is then read by position. The answer is kept for `layout` (a table's column
     // list) and the prefix until the rows get another column list.
     template <typename NameAt>
@@ -72,7 +72,8 @@ struct Rows {
         };
         int offset = -1;
         if (prefix.empty()) {
-            offset = names.size() == count ? 0 : -1;
+            // The table's columns first (as "SELECT *, ..." names them), whatever follows.
+            offset = names.size() >= count ? 0 : -1;
         } else if (count > 0) {
             for (std::size_t i = 0; i + count <= names.size(); ++i) {
                 if (at(i, nameAt(0))) {

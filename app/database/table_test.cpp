@@ -263,6 +263,9 @@ TEST_F(TableTest, ARowIsReadByPositionOnlyWhileItsColumnsAreTheTablesInOrder) {
         {});
     EXPECT_EQ(DeviceTopologiesTable::map(RowView(reordered, 0)), topology());
 
+    const auto extra = executor->runSelect("SELECT *, rowid AS \"__rowid\", 'x' AS name FROM device_topologies", {});
+    EXPECT_EQ(DeviceTopologiesTable::map(RowView(extra, 0)), topology()) << "the table's columns first, others after";
+
     const auto fewer =
         executor->runSelect("SELECT id, location_id, name, master_selection_strategy, is_active FROM device_topologies", {});
     const auto partial = DeviceTopologiesTable::map(RowView(fewer, 0));

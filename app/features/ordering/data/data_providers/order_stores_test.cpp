@@ -1,6 +1,9 @@
 // The order and line stores chosen by the till's role, as the service registry hands them
 // out, over a real database file with the outbox capture on.
 
+#include "app/database/connection.h"
+#include "app/features/order_storage/data/orderables_dao.h"
+#include "app/database/table.h"
 #include "app/features/order_storage/data/local_split_cart_items_dao.h"
 #include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
@@ -13,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace brelo::ordering {
 namespace {
@@ -331,6 +337,108 @@ TEST_P(LineStoreTest, TheLinesOfAnOrderAreReadAsStoredAfterEachChange) {
     EXPECT_THAT(ids(false), ::testing::ElementsAre("l1"));
     wait(store()->updateOrderable(OrderableUpdate{.id = "l1", .quantity = 4, .totalAmount = 2000, .vatAmount = 305}));
     EXPECT_EQ(wait(store()->getOrderablesByOrderId("o1", false)).at(0).quantity, 4);
+}
+
+// The till's own line store keeps a sale's lines and brings them up to date from the rows
+// written since: after every kind of change, in this connection or another, each read
+// answers exactly what a fresh read of the table does, live lines and all lines apart.
+TEST_F(OrderStoreRegistryTest, AKeptReadOfTheLinesFollowsEveryChangeOfTheTable) {
+    registerTill(DeviceRole::master);
+    const auto store = registry.get<OrderableDataProvider>("Primary");
+    const auto line = [](const std::string& id, const std::string& orderId, std::int64_t createdAt) {
+        auto model = storeLine(id, orderId);
+        model.createdAt = MarkedTime::utcAt(kNoonMicros + createdAt);
+        return model;
+    };
+    const auto fresh = [&](bool withTrashed) {
+        return run([withTrashed](db::Executor& ex) {
+            std::vector<OrderableModel> out;
+            for (const auto& row : db::daos::OrderablesDao::getByOrderId(ex, "o1", withTrashed)) {
+                out.push_back(OrderableModel::fromOrderable(row));
+            }
+            return out;
+        });
+    };
+    const auto quantity = [&](const std::string& id, std::int64_t value) {
+        run([&](db::Executor& ex) { ex.runUpdate("UPDATE orderables SET quantity = ? WHERE id = ?", {value, id}); });
+    };
+    for (const auto& [id, at] : std::vector<std::pair<std::string, std::int64_t>>{{"a", 10}, {"b", 20}, {"c", 30}}) {
+        wait(store->insertOrderable(line(id, "o1", at)));
+    }
+    wait(store->insertOrderable(line("x", "o2", 15)));
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps{
+        {"nothing", [] {}},
+        {"a line's quantity", [&] { quantity("b", 3); }},
+        {"a new newest line", [&] { wait(store->insertOrderable(line("d", "o1", 40))); }},
+        {"a new line older than all", [&] { wait(store->insertOrderable(line("e", "o1", 5))); }},
+        {"a line deleted (kept with the deleted ones)", [&] { wait(store->deleteOrderable("c")); }},
+        {"a line removed from the table",
+         [&] { run([](db::Executor& ex) { ex.runDelete("DELETE FROM orderables WHERE id = ?", {std::string("a")}); }); }},
+        {"a line moved to another sale",
+         [&] {
+             run([](db::Executor& ex) {
+                 ex.runUpdate("UPDATE orderables SET order_id = 'o2' WHERE id = ?", {std::string("d")});
+             });
+         }},
+        {"a line moved in from another sale",
+         [&] {
+             run([](db::Executor& ex) {
+                 ex.runUpdate("UPDATE orderables SET order_id = 'o1' WHERE id = ?", {std::string("x")});
+             });
+         }},
+        {"a line's time, which orders the lines",
+         [&] {
+             run([](db::Executor& ex) {
+                 ex.runUpdate("UPDATE orderables SET created_at = ? WHERE id = ?", {kNoonMicros + 1, std::string("b")});
+             });
+         }},
+        {"only the order's row", [&] { wait(registry.get<OrderDataProvider>("Primary")->upsert(storeOrder("o1"))); }},
+        {"a line replaced under its own id",
+         [&] {
+             run([&](db::Executor& ex) {
+                 auto replaced = db::daos::OrderablesDao::toCompanion(clock, line("e", "o1", 5));
+                 replaced.quantity = std::optional<std::int64_t>(9);
+                 db::insert(ex, replaced, db::InsertMode::InsertOrReplace);
+             });
+         }},
+        {"a change rolled back",
+         [&] {
+             EXPECT_THROW(wait(database.transaction({}, [](db::Executor& tx) {
+                              tx.runUpdate("UPDATE orderables SET quantity = 77 WHERE id = ?", {std::string("b")});
+                              throw std::runtime_error("undone");
+                          })),
+                          std::runtime_error);
+         }},
+        {"many lines at once",
+         [&] {
+             run([&](db::Executor& ex) {
+                 for (int i = 0; i < 80; ++i) {
+                     db::daos::OrderablesDao::create(ex, clock, line("m" + std::to_string(i), "o1", 100 + i));
+                 }
+             });
+         }},
+        {"a commit by another connection",
+         [&] {
+             db::Connection other(testDatabase.path());
+             other.open();
+             other.execute("UPDATE orderables SET quantity = 5 WHERE id = 'b'", {});
+             other.close();
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        for (const bool withTrashed : {false, true}) {
+            const auto expected = fresh(withTrashed);
+            EXPECT_EQ(wait(store->getOrderablesByOrderId("o1", withTrashed)), expected) << "withTrashed " << withTrashed;
+            EXPECT_EQ(wait(store->getOrderablesByOrderId("o1", withTrashed)), expected) << "read again";
+        }
+    }
 }
 
 TEST_P(LineStoreTest, UpdateFormsWriteTheirColumns) {

@@ -4,11 +4,15 @@
 #include "app/features/order_storage/data/orderables_dao.h"
 #include "app/features/order_storage/data/orders_dao.h"
 #include "app/features/order_storage/domain/order_side_models.h"
+#include "app/database/generated/tables_orders.h"
 #include "app/database/read_memo.h"
 #include "app/utils/clock.h"
 
 #include <fmt/format.h>
 
+#include <map>
+#include <set>
+#include <stdexcept>
 #include <utility>
 
 namespace brelo::ordering {
@@ -125,14 +129,101 @@ std::optional<OrderableModel> PrimaryOrderableDataProvider::getOrderableById(db:
     return lineModelOf<OrderablesDao>(OrderablesDao::getById(executor, id));
 }
 
+namespace {
+
+// A sale's lines as kept between reads, with the row id of each.
+struct KeptOrderLines {
+    std::vector<OrderableModel> lines;
+    std::vector<std::int64_t> rowids;
+};
+
+std::string orderLinesWhere(bool withTrashed) {
+    return withTrashed ? "\"order_id\" = ?1" : "\"order_id\" = ?1 AND \"deleted_at\" IS NULL";
+}
+
+// The full rows of a select of "*, rowid", by row id.
+std::map<std::int64_t, OrderableModel> orderLineRowsOf(const db::Rows& rows, std::vector<std::int64_t>* order = nullptr) {
+    std::map<std::int64_t, OrderableModel> out;
+    const int rowidColumn = rows.columnIndex("__rowid");
+    if (rowidColumn < 0) throw std::logic_error("The order lines were read without their row ids");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::int64_t rowid = db::readInteger(rows.values[i][static_cast<std::size_t>(rowidColumn)]);
+        if (order) order->push_back(rowid);
+        out.insert_or_assign(rowid, OrderableModel::fromOrderable(db::OrderablesTable::map(db::RowView(rows, i))));
+    }
+    return out;
+}
+
+KeptOrderLines readOrderLines(db::Executor& executor, const std::string& orderId, bool withTrashed) {
+    const db::Rows rows = executor.runSelect("SELECT *, rowid AS \"__rowid\" FROM \"orderables\" WHERE " +
+                                                 orderLinesWhere(withTrashed) + " ORDER BY \"created_at\" ASC, rowid ASC",
+                                             {orderId});
+    KeptOrderLines out;
+    auto byRowid = orderLineRowsOf(rows, &out.rowids);
+    out.lines.reserve(out.rowids.size());
+    for (const auto rowid : out.rowids) out.lines.push_back(std::move(byRowid.at(rowid)));
+    return out;
+}
+
+// The kept lines brought up to date with the rows written since: only the written rows are
+// read whole; which lines the order has, and in which order, is asked of the database.
+std::optional<KeptOrderLines> refreshOrderLines(db::Executor& executor, const KeptOrderLines& kept,
+                                                const std::vector<db::RowChange>& changes, const std::string& orderId,
+                                                bool withTrashed) {
+    constexpr std::size_t mostRereadRows = 64;
+    std::set<std::int64_t> written;
+    for (const auto& change : changes) {
+        if (change.table != "orderables") continue;
+        written.insert(change.rowid);
+        if (written.size() > mostRereadRows) return std::nullopt;
+    }
+    if (written.empty()) return kept;
+    std::string marks;
+    db::SqlArgs args;
+    for (const auto rowid : written) {
+        marks += marks.empty() ? "?" : ", ?";
+        args.emplace_back(rowid);
+    }
+    auto fresh = orderLineRowsOf(
+        executor.runSelect("SELECT *, rowid AS \"__rowid\" FROM \"orderables\" WHERE rowid IN (" + marks + ")", args));
+    const db::Rows order = executor.runSelect("SELECT rowid FROM \"orderables\" WHERE " + orderLinesWhere(withTrashed) +
+                                                  " ORDER BY \"created_at\" ASC, rowid ASC",
+                                              {orderId});
+    std::map<std::int64_t, std::size_t> keptAt;
+    for (std::size_t i = 0; i < kept.rowids.size(); ++i) keptAt.emplace(kept.rowids[i], i);
+    KeptOrderLines out;
+    out.lines.reserve(order.size());
+    out.rowids.reserve(order.size());
+    for (const auto& row : order.values) {
+        const std::int64_t rowid = db::readInteger(row.at(0));
+        if (auto found = fresh.find(rowid); found != fresh.end()) {
+            out.lines.push_back(std::move(found->second));
+        } else if (auto at = keptAt.find(rowid); at != keptAt.end() && !written.contains(rowid)) {
+            out.lines.push_back(kept.lines[at->second]);
+        } else {
+            return std::nullopt;  // a line neither kept nor written: read them all
+        }
+        out.rowids.push_back(rowid);
+    }
+    return out;
+}
+
+}  // namespace
+
 // Several steps of one edit read the sale's lines with nothing changed in between but the
-// order's own row: the read is kept while the data it looks at stands still.
+// order's own row, or with only a line or two written: the read is kept, and brought up to
+// date from the rows written since rather than read again.
 std::vector<OrderableModel> PrimaryOrderableDataProvider::getOrderablesByOrderId(db::Executor& executor, const std::string& orderId, bool withTrashed) const {
     static const std::vector<std::string_view> notRead{"orders", "sync_outbox"};
-    return db::memoisedRead<std::vector<OrderableModel>>(
+    if (!executor.readMemo()) return lineModelsOf<OrderablesDao>(OrderablesDao::getByOrderId(executor, orderId, withTrashed));
+    const auto kept = db::memoisedRefreshed<KeptOrderLines>(
         executor, fmt::format("order lines\n{}\n{}\n{}", fmt::ptr(this), withTrashed, orderId),
-        [&](db::Executor& ex) { return lineModelsOf<OrderablesDao>(OrderablesDao::getByOrderId(ex, orderId, withTrashed)); },
+        [&](db::Executor& ex) { return readOrderLines(ex, orderId, withTrashed); },
+        [&](db::Executor& ex, const KeptOrderLines& before, const std::vector<db::RowChange>& changes) {
+            return refreshOrderLines(ex, before, changes, orderId, withTrashed);
+        },
         notRead);
+    return kept->lines;
 }
 
 std::vector<OrderableModel> PrimaryOrderableDataProvider::getOrderablesByParentOrderableId(db::Executor& executor, const std::string& parentId) const {
