@@ -40,9 +40,9 @@ std::string LogInterceptor::truncateStatement(const std::string& text) {
     return out;
 }
 
-template <typename F>
-auto LogInterceptor::logOperation(const std::string& label, std::string description, std::optional<SqlArgs> args,
-                                  F&& run) -> decltype(run()) {
+template <typename Describe, typename Entry, typename F>
+auto LogInterceptor::logOperation(const std::string& label, Describe&& describe, Entry&& entry, F&& run)
+    -> decltype(run()) {
     const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<QuerySpan> span;
     if (_spans) {
@@ -51,22 +51,17 @@ auto LogInterceptor::logOperation(const std::string& label, std::string descript
             if (span && !span->finished()) {
                 span->setData("db.system", "sqlite");
                 span->setData("db.operation", label);
-                span->setData("db.statement", truncateStatement(description));
+                span->setData("db.statement", truncateStatement(describe()));
             }
         } catch (...) {
             span.reset();
         }
     }
-    // Runs once, after the statement: the record takes the description and arguments over
-    // (every statement of every job passes here, so nothing is copied that can be moved).
+    // Runs once, after the statement. The entry writes its texts where it is read: every
+    // statement of every job passes here.
     auto log = [&] {
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
         if (!_sink) return;
-        std::string message;
-        message.reserve(label.size() + 2 + description.size());
-        message.append(label).append(": ").append(description);
-        _sink(DatabaseTalkerLog(std::move(message), label, std::move(description), std::move(args), elapsed));
+        _sink(entry(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)));
     };
     auto endSpan = [&](const char* status, std::exception_ptr error) {
         if (!span) return;
@@ -96,15 +91,25 @@ auto LogInterceptor::logOperation(const std::string& label, std::string descript
 }
 
 template <typename F>
+auto LogInterceptor::logOperation(const std::string& label, const std::string& description, F&& run)
+    -> decltype(run()) {
+    return logOperation(
+        label, [&] { return description; },
+        [&](std::chrono::microseconds elapsed) {
+            return DatabaseTalkerLog(label + ": " + description, label, description, std::nullopt, elapsed);
+        },
+        std::forward<F>(run));
+}
+
+template <typename F>
 auto LogInterceptor::logQuery(const std::string& label, const std::string& sql, const SqlArgs& args, F&& run)
     -> decltype(run()) {
-    std::optional<SqlArgs> logged;
-    if (_sink || _spans) logged = hidesArgs(sql, args) ? SqlArgs(args.size(), SqlValue(std::string(redacted))) : args;
-    std::string argsText = logged ? sqlArgsText(*logged) : std::string();
-    std::string description;
-    description.reserve(sql.size() + 9 + argsText.size() + 1);
-    description.append(sql).append(" (Args: ").append(argsText).append(")");
-    return logOperation(label, std::move(description), std::move(logged), std::forward<F>(run));
+    const bool hide = (_sink || _spans) && hidesArgs(sql, args);
+    const auto shown = [&] { return hide ? SqlArgs(args.size(), SqlValue(std::string(redacted))) : args; };
+    return logOperation(
+        label, [&] { return sql + " (Args: " + sqlArgsText(shown()) + ")"; },
+        [&](std::chrono::microseconds elapsed) { return DatabaseTalkerLog::ofStatement(label, sql, shown(), elapsed); },
+        std::forward<F>(run));
 }
 
 Rows LogInterceptor::runSelect(Executor& next, const std::string& sql, const SqlArgs& args) {
@@ -123,7 +128,7 @@ void LogInterceptor::runCustom(Executor& next, const std::string& sql, const Sql
     logQuery("CUSTOM", sql, args, [&] { next.runCustom(sql, args); });
 }
 void LogInterceptor::runBatched(Executor& next, const Batch& batch) {
-    logOperation("BATCHED", "Statements (Count: " + std::to_string(batch.statements.size()) + ")", std::nullopt,
+    logOperation("BATCHED", "Statements (Count: " + std::to_string(batch.statements.size()) + ")",
                  [&] { next.runBatched(batch); });
 }
 std::unique_ptr<TransactionExecutor> LogInterceptor::beginTransaction(Executor& next) {
@@ -131,10 +136,10 @@ std::unique_ptr<TransactionExecutor> LogInterceptor::beginTransaction(Executor& 
     return next.beginTransaction();
 }
 void LogInterceptor::commitTransaction(TransactionExecutor& next) {
-    logOperation("COMMIT", "Transaction commit", std::nullopt, [&] { next.commit(); });
+    logOperation("COMMIT", "Transaction commit", [&] { next.commit(); });
 }
 void LogInterceptor::rollbackTransaction(TransactionExecutor& next) {
-    logOperation("ROLLBACK", "Transaction rollback", std::nullopt, [&] { next.rollback(); });
+    logOperation("ROLLBACK", "Transaction rollback", [&] { next.rollback(); });
 }
 
 }  // namespace brelo::db

@@ -57,9 +57,11 @@ public:
     static const std::vector<std::string>& hiddenTables();
 
 private:
+    // `describe()` gives the statement's text for a span, `entry(elapsed)` its log entry.
+    template <typename Describe, typename Entry, typename F>
+    auto logOperation(const std::string& label, Describe&& describe, Entry&& entry, F&& run) -> decltype(run());
     template <typename F>
-    auto logOperation(const std::string& label, std::string description, std::optional<SqlArgs> args, F&& run)
-        -> decltype(run());
+    auto logOperation(const std::string& label, const std::string& description, F&& run) -> decltype(run());
     template <typename F>
     auto logQuery(const std::string& label, const std::string& sql, const SqlArgs& args, F&& run) -> decltype(run());
 

@@ -11,6 +11,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 class FakeSpan final : public QuerySpan {
@@ -88,6 +89,22 @@ TEST_F(LogInterceptorTest, LogsEachStatementWithItsDurationAndDescription) {
     EXPECT_EQ(entries[1].statement(), "INSERT INTO plain (k) VALUES (?) (Args: [a])");
     EXPECT_EQ(entries[1].key(), "database");
     EXPECT_EQ(entries[1].title(), "Database");
+}
+
+// The entry keeps the statement as it ran and writes its texts where it is read; the
+// arguments of a hidden table stay out of it either way.
+TEST_F(LogInterceptorTest, AnEntryReadElsewhereShowsWhatRanWithHiddenArgumentsRedacted) {
+    auto& ex = chain();
+    ex.runSelect("SELECT * FROM plain WHERE k = ?", {std::string("visible")});
+    EXPECT_THROW(ex.runSelect("SELECT * FROM users WHERE email = ?", {std::string("a@b.c")}), SqliteException);
+    ASSERT_EQ(entries.size(), 2u);
+    const auto moved = std::move(entries);
+    EXPECT_EQ(moved[0].statement(), "SELECT * FROM plain WHERE k = ? (Args: [visible])");
+    EXPECT_THAT(moved[0].message(), HasSubstr(" :: SELECT: SELECT * FROM plain WHERE k = ? (Args: [visible])"));
+    EXPECT_EQ(moved[1].statement(), "SELECT * FROM users WHERE email = ? (Args: [[REDACTED]])");
+    EXPECT_THAT(moved[1].message(), Not(HasSubstr("a@b.c")));
+    ASSERT_TRUE(moved[1].args());
+    EXPECT_EQ(sqlArgsText(*moved[1].args()), "[[REDACTED]]");
 }
 
 TEST_F(LogInterceptorTest, AFailingStatementIsLoggedAndItsErrorReachesTheCaller) {

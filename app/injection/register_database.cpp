@@ -8,9 +8,12 @@
 #include "app/utils/error_report_sink.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace brelo {
@@ -18,39 +21,56 @@ namespace brelo {
 namespace {
 
 // Hands the statement log to the logger on the GUI thread in batches: the database thread
-// appends, and one queued call logs whatever has gathered by the time it runs, in order. A
-// sale's edit runs a few hundred statements; one queued call each kept the GUI thread busy.
+// appends the entries as they are, and the GUI thread, a moment after the first of a batch,
+// writes their texts and logs them in order. A sale's edit runs a few hundred statements;
+// one queued call (and one wake-up of the GUI thread) each kept both threads busy.
 class StatementLogRelay : public std::enable_shared_from_this<StatementLogRelay> {
 public:
+    // How long the entries of one batch gather before they are logged.
+    static constexpr std::chrono::milliseconds gathering{50};
+
     StatementLogRelay(std::shared_ptr<AppLogger> logger, QObject* guiThread)
         : _logger(std::move(logger)), _guiThread(guiThread) {}
 
-    void push(LogRecord record) {
-        bool first = false;
+    void push(db::DatabaseTalkerLog entry) {
+        bool schedule = false;
         {
             const std::lock_guard<std::mutex> lock(_mutex);
-            first = _pending.empty();
-            _pending.push_back(std::move(record));
+            _pending.push_back(std::move(entry));
+            schedule = !std::exchange(_scheduled, true);
         }
-        if (!first) return;
+        if (!schedule) return;
         QMetaObject::invokeMethod(
-            _guiThread, [self = shared_from_this()] { self->drain(); }, Qt::QueuedConnection);
+            _guiThread,
+            [self = shared_from_this()] {
+                QTimer::singleShot(gathering, self->_guiThread, [self] { self->drain(); });
+            },
+            Qt::QueuedConnection);
     }
 
 private:
     void drain() {
-        std::vector<LogRecord> batch;
+        std::vector<db::DatabaseTalkerLog> batch;
         {
             const std::lock_guard<std::mutex> lock(_mutex);
             batch.swap(_pending);
+            _scheduled = false;
         }
-        for (auto& record : batch) _logger->log(std::move(record));
+        for (const auto& entry : batch) {
+            LogRecord record;
+            record.key = entry.key();
+            record.title = entry.title();
+            record.level = LogLevel::debug;
+            record.message = entry.message();
+            _logger->log(std::move(record));
+        }
     }
 
     std::shared_ptr<AppLogger> _logger;
     QObject* _guiThread;
     std::mutex _mutex;
-    std::vector<LogRecord> _pending;
+    std::vector<db::DatabaseTalkerLog> _pending;
+    bool _scheduled = false;
 };
 
 }  // namespace
@@ -61,14 +81,8 @@ QCoro::Task<std::shared_ptr<AppDatabase>> DatabaseModule::provideLocalDb(Service
     // Statements go to the in-app log's "database" channel. The statement log runs on the
     // database thread; the record is handed to the logger on the GUI thread.
     auto relay = std::make_shared<StatementLogRelay>(logger, QCoreApplication::instance());
-    auto statementLog = std::make_shared<db::LogInterceptor>([relay](const db::DatabaseTalkerLog& entry) {
-        LogRecord record;
-        record.key = entry.key();
-        record.title = entry.title();
-        record.level = LogLevel::debug;
-        record.message = entry.message();
-        relay->push(std::move(record));
-    });
+    auto statementLog = std::make_shared<db::LogInterceptor>(
+        [relay](db::DatabaseTalkerLog entry) { relay->push(std::move(entry)); });
     // Both are read on the GUI thread as each job is sent, never on the database thread.
     OutboxResolvers resolvers;
     resolvers.currentPosUserId = [&registry]() -> std::optional<std::string> {
