@@ -543,16 +543,12 @@ bool DiscountApplicationsWriter::rewriteInPlace(db::Executor& executor, const Sc
         const std::set<std::string> paid = job.paidAmong(named);
         std::erase_if(entries, [&](const auto& entry) { return paid.contains(entry.first); });
 
-        std::map<std::string, OrderableModel> lines;
-        const auto indexLines = [&lines](const std::vector<OrderableModel>& read) {
-            for (const auto& line : read) {
-                if (line.id && !line.deletedAt) lines.emplace(*line.id, line);
-            }
-        };
-        if (orderLines) {
-            indexLines(*orderLines);
-        } else {
-            indexLines(job.orderables().getOrderablesByOrderId(tx, request.orderId(), false));
+        // The live lines by id, pointing into the given or read lines (not copied).
+        std::vector<OrderableModel> readLines;
+        if (!orderLines) readLines = job.orderables().getOrderablesByOrderId(tx, request.orderId(), false);
+        std::map<std::string, const OrderableModel*> lines;
+        for (const auto& line : orderLines ? *orderLines : readLines) {
+            if (line.id && !line.deletedAt) lines.emplace(*line.id, &line);
         }
 
         // What the fresh write would store on each line, the membership's own share aside;
@@ -568,7 +564,7 @@ bool DiscountApplicationsWriter::rewriteInPlace(db::Executor& executor, const Sc
             const auto line = lines.find(id);
             std::int64_t amount = requested;
             if (line != lines.end()) {
-                const std::int64_t cap = job.capOf(line->second);
+                const std::int64_t cap = job.capOf(*line->second);
                 amount = cap <= 0 ? 0 : preservedShare(requested, cap, 0);
             }
             total += amount;
@@ -599,8 +595,8 @@ bool DiscountApplicationsWriter::rewriteInPlace(db::Executor& executor, const Sc
         for (const auto& [id, amount] : entries) {
             const auto line = lines.find(id);
             if (changing.contains(id) || line == lines.end()) continue;
-            if (line->second.discountType == DiscountTypeEnum::buyXGetY) continue;
-            if (!DiscountWriterJob::holds(line->second, job.summaryOf(line->second, records[id]))) stale.push_back(id);
+            if (line->second->discountType == DiscountTypeEnum::buyXGetY) continue;
+            if (!DiscountWriterJob::holds(*line->second, job.summaryOf(*line->second, records[id]))) stale.push_back(id);
         }
 
         const std::int64_t now = job.now();
@@ -637,7 +633,7 @@ bool DiscountApplicationsWriter::rewriteInPlace(db::Executor& executor, const Sc
         for (const auto& change : changes) stale.push_back(change.lineId);
         for (const auto& id : stale) {
             const auto line = lines.find(id);
-            job.recomputeSummary(id, paid, line == lines.end() ? std::nullopt : std::optional<OrderableModel>(line->second));
+            job.recomputeSummary(id, paid, line == lines.end() ? std::nullopt : std::optional<OrderableModel>(*line->second));
         }
         return true;
     });
