@@ -254,21 +254,30 @@ private:
 };
 
 // The statement's column names. A cached statement keeps the list of its last run and hands
-// it out again while every name is unchanged (a schema change re-prepares the statement, and
-// `SELECT *` may then answer other columns).
+// it out again while the statement has not been prepared again since (a schema change
+// re-prepares it, and `SELECT *` may then answer other columns) and every name is unchanged;
+// names are compared only after such a re-preparation.
 std::shared_ptr<const std::vector<std::string>> Connection::columnNames(sqlite3_stmt* statement, int count,
                                                                         CachedStatement* entry) {
+    const int prepared = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
     if (entry && entry->columns && entry->columns->size() == static_cast<std::size_t>(count)) {
+        if (entry->prepared == prepared) return entry->columns;
         bool same = true;
         for (int i = 0; i < count && same; ++i) {
             same = (*entry->columns)[static_cast<std::size_t>(i)] == sqlite3_column_name(statement, i);
         }
-        if (same) return entry->columns;
+        if (same) {
+            entry->prepared = prepared;
+            return entry->columns;
+        }
     }
     auto columns = std::make_shared<std::vector<std::string>>();
     columns->reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) columns->emplace_back(sqlite3_column_name(statement, i));
-    if (entry) entry->columns = columns;
+    if (entry) {
+        entry->columns = columns;
+        entry->prepared = prepared;
+    }
     return columns;
 }
 
@@ -334,6 +343,15 @@ void Connection::onRowChange(void* self, int operation, const char* /*database*/
     ++connection._logged;
 }
 
+// "PRAGMA data_version", stepped on its cached statement without building a result: every
+// kept read asks it.
+std::int64_t Connection::othersDataVersion() {
+    static const std::string sql = "PRAGMA data_version";
+    Statement statement(*this, sql, {}, /*cache=*/true);
+    if (!statement.get() || !statement.step()) throw SqliteException(SQLITE_ERROR, "PRAGMA data_version answered nothing");
+    return sqlite3_column_int64(statement.get(), 0);
+}
+
 std::optional<std::vector<RowChange>> Connection::rowChangesSince(const DataVersion& version) {
     if (!_db || version.connection != _openNumber || version.rollbacks != _rollbacks) return std::nullopt;
     if (version.logged > _logged || _logged - version.logged > rowChangeLogSize) return std::nullopt;
@@ -342,8 +360,7 @@ std::optional<std::vector<RowChange>> Connection::rowChangesSince(const DataVers
     const std::uint64_t count = _logged - version.logged;
     if (sqlite3_total_changes64(_db) - version.total != static_cast<std::int64_t>(count)) return std::nullopt;
     // Nor may another connection have committed since.
-    const Rows others = select("PRAGMA data_version", {});
-    if (std::get<std::int64_t>(others.values.at(0).at(0)) != version.others) return std::nullopt;
+    if (othersDataVersion() != version.others) return std::nullopt;
     std::vector<RowChange> out;
     out.reserve(count);
     for (std::uint64_t n = version.logged; n < _logged; ++n) {
@@ -361,11 +378,11 @@ DataVersion Connection::dataVersion(const std::vector<std::string_view>& ignorin
     }
     // The pragma runs as a statement: it looks at the file, so a commit by another
     // connection is seen even before this one has read anything since.
-    const Rows others = select("PRAGMA data_version", {});
+    const std::int64_t others = othersDataVersion();
     return DataVersion{.connection = _openNumber,
                        .changes = changes,
                        .rollbacks = _rollbacks,
-                       .others = std::get<std::int64_t>(others.values.at(0).at(0)),
+                       .others = others,
                        .logged = _logged,
                        .total = sqlite3_total_changes64(_db)};
 }

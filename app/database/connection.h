@@ -84,6 +84,7 @@ private:
     struct CachedStatement {
         sqlite3_stmt* statement = nullptr;
         std::shared_ptr<const std::vector<std::string>> columns;
+        int prepared = -1;  // the statement's re-preparation count when `columns` was checked
     };
     // `entry` is set to the cache slot of a cached statement (null for an owned one).
     sqlite3_stmt* prepare(const std::string& sql, bool cache, bool& owned, CachedStatement*& entry);
@@ -91,6 +92,7 @@ private:
                                                                        CachedStatement* entry);
     [[noreturn]] void fail(int code, const std::string& context) const;
     void runSetUp(const std::vector<std::string>& statements);
+    std::int64_t othersDataVersion();
 
     std::string _path;
     std::chrono::milliseconds _busyTimeout;

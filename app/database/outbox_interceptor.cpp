@@ -103,11 +103,49 @@ Json valueJson(const SqlValue& value) {
     return nullptr;
 }
 
+// `text` as a JSON string, as the JSON library writes it: plain printable ASCII is copied as
+// it is, anything else is left to the library (its escapes, and its refusal of text that is
+// not UTF-8).
+void appendJsonString(std::string& out, const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += Json(text).dump();
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+// The row as the payload of its outbox entry: a JSON object of its columns in their order
+// (a row of "SELECT *", so no name comes twice). Written directly, as the JSON library would
+// write it: every write of a synchronised row makes one.
 std::string rowJson(const Rows& rows, std::size_t row) {
-    Json object = Json::object();
     const auto& columns = *rows.columns;
-    for (std::size_t i = 0; i < columns.size(); ++i) object[columns[i]] = valueJson(rows.values[row][i]);
-    return object.dump();
+    const auto& values = rows.values[row];
+    std::string out;
+    out.reserve(columns.size() * 24);
+    out += '{';
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) out += ',';
+        appendJsonString(out, columns[i]);
+        out += ':';
+        const SqlValue& value = values[i];
+        if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+            out += std::to_string(*integer);
+        } else if (const auto* text = std::get_if<std::string>(&value)) {
+            appendJsonString(out, *text);
+        } else if (isNull(value)) {
+            out += "null";
+        } else {
+            out += valueJson(value).dump();
+        }
+    }
+    out += '}';
+    return out;
 }
 
 std::string deletePayload(const std::string& id) { return Json{{"id", id}}.dump(); }

@@ -13,6 +13,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 namespace brelo::db {
@@ -213,6 +216,49 @@ INSTANTIATE_TEST_SUITE_P(
                  {"c"}, {}},
         TextCase{"custom_statement", Op::Custom, R"(DELETE FROM "menu_taxons")", {}, {}}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+// The payload of a written row is the JSON the JSON library writes for its columns in order:
+// escapes, text beyond ASCII, large and negative numbers alike; text that is not UTF-8 gives
+// the empty payload the library's refusal leads to.
+TEST_F(OutboxTest, APayloadIsTheRowAsTheJsonLibraryWritesIt) {
+    wait(db->write([](Executor& ex) {
+        ex.runInsert(R"(INSERT INTO "menus" ("id", "name") VALUES (?, ?))", {"mj", "start"});
+    }));
+    const std::vector<std::pair<std::string, std::int64_t>> cases{
+        {"Lunch", 3},
+        {"Say \"hi\" \\ back", -9'007'199'254'740'993},
+        {"tab\tline\nbell\x01 end\x7f", 0},
+        {"Caf\xc3\xa9 \xe2\x98\x95 \xf0\x9f\x8d\x94", std::numeric_limits<std::int64_t>::min()},
+        {"bad \xff byte", 1},
+    };
+    for (const auto& [name, location] : cases) {
+        SCOPED_TRACE(name);
+        const auto before = outboxRows().size();
+        wait(db->write([&](Executor& ex) {
+            ex.runUpdate(R"(UPDATE "menus" SET "name" = ?, "location_id" = ? WHERE "id" = ?)", {name, location, "mj"});
+        }));
+        const auto rows = outboxRows();
+        ASSERT_EQ(rows.size(), before + 1);
+        // What the library writes for the stored row, columns in order.
+        const std::string expected = wait(db->read([](Executor& ex) {
+            const Rows stored = ex.runSelect(R"(SELECT * FROM "menus" WHERE "id" = 'mj')", {});
+            nlohmann::ordered_json object = nlohmann::ordered_json::object();
+            for (std::size_t i = 0; i < stored.columns->size(); ++i) {
+                const SqlValue& value = stored.values[0][i];
+                nlohmann::ordered_json& slot = object[(*stored.columns)[i]];
+                if (const auto* integer = std::get_if<std::int64_t>(&value)) slot = *integer;
+                else if (const auto* text = std::get_if<std::string>(&value)) slot = *text;
+                else slot = nullptr;
+            }
+            try {
+                return object.dump();
+            } catch (const nlohmann::json::exception&) {
+                return std::string("{}");
+            }
+        }));
+        EXPECT_EQ(rows.back().payload, expected);
+    }
+}
 
 TEST_F(OutboxTest, AnUpdateResolvedBeforeItShowsTheRowsAfterIt) {
     auto task = db->write([](Executor& ex) {
