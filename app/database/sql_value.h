@@ -61,7 +61,7 @@ struct Rows {
     template <typename NameAt>
     int layoutOffset(const void* layout, std::string_view prefix, std::size_t count, NameAt&& nameAt) const {
         for (const auto& kept : _layouts) {
-            if (kept.layout == layout && kept.columns == columns.get() && kept.prefix == prefix) return kept.offset;
+            if (kept.layout == layout && kept.columns == columns && kept.prefix == prefix) return kept.offset;
         }
         const auto& names = *columns;
         const auto at = [&](std::size_t position, std::string_view name) {
@@ -95,7 +95,7 @@ struct Rows {
             }
         }
         if (_layouts.size() >= 4) _layouts.erase(_layouts.begin());
-        _layouts.push_back({layout, columns.get(), std::string(prefix), offset});
+        _layouts.push_back({layout, columns, std::string(prefix), offset});
         return offset;
     }
 
@@ -104,7 +104,8 @@ private:
     mutable std::shared_ptr<const ColumnPositions> _positions;
     struct Layout {
         const void* layout;
-        const void* columns;
+        // Held, so that a later column list can never take its place at the same address.
+        std::shared_ptr<const std::vector<std::string>> columns;
         std::string prefix;
         int offset;
     };

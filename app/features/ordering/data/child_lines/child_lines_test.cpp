@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <map>
 
@@ -55,7 +57,19 @@ protected:
             for (const auto& row : rows) provider->insertOrderable(ex, row);
         });
     }
-    OrderableModel stored(const std::string& id) { return *wait(lines->getOrderableById(id)); }
+    // The live line of the id (a line deleted since fails the test, not the read).
+    OrderableModel stored(const std::string& id) {
+        const auto line = wait(lines->getOrderableById(id));
+        if (!line) throw std::runtime_error("no live line " + id);
+        return *line;
+    }
+    // Whether the line of the id is stored deleted.
+    bool storedDeleted(const std::string& id) {
+        return run([id](db::Executor& ex) {
+            const auto rows = ex.runSelect("SELECT deleted_at IS NOT NULL FROM orderables WHERE id = ?", {id});
+            return !rows.empty() && db::readInteger(rows.values.at(0).at(0)) == 1;
+        });
+    }
     std::vector<OrderableModel> childrenOf(const std::string& parentId) {
         return wait(lines->getOrderablesByParentOrderableId(parentId));
     }
@@ -225,7 +239,7 @@ TEST_F(ChildLinesRegistryTest, RemovingASubtreeReturnsDescendantsBeforeTheirPare
     EXPECT_LT(at("msg"), 3);
     EXPECT_TRUE(childrenOf("main").empty());
     EXPECT_FALSE(stored("main").deletedAt) << "the line itself stays";
-    EXPECT_TRUE(stored("addonFee").deletedAt);
+    EXPECT_TRUE(storedDeleted("addonFee"));
 }
 
 // ---- production messages -----------------------------------------------------------------------
