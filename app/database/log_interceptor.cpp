@@ -15,19 +15,17 @@ const std::vector<std::string>& LogInterceptor::hiddenTables() {
 LogInterceptor::LogInterceptor(DatabaseLogSink sink, QuerySpanFactory spans)
     : _sink(std::move(sink)), _spans(std::move(spans)) {}
 
-bool LogInterceptor::hidesArgs(const std::string& sql, const SqlArgs& args) {
-    if (args.empty()) return false;
-    for (const auto& table : hiddenTables()) {
-        if (sql.find(table) != std::string::npos) return true;
-        for (const auto& arg : args) {
-            if (auto* text = std::get_if<std::string>(&arg); text && *text == table) return true;
-        }
-    }
-    return false;
-}
-
 SqlArgs LogInterceptor::argsForLog(const std::string& sql, const SqlArgs& args) {
-    if (!hidesArgs(sql, args)) return args;
+    const auto hides = [&] {
+        for (const auto& table : hiddenTables()) {
+            if (sql.find(table) != std::string::npos) return true;
+            for (const auto& arg : args) {
+                if (auto* text = std::get_if<std::string>(&arg); text && *text == table) return true;
+            }
+        }
+        return false;
+    };
+    if (args.empty() || !hides()) return args;
     return SqlArgs(args.size(), SqlValue(std::string(redacted)));
 }
 
@@ -104,8 +102,8 @@ auto LogInterceptor::logOperation(const std::string& label, const std::string& d
 template <typename F>
 auto LogInterceptor::logQuery(const std::string& label, const std::string& sql, const SqlArgs& args, F&& run)
     -> decltype(run()) {
-    const bool hide = (_sink || _spans) && hidesArgs(sql, args);
-    const auto shown = [&] { return hide ? SqlArgs(args.size(), SqlValue(std::string(redacted))) : args; };
+    // Only asked for when there is a sink or a span to give the arguments to.
+    const auto shown = [&] { return argsForLog(sql, args); };
     return logOperation(
         label, [&] { return sql + " (Args: " + sqlArgsText(shown()) + ")"; },
         [&](std::chrono::microseconds elapsed) { return DatabaseTalkerLog::ofStatement(label, sql, shown(), elapsed); },

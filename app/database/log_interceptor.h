@@ -4,7 +4,6 @@
 #include "app/database/executor.h"
 
 #include <functional>
-#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,8 +49,6 @@ public:
 
     // Every argument replaced when the statement touches a hidden table.
     static SqlArgs argsForLog(const std::string& sql, const SqlArgs& args);
-    // Whether the statement touches a hidden table (its arguments are then not logged).
-    static bool hidesArgs(const std::string& sql, const SqlArgs& args);
     static std::string truncateStatement(const std::string& text);
     // The tables whose statement arguments are never logged.
     static const std::vector<std::string>& hiddenTables();
