@@ -141,28 +141,25 @@ std::string orderLinesWhere(bool withTrashed) {
     return withTrashed ? "\"order_id\" = ?1" : "\"order_id\" = ?1 AND \"deleted_at\" IS NULL";
 }
 
-// The full rows of a select of "*, rowid", by row id.
-std::map<std::int64_t, OrderableModel> orderLineRowsOf(const db::Rows& rows, std::vector<std::int64_t>* order = nullptr) {
-    std::map<std::int64_t, OrderableModel> out;
+// The lines of a select of "*, rowid", in its order.
+KeptOrderLines orderLineRowsOf(const db::Rows& rows) {
     const int rowidColumn = rows.columnIndex("__rowid");
     if (rowidColumn < 0) throw std::logic_error("The order lines were read without their row ids");
+    KeptOrderLines out;
+    out.lines.reserve(rows.size());
+    out.rowids.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::int64_t rowid = db::readInteger(rows.values[i][static_cast<std::size_t>(rowidColumn)]);
-        if (order) order->push_back(rowid);
-        out.insert_or_assign(rowid, OrderableModel::fromOrderable(db::OrderablesTable::map(db::RowView(rows, i))));
+        out.rowids.push_back(db::readInteger(rows.values[i][static_cast<std::size_t>(rowidColumn)]));
+        out.lines.push_back(OrderableModel::fromOrderable(db::OrderablesTable::map(db::RowView(rows, i))));
     }
     return out;
 }
 
 KeptOrderLines readOrderLines(db::Executor& executor, const std::string& orderId, bool withTrashed) {
-    const db::Rows rows = executor.runSelect("SELECT *, rowid AS \"__rowid\" FROM \"orderables\" WHERE " +
-                                                 orderLinesWhere(withTrashed) + " ORDER BY \"created_at\" ASC, rowid ASC",
-                                             {orderId});
-    KeptOrderLines out;
-    auto byRowid = orderLineRowsOf(rows, &out.rowids);
-    out.lines.reserve(out.rowids.size());
-    for (const auto rowid : out.rowids) out.lines.push_back(std::move(byRowid.at(rowid)));
-    return out;
+    return orderLineRowsOf(executor.runSelect("SELECT *, rowid AS \"__rowid\" FROM \"orderables\" WHERE " +
+                                                  orderLinesWhere(withTrashed) +
+                                                  " ORDER BY \"created_at\" ASC, rowid ASC",
+                                              {orderId}));
 }
 
 // The kept lines brought up to date with the rows written since: only the written rows are
@@ -184,8 +181,10 @@ std::optional<KeptOrderLines> refreshOrderLines(db::Executor& executor, const Ke
         marks += marks.empty() ? "?" : ", ?";
         args.emplace_back(rowid);
     }
-    auto fresh = orderLineRowsOf(
+    KeptOrderLines rewritten = orderLineRowsOf(
         executor.runSelect("SELECT *, rowid AS \"__rowid\" FROM \"orderables\" WHERE rowid IN (" + marks + ")", args));
+    std::map<std::int64_t, OrderableModel> fresh;
+    for (std::size_t i = 0; i < rewritten.rowids.size(); ++i) fresh.emplace(rewritten.rowids[i], std::move(rewritten.lines[i]));
     const db::Rows order = executor.runSelect("SELECT rowid FROM \"orderables\" WHERE " + orderLinesWhere(withTrashed) +
                                                   " ORDER BY \"created_at\" ASC, rowid ASC",
                                               {orderId});
