@@ -42,6 +42,19 @@ void VatCacheState::load(std::vector<VatModel> vats) {
     _all = std::move(vats);
     _byId = std::move(byId);
     _byCode = std::move(byCode);
+    _snapshot.reset();
+}
+
+std::shared_ptr<const VatCacheState> VatCacheState::snapshot() const {
+    if (!_snapshot) {
+        auto copy = std::make_shared<VatCacheState>(nullptr, nullptr);
+        copy->_all = _all;
+        copy->_byId = _byId;
+        copy->_byCode = _byCode;
+        copy->_loaded = _loaded;
+        _snapshot = std::move(copy);
+    }
+    return _snapshot;
 }
 
 std::optional<VatModel> VatCacheState::getById(std::int64_t id) const {

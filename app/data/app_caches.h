@@ -52,6 +52,9 @@ public:
     // The rate applied to tips.
     std::optional<VatModel> getByCode() const;
     bool isLoaded() const { return _loaded; }
+    // The rates as they stand now, detached from the table: for a database job that needs
+    // them on its own thread. Kept until the next load, so a job per edit copies nothing.
+    std::shared_ptr<const VatCacheState> snapshot() const;
 
 private:
     void load(std::vector<VatModel> vats);
@@ -64,6 +67,7 @@ private:
     std::set<std::int64_t> _reportedMissing;
     std::optional<int> _watch;
     bool _loaded = false;
+    mutable std::shared_ptr<const VatCacheState> _snapshot;
 };
 
 class MeasurementUnitDataProvider : public WatchedList<MeasurementUnit> {

@@ -43,7 +43,7 @@ class WholeTillFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Environment::loadFromText("DOMAIN=brelo.example\nSCHEME=https://\n");
-        qputenv("XDG_DATA_HOME", _data.path().toUtf8());
+        qputenv("XDG_DATA_HOME", dataFolder().toUtf8());
         StartupServices services;
         services.log = log;
         services.preferences = std::make_shared<MemoryKeyValueStore>();
@@ -69,6 +69,10 @@ protected:
         Environment::unload();
         qunsetenv("XDG_DATA_HOME");
     }
+
+    // The folder the till keeps its files in (its database among them): one of the test's own
+    // unless a test names another.
+    virtual QString dataFolder() const { return _data.path(); }
 
     // A state machine of the registry whose states, published orders and failures the test
     // reads from `states`, `published` and `errors`; closed at the end of the test.

@@ -89,16 +89,24 @@ struct ReconcileBxgyApplicationsUseCase::Run {
 ReconcileBxgyApplicationsUseCase::ReconcileBxgyApplicationsUseCase(Collaborators collaborators)
     : _c(std::move(collaborators)) {}
 
+namespace {
+
+// One reconciliation as one transaction: the offers, and the order's totals when they changed.
+bool reconcileBxgyAndStoreTotals(db::Executor& executor, const ReconcileBxgyApplicationsUseCase* useCase,
+                                 const ReconcileBxgyApplicationsUseCase::RunInputs& inputs,
+                                 const OrderTotalsStore& totals) {
+    const bool changed = useCase->runIn(executor, inputs);
+    if (changed) totals.storeByIdIn(executor, inputs.orderId);
+    return changed;
+}
+
+}  // namespace
+
 QCoro::Task<void> ReconcileBxgyApplicationsUseCase::call(std::string orderId) const {
     auto inputs = co_await prepare(orderId);
-    auto task = _c.database->transaction(db::WriteContext{}, [this, inputs = std::move(inputs)](db::Executor& executor) {
-        return runIn(executor, inputs);
-    });
-    const bool changed = co_await std::move(task);
-    if (changed) {
-        auto totals = _c.totals->callByOrderId(orderId);
-        co_await std::move(totals);
-    }
+    auto task = _c.database->transaction(db::WriteContext{}, &reconcileBxgyAndStoreTotals, this, std::move(inputs),
+                                         _c.totals->inJob());
+    co_await std::move(task);
 }
 
 QCoro::Task<ReconcileBxgyApplicationsUseCase::RunInputs> ReconcileBxgyApplicationsUseCase::prepare(

@@ -72,8 +72,8 @@ public:
 
     explicit ReconcileBxgyApplicationsUseCase(Collaborators collaborators);
 
-    // The one public operation: reconciles the order's offers; totals are recomputed after the
-    // commit when anything changed.
+    // The one public operation: reconciles the order's offers and, when anything changed,
+    // stores the order's totals in the same transaction.
     QCoro::Task<void> call(std::string orderId) const;
 
     QCoro::Task<RunInputs> prepare(std::string orderId) const;

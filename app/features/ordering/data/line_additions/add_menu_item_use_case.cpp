@@ -14,6 +14,7 @@
 #include "app/features/ordering/domain/line_additions/menu_item_repository.h"
 #include "app/features/ordering/domain/line_additions/order_line_quantity_cap.h"
 #include "app/features/ordering/domain/line_additions/price_choice_confirmer.h"
+#include "app/features/ordering/domain/line_additions/sale_changed_meanwhile.h"
 #include "app/features/ordering/domain/order_exceptions.h"
 #include "app/features/ordering/domain/quantities/measurement_unit_resolver.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
@@ -111,6 +112,69 @@ void writeMenuItemLines(db::Executor& tx, const OrderableDataProvider& lines, co
                                   write.posDeviceId);
 }
 
+// A menu item entering the sale, as one transaction: the order row when the sale was empty,
+// the lines, their messages and the line's own discount, the order's discounts it unsettles,
+// and the order's totals.
+struct MenuItemAddJob {
+    std::shared_ptr<const OrderableDataProvider> lines;
+    MenuItemLineWrite write;
+    std::optional<UpsertOrderUseCase::Prepared> orderRow;
+    std::vector<db::models::ProductionMessageModel> messages;
+    std::optional<db::CurrencyEnum> currency;
+    std::shared_ptr<const ManualLineDiscountSyncer::Job> discounts;
+    std::shared_ptr<const DiscountRemovalJob> clearing;
+    bool freeItem = false;
+    bool merge = false;
+    std::int64_t mergeBase = 0;  // the quantity the plan found on the line it merges into
+    CalculatedDiscountEntity priced;
+    std::optional<DiscountAttribution> attribution;
+    std::optional<OrderTotalsStore> totals;
+
+    struct Done {
+        UpsertedEmptyOrder opened;
+        OrderWithDetails stored;
+    };
+
+    // The line merged into must still be as the plan found it: live, unsent, at its quantity.
+    void checkMergeTarget(db::Executor& tx) const {
+        if (!merge) return;
+        const auto stored = lines->getOrderableById(tx, write.lineId);
+        if (stored && !stored->deletedAt && stored->quantity.value_or(0) == mergeBase &&
+            stored->isProcessed.value_or(0) != 1) {
+            return;
+        }
+        throw SaleChangedMeanwhile(totals->readByIdIn(tx, write.orderId));
+    }
+
+    UpsertedEmptyOrder writeLines(db::Executor& tx) const {
+        checkMergeTarget(tx);
+        UpsertedEmptyOrder opened;
+        if (orderRow) opened = orderRow->runIn(tx);
+        writeMenuItemLines(tx, *lines, write);
+        SyncProductionMessagesUseCase::callIn(tx, *lines, write.posDeviceId, currency, write.orderId,
+                                              write.lineId, messages);
+        if (!freeItem) {
+            if (merge) {
+                ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, priced, write.orderId, write.lineId);
+            } else {
+                ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, attribution, priced, write.orderId,
+                                                            write.lineId);
+            }
+        }
+        // The automatic discounts are worked out again by the caller.
+        ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, write.orderId);
+        // A merged line's price columns were rewritten without its discounts; bring them
+        // back from what its allocations still hold before the totals are stored.
+        if (merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, write.lineId);
+        return opened;
+    }
+
+    static Done run(db::Executor& tx, MenuItemAddJob job) {
+        UpsertedEmptyOrder opened = job.writeLines(tx);
+        return Done{std::move(opened), job.totals->storeByIdIn(tx, job.write.orderId)};
+    }
+};
+
 std::map<std::int64_t, VatModel> menuItemRatesById(VatCacheState& vats, const std::set<std::int64_t>& ids) {
     std::map<std::int64_t, VatModel> byId;
     for (auto& rate : vats.getByIds(std::vector<std::int64_t>(ids.begin(), ids.end()))) byId.emplace(rate.id, rate);
@@ -135,6 +199,23 @@ bool isEmptyMenuItemList(const std::optional<std::vector<T>>& list) {
 AddMenuItemUseCase::AddMenuItemUseCase(Collaborators collaborators) : _c(std::move(collaborators)) {}
 
 QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest request) {
+    for (int attempt = 1;; ++attempt) {
+        std::optional<OrderWithDetails> stored;
+        try {
+            auto adding = addOver(request);
+            co_return co_await std::move(adding);
+        } catch (SaleChangedMeanwhile& changed) {
+            if (attempt == SaleChangedMeanwhile::kPlanAttempts) {
+                _c.log->error(kFailureLog, std::current_exception());
+                throw;
+            }
+            stored = std::move(changed.sale);
+        }
+        request.orderWithDetails = std::move(*stored);
+    }
+}
+
+QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::addOver(const AddMenuItemRequest& request) {
     _c.saleGate->assertSaleAllowed();
     if (request.orderId.empty()) throw std::invalid_argument("orderId cannot be empty");
     if (request.menuItemId < 0) throw std::invalid_argument("menuItemId cannot be less than 0");
@@ -397,45 +478,32 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
         }
         const std::vector<db::models::ProductionMessageModel> messages =
             request.productionMessages.value_or(std::vector<db::models::ProductionMessageModel>{});
-        const auto currency = sale.order.totalCurrency;
-        const auto discounts = _c.manualDiscounts->prepare();
-        const auto clearing = _c.clearDiscounts->prepare();
-        const bool freeItem = priced.isFreeItemDiscountType;
         auto lines = _c.lines->orderablesDataSource();
-        auto writeTask = lines->runInTransaction([lines, write, orderRow, messages, currency, discounts, clearing,
-                                                  freeItem, merge, priced,
-                                                  attribution = request.attribution](db::Executor& tx) {
-            UpsertedEmptyOrder opened;
-            if (orderRow) opened = orderRow->runIn(tx);
-            writeMenuItemLines(tx, *lines, write);
-            SyncProductionMessagesUseCase::callIn(tx, *lines, write.posDeviceId, currency, write.orderId,
-                                                  write.lineId, messages);
-            if (!freeItem) {
-                if (merge) {
-                    ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, priced, write.orderId, write.lineId);
-                } else {
-                    ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, attribution, priced, write.orderId,
-                                                                write.lineId);
-                }
-            }
-            // The automatic discounts are worked out again by the caller.
-            ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, write.orderId);
-            // A merged line's price columns were rewritten without its discounts; bring them
-            // back from what its allocations still hold before the totals are stored.
-            if (merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, write.lineId);
-            return opened;
-        });
-        const UpsertedEmptyOrder opened = co_await std::move(writeTask);
-        if (orderRow) {
-            auto report = _c.upsertOrder->afterCommit(*orderRow, opened);
+        MenuItemAddJob job{.lines = lines,
+                           .write = std::move(write),
+                           .orderRow = std::move(orderRow),
+                           .messages = messages,
+                           .currency = sale.order.totalCurrency,
+                           .discounts = _c.manualDiscounts->prepare(),
+                           .clearing = _c.clearDiscounts->prepare(),
+                           .freeItem = priced.isFreeItemDiscountType,
+                           .merge = merge,
+                           .mergeBase = merge ? last->quantity.value_or(0) : 0,
+                           .priced = priced,
+                           .attribution = request.attribution,
+                           .totals = _c.persistTotals->inJob()};
+        auto writeTask = lines->runInTransaction(&MenuItemAddJob::run, job);
+        MenuItemAddJob::Done done = co_await std::move(writeTask);
+        if (job.orderRow) {
+            auto report = _c.upsertOrder->afterCommit(*job.orderRow, done.opened);
             co_await std::move(report);
         }
-
-        auto persist = _c.persistTotals->callByOrderId(request.orderId);
-        OrderWithDetails stored = co_await std::move(persist);
+        OrderWithDetails stored = std::move(done.stored);
         co_return AddMenuItemResult{.course = course, .order = std::move(stored)};
     } catch (const OrderLineQuantityCapExceededException&) {
         throw;
+    } catch (const SaleChangedMeanwhile&) {
+        throw;  // planned again by the caller
     } catch (...) {
         failure = std::current_exception();
     }

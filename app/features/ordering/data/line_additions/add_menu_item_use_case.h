@@ -106,9 +106,13 @@ public:
 
     explicit AddMenuItemUseCase(Collaborators collaborators);
 
+    // Plans the addition over the request's sale and writes it; when the line it merges into
+    // changed meanwhile, plans it again over the sale as stored (a few times at most).
     QCoro::Task<AddMenuItemResult> call(AddMenuItemRequest request);
 
 private:
+    QCoro::Task<AddMenuItemResult> addOver(const AddMenuItemRequest& request);
+
     Collaborators _c;
 };
 

@@ -10,6 +10,7 @@
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/discount/discount_removal.h"
 #include "app/features/ordering/domain/line_additions/line_addition_hooks.h"
+#include "app/features/ordering/domain/line_additions/sale_changed_meanwhile.h"
 #include "app/features/ordering/domain/line_additions/order_line_quantity_cap.h"
 #include "app/features/ordering/domain/line_additions/price_choice_confirmer.h"
 #include "app/features/ordering/domain/line_additions/scale_label_code.h"
@@ -38,6 +39,74 @@ namespace {
 using db::OrderableTypeEnum;
 
 std::int64_t variantMagnitude(std::int64_t value) { return value < 0 ? -value : value; }
+
+// A product variant entering the sale, as one transaction: the order row when the sale was
+// empty, the line (or the merge into the last one), its checkout fields, messages, fees and
+// own discount, the order's discounts it unsettles, and the order's totals.
+struct VariantAddJob {
+    std::shared_ptr<const OrderableDataProvider> lines;
+    std::shared_ptr<const OrderableCheckoutFieldsDataProvider> fieldsStore;
+    std::optional<UpsertOrderUseCase::Prepared> orderRow;
+    std::optional<OrderableUpdate> update;
+    std::optional<OrderableModel> newLine;
+    SyncVariantFeesUseCase::Prepared fees;
+    std::shared_ptr<const ManualLineDiscountSyncer::Job> discounts;
+    std::shared_ptr<const DiscountRemovalJob> clearing;
+    std::int64_t device = 0;
+    std::string orderId;
+    std::string lineId;
+    CalculatedDiscountEntity priced;
+    bool merge = false;
+    std::int64_t mergeBase = 0;  // the quantity the plan found on the line it merges into
+    std::optional<db::CurrencyEnum> currency;
+    std::optional<DiscountAttribution> attribution;
+    std::vector<CheckoutFieldDto> fields;
+    std::vector<db::models::ProductionMessageModel> messages;
+    std::optional<OrderTotalsStore> totals;
+
+    struct Done {
+        UpsertedEmptyOrder opened;
+        OrderWithDetails stored;
+    };
+
+    // The line merged into must still be as the plan found it: live, at its quantity.
+    void checkMergeTarget(db::Executor& tx) const {
+        if (!merge) return;
+        const auto stored = lines->getOrderableById(tx, lineId);
+        if (stored && !stored->deletedAt && stored->quantity.value_or(0) == mergeBase) return;
+        throw SaleChangedMeanwhile(totals->readByIdIn(tx, orderId));
+    }
+
+    UpsertedEmptyOrder writeLines(db::Executor& tx) const {
+        checkMergeTarget(tx);
+        UpsertedEmptyOrder opened;
+        if (orderRow) opened = orderRow->runIn(tx);
+        if (update) {
+            lines->updateOrderable(tx, *update);
+        } else {
+            order_lines::OrderableRepositoryImp::addProductVariantIn(tx, *lines, *fieldsStore, *newLine, fields);
+        }
+        SyncProductionMessagesUseCase::callIn(tx, *lines, device, currency, orderId, lineId, messages);
+        SyncVariantFeesUseCase::runIn(tx, *lines, fees, device);
+        if (!priced.isFreeItemDiscountType) {
+            if (merge) {
+                ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, priced, orderId, lineId);
+            } else {
+                ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, attribution, priced, orderId, lineId);
+            }
+        }
+        ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
+        // The merged line's price columns were rewritten from its own discount only; bring
+        // back what its membership and order allocations still hold before the totals.
+        if (merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, lineId);
+        return opened;
+    }
+
+    static Done run(db::Executor& tx, VariantAddJob job) {
+        UpsertedEmptyOrder opened = job.writeLines(tx);
+        return Done{std::move(opened), job.totals->storeByIdIn(tx, job.orderId)};
+    }
+};
 
 }  // namespace
 
@@ -89,6 +158,24 @@ QCoro::Task<std::optional<AddProductVariantUseCase::TotalLabel>> AddProductVaria
 QCoro::Task<OrderWithDetails> AddProductVariantUseCase::call(CalculatedDiscountEntity calculated, std::string orderId,
                                                              OrderWithDetails sale, std::int64_t productVariantId,
                                                              AddProductVariantOptions options) {
+    for (int attempt = 1;; ++attempt) {
+        std::optional<OrderWithDetails> stored;
+        try {
+            auto adding = addOver(calculated, orderId, sale, productVariantId, options);
+            co_return co_await std::move(adding);
+        } catch (SaleChangedMeanwhile& changed) {
+            if (attempt == SaleChangedMeanwhile::kPlanAttempts) throw;
+            stored = std::move(changed.sale);
+        }
+        sale = std::move(*stored);
+    }
+}
+
+QCoro::Task<OrderWithDetails> AddProductVariantUseCase::addOver(const CalculatedDiscountEntity& calculated,
+                                                                const std::string& orderId,
+                                                                const OrderWithDetails& sale,
+                                                                std::int64_t productVariantId,
+                                                                const AddProductVariantOptions& options) {
     _c.saleGate->assertSaleAllowed();
     if (orderId.empty()) throw std::invalid_argument("orderId cannot be empty");
     if (productVariantId < 0) throw std::invalid_argument("productVariantId cannot be less than 0");
@@ -307,42 +394,32 @@ QCoro::Task<OrderWithDetails> AddProductVariantUseCase::call(CalculatedDiscountE
             device);
     }
     auto lines = _c.lines->orderablesDataSource();
-    std::shared_ptr<const OrderableCheckoutFieldsDataProvider> fieldsStore = _c.checkoutFields;
-    const auto clearing = _c.clearDiscounts->prepare();
-    auto write = lines->runInTransaction(
-        [lines, fieldsStore, orderRow, update, newLine, fees, discounts, clearing, device, orderId, lineId, priced, merge,
-         currency = sale.order.totalCurrency, attribution = options.attribution,
-         fields = options.checkoutFields.value_or(std::vector<CheckoutFieldDto>{}),
-         messages = options.productionMessages.value_or(std::vector<db::models::ProductionMessageModel>{})](db::Executor& tx) {
-            UpsertedEmptyOrder opened;
-            if (orderRow) opened = orderRow->runIn(tx);
-            if (update) {
-                lines->updateOrderable(tx, *update);
-            } else {
-                order_lines::OrderableRepositoryImp::addProductVariantIn(tx, *lines, *fieldsStore, *newLine, fields);
-            }
-            SyncProductionMessagesUseCase::callIn(tx, *lines, device, currency, orderId, lineId, messages);
-            SyncVariantFeesUseCase::runIn(tx, *lines, fees, device);
-            if (!priced.isFreeItemDiscountType) {
-                if (merge) {
-                    ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, priced, orderId, lineId);
-                } else {
-                    ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, attribution, priced, orderId, lineId);
-                }
-            }
-            ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
-            // The merged line's price columns were rewritten from its own discount only; bring
-            // back what its membership and order allocations still hold before the totals.
-            if (merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, lineId);
-            return opened;
-        });
-    const UpsertedEmptyOrder opened = co_await std::move(write);
+    VariantAddJob job{.lines = lines,
+                      .fieldsStore = _c.checkoutFields,
+                      .orderRow = orderRow,
+                      .update = std::move(update),
+                      .newLine = std::move(newLine),
+                      .fees = fees,
+                      .discounts = discounts,
+                      .clearing = _c.clearDiscounts->prepare(),
+                      .device = device,
+                      .orderId = orderId,
+                      .lineId = lineId,
+                      .priced = priced,
+                      .merge = merge,
+                      .mergeBase = merge ? last->quantity.value_or(0) : 0,
+                      .currency = sale.order.totalCurrency,
+                      .attribution = options.attribution,
+                      .fields = options.checkoutFields.value_or(std::vector<CheckoutFieldDto>{}),
+                      .messages = options.productionMessages.value_or(std::vector<db::models::ProductionMessageModel>{}),
+                      .totals = _c.persistTotals->inJob()};
+    auto write = lines->runInTransaction(&VariantAddJob::run, std::move(job));
+    VariantAddJob::Done done = co_await std::move(write);
     if (orderRow) {
-        auto report = _c.upsertOrder->afterCommit(*orderRow, opened);
+        auto report = _c.upsertOrder->afterCommit(*orderRow, done.opened);
         co_await std::move(report);
     }
-    auto persist = _c.persistTotals->callByOrderId(std::move(orderId));
-    co_return co_await std::move(persist);
+    co_return std::move(done.stored);
 }
 
 }  // namespace brelo::ordering

@@ -93,10 +93,15 @@ public:
 
     explicit AddProductVariantUseCase(Collaborators collaborators);
 
+    // Plans the addition over `sale` and writes it; when the line it merges into changed
+    // meanwhile, plans it again over the sale as stored (a few times at most).
     QCoro::Task<OrderWithDetails> call(CalculatedDiscountEntity calculated, std::string orderId, OrderWithDetails sale,
                                        std::int64_t productVariantId, AddProductVariantOptions options = {});
 
 private:
+    QCoro::Task<OrderWithDetails> addOver(const CalculatedDiscountEntity& calculated, const std::string& orderId,
+                                          const OrderWithDetails& sale, std::int64_t productVariantId,
+                                          const AddProductVariantOptions& options);
     struct TotalLabel {
         std::int64_t locationPrice = 0;
         std::int64_t total = 0;

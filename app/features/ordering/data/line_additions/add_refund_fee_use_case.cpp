@@ -6,6 +6,7 @@
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
+#include "app/features/ordering/data/line_additions/single_line_write.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/totals/vat_breakdown.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
@@ -67,23 +68,15 @@ QCoro::Task<OrderWithDetails> AddRefundFeeUseCase::call(std::int64_t refundFeeId
                                                device);
     }
     auto lines = _lines->orderablesDataSource();
-    auto write = lines->runInTransaction([lines, orderRow, update, line](db::Executor& tx) {
-        UpsertedEmptyOrder opened;
-        if (orderRow) opened = orderRow->runIn(tx);
-        if (update) {
-            lines->updateOrderable(tx, *update);
-        } else {
-            lines->insertOrderable(tx, *line);
-        }
-        return opened;
-    });
-    const UpsertedEmptyOrder opened = co_await std::move(write);
+    SingleLineWrite job{.lines = lines, .orderRow = orderRow, .update = update, .line = line, .orderId = orderId,
+                        .totals = _persistTotals->inJob()};
+    auto write = lines->runInTransaction(&SingleLineWrite::run, std::move(job));
+    SingleLineWrite::Done done = co_await std::move(write);
     if (orderRow) {
-        auto report = _upsertOrder->afterCommit(*orderRow, opened);
+        auto report = _upsertOrder->afterCommit(*orderRow, done.opened);
         co_await std::move(report);
     }
-    auto persist = _persistTotals->callByOrderId(std::move(orderId));
-    co_return co_await std::move(persist);
+    co_return std::move(done.stored);
 }
 
 }  // namespace brelo::ordering

@@ -5,6 +5,7 @@
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
+#include "app/features/ordering/data/line_additions/single_line_write.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
 
@@ -43,19 +44,15 @@ QCoro::Task<OrderWithDetails> AddTipUseCase::call(std::string orderId, OrderWith
                                   .vatId = rate->id},
         _roleState->posDeviceId());
     auto lines = _lines->orderablesDataSource();
-    auto write = lines->runInTransaction([lines, orderRow, line](db::Executor& tx) {
-        UpsertedEmptyOrder opened;
-        if (orderRow) opened = orderRow->runIn(tx);
-        lines->insertOrderable(tx, line);
-        return opened;
-    });
-    const UpsertedEmptyOrder opened = co_await std::move(write);
+    SingleLineWrite job{.lines = lines, .orderRow = orderRow, .line = line, .orderId = orderId,
+                        .totals = _persistTotals->inJob()};
+    auto write = lines->runInTransaction(&SingleLineWrite::run, std::move(job));
+    SingleLineWrite::Done done = co_await std::move(write);
     if (orderRow) {
-        auto report = _upsertOrder->afterCommit(*orderRow, opened);
+        auto report = _upsertOrder->afterCommit(*orderRow, done.opened);
         co_await std::move(report);
     }
-    auto persist = _persistTotals->callByOrderId(std::move(orderId));
-    co_return co_await std::move(persist);
+    co_return std::move(done.stored);
 }
 
 }  // namespace brelo::ordering

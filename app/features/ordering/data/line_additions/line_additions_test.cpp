@@ -1123,15 +1123,17 @@ protected:
 
     std::vector<std::string> storedRows() {
         return run([](db::Executor& executor) {
-            return testing::tableRowsSnapshot(executor, {"orders", "orderables", "orderables_checkout_fields", "discount_applications", "discount_allocations"});
+            return testing::tableRowsSnapshot(executor, {"orders", "orderables", "orderables_checkout_fields",
+                                                         "discount_applications", "discount_allocations",
+                                                         "sync_outbox"});
         });
     }
 
-    // Every write of an addition's transaction can be made to fail; the totals stored on the
-    // order row afterwards (an update of `orders`) are a recomputation and not trapped.
+    // Every write of an addition's transaction can be made to fail, the order's totals (an
+    // update of `orders`) among them: they are stored with the lines.
     void armFaults() {
         brelo::testing::armWriteFaults(sqlRunner(),
-                                       {"INSERT ON orders", "INSERT ON orderables", "UPDATE ON orderables",
+                                       {"INSERT ON orders", "UPDATE ON orders", "INSERT ON orderables", "UPDATE ON orderables",
                                   "DELETE ON orderables", "INSERT ON orderables_checkout_fields",
                                   "INSERT ON discount_applications", "UPDATE ON discount_applications",
                                   "DELETE ON discount_applications", "INSERT ON discount_allocations",

@@ -158,6 +158,91 @@ QCoro::Task<bool> CheckEditedUnitPriceUseCase::isMiscCharge(std::int64_t locatio
 
 // ---- UpdateOrderableUseCase --------------------------------------------------------------------
 
+namespace {
+
+// One edit of a line, as one transaction: what it writes, with everything it needs of the GUI
+// thread taken before it is sent.
+struct LineEditJob {
+    std::shared_ptr<const OrderableDataProvider> provider;
+    std::string orderId;
+    std::string orderableId;
+    OrderableModel line;
+    CalculatedDiscountEntity details;
+    std::optional<std::string> note;
+    std::optional<DiscountAttribution> attribution;
+    ManualLineDiscountSync manualSync = ManualLineDiscountSync::recalc;
+    std::vector<std::pair<std::int64_t, std::string>> fieldValues;
+    std::optional<std::string> priceListId;
+    bool listChanged = false;
+    bool refundPath = false;
+    std::int64_t originalUnitPrice = 0;
+    std::optional<VatModel> vatRate;
+    ChildLineScope scope;
+    std::shared_ptr<const UpdateChildOrderablesUseCase> children;
+    std::shared_ptr<const CalculateVatUseCase> vat;
+    std::shared_ptr<const LinePriceWriter> priceWriter;
+    std::shared_ptr<const Clock> clock;
+    std::shared_ptr<const ManualLineDiscountSyncer::Job> discounts;
+    std::shared_ptr<const DiscountRemovalJob> clearing;
+    std::optional<OrderTotalsStore> totals;
+
+    static void writeLine(db::Executor& tx, const LineEditJob& job) {
+        for (const auto& [fieldId, value] : job.fieldValues) {
+            db::daos::OrderablesCheckoutFieldsDao::edit(tx, *job.clock, fieldId, value, job.orderableId);
+        }
+        if (job.listChanged) job.provider->setOrderablePriceList(tx, job.orderableId, job.priceListId);
+        if (job.refundPath) {
+            const OrderableModel current = job.provider->getOrderableById(tx, job.orderableId).value_or(job.line);
+            if (current.notes && current.orderId) {
+                const auto orderLines = job.provider->getOrderablesByOrderId(tx, *current.orderId);
+                for (const auto& refunded : orderLines) {
+                    if (refunded.id != current.notes || !refunded.quantity) continue;
+                    std::int64_t others = 0;
+                    for (const auto& other : orderLines) {
+                        if (other.isRefund.value_or(0) == 1 && other.notes == current.notes &&
+                            other.id != current.id) {
+                            others += other.quantity.value_or(0);
+                        }
+                    }
+                    if (*refunded.quantity < std::llabs(job.details.quantity) + others) {
+                        throw RefundExceedsProcessedQuantityException::forQuantity(*refunded.quantity);
+                    }
+                    break;
+                }
+            }
+            const Money undiscounted = job.details.unDiscountedTotalPrice();
+            const std::int64_t refundVat = job.vat->call(job.vatRate, undiscounted);
+            const std::int64_t quantity = std::llabs(job.details.quantity);
+            job.provider->updateOrderableToRefund(tx, job.orderableId, quantity, std::llabs(undiscounted.toCents()),
+                                              std::llabs(refundVat), std::llabs(job.details.unitPrice.toCents()));
+            job.children->call(tx, job.scope, job.orderableId, quantity, true, current);
+            return;
+        }
+        job.priceWriter->call(tx, *job.provider, job.details, job.note, job.orderableId, job.originalUnitPrice, job.vatRate);
+        ChildDiscount childDiscount;
+        childDiscount.discountType = job.details.discountType();
+        childDiscount.discountPercentage = job.details.discountPercentage;
+        job.children->call(tx, job.scope, job.orderableId, job.details.quantity, false, job.line, childDiscount);
+        if (job.manualSync == ManualLineDiscountSync::explicitEdit) {
+            ManualLineDiscountSyncer::applyManualEditIn(tx, *job.discounts, job.attribution, job.details, job.orderId, job.orderableId);
+        } else {
+            ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *job.discounts, job.details, job.orderId, job.orderableId);
+        }
+    }
+
+    static OrderWithDetails run(db::Executor& tx, LineEditJob job) {
+        writeLine(tx, job);
+        // The order's automatic discounts go (the state machine works them out again); the
+        // line's own discount columns then follow its allocations.
+        ClearDiscountsForOrderUseCase::clearIn(tx, *job.clearing, job.orderId);
+        ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *job.discounts, job.orderableId);
+        return job.totals->storeByIdIn(tx, job.orderId);
+    }
+};
+
+}  // namespace
+
+
 UpdateOrderableUseCase::UpdateOrderableUseCase(Collaborators collaborators) : _c(std::move(collaborators)) {}
 
 QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
@@ -217,69 +302,32 @@ QCoro::Task<OrderWithDetails> UpdateOrderableUseCase::call(
         throw std::runtime_error(kMenuItemRefund);
     }
 
-    const bool refundPath = details.quantity < 0 || isRefund;
-    const ChildLineScope scope = _c.children->scope();
-    auto children = _c.children;
-    auto vatUseCase = _c.vat;
-    auto priceWriter = _c.priceWriter;
-    auto clock = _c.clock;
-    const bool listChanged = priceListId != line.priceListId;
-    // The line's manual discount is kept in step inside the same transaction.
-    const auto discounts = _c.manualDiscounts->prepare();
-    const auto clearing = _c.clearDiscounts->prepare();
-    const std::string orderId = line.orderId.value_or("");
-    auto writeLineEdit = [=](db::Executor& tx) {
-        for (const auto& [fieldId, value] : fieldValues) {
-            db::daos::OrderablesCheckoutFieldsDao::edit(tx, *clock, fieldId, value, orderableId);
-        }
-        if (listChanged) provider->setOrderablePriceList(tx, orderableId, priceListId);
-        if (refundPath) {
-            const OrderableModel current = provider->getOrderableById(tx, orderableId).value_or(line);
-            if (current.notes && current.orderId) {
-                const auto orderLines = provider->getOrderablesByOrderId(tx, *current.orderId);
-                for (const auto& refunded : orderLines) {
-                    if (refunded.id != current.notes || !refunded.quantity) continue;
-                    std::int64_t others = 0;
-                    for (const auto& other : orderLines) {
-                        if (other.isRefund.value_or(0) == 1 && other.notes == current.notes &&
-                            other.id != current.id) {
-                            others += other.quantity.value_or(0);
-                        }
-                    }
-                    if (*refunded.quantity < std::llabs(details.quantity) + others) {
-                        throw RefundExceedsProcessedQuantityException::forQuantity(*refunded.quantity);
-                    }
-                    break;
-                }
-            }
-            const Money undiscounted = details.unDiscountedTotalPrice();
-            const std::int64_t refundVat = vatUseCase->call(vat, undiscounted);
-            const std::int64_t quantity = std::llabs(details.quantity);
-            provider->updateOrderableToRefund(tx, orderableId, quantity, std::llabs(undiscounted.toCents()),
-                                              std::llabs(refundVat), std::llabs(details.unitPrice.toCents()));
-            children->call(tx, scope, orderableId, quantity, true, current);
-            return;
-        }
-        priceWriter->call(tx, *provider, details, note, orderableId, originalUnitPrice, vat);
-        ChildDiscount childDiscount;
-        childDiscount.discountType = details.discountType();
-        childDiscount.discountPercentage = details.discountPercentage;
-        children->call(tx, scope, orderableId, details.quantity, false, line, childDiscount);
-        if (manualSync == ManualLineDiscountSync::explicitEdit) {
-            ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, attribution, details, orderId, orderableId);
-        } else {
-            ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, details, orderId, orderableId);
-        }
-    };
-    auto job = provider->runInTransaction([=](db::Executor& tx) {
-        writeLineEdit(tx);
-        // The order's automatic discounts go (the state machine works them out again); the
-        // line's own discount columns then follow its allocations.
-        ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
-        ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, orderableId);
-    });
-    co_await std::move(job);
-    co_return co_await _c.totals->callByOrderId(orderId);
+    LineEditJob job;
+    job.provider = provider;
+    job.orderId = line.orderId.value_or("");
+    job.orderableId = orderableId;
+    job.line = line;
+    job.details = details;
+    job.note = note;
+    job.attribution = attribution;
+    job.manualSync = manualSync;
+    job.fieldValues = std::move(fieldValues);
+    job.priceListId = priceListId;
+    job.listChanged = priceListId != line.priceListId;
+    job.refundPath = details.quantity < 0 || isRefund;
+    job.originalUnitPrice = originalUnitPrice;
+    job.vatRate = vat;
+    job.scope = _c.children->scope();
+    job.children = _c.children;
+    job.vat = _c.vat;
+    job.priceWriter = _c.priceWriter;
+    job.clock = _c.clock;
+    // The line's manual discount is kept in step, and the order's totals stored, inside the
+    // same transaction.
+    job.discounts = _c.manualDiscounts->prepare();
+    job.clearing = _c.clearDiscounts->prepare();
+    job.totals = _c.totals->inJob();
+    co_return co_await provider->runInTransaction(&LineEditJob::run, std::move(job));
 }
 
 // ---- ApplyOrderableDiscountUseCaseImp ----------------------------------------------------------

@@ -201,7 +201,8 @@ TEST_F(LineEditsRegistryTest, EditFailuresCarryTheirTextsAndWriteNothing) {
 TEST_F(LineEditsRegistryTest, AFailureAtAnyWriteOfALineEditLeavesTheSaleAsItWas) {
     const auto storedRows = [this] {
         return run([](db::Executor& executor) {
-            return testing::tableRowsSnapshot(executor, {"orderables", "discount_applications", "discount_allocations"});
+            return testing::tableRowsSnapshot(
+                executor, {"orders", "orderables", "discount_applications", "discount_allocations", "sync_outbox"});
         });
     };
     const auto editWith = [this](const std::string& id, CalculatedDiscountEntity details, ManualLineDiscountSync sync) {
@@ -214,7 +215,7 @@ TEST_F(LineEditsRegistryTest, AFailureAtAnyWriteOfALineEditLeavesTheSaleAsItWas)
     editWith("r1", pricedAt(2, 500, 500, 10), ManualLineDiscountSync::explicitEdit);
 
     brelo::testing::armWriteFaults(sqlRunner(),
-                                   {"INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
+                                   {"UPDATE ON orders", "INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
                               "INSERT ON discount_applications", "UPDATE ON discount_applications",
                               "DELETE ON discount_applications", "INSERT ON discount_allocations",
                               "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});
@@ -689,10 +690,23 @@ OrderableModel predefinedDiscountLine(const std::string& id, const std::string& 
 // write in one transaction, the clearing of the order's discounts included.
 TEST_F(LineVoidSettleTest, AFailureAtAnyWriteOfAVoidADeleteOrASettlementLeavesTheLinesAsTheyWere) {
     table("trash", true);
+    // The orders' totals are stored with the lines. The trash table's order is left out: it is
+    // opened (its row, its number, the table marked) before a settlement's job, on purpose, and
+    // the next attempt uses it.
     const auto storedRows = [this] {
-        return run([](db::Executor& executor) {
-            return testing::tableRowsSnapshot(executor, {"orderables", "discount_applications", "discount_allocations"});
+        auto rows = run([](db::Executor& executor) {
+            return testing::tableRowsSnapshot(
+                executor, {"orders", "orderables", "discount_applications", "discount_allocations", "sync_outbox"});
         });
+        std::erase_if(rows, [](const std::string& row) {
+            if (row.starts_with("orders|")) return row.find("|trash|") != std::string::npos;
+            if (!row.starts_with("sync_outbox|")) return false;
+            const std::size_t table = row.find('|', row.find('|') + 1) + 1;
+            const std::string target = row.substr(table, row.find('|', table) - table);
+            return target == "sequences" || target == "sequence_counters" || target == "tables" ||
+                   (target == "orders" && row.find("\"table_id\":\"trash\"") != std::string::npos);
+        });
+        return rows;
     };
     // A sent menu item of 3 with an add-on in its own order, and `voided` units pending; the
     // order is at a location without a trash table unless `atTrashLocation`.
@@ -748,7 +762,7 @@ TEST_F(LineVoidSettleTest, AFailureAtAnyWriteOfAVoidADeleteOrASettlementLeavesTh
     };
 
     brelo::testing::armWriteFaults(sqlRunner(),
-                                   {"INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
+                                   {"UPDATE ON orders", "INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
                               "INSERT ON discount_applications", "UPDATE ON discount_applications",
                               "DELETE ON discount_applications", "INSERT ON discount_allocations",
                               "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});

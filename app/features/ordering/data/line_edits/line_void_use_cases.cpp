@@ -54,13 +54,20 @@ bool isPendingVoidCopy(const OrderableModel& line) {
 
 DeleteOrderableUseCase::DeleteOrderableUseCase(Collaborators collaborators) : _c(std::move(collaborators)) {}
 
-QCoro::Task<OrderWithDetails> DeleteOrderableUseCase::call(std::string orderableId) {
-    if (orderableId.empty()) throw std::runtime_error("orderableId cannot be empty");
-    std::shared_ptr<const OrderableDataProvider> provider = _c.lines->getProvider();
-    const auto removal = _c.clearDiscounts->prepare();
-    const DiscountApplicationsWriter::Scope scope = _c.writer->scope();
-    auto writer = _c.writer;
-    auto job = provider->runInTransaction([provider, removal, scope, writer, orderableId](db::Executor& tx) {
+namespace {
+
+// Deleting one line, as one transaction: the line, what hangs on it, the order's discounts it
+// unsettles, and the order's totals.
+struct DeleteLineJob {
+    std::shared_ptr<const OrderableDataProvider> provider;
+    std::shared_ptr<const DiscountRemovalJob> removal;
+    DiscountApplicationsWriter::Scope scope;
+    std::shared_ptr<const DiscountApplicationsWriter> writer;
+    std::string orderableId;
+    std::optional<OrderTotalsStore> totals;
+
+    // Deletes the line; answers its order's id.
+    std::string write(db::Executor& tx) const {
         const auto line = provider->getOrderableById(tx, orderableId);
         if (!line) throw std::runtime_error("orderable not found");
         if (!line->orderId || line->orderId->empty()) throw std::runtime_error("order not found");
@@ -87,9 +94,26 @@ QCoro::Task<OrderWithDetails> DeleteOrderableUseCase::call(std::string orderable
         writer->cleanupNonBxgyAllocationsForRemovedOrderables(tx, scope, removed);
         writer->removeBxgyAllocationsForOrderable(tx, scope, orderableId);
         return orderId;
-    });
-    const std::string orderId = co_await std::move(job);
-    co_return co_await _c.totals->callByOrderId(orderId);
+    }
+
+    static OrderWithDetails run(db::Executor& tx, DeleteLineJob job) {
+        const std::string orderId = job.write(tx);
+        return job.totals->storeByIdIn(tx, orderId);
+    }
+};
+
+}  // namespace
+
+QCoro::Task<OrderWithDetails> DeleteOrderableUseCase::call(std::string orderableId) {
+    if (orderableId.empty()) throw std::runtime_error("orderableId cannot be empty");
+    std::shared_ptr<const OrderableDataProvider> provider = _c.lines->getProvider();
+    DeleteLineJob job{.provider = provider,
+                      .removal = _c.clearDiscounts->prepare(),
+                      .scope = _c.writer->scope(),
+                      .writer = _c.writer,
+                      .orderableId = std::move(orderableId),
+                      .totals = _c.totals->inJob()};
+    co_return co_await provider->runInTransaction(&DeleteLineJob::run, std::move(job));
 }
 
 // ---- DeleteOrderableWithChildrenUseCase --------------------------------------------------------
@@ -147,28 +171,23 @@ QCoro::Task<ResolveTrashTableUseCase::TrashTarget> ResolveTrashTableUseCase::cal
 
 // ---- RemoveProcessedMenuItemUseCase ------------------------------------------------------------
 
-RemoveProcessedMenuItemUseCase::RemoveProcessedMenuItemUseCase(Collaborators collaborators)
-    : _c(std::move(collaborators)) {}
+namespace {
 
-QCoro::Task<OrderWithDetails> RemoveProcessedMenuItemUseCase::call(bool removeAll, std::string orderableId) {
-    auto provider = _c.lines->getProvider();
-    const std::vector<OrderableModel> loaded = co_await provider->getWithChildren(orderableId, false);
-    if (loaded.empty()) throw std::logic_error("No orderables found for id " + orderableId);
-    if (!loaded.front().orderId) throw std::runtime_error("order not found");
-    const std::string orderId = *loaded.front().orderId;
-    const OrderableModel root = rowWithId(loaded, orderableId);
+// Voiding units of a line sent to production, as one transaction: the void copies, the order's
+// discounts they unsettle, and the order's totals.
+struct VoidSentLineJob {
+    std::shared_ptr<const OrderableDataProvider> provider;
+    std::vector<OrderableModel> loaded;
+    OrderableModel root;
+    std::string orderableId;
+    std::string orderId;
+    bool whole = false;
+    std::int64_t now = 0;
+    OfferRowVoidSettle::Step settleOffer;
+    std::shared_ptr<const DiscountRemovalJob> clearing;
+    std::optional<OrderTotalsStore> totals;
 
-    bool whole = removeAll;
-    if (!whole) {
-        std::vector<OrderableModel> asked{root};
-        auto read = _c.wholeItems->idsCountingWholeItems(std::move(asked));
-        const std::set<std::string> wholeItems = co_await std::move(read);
-        whole = !root.id || !wholeItems.contains(*root.id);
-    }
-    const std::int64_t now = _c.clock->nowMicros();
-    const OfferRowVoidSettle::Step settleOffer = _c.offers->prepare();
-    const auto clearing = _c.clearDiscounts->prepare();
-    auto job = provider->runInTransaction([=](db::Executor& tx) {
+    void write(db::Executor& tx) const {
         bool wholeVoid = whole;
         std::vector<OrderableModel> rows = loaded;
         const std::int64_t units = wholeVoid ? root.quantity.value_or(0) : 1;
@@ -230,9 +249,46 @@ QCoro::Task<OrderWithDetails> RemoveProcessedMenuItemUseCase::call(bool removeAl
         for (const auto& row : rows) {
             if (row.id != mirrored.id) copyOf(row, false);
         }
-    });
-    co_await std::move(job);
-    co_return co_await _c.totals->callByOrderId(orderId);
+    }
+
+    static OrderWithDetails run(db::Executor& tx, VoidSentLineJob job) {
+        job.write(tx);
+        return job.totals->storeByIdIn(tx, job.orderId);
+    }
+};
+
+}  // namespace
+
+
+RemoveProcessedMenuItemUseCase::RemoveProcessedMenuItemUseCase(Collaborators collaborators)
+    : _c(std::move(collaborators)) {}
+
+QCoro::Task<OrderWithDetails> RemoveProcessedMenuItemUseCase::call(bool removeAll, std::string orderableId) {
+    auto provider = _c.lines->getProvider();
+    const std::vector<OrderableModel> loaded = co_await provider->getWithChildren(orderableId, false);
+    if (loaded.empty()) throw std::logic_error("No orderables found for id " + orderableId);
+    if (!loaded.front().orderId) throw std::runtime_error("order not found");
+    const std::string orderId = *loaded.front().orderId;
+    const OrderableModel root = rowWithId(loaded, orderableId);
+
+    bool whole = removeAll;
+    if (!whole) {
+        std::vector<OrderableModel> asked{root};
+        auto read = _c.wholeItems->idsCountingWholeItems(std::move(asked));
+        const std::set<std::string> wholeItems = co_await std::move(read);
+        whole = !root.id || !wholeItems.contains(*root.id);
+    }
+    VoidSentLineJob job{.provider = provider,
+                        .loaded = loaded,
+                        .root = root,
+                        .orderableId = orderableId,
+                        .orderId = orderId,
+                        .whole = whole,
+                        .now = _c.clock->nowMicros(),
+                        .settleOffer = _c.offers->prepare(),
+                        .clearing = _c.clearDiscounts->prepare(),
+                        .totals = _c.totals->inJob()};
+    co_return co_await provider->runInTransaction(&VoidSentLineJob::run, std::move(job));
 }
 
 // ---- FullVoidOrderableUseCase ------------------------------------------------------------------
@@ -368,6 +424,63 @@ struct VoidSettlementOutcome {
     std::vector<std::string> leftOrderIds;
 };
 
+
+// The settlement of pending voids, as one transaction: the copies removed, the voided units
+// moved or taken off their sent lines, the lines marked sent, and the totals of every order
+// touched.
+struct VoidSettlementJob {
+    std::shared_ptr<const OrderableDataProvider> provider;
+    std::vector<VoidSettlementPlan> plans;
+    std::vector<std::string> ids;
+    std::vector<std::string> lineOrderIds;
+    std::optional<std::string> reason;
+    DiscountApplicationsWriter::Scope scope;
+    std::int64_t now = 0;
+    std::shared_ptr<DeleteOrderableWithChildrenUseCase> deleteTree;
+    std::shared_ptr<FullVoidOrderableUseCase> fullVoid;
+    std::shared_ptr<PartialVoidOrderableUseCase> partialVoid;
+    std::optional<OrderTotalsStore> totals;
+
+    struct Done {
+        VoidSettlementOutcome outcome;
+        std::map<std::string, OrderWithDetails> stored;
+    };
+
+    VoidSettlementOutcome write(db::Executor& tx) const {
+        VoidSettlementOutcome outcome;
+        for (const auto& plan : plans) {
+            // A sent line gone since: its copies stay.
+            const auto sent = provider->getOrderableById(tx, plan.sentId);
+            if (!sent) continue;
+            for (const auto& copy : plan.copies) {
+                if (copy.id) deleteTree->call(tx, scope, *copy.id);
+            }
+            std::optional<std::string> target;
+            if (sent->quantity.value_or(0) - plan.voided < 1) {
+                target = fullVoid->callIn(tx, scope, *sent, plan.sentId, reason, plan.whole ? plan.trashOrderId : std::nullopt);
+                if (target && sent->orderId && sent->orderId != target) outcome.leftOrderIds.push_back(*sent->orderId);
+            } else {
+                target = partialVoid->callIn(tx, scope, now, *sent, plan.sentId, reason, plan.copies,
+                                             plan.whole ? std::nullopt : plan.trashOrderId, plan.voided);
+            }
+            if (target) outcome.targetOrderIds.push_back(*target);
+        }
+        provider->updateOrderablesAsProcessed(tx, ids);
+        return outcome;
+    }
+
+    static Done run(db::Executor& tx, VoidSettlementJob job) {
+        Done done{job.write(tx), {}};
+        std::vector<std::string> orderIds = job.lineOrderIds;
+        orderIds.insert(orderIds.end(), done.outcome.targetOrderIds.begin(), done.outcome.targetOrderIds.end());
+        for (const auto& orderId : orderIds) {
+            if (orderId.empty() || done.stored.contains(orderId)) continue;
+            done.stored.emplace(orderId, job.totals->storeByIdIn(tx, orderId));
+        }
+        return done;
+    }
+};
+
 }  // namespace
 
 QCoro::Task<std::map<std::string, OrderWithDetails>> UpdateUnprocessedOrderables::call(
@@ -402,49 +515,27 @@ QCoro::Task<std::map<std::string, OrderWithDetails>> UpdateUnprocessedOrderables
         }
     }
 
-    std::vector<std::string> ids;
+    VoidSettlementJob job{.provider = provider,
+                          .plans = std::move(plans),
+                          .ids = {},
+                          .lineOrderIds = {},
+                          .reason = reason,
+                          .scope = _c.writer->scope(),
+                          .now = _c.clock->nowMicros(),
+                          .deleteTree = _c.deleteTree,
+                          .fullVoid = _c.fullVoid,
+                          .partialVoid = _c.partialVoid,
+                          .totals = _c.totals->inJob()};
     for (const auto& line : orderables) {
-        if (line.id) ids.push_back(*line.id);
+        if (line.id) job.ids.push_back(*line.id);
+        if (line.orderId) job.lineOrderIds.push_back(*line.orderId);
     }
-    const DiscountApplicationsWriter::Scope scope = _c.writer->scope();
-    const std::int64_t now = _c.clock->nowMicros();
-    auto deleteTree = _c.deleteTree;
-    auto fullVoid = _c.fullVoid;
-    auto partialVoid = _c.partialVoid;
-    auto job = provider->runInTransaction([=](db::Executor& tx) {
-        VoidSettlementOutcome outcome;
-        for (const auto& plan : plans) {
-            // A sent line gone since: its copies stay.
-            const auto sent = provider->getOrderableById(tx, plan.sentId);
-            if (!sent) continue;
-            for (const auto& copy : plan.copies) {
-                if (copy.id) deleteTree->call(tx, scope, *copy.id);
-            }
-            std::optional<std::string> target;
-            if (sent->quantity.value_or(0) - plan.voided < 1) {
-                target = fullVoid->callIn(tx, scope, *sent, plan.sentId, reason, plan.whole ? plan.trashOrderId : std::nullopt);
-                if (target && sent->orderId && sent->orderId != target) outcome.leftOrderIds.push_back(*sent->orderId);
-            } else {
-                target = partialVoid->callIn(tx, scope, now, *sent, plan.sentId, reason, plan.copies,
-                                             plan.whole ? std::nullopt : plan.trashOrderId, plan.voided);
-            }
-            if (target) outcome.targetOrderIds.push_back(*target);
-        }
-        provider->updateOrderablesAsProcessed(tx, ids);
-        return outcome;
-    });
-    const VoidSettlementOutcome outcome = co_await std::move(job);
-    for (const auto& orderId : outcome.leftOrderIds) co_await _c.fullVoid->afterMove(orderId);
-
-    std::vector<std::string> orderIds;
-    for (const auto& line : orderables) {
-        if (line.orderId) orderIds.push_back(*line.orderId);
-    }
-    orderIds.insert(orderIds.end(), outcome.targetOrderIds.begin(), outcome.targetOrderIds.end());
-    for (const auto& orderId : orderIds) {
-        if (orderId.empty() || result.contains(orderId)) continue;
-        result.emplace(orderId, co_await _c.totals->callByOrderId(orderId));
-    }
+    auto settle = provider->runInTransaction(&VoidSettlementJob::run, std::move(job));
+    VoidSettlementJob::Done done = co_await std::move(settle);
+    // An order a whole line left has its offers worked out again (which stores its totals with
+    // them when they change).
+    for (const auto& orderId : done.outcome.leftOrderIds) co_await _c.fullVoid->afterMove(orderId);
+    result = std::move(done.stored);
     co_return result;
 }
 

@@ -57,7 +57,7 @@ public:
         std::shared_ptr<PersistOrderTotalsUseCase> totals;
     };
     explicit DeleteOrderableUseCase(Collaborators collaborators);
-    // Every write of the delete in one transaction; the totals stored after it.
+    // Every write of the delete and the order's totals in one transaction.
     QCoro::Task<OrderWithDetails> call(std::string orderableId);
 
 private:

@@ -292,14 +292,15 @@ QCoro::Task<OrderWithDetails> AddDiscountUseCase::call(std::optional<std::int64_
     auto writer = _c.writer;
     auto job = _c.database->transaction(
         db::WriteContext{},
-        [=, scope = std::move(scope), prepared = std::move(prepared), lines = std::move(lines),
+        [=, scope = std::move(scope), prepared = std::move(prepared),
          lineFilter = std::move(lineFilter), gift = std::move(gift)](db::Executor& executor) {
             if (currentCustom) writer->remove(executor, scope, currentCustom->id);
-            // The lines the add works on: as they stand after the clearing.
+            // The lines the add works on: as they stand in this job (after the clearing), not as
+            // they were read before it, so that a line written meanwhile keeps its quantity.
             const std::vector<OrderableModel> working =
                 clearing ? CheckDiscountCombinationBeforeAddingUseCase::clearIn(executor, *clearing, *scope.orderables,
                                                                                orderId)
-                         : lines;
+                         : scope.orderables->getOrderablesByOrderId(executor, orderId, false);
             pricing_storage::DiscountEligibilityResult eligibility = wholeOrderEligibility(working);
             if (!isCustom) {
                 const bool onOrder = std::any_of(working.begin(), working.end(), [&](const OrderableModel& line) {

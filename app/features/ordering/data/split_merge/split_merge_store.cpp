@@ -4,36 +4,17 @@
 #include "app/data/device_role_state.h"
 #include "app/database/executor.h"
 #include "app/features/order_storage/data/tables_dao.h"
-#include "app/features/ordering/data/order/mappers/order_read_sources.h"
 #include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
 #include "app/features/ordering/domain/data_providers/order_data_provider.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
-#include "app/features/ordering/domain/totals/order_money_views.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
-#include "app/kernel/domain_exceptions.h"
 #include "app/utils/clock.h"
 
-#include <set>
 #include <stdexcept>
 
 namespace brelo::ordering {
 
 namespace {
-
-// What was paid on the order in money that can be given back (each payment once, however many
-// receipts it is linked to), less its deductible payments.
-std::int64_t splitMergeNetPaid(db::Executor& executor, const std::string& orderId) {
-    std::set<std::string> counted;
-    std::int64_t paid = 0;
-    for (const auto& payment : OrderPaymentReads::transactionsByOrder(executor, orderId)) {
-        if (!payment.transaction || !counted.insert(payment.transaction->id).second) continue;
-        paid += payment.signedAmount();
-    }
-    for (const auto& deductible : OrderPaymentReads::deductibleTransactions(executor, orderId)) {
-        paid -= deductible.amount.value_or(0);
-    }
-    return paid;
-}
 
 bool splitMergeOrderIsOpen(const OrderModel& order) {
     if (order.deletedAt) return false;
@@ -62,7 +43,9 @@ SplitMergeStoresSource::SplitMergeStoresSource(std::shared_ptr<const DynamicOrde
       _device(std::move(device)) {}
 
 SplitMergeStores SplitMergeStoresSource::take() const {
-    SplitMergeStores stores{_orders->getProvider(), _lines->getProvider(), _clock, _calculator, _vats, std::nullopt};
+    // The VAT rates as they stand: the jobs read them on the database thread.
+    SplitMergeStores stores{_orders->getProvider(), _lines->getProvider(), _clock, _calculator, _vats->snapshot(),
+                            std::nullopt};
     try {
         stores.locationId = _device->locationId();
     } catch (const std::logic_error&) {
@@ -77,25 +60,7 @@ OrderWithDetails storeOrderTotalsIn(db::Executor& executor, const SplitMergeStor
     if (!row) throw std::runtime_error("Order not found: " + orderId);
     OrderWithDetails order =
         stores.orders->getOrderByIdWithDetails(executor, orderId, false, stores.locationId.value_or(0));
-    if (PersistOrderTotalsUseCase::keepsPlatformTotals(order.order.salesChannel)) return order;
-
-    const OrderMoneyViews views(order, *stores.calculator, *stores.vats);
-    const OrderTotalsDto totals = views.totals();
-    const bool anyPaid = order.order.paidAmount.value_or(0) != 0 || totals.deductiblePaymentsTotal != 0;
-    PersistOrderTotalsUseCase::checkAgainstPaid(totals, views.deductibleTransactionsTotal(),
-                                                anyPaid ? splitMergeNetPaid(executor, orderId) : 0);
-    OrderModel stored;
-    stored.id = orderId;
-    stored.subTotal = totals.refundExcludedSubTotal;
-    stored.totalAmount = totals.total;
-    stored.vatTotal = views.chargedVatMinor();
-    stored.loyaltyAmount = totals.loyaltyTotal;
-    stores.orders->updateOrderTotal(executor, orderId, stored);
-    order.order.subTotal = stored.subTotal;
-    order.order.totalAmount = stored.totalAmount;
-    order.order.vatTotal = stored.vatTotal;
-    order.order.loyaltyAmount = stored.loyaltyAmount;
-    return order;
+    return PersistOrderTotalsUseCase::storeIn(executor, *stores.orders, *stores.calculator, *stores.vats, std::move(order));
 }
 
 void occupyTableIn(db::Executor& executor, const SplitMergeStores& stores, const std::string& tableId,

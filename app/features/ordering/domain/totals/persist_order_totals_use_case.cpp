@@ -1,6 +1,8 @@
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 
 #include "app/data/app_caches.h"
+#include "app/features/ordering/data/order/mappers/order_read_sources.h"
+#include "app/features/ordering/domain/data_providers/order_data_provider.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/payment_repository.h"
 #include "app/features/ordering/domain/totals/order_money_views.h"
@@ -28,6 +30,27 @@ std::int64_t paidOnOrder(const std::vector<TransactionsDto>& payments) {
     return sum;
 }
 
+// Money paid back or deducted, as the deductible payments hold it.
+std::int64_t deductedOf(const std::vector<TransactionModel>& deductibles) {
+    std::int64_t deducted = 0;
+    for (const auto& deductible : deductibles) deducted += deductible.amount.value_or(0);
+    return deducted;
+}
+
+bool neverPaid(const OrderWithDetails& order, std::int64_t deductiblePaymentsTotal) {
+    return order.order.paidAmount.value_or(0) == 0 && deductiblePaymentsTotal == 0;
+}
+
+// The order as stored with `totals`: its row's totals are the ones just written, not the
+// ones it was read with.
+OrderWithDetails withStoredTotals(OrderWithDetails order, const OrderTotalsDto& totals, std::int64_t vat) {
+    order.order.subTotal = totals.refundExcludedSubTotal;
+    order.order.totalAmount = totals.total;
+    order.order.vatTotal = vat;
+    order.order.loyaltyAmount = totals.loyaltyTotal;
+    return order;
+}
+
 }  // namespace
 
 bool PersistOrderTotalsUseCase::keepsPlatformTotals(const std::optional<db::SalesChannelEnum>& channel) {
@@ -53,6 +76,71 @@ void PersistOrderTotalsUseCase::checkAgainstPaid(const OrderTotalsDto& totals, s
 }
 
 QCoro::Task<bool> NoPackLineVatRestamp::call(const OrderWithDetails&) { co_return false; }
+bool NoPackLineVatRestamp::callIn(db::Executor&, const OrderWithDetails&) const { return false; }
+
+// ---- OrderTotalsStore
+
+OrderTotalsStore::OrderTotalsStore(std::shared_ptr<const OrderDataProvider> orders,
+                                   std::shared_ptr<OrderDetailsMapper> mapper, std::optional<std::int64_t> locationId,
+                                   std::exception_ptr locationFailure,
+                                   std::shared_ptr<const RestampPackLineVatUseCase> restamp,
+                                   std::shared_ptr<const OrderTotalsCalculator> calculator,
+                                   std::shared_ptr<const VatCacheState> vats)
+    : _orders(std::move(orders)),
+      _mapper(std::move(mapper)),
+      _locationId(locationId),
+      _locationFailure(std::move(locationFailure)),
+      _restamp(std::move(restamp)),
+      _calculator(std::move(calculator)),
+      _vats(std::move(vats)) {}
+
+OrderWithDetails OrderTotalsStore::storeIn(db::Executor& executor, OrderWithDetails order) const {
+    if (PersistOrderTotalsUseCase::keepsPlatformTotals(order.order.salesChannel)) return order;
+    if (_restamp->callIn(executor, order)) order = convertIn(executor, order.order);
+    return PersistOrderTotalsUseCase::storeIn(executor, *_orders, *_calculator, *_vats, std::move(order));
+}
+
+OrderWithDetails OrderTotalsStore::convertIn(db::Executor& executor, const OrderModel& row) const {
+    return ConvertToOrderWithDetailsUseCase::InJob{_mapper, _locationId, _locationFailure}.call(executor, row);
+}
+
+OrderWithDetails OrderTotalsStore::readByIdIn(db::Executor& executor, const std::string& orderId) const {
+    if (orderId.empty()) throw std::invalid_argument("orderId cannot be empty");
+    const std::optional<OrderModel> row = _orders->getOrderByOrderId(executor, orderId);
+    if (!row) throw std::runtime_error("Order not found: " + orderId);
+    return convertIn(executor, *row);
+}
+
+OrderWithDetails OrderTotalsStore::storeByIdIn(db::Executor& executor, const std::string& orderId) const {
+    return storeIn(executor, readByIdIn(executor, orderId));
+}
+
+// ---- PersistOrderTotalsUseCase
+
+OrderWithDetails PersistOrderTotalsUseCase::storeIn(db::Executor& executor, const OrderDataProvider& orders,
+                                                    const OrderTotalsCalculator& calculator, const VatCacheState& vats,
+                                                    OrderWithDetails order) {
+    if (keepsPlatformTotals(order.order.salesChannel)) return order;
+    const OrderMoneyViews views(order, calculator, vats);
+    const OrderTotalsDto totals = views.totals();
+    const std::int64_t redeemed = views.deductibleTransactionsTotal();
+    checkAgainstPaid(totals, redeemed, 0);
+    if (!neverPaid(order, totals.deductiblePaymentsTotal)) {
+        const std::int64_t netPaid = paidOnOrder(OrderPaymentReads::transactionsByOrder(executor, order.id())) -
+                                     deductedOf(OrderPaymentReads::deductibleTransactions(executor, order.id()));
+        checkAgainstPaid(totals, redeemed, netPaid);
+    }
+
+    const std::int64_t vat = views.chargedVatMinor();
+    OrderModel row;
+    row.id = order.id();
+    row.subTotal = totals.refundExcludedSubTotal;
+    row.totalAmount = totals.total;
+    row.loyaltyAmount = totals.loyaltyTotal;
+    row.vatTotal = vat;
+    orders.updateOrderTotal(executor, order.id(), row);
+    return withStoredTotals(std::move(order), totals, vat);
+}
 
 PersistOrderTotalsUseCase::PersistOrderTotalsUseCase(std::shared_ptr<OrderRepository> orders,
                                                      std::shared_ptr<ConvertToOrderWithDetailsUseCase> convert,
@@ -89,13 +177,13 @@ QCoro::Task<OrderWithDetails> PersistOrderTotalsUseCase::call(OrderWithDetails o
     auto write = _orders->updateOrderTotal(order.id(), totals.refundExcludedSubTotal, totals.total, vat,
                                            totals.loyaltyTotal);
     co_await std::move(write);
-    // The caller gets the order as stored: its row's totals are the ones just written, not the
-    // ones it was read with.
-    order.order.subTotal = totals.refundExcludedSubTotal;
-    order.order.totalAmount = totals.total;
-    order.order.vatTotal = vat;
-    order.order.loyaltyAmount = totals.loyaltyTotal;
-    co_return order;
+    co_return withStoredTotals(std::move(order), totals, vat);
+}
+
+OrderTotalsStore PersistOrderTotalsUseCase::inJob() const {
+    const auto convert = _convert->inJob();
+    return OrderTotalsStore(_orders->orderDataSource(), convert.mapper, convert.locationId, convert.locationFailure,
+                            _restamp, _calculator, _vats->snapshot());
 }
 
 QCoro::Task<OrderWithDetails> PersistOrderTotalsUseCase::callByOrderId(std::string orderId) {
@@ -111,7 +199,7 @@ QCoro::Task<OrderWithDetails> PersistOrderTotalsUseCase::callByOrderId(std::stri
 
 QCoro::Task<std::int64_t> PersistOrderTotalsUseCase::netPaidAmount(const OrderWithDetails& order,
                                                                    std::int64_t deductiblePaymentsTotal) {
-    if (order.order.paidAmount.value_or(0) == 0 && deductiblePaymentsTotal == 0) co_return 0;
+    if (neverPaid(order, deductiblePaymentsTotal)) co_return 0;
 
     // Both reads are started before either is awaited; both are awaited even when one fails.
     auto paymentsRead = _payments->getTransactionsByOrder(order.id());
@@ -131,9 +219,7 @@ QCoro::Task<std::int64_t> PersistOrderTotalsUseCase::netPaidAmount(const OrderWi
     }
     if (failure) std::rethrow_exception(failure);
 
-    std::int64_t deducted = 0;
-    for (const auto& deductible : deductibles) deducted += deductible.amount.value_or(0);
-    co_return paidOnOrder(payments) - deducted;
+    co_return paidOnOrder(payments) - deductedOf(deductibles);
 }
 
 }  // namespace brelo::ordering

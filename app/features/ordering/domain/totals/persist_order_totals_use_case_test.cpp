@@ -80,6 +80,7 @@ public:
         ++calls;
         co_return changed;
     }
+    bool callIn(db::Executor&, const OrderWithDetails&) const override { return changed; }
 };
 
 TransactionsDto paymentOf(const std::string& id, std::int64_t amount, TransactionTypeEnum type = TransactionTypeEnum::purchase) {

@@ -121,12 +121,36 @@ ConvertToOrderWithDetailsUseCase::ConvertToOrderWithDetailsUseCase(std::shared_p
                                                                    std::shared_ptr<DeviceRoleState> device)
     : _database(std::move(database)), _mapper(std::move(mapper)), _device(std::move(device)) {}
 
-QCoro::Task<OrderWithDetails> ConvertToOrderWithDetailsUseCase::call(OrderModel order) {
+namespace {
+
+void checkConvertible(const OrderModel& order) {
     if (!order.id) throw std::invalid_argument("Order id cannot be null");
     if (!order.salesChannel) throw std::invalid_argument("Sales channel cannot be null");
     if (!order.paymentStatus) throw std::invalid_argument("Payment status cannot be null");
+}
+
+}  // namespace
+
+QCoro::Task<OrderWithDetails> ConvertToOrderWithDetailsUseCase::call(OrderModel order) {
+    checkConvertible(order);
     const std::int64_t locationId = _device->locationId();
     co_return co_await _database->read(&mapOrderWithStock, _mapper, locationId, std::move(order));
+}
+
+ConvertToOrderWithDetailsUseCase::InJob ConvertToOrderWithDetailsUseCase::inJob() const {
+    InJob job{_mapper, std::nullopt, nullptr};
+    try {
+        job.locationId = _device->locationId();
+    } catch (...) {
+        job.locationFailure = std::current_exception();  // thrown when a build needs it
+    }
+    return job;
+}
+
+OrderWithDetails ConvertToOrderWithDetailsUseCase::InJob::call(db::Executor& executor, const OrderModel& order) const {
+    checkConvertible(order);
+    if (!locationId) std::rethrow_exception(locationFailure);
+    return mapOrderWithStock(executor, mapper, *locationId, order);
 }
 
 // ---- GetOrderTreeByIdUseCase

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,6 +129,18 @@ public:
     // without id, sales channel or payment status is refused (std::invalid_argument, in that
     // order) before anything is read.
     QCoro::Task<OrderWithDetails> call(OrderModel order);
+
+    // The same build inside a database job that is already running: what it needs of this
+    // thread (the builder and the location) is taken when the job is prepared.
+    struct InJob {
+        std::shared_ptr<OrderDetailsMapper> mapper;
+        // None when the device has no location yet: a build then fails as `call` does, with
+        // the device's own failure.
+        std::optional<std::int64_t> locationId;
+        std::exception_ptr locationFailure;
+        OrderWithDetails call(db::Executor& executor, const OrderModel& order) const;
+    };
+    InJob inJob() const;
 
 private:
     std::shared_ptr<AppDatabase> _database;

@@ -153,6 +153,23 @@ void OrderBloc::onStateChange(const OrderState& next) {
 
 QCoro::Task<void> OrderBloc::runBody(Body body) { co_await body(); }
 
+QCoro::Task<void> OrderBloc::notLeftBusy(Body body, Emitter& emit) {
+    const OrderState before = state();
+    std::exception_ptr failure;
+    try {
+        co_await body();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    if (!isClosed() && isBusyKind(state().kind)) {
+        OrderState restored = isBusyKind(before.kind) ? OrderState::of(OrderStateKind::orderFetchCompleted, {}) : before;
+        restored.model = state().model;
+        emit(std::move(restored));
+    }
+    std::rethrow_exception(failure);
+}
+
 QCoro::Task<void> OrderBloc::guarded(Body body, Emitter& emit) {
     if (state().isPaid()) {
         emit(OrderState::permissionDenied(state().model, kOrderAlreadyPaid));

@@ -183,6 +183,7 @@ public:
                 if constexpr (orderEventIsGuarded<E>()) {
                     run = [this, inner = std::move(run), &emit] { return guarded(inner, emit); };
                 }
+                run = [this, inner = std::move(run), &emit] { return notLeftBusy(inner, emit); };
                 if constexpr (std::is_same_v<E, OrderChangedOrderableDiscount>) {
                     return settled(std::move(run));
                 } else if constexpr (std::is_same_v<E, UpdateCustomer> || std::is_same_v<E, UndoReprice>) {
@@ -206,6 +207,10 @@ private:
     // ---- wrappers
     // Keeps the body (and what its coroutine captured) alive until it has finished.
     static QCoro::Task<void> runBody(Body body);
+    // A body that fails while the state says its work is under way puts back the state it
+    // started from (with the model as it is now), then lets the failure go on to the error
+    // hook: a failed edit never leaves the holder busy.
+    QCoro::Task<void> notLeftBusy(Body body, Emitter& emit);
     QCoro::Task<void> guarded(Body body, Emitter& emit);
     QCoro::Task<void> settled(Body body);
     QCoro::Task<void> inPricingChain(Body body);

@@ -662,5 +662,83 @@ TEST_F(OrderBlocAdditionsTest, RefundFeesAndTipsNeedAHeldOrderAndOnlyTheFeeRunsT
     EXPECT_EQ(topLevelOf("o1", OrderableTypeEnum::tip).size(), 1u);
 }
 
+// ---- two state machines on one sale
+
+// Each holds the sale as it was before either wrote; the later write finds the line changed and
+// is planned again over the sale as stored, so neither quantity is lost.
+TEST_F(OrderBlocAdditionsTest, TwoStateMachinesAddingToOneLineBothCount) {
+    storeOrder("o1");
+    storeBurgerLine("o1", "l1", 1);
+    auto first = makeBloc();
+    auto second = makeBloc();
+    holdOrder(*first, "o1");
+    holdOrder(*second, "o1");
+
+    first->add(burger(2));
+    second->add(burger(2));
+    ASSERT_TRUE(processEventsUntil([&] { return std::ranges::count_if(states, [](const OrderState& s) {
+                                                    return s.kind == OrderStateKind::orderMenuItemAdded;
+                                                }) == 2; }))
+        << ::testing::PrintToString(*errorsSeen);
+    settle();
+    const auto lines = topLevelOf("o1", OrderableTypeEnum::menuItem);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].quantity, 5);
+    EXPECT_EQ(lines[0].totalAmount, 4500);
+    EXPECT_EQ(awaitTask(registry.get<OrderRepository>()->getOrderById("o1"))->totalAmount, 4500);
+    EXPECT_TRUE(errorsSeen->empty()) << ::testing::PrintToString(*errorsSeen);
+}
+
+// ---- a failed edit
+
+// A write that fails leaves the state machine where it was before the edit, with the failure
+// reported, never in the edit's busy state; for every kind of line edit.
+TEST_F(OrderBlocAdditionsTest, AFailedEditLeavesTheBusyStateAndReportsTheFailure) {
+    storeOrder("o1");
+    storeBurgerLine("o1", "l1", 1);
+    storeBurgerLine("o1", "l2", 1);
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    // Storing the order's totals, the last write of every edit, fails.
+    run(+[](db::Executor& ex) {
+        ex.runUpdate("CREATE TRIGGER totals_fail BEFORE UPDATE OF total_amount ON orders "
+                     "BEGIN SELECT RAISE(ABORT, 'injected fault'); END",
+                     {});
+    });
+    OrderChangedOrderableQuantity three;
+    three.orderableId = "l1";
+    DiscountEntity entity;
+    entity.quantity = 3;
+    entity.originalUnitPrice = Money::fromInt(900);
+    entity.unitPrice = Money::fromInt(900);
+    three.details = CalculateDiscountUseCase().call(entity);
+    struct Case {
+        const char* name;
+        OrderEvent event;
+        OrderStateKind busy;
+    };
+    const Case cases[] = {
+        {"a menu item", burger(2), OrderStateKind::orderMenuItemAdding},
+        {"a variant", cola(1), OrderStateKind::orderItemVariantAdding},
+        {"a quantity", three, OrderStateKind::orderItemUpdating},
+        {"a delete", OrderDeleteOrderable{"l2", true}, OrderStateKind::orderItemDeleting},
+    };
+    for (const auto& c : cases) {
+        states.clear();
+        errorsSeen->clear();
+        bloc->add(c.event);
+        ASSERT_TRUE(processEventsUntil([&] { return !errorsSeen->empty(); })) << c.name;
+        settle();
+        EXPECT_NE(errorsSeen->front().find("injected fault"), std::string::npos) << c.name << ": " << errorsSeen->front();
+        EXPECT_TRUE(sawState(c.busy)) << c.name;
+        EXPECT_FALSE(isBusyKind(bloc->state().kind)) << c.name << ": left in " << factoryName(bloc->state().kind);
+        EXPECT_EQ(bloc->state().kind, OrderStateKind::orderFetchCompleted) << c.name;
+    }
+    const auto lines = topLevelOf("o1", OrderableTypeEnum::menuItem);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].quantity, 1);
+    EXPECT_EQ(lines[1].quantity, 1);
+}
+
 }  // namespace
 }  // namespace brelo::ordering

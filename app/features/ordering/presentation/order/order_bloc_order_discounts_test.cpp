@@ -288,5 +288,45 @@ TEST_F(OrderBlocOrderDiscountsTest, AHeldApprovalCountsOnlyWhileItsLineIsOnTheOp
     EXPECT_FALSE(bloc->hasHeldDiscountApproval());
 }
 
+// Two state machines hold the sale as it was before either wrote: one adds 10 % to the whole sale
+// while the other adds two burgers to its burger line. The discount applies to the lines as they
+// are when it is written, so the burgers stay and are discounted, and the stored total is the
+// lines'.
+TEST_F(OrderBlocOrderDiscountsTest, AnOrderDiscountAndAnAdditionFromTwoStateMachinesBothStand) {
+    discount(1, {.amount = 1000});
+    auto discounting = makeBloc();
+    auto adding = makeBloc();
+    OrderAddMenuItem twoBurgers;
+    twoBurgers.menuItemId = kDiscBurger;
+    twoBurgers.orderable.quantity = 2;
+    twoBurgers.orderable.originalUnitPrice = Money::fromInt(1000);
+    twoBurgers.orderable.unitPrice = Money::fromInt(1000);
+    discounting->add(OrderAddDiscount{1, true, std::string("staff-1")});
+    adding->add(twoBurgers);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return lastOf(OrderStateKind::orderMenuItemAdded) &&
+               (lastOf(OrderStateKind::orderDiscountAdded) || lastOf(OrderStateKind::permissionDenied));
+    })) << ::testing::PrintToString(errors);
+    processEventsFor(50ms);
+    ASSERT_TRUE(lastOf(OrderStateKind::orderDiscountAdded));
+
+    std::int64_t linesTotal = 0;
+    std::int64_t burgers = 0;
+    std::int64_t burgersTotal = 0;
+    for (const auto& stored : linesOf("o1")) {
+        if (stored.deletedAt) continue;
+        linesTotal += stored.totalAmount.value_or(0);
+        if (stored.orderableType == OrderableTypeEnum::menuItem && !stored.parentOrderableId) {
+            burgers += stored.quantity.value_or(0);
+            burgersTotal += stored.totalAmount.value_or(0);
+        }
+    }
+    EXPECT_EQ(burgers, 3);
+    EXPECT_EQ(burgersTotal, 2700) << "the burgers added meanwhile lost the discount";
+    EXPECT_EQ(orderRow("o1")->totalAmount, 3150);
+    EXPECT_EQ(orderRow("o1")->totalAmount, linesTotal);
+    EXPECT_THAT(errors, IsEmpty());
+}
+
 }  // namespace
 }  // namespace brelo::ordering

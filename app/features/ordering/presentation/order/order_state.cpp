@@ -7,6 +7,27 @@
 
 namespace brelo::ordering {
 
+bool isBusyKind(OrderStateKind kind) {
+    using K = OrderStateKind;
+    switch (kind) {
+    case K::emptyOrderCreating: case K::orderFetchInProgress: case K::orderItemVariantAdding:
+    case K::orderMenuItemAdding: case K::orderRefundFeeAdding: case K::addingTipToOrder:
+    case K::orderDiscountAdding: case K::removingAutomaticDiscount: case K::restoringAutomaticDiscount:
+    case K::orderItemDeleting: case K::orderItemUpdating: case K::orderDiscarding: case K::orderReplacing:
+    case K::orderPaymentUpdating: case K::orderInitialising: case K::addingCourse:
+    case K::updatingOrderableToProcessed: case K::updatingOrderNote: case K::updatingOrderablesFiredAt:
+    case K::undoingReprice: case K::updatingPickupTime: case K::updatingCover: case K::updatingDeliveryType:
+    case K::updatingOrderStatus: case K::updatingOrderFulfilmentStatus: case K::replacingOrderForPayment:
+    case K::mergingOrder: case K::transferringOrderable: case K::packPartsChanging: case K::splittingOrder:
+    case K::preparingOrderRef: case K::openingOrderByRef: case K::switchingToOrderByRef:
+    case K::movingOrderableToCourse: case K::addingProductionMessage: case K::addingRefundFromGiftReceipt:
+    case K::addingRefundFromPastOrder: case K::addingDigiReceipt:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string_view factoryName(OrderStateKind kind) {
     static constexpr std::array<std::string_view, 93> names = {
         "orderInitial", "emptyOrderCreating", "emptyOrderCreated", "orderFetchInProgress", "orderFetchCompleted",

@@ -48,6 +48,10 @@ enum class OrderStateKind {
 // "orderInitial" ...
 std::string_view factoryName(OrderStateKind kind);
 
+// Whether the kind says work is under way (adding, updating, deleting …): a state the holder
+// must not be left in once that work has ended, however it ended.
+bool isBusyKind(OrderStateKind kind);
+
 // The sale being built and the course new lines go to.
 struct OrderBlocModel {
     std::shared_ptr<const OrderWithDetails> order;
