@@ -158,7 +158,7 @@ TEST_F(SaleKillTest, EveryStoredSaleKeepsTotalsEqualToItsLinesThroughKills) {
         env.insert(kSeedVariable, QString::number(round));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.setStandardErrorFile(qEnvironmentVariableIsSet("KILLDEBUG") ? QString("/tmp/killchild.err") : QProcess::nullDevice(), QIODevice::Append);
+        child.setStandardErrorFile(QProcess::nullDevice());
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SaleKillTest.Child"});
         ASSERT_TRUE(child.waitForStarted(30000));
         // GoogleTest writes its own lines first.
