@@ -91,9 +91,12 @@ ReconcileBxgyApplicationsUseCase::ReconcileBxgyApplicationsUseCase(Collaborators
 
 QCoro::Task<void> ReconcileBxgyApplicationsUseCase::call(std::string orderId) const {
     auto inputs = co_await prepare(orderId);
-    auto task = _c.database->transaction(db::WriteContext{}, [this, inputs = std::move(inputs)](db::Executor& executor) {
-        return runIn(executor, inputs);
-    });
+    auto task = _c.database->transaction(
+        db::WriteContext{},
+        [](db::Executor& executor, const ReconcileBxgyApplicationsUseCase* self, const RunInputs& stored) {
+            return self->runIn(executor, stored);
+        },
+        this, std::move(inputs));
     const bool changed = co_await std::move(task);
     if (changed) {
         auto totals = _c.totals->callByOrderId(orderId);

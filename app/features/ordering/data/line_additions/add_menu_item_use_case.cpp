@@ -402,29 +402,33 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest reque
         const auto clearing = _c.clearDiscounts->prepare();
         const bool freeItem = priced.isFreeItemDiscountType;
         auto lines = _c.lines->orderablesDataSource();
-        auto writeTask = lines->runInTransaction([lines, write, orderRow, messages, currency, discounts, clearing,
-                                                  freeItem, merge, priced,
-                                                  attribution = request.attribution](db::Executor& tx) {
-            UpsertedEmptyOrder opened;
-            if (orderRow) opened = orderRow->runIn(tx);
-            writeMenuItemLines(tx, *lines, write);
-            SyncProductionMessagesUseCase::callIn(tx, *lines, write.posDeviceId, currency, write.orderId,
-                                                  write.lineId, messages);
-            if (!freeItem) {
-                if (merge) {
-                    ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, priced, write.orderId, write.lineId);
-                } else {
-                    ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, attribution, priced, write.orderId,
-                                                                write.lineId);
+        auto writeTask = lines->runInTransaction(
+            [](db::Executor& tx, const auto& lines, const auto& write, const auto& orderRow, const auto& messages,
+               const auto& currency, const auto& discounts, const auto& clearing, const auto& freeItem,
+               const auto& merge, const auto& priced, const auto& attribution) {
+                UpsertedEmptyOrder opened;
+                if (orderRow) opened = orderRow->runIn(tx);
+                writeMenuItemLines(tx, *lines, write);
+                SyncProductionMessagesUseCase::callIn(tx, *lines, write.posDeviceId, currency, write.orderId,
+                                                      write.lineId, messages);
+                if (!freeItem) {
+                    if (merge) {
+                        ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, priced, write.orderId,
+                                                                     write.lineId);
+                    } else {
+                        ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, attribution, priced, write.orderId,
+                                                                    write.lineId);
+                    }
                 }
-            }
-            // The automatic discounts are worked out again by the caller.
-            ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, write.orderId);
-            // A merged line's price columns were rewritten without its discounts; bring them
-            // back from what its allocations still hold before the totals are stored.
-            if (merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, write.lineId);
-            return opened;
-        });
+                // The automatic discounts are worked out again by the caller.
+                ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, write.orderId);
+                // A merged line's price columns were rewritten without its discounts; bring them
+                // back from what its allocations still hold before the totals are stored.
+                if (merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, write.lineId);
+                return opened;
+            },
+            lines, write, orderRow, messages, currency, discounts, clearing, freeItem, merge, priced,
+            request.attribution);
         const UpsertedEmptyOrder opened = co_await std::move(writeTask);
         if (orderRow) {
             auto report = _c.upsertOrder->afterCommit(*orderRow, opened);

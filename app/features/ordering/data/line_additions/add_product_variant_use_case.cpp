@@ -310,10 +310,10 @@ QCoro::Task<OrderWithDetails> AddProductVariantUseCase::call(CalculatedDiscountE
     std::shared_ptr<const OrderableCheckoutFieldsDataProvider> fieldsStore = _c.checkoutFields;
     const auto clearing = _c.clearDiscounts->prepare();
     auto write = lines->runInTransaction(
-        [lines, fieldsStore, orderRow, update, newLine, fees, discounts, clearing, device, orderId, lineId, priced, merge,
-         currency = sale.order.totalCurrency, attribution = options.attribution,
-         fields = options.checkoutFields.value_or(std::vector<CheckoutFieldDto>{}),
-         messages = options.productionMessages.value_or(std::vector<db::models::ProductionMessageModel>{})](db::Executor& tx) {
+        [](db::Executor& tx, const auto& lines, const auto& fieldsStore, const auto& orderRow, const auto& update,
+           const auto& newLine, const auto& fees, const auto& discounts, const auto& clearing, const auto& device,
+           const auto& orderId, const auto& lineId, const auto& priced, const auto& merge, const auto& currency,
+           const auto& attribution, const auto& fields, const auto& messages) {
             UpsertedEmptyOrder opened;
             if (orderRow) opened = orderRow->runIn(tx);
             if (update) {
@@ -335,7 +335,11 @@ QCoro::Task<OrderWithDetails> AddProductVariantUseCase::call(CalculatedDiscountE
             // back what its membership and order allocations still hold before the totals.
             if (merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, lineId);
             return opened;
-        });
+        },
+        lines, fieldsStore, orderRow, update, newLine, fees, discounts, clearing, device, orderId, lineId, priced,
+        merge, sale.order.totalCurrency, options.attribution,
+        options.checkoutFields.value_or(std::vector<CheckoutFieldDto>{}),
+        options.productionMessages.value_or(std::vector<db::models::ProductionMessageModel>{}));
     const UpsertedEmptyOrder opened = co_await std::move(write);
     if (orderRow) {
         auto report = _c.upsertOrder->afterCommit(*orderRow, opened);

@@ -67,16 +67,18 @@ QCoro::Task<OrderWithDetails> AddRefundFeeUseCase::call(std::int64_t refundFeeId
                                                device);
     }
     auto lines = _lines->orderablesDataSource();
-    auto write = lines->runInTransaction([lines, orderRow, update, line](db::Executor& tx) {
-        UpsertedEmptyOrder opened;
-        if (orderRow) opened = orderRow->runIn(tx);
-        if (update) {
-            lines->updateOrderable(tx, *update);
-        } else {
-            lines->insertOrderable(tx, *line);
-        }
-        return opened;
-    });
+    auto write = lines->runInTransaction(
+        [](db::Executor& tx, const auto& lines, const auto& orderRow, const auto& update, const auto& line) {
+            UpsertedEmptyOrder opened;
+            if (orderRow) opened = orderRow->runIn(tx);
+            if (update) {
+                lines->updateOrderable(tx, *update);
+            } else {
+                lines->insertOrderable(tx, *line);
+            }
+            return opened;
+        },
+        lines, orderRow, update, line);
     const UpsertedEmptyOrder opened = co_await std::move(write);
     if (orderRow) {
         auto report = _upsertOrder->afterCommit(*orderRow, opened);

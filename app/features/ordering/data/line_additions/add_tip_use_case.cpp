@@ -43,12 +43,14 @@ QCoro::Task<OrderWithDetails> AddTipUseCase::call(std::string orderId, OrderWith
                                   .vatId = rate->id},
         _roleState->posDeviceId());
     auto lines = _lines->orderablesDataSource();
-    auto write = lines->runInTransaction([lines, orderRow, line](db::Executor& tx) {
-        UpsertedEmptyOrder opened;
-        if (orderRow) opened = orderRow->runIn(tx);
-        lines->insertOrderable(tx, line);
-        return opened;
-    });
+    auto write = lines->runInTransaction(
+        [](db::Executor& tx, const auto& lines, const auto& orderRow, const auto& line) {
+            UpsertedEmptyOrder opened;
+            if (orderRow) opened = orderRow->runIn(tx);
+            lines->insertOrderable(tx, line);
+            return opened;
+        },
+        lines, orderRow, line);
     const UpsertedEmptyOrder opened = co_await std::move(write);
     if (orderRow) {
         auto report = _upsertOrder->afterCommit(*orderRow, opened);

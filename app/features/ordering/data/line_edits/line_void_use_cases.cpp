@@ -60,34 +60,38 @@ QCoro::Task<OrderWithDetails> DeleteOrderableUseCase::call(std::string orderable
     const auto removal = _c.clearDiscounts->prepare();
     const DiscountApplicationsWriter::Scope scope = _c.writer->scope();
     auto writer = _c.writer;
-    auto job = provider->runInTransaction([provider, removal, scope, writer, orderableId](db::Executor& tx) {
-        const auto line = provider->getOrderableById(tx, orderableId);
-        if (!line) throw std::runtime_error("orderable not found");
-        if (!line->orderId || line->orderId->empty()) throw std::runtime_error("order not found");
-        const std::string orderId = *line->orderId;
+    auto job = provider->runInTransaction(
+        [](db::Executor& tx, const auto& provider, const auto& removal, const auto& scope, const auto& writer,
+           const auto& orderableId) {
+            const auto line = provider->getOrderableById(tx, orderableId);
+            if (!line) throw std::runtime_error("orderable not found");
+            if (!line->orderId || line->orderId->empty()) throw std::runtime_error("order not found");
+            const std::string orderId = *line->orderId;
 
-        const bool isFreeItemType = line->orderableType == OrderableTypeEnum::variant &&
-                                    line->discountType == db::DiscountTypeEnum::freeItems;
-        if (line->orderableType == OrderableTypeEnum::discount || isFreeItemType) {
-            const std::vector<OrderableModel> all = provider->getOrderablesByOrderId(tx, orderId);
-            std::vector<OrderableModel> discountRows;
-            for (const auto& row : all) {
-                const bool freeGift = row.orderableType == OrderableTypeEnum::variant &&
-                                      row.discountType == db::DiscountTypeEnum::freeItems && row.discountId &&
-                                      row.unitPrice.value_or(-1) == 0;
-                if (row.orderableType == OrderableTypeEnum::discount || freeGift) discountRows.push_back(row);
+            const bool isFreeItemType = line->orderableType == OrderableTypeEnum::variant &&
+                                        line->discountType == db::DiscountTypeEnum::freeItems;
+            if (line->orderableType == OrderableTypeEnum::discount || isFreeItemType) {
+                const std::vector<OrderableModel> all = provider->getOrderablesByOrderId(tx, orderId);
+                std::vector<OrderableModel> discountRows;
+                for (const auto& row : all) {
+                    const bool freeGift = row.orderableType == OrderableTypeEnum::variant &&
+                                          row.discountType == db::DiscountTypeEnum::freeItems && row.discountId &&
+                                          row.unitPrice.value_or(-1) == 0;
+                    if (row.orderableType == OrderableTypeEnum::discount || freeGift) discountRows.push_back(row);
+                }
+                RemoveDiscountAndEligibleDiscountUseCase::callIn(tx, *removal, discountRows, all);
             }
-            RemoveDiscountAndEligibleDiscountUseCase::callIn(tx, *removal, discountRows, all);
-        }
-        const std::vector<std::string> descendants = RemoveFeesForOrderableUseCase::callIn(tx, *provider, orderableId);
-        ClearDiscountsForOrderUseCase::clearIn(tx, *removal, orderId);
-        provider->deleteOrderable(tx, orderableId);
-        std::vector<std::string> removed{orderableId};
-        removed.insert(removed.end(), descendants.begin(), descendants.end());
-        writer->cleanupNonBxgyAllocationsForRemovedOrderables(tx, scope, removed);
-        writer->removeBxgyAllocationsForOrderable(tx, scope, orderableId);
-        return orderId;
-    });
+            const std::vector<std::string> descendants =
+                RemoveFeesForOrderableUseCase::callIn(tx, *provider, orderableId);
+            ClearDiscountsForOrderUseCase::clearIn(tx, *removal, orderId);
+            provider->deleteOrderable(tx, orderableId);
+            std::vector<std::string> removed{orderableId};
+            removed.insert(removed.end(), descendants.begin(), descendants.end());
+            writer->cleanupNonBxgyAllocationsForRemovedOrderables(tx, scope, removed);
+            writer->removeBxgyAllocationsForOrderable(tx, scope, orderableId);
+            return orderId;
+        },
+        provider, removal, scope, writer, orderableId);
     const std::string orderId = co_await std::move(job);
     co_return co_await _c.totals->callByOrderId(orderId);
 }
@@ -114,8 +118,10 @@ void DeleteOrderableWithChildrenUseCase::call(db::Executor& executor, const Disc
 QCoro::Task<void> DeleteOrderableWithChildrenUseCase::call(std::string orderableId) const {
     const DiscountApplicationsWriter::Scope scope = _writer->scope();
     auto self = this;
-    auto job = scope.orderables->runInTransaction(
-        [self, scope, orderableId](db::Executor& executor) { self->call(executor, scope, orderableId); });
+    auto job =
+        scope.orderables->runInTransaction([](db::Executor& executor, const auto& self, const auto& scope,
+                                              const auto& orderableId) { self->call(executor, scope, orderableId); },
+                                           self, scope, orderableId);
     co_await std::move(job);
 }
 
@@ -132,15 +138,17 @@ QCoro::Task<ResolveTrashTableUseCase::TrashTarget> ResolveTrashTableUseCase::cal
     const auto order = co_await _orders->getOrderById(*line.orderId);
     if (!order || !order->posLocationId) co_return target;
     const std::int64_t locationId = *order->posLocationId;
-    auto read = _database->read([locationId](db::Executor& executor) {
-        const db::Rows rows = executor.runSelect(
-            "SELECT t.\"id\" FROM \"tables\" t JOIN \"table_groups\" g ON g.\"id\" = t.\"table_group_id\""
-            " WHERE t.\"type\" = 'trash' AND t.\"deleted_at\" IS NULL AND g.\"location_id\" = ?1"
-            " ORDER BY t.\"order_index\", t.\"id\" LIMIT 1",
-            {locationId});
-        const auto ids = db::daos::optionalTexts(rows);
-        return ids.empty() ? std::optional<std::string>() : ids.front();
-    });
+    auto read = _database->read(
+        [](db::Executor& executor, const auto& locationId) {
+            const db::Rows rows = executor.runSelect(
+                "SELECT t.\"id\" FROM \"tables\" t JOIN \"table_groups\" g ON g.\"id\" = t.\"table_group_id\""
+                " WHERE t.\"type\" = 'trash' AND t.\"deleted_at\" IS NULL AND g.\"location_id\" = ?1"
+                " ORDER BY t.\"order_index\", t.\"id\" LIMIT 1",
+                {locationId});
+            const auto ids = db::daos::optionalTexts(rows);
+            return ids.empty() ? std::optional<std::string>() : ids.front();
+        },
+        locationId);
     target.trashTableId = co_await std::move(read);
     co_return target;
 }
@@ -168,69 +176,74 @@ QCoro::Task<OrderWithDetails> RemoveProcessedMenuItemUseCase::call(bool removeAl
     const std::int64_t now = _c.clock->nowMicros();
     const OfferRowVoidSettle::Step settleOffer = _c.offers->prepare();
     const auto clearing = _c.clearDiscounts->prepare();
-    auto job = provider->runInTransaction([=](db::Executor& tx) {
-        bool wholeVoid = whole;
-        std::vector<OrderableModel> rows = loaded;
-        const std::int64_t units = wholeVoid ? root.quantity.value_or(0) : 1;
-        std::string mirroredId = root.id.value_or(orderableId);
-        if (const auto settled = settleOffer(tx, root, units)) {
-            rows = provider->getWithChildren(tx, *settled, false);
-            mirroredId = *settled;
-            wholeVoid = true;
-        }
-        if (rows.empty()) throw std::logic_error("No orderables found for id " + mirroredId);
-        const OrderableModel mirrored = rowWithId(rows, mirroredId);
-
-        const std::int64_t q = mirrored.quantity.value_or(0);
-        const std::int64_t v = wholeVoid ? q : 1;
-        std::int64_t refunded = 0;
-        for (const auto& row : provider->getOrderablesByOrderId(tx, orderId)) {
-            if (row.isRefund.value_or(0) == 1 && row.notes == mirrored.id) refunded += row.quantity.value_or(0);
-        }
-        if (q < v + refunded) throw RefundExceedsProcessedQuantityException::forQuantity(q);
-        ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
-
-        const bool isPack = mirrored.compositionId.has_value();
-        std::map<std::string, std::string> copyIds;
-        auto copyOf = [&](const OrderableModel& source, bool isRoot) {
-            OrderableModel copy = source;
-            copy.id = ulidToUuid(newUlid());
-            if (source.id) copyIds[*source.id] = *copy.id;
-            if (isRoot) {
-                copy.parentOrderableId = std::nullopt;
-            } else {
-                const auto parent = source.parentOrderableId ? copyIds.find(*source.parentOrderableId) : copyIds.end();
-                copy.parentOrderableId = parent != copyIds.end() ? parent->second : copyIds[*mirrored.id];
+    auto job = provider->runInTransaction(
+        [](db::Executor& tx, const auto& whole, const auto& loaded, const auto& root, const auto& orderableId,
+           const auto& settleOffer, const auto& provider, const auto& orderId, const auto& clearing, const auto& now) {
+            bool wholeVoid = whole;
+            std::vector<OrderableModel> rows = loaded;
+            const std::int64_t units = wholeVoid ? root.quantity.value_or(0) : 1;
+            std::string mirroredId = root.id.value_or(orderableId);
+            if (const auto settled = settleOffer(tx, root, units)) {
+                rows = provider->getWithChildren(tx, *settled, false);
+                mirroredId = *settled;
+                wholeVoid = true;
             }
-            const std::int64_t rowQuantity = source.quantity.value_or(0);
-            if (wholeVoid) {
-                // The row's own values.
-            } else if (!isRoot && isPack) {
-                auto packShare = [&](std::int64_t x) {
-                    return DiscountMath::roundedShare(refunded + v, x, q) - DiscountMath::roundedShare(refunded, x, q);
-                };
-                copy.quantity = packShare(rowQuantity);
-                copy.vatAmount = packShare(source.vatAmount.value_or(0));
-                copy.totalAmount = packShare(source.totalAmount.value_or(0));
-                copy.undiscountedTotal = packShare(source.undiscountedTotal.value_or(0));
-            } else {
-                copy.quantity = 1;
-                copy.vatAmount = rowQuantity >= 1 ? source.vatAmount.value_or(0) / rowQuantity : 0;
-                copy.undiscountedTotal = source.unitPrice ? source.unitPrice : source.originalUnitPrice;
-                copy.totalAmount = source.discountedUnitPrice ? source.discountedUnitPrice : source.unitPrice;
+            if (rows.empty()) throw std::logic_error("No orderables found for id " + mirroredId);
+            const OrderableModel mirrored = rowWithId(rows, mirroredId);
+
+            const std::int64_t q = mirrored.quantity.value_or(0);
+            const std::int64_t v = wholeVoid ? q : 1;
+            std::int64_t refunded = 0;
+            for (const auto& row : provider->getOrderablesByOrderId(tx, orderId)) {
+                if (row.isRefund.value_or(0) == 1 && row.notes == mirrored.id) refunded += row.quantity.value_or(0);
             }
-            copy.notes = source.id;
-            copy.isRefund = 1;
-            copy.isProcessed = 0;
-            copy.createdAt = MarkedTime::utcAt(now);
-            copy.updatedAt = MarkedTime::utcAt(now);
-            provider->insertOrderable(tx, copy);
-        };
-        copyOf(mirrored, true);
-        for (const auto& row : rows) {
-            if (row.id != mirrored.id) copyOf(row, false);
-        }
-    });
+            if (q < v + refunded) throw RefundExceedsProcessedQuantityException::forQuantity(q);
+            ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
+
+            const bool isPack = mirrored.compositionId.has_value();
+            std::map<std::string, std::string> copyIds;
+            auto copyOf = [&](const OrderableModel& source, bool isRoot) {
+                OrderableModel copy = source;
+                copy.id = ulidToUuid(newUlid());
+                if (source.id) copyIds[*source.id] = *copy.id;
+                if (isRoot) {
+                    copy.parentOrderableId = std::nullopt;
+                } else {
+                    const auto parent =
+                        source.parentOrderableId ? copyIds.find(*source.parentOrderableId) : copyIds.end();
+                    copy.parentOrderableId = parent != copyIds.end() ? parent->second : copyIds[*mirrored.id];
+                }
+                const std::int64_t rowQuantity = source.quantity.value_or(0);
+                if (wholeVoid) {
+                    // The row's own values.
+                } else if (!isRoot && isPack) {
+                    auto packShare = [&](std::int64_t x) {
+                        return DiscountMath::roundedShare(refunded + v, x, q) -
+                               DiscountMath::roundedShare(refunded, x, q);
+                    };
+                    copy.quantity = packShare(rowQuantity);
+                    copy.vatAmount = packShare(source.vatAmount.value_or(0));
+                    copy.totalAmount = packShare(source.totalAmount.value_or(0));
+                    copy.undiscountedTotal = packShare(source.undiscountedTotal.value_or(0));
+                } else {
+                    copy.quantity = 1;
+                    copy.vatAmount = rowQuantity >= 1 ? source.vatAmount.value_or(0) / rowQuantity : 0;
+                    copy.undiscountedTotal = source.unitPrice ? source.unitPrice : source.originalUnitPrice;
+                    copy.totalAmount = source.discountedUnitPrice ? source.discountedUnitPrice : source.unitPrice;
+                }
+                copy.notes = source.id;
+                copy.isRefund = 1;
+                copy.isProcessed = 0;
+                copy.createdAt = MarkedTime::utcAt(now);
+                copy.updatedAt = MarkedTime::utcAt(now);
+                provider->insertOrderable(tx, copy);
+            };
+            copyOf(mirrored, true);
+            for (const auto& row : rows) {
+                if (row.id != mirrored.id) copyOf(row, false);
+            }
+        },
+        whole, loaded, root, orderableId, settleOffer, provider, orderId, clearing, now);
     co_await std::move(job);
     co_return co_await _c.totals->callByOrderId(orderId);
 }
@@ -272,9 +285,11 @@ QCoro::Task<std::optional<std::string>> FullVoidOrderableUseCase::call(std::int6
     const DiscountApplicationsWriter::Scope scope = _c.writer->scope();
     auto self = this;
     auto job = scope.orderables->database()->transaction(
-        db::WriteContext{}, [self, scope, line, orderableId, reason, trashOrderId](db::Executor& tx) {
-            return self->callIn(tx, scope, line, orderableId, reason, trashOrderId);
-        });
+        db::WriteContext{},
+        [](db::Executor& tx, const auto& self, const auto& scope, const auto& line, const auto& orderableId,
+           const auto& reason,
+           const auto& trashOrderId) { return self->callIn(tx, scope, line, orderableId, reason, trashOrderId); },
+        self, scope, line, orderableId, reason, trashOrderId);
     const std::optional<std::string> target = co_await std::move(job);
     if (target && line.orderId && line.orderId != target) co_await afterMove(*line.orderId);
     co_return target;
@@ -340,9 +355,12 @@ QCoro::Task<std::optional<std::string>> PartialVoidOrderableUseCase::call(
     auto self = this;
     auto job = scope.orderables->database()->transaction(
         db::WriteContext{},
-        [self, scope, now, line, orderableId, reason, copies, trashOrderId, quantity](db::Executor& tx) {
+        [](db::Executor& tx, const auto& self, const auto& scope, const auto& now, const auto& line,
+           const auto& orderableId, const auto& reason, const auto& copies, const auto& trashOrderId,
+           const auto& quantity) {
             return self->callIn(tx, scope, now, line, orderableId, reason, copies, trashOrderId, quantity);
-        });
+        },
+        self, scope, now, line, orderableId, reason, copies, trashOrderId, quantity);
     co_return co_await std::move(job);
 }
 
@@ -411,28 +429,33 @@ QCoro::Task<std::map<std::string, OrderWithDetails>> UpdateUnprocessedOrderables
     auto deleteTree = _c.deleteTree;
     auto fullVoid = _c.fullVoid;
     auto partialVoid = _c.partialVoid;
-    auto job = provider->runInTransaction([=](db::Executor& tx) {
-        VoidSettlementOutcome outcome;
-        for (const auto& plan : plans) {
-            // A sent line gone since: its copies stay.
-            const auto sent = provider->getOrderableById(tx, plan.sentId);
-            if (!sent) continue;
-            for (const auto& copy : plan.copies) {
-                if (copy.id) deleteTree->call(tx, scope, *copy.id);
+    auto job = provider->runInTransaction(
+        [](db::Executor& tx, const auto& plans, const auto& provider, const auto& deleteTree, const auto& scope,
+           const auto& fullVoid, const auto& reason, const auto& partialVoid, const auto& now, const auto& ids) {
+            VoidSettlementOutcome outcome;
+            for (const auto& plan : plans) {
+                // A sent line gone since: its copies stay.
+                const auto sent = provider->getOrderableById(tx, plan.sentId);
+                if (!sent) continue;
+                for (const auto& copy : plan.copies) {
+                    if (copy.id) deleteTree->call(tx, scope, *copy.id);
+                }
+                std::optional<std::string> target;
+                if (sent->quantity.value_or(0) - plan.voided < 1) {
+                    target = fullVoid->callIn(tx, scope, *sent, plan.sentId, reason,
+                                              plan.whole ? plan.trashOrderId : std::nullopt);
+                    if (target && sent->orderId && sent->orderId != target)
+                        outcome.leftOrderIds.push_back(*sent->orderId);
+                } else {
+                    target = partialVoid->callIn(tx, scope, now, *sent, plan.sentId, reason, plan.copies,
+                                                 plan.whole ? std::nullopt : plan.trashOrderId, plan.voided);
+                }
+                if (target) outcome.targetOrderIds.push_back(*target);
             }
-            std::optional<std::string> target;
-            if (sent->quantity.value_or(0) - plan.voided < 1) {
-                target = fullVoid->callIn(tx, scope, *sent, plan.sentId, reason, plan.whole ? plan.trashOrderId : std::nullopt);
-                if (target && sent->orderId && sent->orderId != target) outcome.leftOrderIds.push_back(*sent->orderId);
-            } else {
-                target = partialVoid->callIn(tx, scope, now, *sent, plan.sentId, reason, plan.copies,
-                                             plan.whole ? std::nullopt : plan.trashOrderId, plan.voided);
-            }
-            if (target) outcome.targetOrderIds.push_back(*target);
-        }
-        provider->updateOrderablesAsProcessed(tx, ids);
-        return outcome;
-    });
+            provider->updateOrderablesAsProcessed(tx, ids);
+            return outcome;
+        },
+        plans, provider, deleteTree, scope, fullVoid, reason, partialVoid, now, ids);
     const VoidSettlementOutcome outcome = co_await std::move(job);
     for (const auto& orderId : outcome.leftOrderIds) co_await _c.fullVoid->afterMove(orderId);
 
