@@ -289,7 +289,8 @@ void storeTopologyExcludingTill7(ServiceRegistry& registry) {
     row.id = "topology-5";
     row.masterIdentifier = std::optional<std::string>("198.51.100.77");
     row.configuration = std::optional<std::string>(R"({"excluded_pos_device_ids":[7]})");
-    testing::awaitTask(registry.get<AppDatabase>()->write([row](db::Executor& executor) { db::insert(executor, row); }));
+    testing::awaitTask(registry.get<AppDatabase>()->write(
+        [](db::Executor& executor, const decltype(row)& stored) { db::insert(executor, stored); }, row));
 }
 
 // The registry's role rule reads the location's synchronised topology row, which wins over
@@ -495,15 +496,19 @@ TEST_F(ConfigureDependencies, TheDiscountWriterOfTheRegistryWritesTheRegisteredD
     line.orderId = "order-1";
     line.quantity = 3;
     line.unitPrice = 1000;
-    auto seed = database->write([line, clock](db::Executor& executor) {
-        db::daos::OrderablesDao::create(executor, *clock, line);
-    });
+    auto seed = database->write(
+        [](db::Executor& executor, const auto& created, const auto& now) {
+            db::daos::OrderablesDao::create(executor, *now, created);
+        },
+        line, clock);
     testing::awaitTask(std::move(seed));
 
     const auto applicationId = testing::awaitTask(writer->apply(request));
-    auto read = database->read([applicationId](db::Executor& executor) {
-        return db::select<db::DiscountAllocationsTable>(executor, "\"discount_application_id\" = ?", {applicationId});
-    });
+    auto read = database->read(
+        [](db::Executor& executor, const std::string& id) {
+            return db::select<db::DiscountAllocationsTable>(executor, "\"discount_application_id\" = ?", {id});
+        },
+        applicationId);
     const auto allocations = testing::awaitTask(std::move(read));
     ASSERT_EQ(allocations.size(), 1u);
     EXPECT_EQ(allocations[0].amount, 250);
@@ -663,7 +668,8 @@ TEST_F(ConfigureDependencies, TheOrderQueriesReadTheRegisteredDatabaseAndConfigu
     payment.id = std::string("payment-1");
     payment.transactionType = std::optional<db::TransactionTransactionTypeEnum>(db::TransactionTransactionTypeEnum::order);
     payment.transactionId = std::optional<std::string>("order-1");
-    auto write = registry.get<AppDatabase>()->write([payment](db::Executor& executor) { db::insert(executor, payment); });
+    auto write = registry.get<AppDatabase>()->write(
+        [](db::Executor& executor, const decltype(payment)& stored) { db::insert(executor, stored); }, payment);
     testing::awaitTask(std::move(write));
     const auto read = testing::awaitTask(payments->getTransactionsByOrder("order-1"));
     ASSERT_EQ(read.size(), 1u);

@@ -128,11 +128,13 @@ struct ReconcileBench {
 
     // Line 11 (of no offer) becomes an item of offer 1, or back: the offers change.
     void toggle(bool on) {
-        await(database->write([on](brelo::db::Executor& ex) {
-            ex.runUpdate("UPDATE orderables SET orderable_id = ?1 WHERE id = 'line-11'",
-                         {std::string(on ? "101" : "911")});
-            return 0;
-        }));
+        await(database->write(
+            [](brelo::db::Executor& ex, bool offered) {
+                ex.runUpdate("UPDATE orderables SET orderable_id = ?1 WHERE id = 'line-11'",
+                             {std::string(offered ? "101" : "911")});
+                return 0;
+            },
+            on));
     }
 };
 

@@ -125,11 +125,13 @@ void onDatabaseThread(benchmark::State& state, Query query) {
     std::mt19937_64 random(7);
     for (auto _ : state) {
         const std::int64_t variant = randomVariant(random);
-        const double seconds = await(db.read([&query, variant](Executor& ex) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(query(ex, variant));
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }));
+        const double seconds = await(db.read(
+            [](Executor& ex, const Query* timed, std::int64_t id) {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize((*timed)(ex, id));
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            },
+            &query, variant));
         state.SetIterationTime(seconds);
     }
 }
@@ -141,7 +143,8 @@ void awaited(benchmark::State& state, Query query) {
     std::mt19937_64 random(7);
     for (auto _ : state) {
         const std::int64_t variant = randomVariant(random);
-        benchmark::DoNotOptimize(await(db.read([&query, variant](Executor& ex) { return query(ex, variant); })));
+        benchmark::DoNotOptimize(await(db.read(
+            [](Executor& ex, const Query* asked, std::int64_t id) { return (*asked)(ex, id); }, &query, variant)));
     }
 }
 

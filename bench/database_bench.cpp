@@ -45,10 +45,12 @@ void BM_InsertSelectRoundTrip(benchmark::State& state) {
     auto db = openDatabase(dir);
     std::int64_t i = 0;
     for (auto _ : state) {
-        auto rows = await(db->write([row = outboxRow(++i)](Executor& ex) {
-            const auto rowId = insert(ex, row);
-            return select<SyncOutboxTable>(ex, "rowid = ?", {rowId}).size();
-        }));
+        auto rows = await(db->write(
+            [](Executor& ex, const SyncOutboxCompanion& row) {
+                const auto rowId = insert(ex, row);
+                return select<SyncOutboxTable>(ex, "rowid = ?", {rowId}).size();
+            },
+            outboxRow(++i)));
         benchmark::DoNotOptimize(rows);
     }
     state.SetItemsProcessed(state.iterations());

@@ -174,11 +174,13 @@ void onDatabaseThread(benchmark::State& state, Query query) {
     auto& db = *store().db;
     std::mt19937_64 random(7);
     for (auto _ : state) {
-        const double seconds = await(db.read([&query, &random](Executor& ex) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(query(ex, random));
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }));
+        const double seconds = await(db.read(
+            [](Executor& ex, const Query* timed, std::mt19937_64* draws) {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize((*timed)(ex, *draws));
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            },
+            &query, &random));
         state.SetIterationTime(seconds);
     }
 }
@@ -188,7 +190,9 @@ void awaited(benchmark::State& state, Query query) {
     auto& db = *store().db;
     std::mt19937_64 random(7);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(await(db.read([&query, &random](Executor& ex) { return query(ex, random); })));
+        benchmark::DoNotOptimize(await(db.read(
+            [](Executor& ex, const Query* asked, std::mt19937_64* draws) { return (*asked)(ex, *draws); }, &query,
+            &random)));
     }
 }
 

@@ -113,11 +113,13 @@ void onDatabaseThread(benchmark::State& state, Query query) {
     std::int64_t n = 0;
     for (auto _ : state) {
         ++n;
-        const double seconds = await(db.read([&query, n](Executor& ex) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(query(ex, n));
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }));
+        const double seconds = await(db.read(
+            [](Executor& ex, const Query* timed, std::int64_t run) {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize((*timed)(ex, run));
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            },
+            &query, n));
         state.SetIterationTime(seconds);
     }
 }

@@ -145,11 +145,13 @@ struct TableGridBoard {
 template <typename Board, typename Read>
 void timeRead(benchmark::State& state, Board& board, Read read) {
     for (auto _ : state) {
-        const double seconds = await(board.db->read([&read](Executor& ex) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(read(ex));
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }));
+        const double seconds = await(board.db->read(
+            [](Executor& ex, const Read* timed) {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize((*timed)(ex));
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            },
+            &read));
         state.SetIterationTime(seconds);
     }
 }

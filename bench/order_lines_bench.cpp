@@ -74,12 +74,14 @@ struct Lines {
         options.interceptors = {std::make_shared<OutboxInterceptor>([] { return OutboxActor{"staff", "user"}; },
                                                                     [] { return std::optional<std::int64_t>(7); })};
         db = std::make_unique<Database>(std::move(options));
-        await(db->write([this](Executor& ex) {
-            transaction(ex, [this](Executor& tx) {
-                for (std::int64_t i = 0; i < kOrders * kLinesPerOrder; ++i) insert(tx, newLine(++next));
-            });
-            return 0;
-        }));
+        await(db->write(
+            [](Executor& ex, Lines* self) {
+                transaction(ex, [self](Executor& tx) {
+                    for (std::int64_t i = 0; i < kOrders * kLinesPerOrder; ++i) insert(tx, newLine(++self->next));
+                });
+                return 0;
+            },
+            this));
     }
 };
 
@@ -93,11 +95,13 @@ void BM_CreateLine_DatabaseThread(benchmark::State& state) {
     auto& fixture = lines();
     for (auto _ : state) {
         const auto line = newLine(++fixture.next);
-        const double seconds = await(fixture.db->write([&line](Executor& ex) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(insert(ex, line));
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }));
+        const double seconds = await(fixture.db->write(
+            [](Executor& ex, const decltype(line)* row) {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(insert(ex, *row));
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            },
+            &line));
         state.SetIterationTime(seconds);
     }
 }
@@ -107,7 +111,8 @@ void BM_CreateLine_Awaited(benchmark::State& state) {
     auto& fixture = lines();
     for (auto _ : state) {
         const auto line = newLine(++fixture.next);
-        benchmark::DoNotOptimize(await(fixture.db->write([&line](Executor& ex) { return insert(ex, line); })));
+        benchmark::DoNotOptimize(await(fixture.db->write(
+            [](Executor& ex, const decltype(line)* row) { return insert(ex, *row); }, &line)));
     }
 }
 
@@ -117,8 +122,8 @@ constexpr const char* kBigOrder = "01890a5d-ac96-774b-bcce-b16000000200";
 Lines& linesWithBigOrder() {
     static Lines& fixture = [] () -> Lines& {
         auto& built = lines();
-        await(built.db->write([&built](Executor& ex) {
-            transaction(ex, [&built](Executor& tx) {
+        await(built.db->write([](Executor& ex, Lines* into) {
+            transaction(ex, [&built = *into](Executor& tx) {
                 for (int i = 0; i < 200; ++i) {
                     auto line = newLine(++built.next);
                     line.orderId = std::string(kBigOrder);
@@ -126,7 +131,7 @@ Lines& linesWithBigOrder() {
                 }
             });
             return 0;
-        }));
+        }, &built));
         return built;
     }();
     return fixture;

@@ -95,10 +95,12 @@ struct ReadModelFixture {
     ReadModelFixture() {
         app();
         db = std::make_unique<Database>(appDatabaseOptions(dir.filePath("read_model.db").toStdString()));
-        await(db->write([this](Executor& ex) {
-            transaction(ex, [this](Executor& tx) { seed(tx); });
-            return 0;
-        }));
+        await(db->write(
+            [](Executor& ex, ReadModelFixture* self) {
+                transaction(ex, [self](Executor& tx) { self->seed(tx); });
+                return 0;
+            },
+            this));
         auto lines = std::make_shared<brelo::ordering::OrderableDetailsMapper>(
             std::make_shared<brelo::ordering::StoredPriceListSwitchesSource>(),
             std::make_shared<brelo::ordering::NoScaleLabels>());
@@ -214,11 +216,13 @@ ReadModelFixture& fixture() {
 
 void reportCounts(benchmark::State& state, ReadModelFixture& f) {
     const auto count = [&f](const char* orderId) {
-        return await(f.db->read([&f, orderId](Executor& ex) {
-            SelectCounter counter(ex);
-            const auto details = daos::OrdersDao::getByIdWithDetails(counter, f.contract(), orderId, false, 1);
-            return std::make_pair(counter.selects, details.orderItems.size());
-        }));
+        return await(f.db->read(
+            [](Executor& ex, ReadModelFixture* fixture, const char* id) {
+                SelectCounter counter(ex);
+                const auto details = daos::OrdersDao::getByIdWithDetails(counter, fixture->contract(), id, false, 1);
+                return std::make_pair(counter.selects, details.orderItems.size());
+            },
+            &f, orderId));
     };
     const auto big = count(kBigOrder);
     const auto small = count(kSmallOrder);
@@ -243,13 +247,16 @@ void BM_OrderWithDetails200Lines_Awaited(benchmark::State& state) {
 void BM_OrderWithDetails200Lines_DatabaseThread(benchmark::State& state) {
     auto& f = fixture();
     for (auto _ : state) {
-        const double seconds = await(f.db->read([&f](Executor& ex) {
-            const auto start = std::chrono::steady_clock::now();
-            const auto details = daos::OrdersDao::getByIdWithDetails(ex, f.contract(), kBigOrder, false, 1);
-            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (details.orderItems.size() != 200) throw std::runtime_error("expected 200 lines");
-            return elapsed;
-        }));
+        const double seconds = await(f.db->read(
+            [](Executor& ex, ReadModelFixture* fixture) {
+                const auto start = std::chrono::steady_clock::now();
+                const auto details = daos::OrdersDao::getByIdWithDetails(ex, fixture->contract(), kBigOrder, false, 1);
+                const double elapsed =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                if (details.orderItems.size() != 200) throw std::runtime_error("expected 200 lines");
+                return elapsed;
+            },
+            &f));
         state.SetIterationTime(seconds);
     }
 }

@@ -41,10 +41,12 @@ struct Fixture {
         // An unsynchronised table of the same shape as "menus".
         std::string ddl(declaredTable("menus")->createStatement);
         ddl.replace(ddl.find("\"menus\""), 7, "\"local_menus_copy\"");
-        await(db->write([ddl](Executor& ex) {
-            ex.runCustom(ddl);
-            return 0;
-        }));
+        await(db->write(
+            [](Executor& ex, const std::string& statement) {
+                ex.runCustom(statement);
+                return 0;
+            },
+            ddl));
     }
 
     // Runs `insert(tx, n)` in its own transaction `transactionsPerJob` times in one job and
@@ -52,15 +54,16 @@ struct Fixture {
     template <typename F>
     std::chrono::duration<double> timed(F insert, std::int64_t& next, const WriteContext& context = {}) {
         return await(db->write(
-            [&next, insert](Executor& ex) {
+            context,
+            [](Executor& ex, std::int64_t* counter, const F* inserting) {
                 const auto start = std::chrono::steady_clock::now();
                 for (int i = 0; i < transactionsPerJob; ++i) {
-                    const std::int64_t n = ++next;
-                    transaction(ex, [&](Executor& tx) { insert(tx, n); });
+                    const std::int64_t n = ++*counter;
+                    transaction(ex, [&](Executor& tx) { (*inserting)(tx, n); });
                 }
                 return std::chrono::duration<double>(std::chrono::steady_clock::now() - start) / transactionsPerJob;
             },
-            context));
+            &next, &insert));
     }
 };
 

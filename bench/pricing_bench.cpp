@@ -111,12 +111,14 @@ void BM_PriceOptionsFor_DatabaseThread(benchmark::State& state) {
     std::mt19937_64 random(7);
     for (auto _ : state) {
         const std::int64_t variant = randomPricedVariant(random);
-        const double seconds = await(db.read([variant](Executor& ex) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(
-                PriceIndexDao::priceOptionsFor(ex, kCustomer, kLocation, kTill, variant, PriceableTypeEnum::variant));
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }));
+        const double seconds = await(db.read(
+            [](Executor& ex, std::int64_t id) {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(
+                    PriceIndexDao::priceOptionsFor(ex, kCustomer, kLocation, kTill, id, PriceableTypeEnum::variant));
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            },
+            variant));
         state.SetIterationTime(seconds);
     }
 }

@@ -136,11 +136,14 @@ void timedOnDatabaseThread(benchmark::State& state, Query query) {
     auto& db = *searchCatalogue().db;
     std::size_t rows = 0;
     for (auto _ : state) {
-        const auto [seconds, count] = await(db.read([&query](Executor& ex) {
-            const auto start = std::chrono::steady_clock::now();
-            const std::size_t found = query(ex);
-            return std::make_pair(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), found);
-        }));
+        const auto [seconds, count] = await(db.read(
+            [](Executor& ex, const Query* timed) {
+                const auto start = std::chrono::steady_clock::now();
+                const std::size_t found = (*timed)(ex);
+                return std::make_pair(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                                      found);
+            },
+            &query));
         rows = count;
         state.SetIterationTime(seconds);
     }

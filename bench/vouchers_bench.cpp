@@ -87,11 +87,13 @@ template <typename F>
 void timeOnDatabaseThread(benchmark::State& state, F step) {
     auto& db = *voucherBook().db;
     for (auto _ : state) {
-        const double seconds = await(db.read([step](Executor& ex) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(step(ex));
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }));
+        const double seconds = await(db.read(
+            [](Executor& ex, const F* timed) {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize((*timed)(ex));
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            },
+            &step));
         state.SetIterationTime(seconds);
     }
 }

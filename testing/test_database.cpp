@@ -66,6 +66,10 @@ void createTestTables(db::Executor& executor, const TableSet& tables) {
     });
 }
 
+void runStatement(db::Executor& executor, const std::string& statement, const db::SqlArgs& args) {
+    executor.runCustom(statement, args);
+}
+
 }  // namespace
 
 // ---- the sink ------------------------------------------------------------------------------
@@ -159,10 +163,12 @@ TestDatabase::~TestDatabase() = default;
 std::string TestDatabase::path() const { return _dir.stdPath(_fileName); }
 
 std::vector<CapturedChange> TestDatabase::capturedChanges(const std::string& table) const {
-    auto task = _database->read([table](db::Executor& executor) {
-        return executor.runSelect(
-            "SELECT operation, row_id, payload FROM sync_outbox WHERE target_table = ? ORDER BY id", {table});
-    });
+    auto task = _database->read(
+        [](db::Executor& executor, const std::string& target) {
+            return executor.runSelect(
+                "SELECT operation, row_id, payload FROM sync_outbox WHERE target_table = ? ORDER BY id", {target});
+        },
+        table);
     const db::Rows rows = wait(std::move(task));
     std::vector<CapturedChange> out;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -206,7 +212,7 @@ void TestDatabase::sql(const std::string& statement, const db::SqlArgs& args) co
                       << statement;
         return;
     }
-    wait(_database->write([&](db::Executor& executor) { executor.runCustom(statement, args); }));
+    wait(_database->write(&runStatement, statement, args));
 }
 
 void TestDatabase::storeUnrepresentableValue(std::string_view table, const std::string& statement,
@@ -217,7 +223,7 @@ void TestDatabase::storeUnrepresentableValue(std::string_view table, const std::
                       << "\"\n  statement: " << statement;
         return;
     }
-    wait(_database->write([&](db::Executor& executor) { executor.runCustom(statement, args); }));
+    wait(_database->write(&runStatement, statement, args));
 }
 
 }  // namespace brelo::testing

@@ -22,7 +22,11 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 void insertTestPermission(TestDatabase& database, const std::string& id) {
-    wait(database.database().write([id](db::Executor& ex) { db::insert(ex, db::PermissionsCompanion::insert(id)); }));
+    wait(database.database().write(
+        [](db::Executor& ex, const std::string& permission) {
+            db::insert(ex, db::PermissionsCompanion::insert(permission));
+        },
+        id));
 }
 
 // Sets a column on every row with raw SQL: the capture cannot tell which rows that wrote. The

@@ -60,10 +60,12 @@ int versionOf(const QString& path) {
 void writeVersion(const QString& path, int version) {
     QDir().mkpath(QFileInfo(path).path());
     db::Database database(db::DatabaseOptions{path.toStdString(), {}, {}, {}});
-    auto task = database.write([version](db::Executor& executor) {
-        executor.runCustom("CREATE TABLE marker (id INTEGER)");
-        executor.runCustom("PRAGMA user_version = " + std::to_string(version));
-    });
+    auto task = database.write(
+        [](db::Executor& executor, int stamped) {
+            executor.runCustom("CREATE TABLE marker (id INTEGER)");
+            executor.runCustom("PRAGMA user_version = " + std::to_string(stamped));
+        },
+        version);
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
         co_await std::move(task);

@@ -142,7 +142,8 @@ protected:
         return TillAnalytics([till] { return till; },
                              [this](std::string id) -> QCoro::Task<std::optional<std::string>> {
                                  auto& pending = emails[id];
-                                 co_return co_await PendingEmail::Awaiter{&pending};
+                                 PendingEmail::Awaiter waiting{&pending};
+                                 co_return co_await waiting;
                              },
                              [this] { return analytics; });
     }

@@ -27,10 +27,12 @@ struct Lines final : LogSink {
 // A database file with only a user_version, as an older or newer build would leave it.
 void writeVersion(const std::string& path, int version) {
     db::Database plain(db::DatabaseOptions{path, {}, {}, {}});
-    auto task = plain.write([version](db::Executor& executor) {
-        executor.runCustom("CREATE TABLE marker (id INTEGER)");
-        executor.runCustom("PRAGMA user_version = " + std::to_string(version));
-    });
+    auto task = plain.write(
+        [](db::Executor& executor, int stamped) {
+            executor.runCustom("CREATE TABLE marker (id INTEGER)");
+            executor.runCustom("PRAGMA user_version = " + std::to_string(stamped));
+        },
+        version);
     testing::awaitTask(std::move(task));
 }
 

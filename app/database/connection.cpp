@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 
 namespace brelo::db {
@@ -62,7 +64,17 @@ std::string journalModeOf(sqlite3* db) {
 void Connection::runSetUp(const std::vector<std::string>& statements) {
     for (const auto& statement : statements) {
         char* error = nullptr;
-        const int code = sqlite3_exec(_db, statement.c_str(), nullptr, nullptr, &error);
+        int code = sqlite3_exec(_db, statement.c_str(), nullptr, nullptr, &error);
+        // Switching a new file to WAL while another opener reads it can be refused at once
+        // (SQLite does not wait where waiting could deadlock): it is tried again until the busy
+        // timeout has passed.
+        const auto giveUp = std::chrono::steady_clock::now() + _busyTimeout;
+        while ((code & 0xff) == SQLITE_BUSY && std::chrono::steady_clock::now() < giveUp) {
+            sqlite3_free(error);
+            error = nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            code = sqlite3_exec(_db, statement.c_str(), nullptr, nullptr, &error);
+        }
         if (code != SQLITE_OK) {
             const std::string message = error ? error : sqlite3_errstr(code);
             sqlite3_free(error);

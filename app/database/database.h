@@ -121,20 +121,36 @@ struct JobResult<void> {
 
 }  // namespace detail
 
+// A job given as a callable alone: a function `R(Executor&)` or a lambda without captures,
+// anything that converts to the function pointer `R(*)(Executor&)`.
+template <typename F>
+concept CaptureFreeJob =
+    std::is_invocable_v<std::decay_t<F>&, Executor&> &&
+    std::is_convertible_v<std::decay_t<F>, std::invoke_result_t<std::decay_t<F>&, Executor&> (*)(Executor&)>;
+
+// The function of a job sent with its arguments: a function, a pointer to a member or a lambda
+// without captures (a lambda that holds nothing).
+template <typename Fn>
+concept CaptureFreeFunction =
+    std::is_function_v<std::remove_pointer_t<std::decay_t<Fn>>> || std::is_member_pointer_v<std::decay_t<Fn>> ||
+    (std::is_class_v<std::decay_t<Fn>> && std::is_empty_v<std::decay_t<Fn>>);
+
 // The one database of the process. A thread of its own owns the SQLite connection; work is
 // sent to it as jobs (plain synchronous functions taking the executor they must use) and
 // awaited from the thread that created the database (the GUI thread). Jobs run one at a
 // time in the order sent. After each job the tables it changed (and that committed) are
 // reported back, and the watched queries over them run again.
 //
-// Prefer the one-line form, a function and its arguments: `co_await db.read(&Dao::get, id)`.
-// The arguments are copied (or moved) into the job when it is sent, and the function runs
-// as `fn(executor, args…)`.
-//
-// With g++ 12, never write `co_await db.write([captures…](Executor&) {…})` with captures
-// that have destructors (strings, vectors): the compiler destroys such a temporary twice.
-// Use the one-line form, or name the task first: `auto task = db.write(…); co_await
-// std::move(task);`.
+// A job never captures: the values it needs travel as the arguments of the one-line form,
+// `co_await db.read(&Dao::get, id)` or `co_await db.read(+[](Executor& ex, std::string id) {…},
+// id)`. The arguments are copied (or moved) into the job when it is sent, and the function runs
+// as `fn(executor, args…)`. The compiler enforces it: every job form refuses a callable with
+// captures (a job alone must convert to `R(*)(Executor&)`; the function of the one-line form
+// must be a function, a pointer to a member or a lambda without captures), since g++ 12
+// destroys twice a capturing lambda written inside a `co_await` expression. Pointers and
+// shared pointers are fine as arguments. A brace-initialised temporary inside a `co_await`
+// expression has the same fault: name the task first, `auto task = db.write(…); co_await
+// std::move(task);` (app/co_await_rules_test.cpp rejects both shapes in the source tree).
 // Watch handles must be dropped before the database.
 class Database {
 public:
@@ -145,6 +161,8 @@ public:
 
     template <typename F>
     using JobReturn = std::invoke_result_t<std::decay_t<F>&, Executor&>;
+    template <typename F>
+    using JobFunction = JobReturn<F> (*)(Executor&);
     template <typename Fn, typename... Args>
     using CallReturn = std::invoke_result_t<std::decay_t<Fn>&, Executor&, std::decay_t<Args>&&...>;
 
@@ -152,7 +170,7 @@ public:
     template <typename F>
         requires std::is_invocable_v<std::decay_t<F>&, Executor&>
     QCoro::Task<JobReturn<F>> read(F&& fn) {
-        return runJob<JobReturn<F>>(WriteContext{}, std::function<JobReturn<F>(Executor&)>(std::forward<F>(fn)));
+        return runJob<JobReturn<F>>(WriteContext{}, jobFunction(std::forward<F>(fn)));
     }
     // The one-line form: `fn(executor, args…)`, the arguments stored by value.
     template <typename Fn, typename Arg, typename... Args>
@@ -166,7 +184,7 @@ public:
     template <typename F>
         requires std::is_invocable_v<std::decay_t<F>&, Executor&>
     QCoro::Task<JobReturn<F>> write(F&& fn, const WriteContext& context = {}) {
-        return runJob<JobReturn<F>>(context, std::function<JobReturn<F>(Executor&)>(std::forward<F>(fn)));
+        return runJob<JobReturn<F>>(context, jobFunction(std::forward<F>(fn)));
     }
     // The one-line forms, without and with a context.
     template <typename Fn, typename Arg, typename... Args>
@@ -185,10 +203,7 @@ public:
     template <typename F>
         requires std::is_invocable_v<std::decay_t<F>&, Executor&>
     QCoro::Task<JobReturn<F>> transaction(const WriteContext& context, F&& fn) {
-        std::function<JobReturn<F>(Executor&)> wrapped = [fn = std::decay_t<F>(std::forward<F>(fn))](Executor& executor) mutable {
-            return db::transaction(executor, fn);
-        };
-        return runJob<JobReturn<F>>(context, std::move(wrapped));
+        return runJob<JobReturn<F>>(context, detail::InTransaction<JobFunction<F>>{jobFunction(std::forward<F>(fn))});
     }
     // The one-line form: `fn(tx, args…)` in one transaction, the arguments stored by value.
     template <typename Fn, typename Arg, typename... Args>
@@ -232,8 +247,24 @@ public:
 private:
     friend class CompletionReceiver;
 
+    // A job given alone, as the function pointer it converts to.
+    template <typename F>
+    static JobFunction<F> jobFunction(F&& fn) {
+        static_assert(CaptureFreeJob<F>,
+                      "a database job takes no captures: send the values as the arguments of the one-line form, "
+                      "db.read(&fn, args...) or db.read(+[](Executor&, T value) {...}, value)");
+        if constexpr (CaptureFreeJob<F>) {
+            return fn;
+        } else {
+            return nullptr;
+        }
+    }
+
     template <typename Fn, typename... Args>
     static detail::BoundCall<std::decay_t<Fn>, std::decay_t<Args>...> bindCall(Fn&& fn, Args&&... args) {
+        static_assert(CaptureFreeFunction<Fn>,
+                      "a database job takes no captures: its function must be a function, a pointer to a member "
+                      "or a lambda without captures; send the values as its arguments");
         return {std::forward<Fn>(fn), {std::forward<Args>(args)...}};
     }
 

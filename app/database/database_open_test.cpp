@@ -182,10 +182,13 @@ TEST_P(FullDisk, KeepsTheOriginalError) {
     auto fill = [](Executor& tx) {
         for (int i = 0; i < 100; ++i) tx.runInsert("INSERT INTO blobs (data) VALUES (zeroblob(3000))", {});
     };
-    auto job = database.transaction({}, [nested, fill](Executor& tx) {
-        if (nested) transaction(tx, fill);
-        else fill(tx);
-    });
+    auto job = database.transaction(
+        {},
+        [](Executor& tx, bool inSavepoint, decltype(fill) filling) {
+            if (inSavepoint) transaction(tx, filling);
+            else filling(tx);
+        },
+        nested, fill);
     try {
         wait(std::move(job));
         FAIL() << "the inserts did not fill the file";

@@ -160,15 +160,16 @@ TEST_F(DatabaseTest, InterleavingCoroutinesNeverShareATransaction) {
     auto worker = [&](std::string name, bool fail) -> QCoro::Task<void> {
         for (int i = 0; i < 20; ++i) {
             try {
-                // g++ 12 destroys non-trivial temporaries of a co_await expression twice:
-                // the job and its task are named locals.
-                // g++ 12 mishandles a lambda temporary with non-trivial captures inside a
-                // co_await expression (it is destroyed twice): name the task first.
-                auto task = db->transaction({}, [name, fail, i](Executor& tx) {
-                    insertItem(tx, name);
-                    insertItem(tx, name);
-                    if (fail && i % 2 == 0) throw std::runtime_error("rolled back");
-                });
+                // g++ 12 destroys non-trivial temporaries of a co_await expression twice: the
+                // task is a named local, and the job's values travel as its arguments.
+                auto task = db->transaction(
+                    {},
+                    [](Executor& tx, const std::string& item, bool failing) {
+                        insertItem(tx, item);
+                        insertItem(tx, item);
+                        if (failing) throw std::runtime_error("rolled back");
+                    },
+                    name, fail && i % 2 == 0);
                 co_await std::move(task);
             } catch (const std::runtime_error&) {
             }
@@ -409,7 +410,7 @@ protected:
     // Holds the database thread inside a job until `release()`, so that what the caller does
     // after sending a job happens before the job runs.
     QCoro::Task<void> holdTheThread() {
-        return db->read([this](Executor&) { released.get_future().wait(); });
+        return db->read([](Executor&, std::promise<void>* held) { held->get_future().wait(); }, &released);
     }
     void release() { released.set_value(); }
 

@@ -134,15 +134,17 @@ class OutboxTextTest : public OutboxTest, public ::testing::WithParamInterface<T
 
 TEST_P(OutboxTextTest, CapturesTheWrittenRows) {
     const TextCase& c = GetParam();
-    auto task = db->write([&c](Executor& ex) {
-        switch (c.op) {
-        case Op::Select: ex.runSelect(c.sql, c.args); break;
-        case Op::Insert: ex.runInsert(c.sql, c.args); break;
-        case Op::Update: ex.runUpdate(c.sql, c.args); break;
-        case Op::Delete: ex.runDelete(c.sql, c.args); break;
-        case Op::Custom: ex.runCustom(c.sql, c.args); break;
-        }
-    });
+    auto task = db->write(
+        [](Executor& ex, const TextCase* tc) {
+            switch (tc->op) {
+            case Op::Select: ex.runSelect(tc->sql, tc->args); break;
+            case Op::Insert: ex.runInsert(tc->sql, tc->args); break;
+            case Op::Update: ex.runUpdate(tc->sql, tc->args); break;
+            case Op::Delete: ex.runDelete(tc->sql, tc->args); break;
+            case Op::Custom: ex.runCustom(tc->sql, tc->args); break;
+            }
+        },
+        &c);
     wait(std::move(task));
     const auto rows = outboxRows();
     EXPECT_EQ(summary(rows), c.expected);
@@ -234,9 +236,12 @@ TEST_F(OutboxTest, APayloadIsTheRowAsTheJsonLibraryWritesIt) {
     for (const auto& [name, location] : cases) {
         SCOPED_TRACE(name);
         const auto before = outboxRows().size();
-        wait(db->write([&](Executor& ex) {
-            ex.runUpdate(R"(UPDATE "menus" SET "name" = ?, "location_id" = ? WHERE "id" = ?)", {name, location, "mj"});
-        }));
+        wait(db->write(
+            [](Executor& ex, const std::string& newName, std::int64_t newLocation) {
+                ex.runUpdate(R"(UPDATE "menus" SET "name" = ?, "location_id" = ? WHERE "id" = ?)",
+                             {newName, newLocation, "mj"});
+            },
+            name, location));
         const auto rows = outboxRows();
         ASSERT_EQ(rows.size(), before + 1);
         // What the library writes for the stored row, columns in order.
@@ -408,11 +413,14 @@ TEST_F(OutboxTest, AFailingFlushRollsTheTransactionBackAndFailsIt) {
 
 TEST_F(OutboxTest, ALargeFlushIsWrittenInChunks) {
     const std::size_t rows = OutboxInterceptor::flushChunkRows + 5;
-    auto task = db->transaction({}, [rows](Executor& tx) {
-        for (std::size_t i = 0; i < rows; ++i) {
-            tx.runInsert(R"(INSERT INTO "menus" ("id") VALUES (?))", {"m" + std::to_string(i)});
-        }
-    });
+    auto task = db->transaction(
+        {},
+        [](Executor& tx, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                tx.runInsert(R"(INSERT INTO "menus" ("id") VALUES (?))", {"m" + std::to_string(i)});
+            }
+        },
+        rows);
     wait(std::move(task));
     EXPECT_EQ(outboxRows().size(), rows);
     EXPECT_EQ(recorder->count("INSERT INTO \"sync_outbox\""), 2u);

@@ -6,6 +6,7 @@
 #include "app/database/read_memo.h"
 
 #include "testing/await_task.h"
+#include "testing/run_in_job.h"
 #include "testing/temp_dir.h"
 
 #include <gmock/gmock.h>
@@ -26,6 +27,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using brelo::testing::runInJob;
 using brelo::testing::wait;
 
 class ReadMemoTest : public ::testing::Test {
@@ -56,7 +58,7 @@ public:
             notRead);
     }
     std::vector<std::string> readNames() {
-        return wait(database->read([this](Executor& ex) { return names(ex); }));
+        return wait(database->read([](Executor& ex, ReadMemoTest* test) { return test->names(ex); }, this));
     }
 
     brelo::testing::TempDir dir;
@@ -75,11 +77,14 @@ void PrintTo(const MemoCase& c, std::ostream* os) { *os << c.name; }
 class ReadMemoCaseTest : public ReadMemoTest, public ::testing::WithParamInterface<MemoCase> {
 public:
     void insideRolledBack() {
-        EXPECT_THROW(wait(database->transaction({}, [this](Executor& tx) {
-                         tx.runInsert("INSERT INTO memo_items (name) VALUES ('ghost')", {});
-                         EXPECT_THAT(names(tx), ElementsAre("first", "ghost"));
-                         throw std::runtime_error("undone");
-                     })),
+        EXPECT_THROW(wait(database->transaction(
+                         {},
+                         [](Executor& tx, ReadMemoCaseTest* test) {
+                             tx.runInsert("INSERT INTO memo_items (name) VALUES ('ghost')", {});
+                             EXPECT_THAT(test->names(tx), ElementsAre("first", "ghost"));
+                             throw std::runtime_error("undone");
+                         },
+                         this)),
                      std::runtime_error);
     }
     void byAnotherProgram() {
@@ -148,8 +153,8 @@ TEST_F(ReadMemoTest, KeysAndTypesAreKeptApart) {
     };
     EXPECT_THAT(readNames(), ElementsAre("first"));
     // The same key for another type is another entry, not the kept names read as a number.
-    EXPECT_EQ(wait(database->read([&](Executor& ex) { return counted(ex, "names"); })), 1);
-    EXPECT_EQ(wait(database->read([&](Executor& ex) { return counted(ex, "other"); })), 1);
+    EXPECT_EQ(wait(database->read(counted, std::string("names"))), 1);
+    EXPECT_EQ(wait(database->read(counted, std::string("other"))), 1);
     EXPECT_THAT(readNames(), ElementsAre("first"));
     EXPECT_EQ(reads, 1);
 }
@@ -162,8 +167,8 @@ TEST_F(ReadMemoTest, AReadThatChangedTheDataIsNotServedAgain) {
             return ++runs;
         });
     };
-    wait(database->write(touching));
-    EXPECT_EQ(wait(database->write(touching)), 2);
+    runInJob(*database, touching);
+    EXPECT_EQ(runInJob(*database, touching), 2);
 }
 
 // A kept read the data has moved on from is brought up to date from the rows written since,
@@ -172,7 +177,7 @@ TEST_F(ReadMemoTest, AStaleReadIsRefreshedFromTheRowsWrittenSinceWhenAllAreKnown
     std::vector<std::string> refreshed;  // what each refresh was told, "kind table rowid"
     int fullReads = 0;
     const auto count = [&] {
-        return wait(database->read([&](Executor& ex) {
+        return runInJob(*database, [&](Executor& ex) {
             return *memoisedRefreshed<std::int64_t>(
                 ex, "count",
                 [&](Executor& inner) {
@@ -190,9 +195,11 @@ TEST_F(ReadMemoTest, AStaleReadIsRefreshedFromTheRowsWrittenSinceWhenAllAreKnown
                     refreshed.push_back(told);
                     return readInteger(inner.runSelect("SELECT COUNT(*) FROM memo_items", {}).values.at(0).at(0));
                 });
-        }));
+        });
     };
-    const auto write = [&](const std::string& sql) { wait(database->write([&](Executor& ex) { ex.runCustom(sql, {}); })); };
+    const auto write = [&](const std::string& sql) {
+        wait(database->write([](Executor& ex, const std::string& statement) { ex.runCustom(statement, {}); }, sql));
+    };
 
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(count(), 1);

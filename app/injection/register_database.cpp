@@ -99,8 +99,9 @@ QCoro::Task<std::shared_ptr<AppDatabase>> DatabaseModule::provideLocalDb(Service
 }
 
 QCoro::Task<void> registerDatabaseServices(RegistrationContext& context) {
-    co_await context.registry.registerSingletonAsync<AppDatabase>(
+    auto registering = context.registry.registerSingletonAsync<AppDatabase>(
         [&context]() { return context.databaseModule.provideLocalDb(context.registry); });
+    co_await std::move(registering);
 }
 
 }  // namespace brelo

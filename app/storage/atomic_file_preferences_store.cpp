@@ -63,7 +63,8 @@ QCoro::Task<void> AtomicFilePreferencesStore::_load() {
         _loadState = LoadState::done;
         for (auto waiter : std::exchange(_loadWaiters, {})) async::detail::resumeSoon(waiter);
     } else if (_loadState == LoadState::loading) {
-        co_await LoadWait{this};
+        LoadWait waiting{this};
+        co_await waiting;
     }
     if (_loadError) std::rethrow_exception(_loadError);
 }
@@ -73,7 +74,8 @@ QCoro::Task<PreferenceMap> AtomicFilePreferencesStore::_read() {
     QByteArray bytes;
     try {
         if (!_fs.exists(_file)) co_return PreferenceMap{};
-        co_await _withRetry([this, &bytes] { bytes = _fs.readAll(_file, kMaxFileBytes); });
+        auto reading = _withRetry([this, &bytes] { bytes = _fs.readAll(_file, kMaxFileBytes); });
+        co_await std::move(reading);
     } catch (const FileSystemError& error) {
         if (error.isNotFound()) co_return PreferenceMap{};
         if (error.isUnsuitable()) {
@@ -155,7 +157,8 @@ QCoro::Task<bool> AtomicFilePreferencesStore::_writeToDisk() {
 
         _fs.createDirectories(QFileInfo(_file).absolutePath());
         _fs.writeSynced(_tempFile(), QByteArray::fromStdString(encoded));
-        co_await _withRetry([this] { _fs.rename(_tempFile(), _file); });
+        auto renaming = _withRetry([this] { _fs.rename(_tempFile(), _file); });
+        co_await std::move(renaming);
         co_return true;
     } catch (const FileSystemError&) {
         _report("Prefs :: could not save " + _file.toStdString() +

@@ -10,6 +10,7 @@
 
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
+#include "testing/run_in_job.h"
 #include "testing/test_database.h"
 
 #include <fmt/format.h>
@@ -30,11 +31,10 @@ using QueueList = std::vector<JobTypeEnum>;
 
 class SyncDaoTest : public ::testing::Test {
 protected:
-    // Runs `fn` as a write job and waits for it.
+    // Runs `fn` as a write job and waits for it (see brelo::testing::runInJob).
     template <typename F>
     auto run(F fn, const WriteContext& context = {}) {
-        auto task = db->write(std::move(fn), context);
-        return wait(std::move(task));
+        return brelo::testing::runInJob(*db, fn, context);
     }
     // Lets queued watch runs deliver.
     void settle() {

@@ -5,6 +5,7 @@
 
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
+#include "testing/run_in_job.h"
 #include "testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,10 @@ protected:
         return testDatabase.capturedChanges(table);
     }
 
-    // Runs `fn` as a write job and waits for it.
+    // Runs `fn` as a write job and waits for it (see brelo::testing::runInJob).
     template <typename F>
     auto run(F&& fn) {
-        auto task = database.write(std::forward<F>(fn));
-        return brelo::testing::wait(std::move(task));
+        return brelo::testing::runInJob(database, std::forward<F>(fn));
     }
     // Inserts records through the typed table API.
     template <typename... Records>

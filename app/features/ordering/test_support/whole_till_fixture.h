@@ -23,6 +23,7 @@
 #include "app/utils/log_sink.h"
 #include "testing/await_task.h"
 #include "testing/process_events_until.h"
+#include "testing/run_in_job.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -183,11 +184,13 @@ protected:
 
     template <typename Row>
     void seed(const Row& row) {
-        brelo::testing::awaitTask(database->write([row](db::Executor& executor) { db::insert(executor, row); }));
+        brelo::testing::awaitTask(
+            database->write(+[](db::Executor& executor, Row stored) { db::insert(executor, stored); }, row));
     }
+    // Runs `fn` as a write job and waits for it (see brelo::testing::runInJob).
     template <typename F>
     auto run(F fn) {
-        return brelo::testing::awaitTask(database->write(std::move(fn)));
+        return brelo::testing::runInJob(*database, fn);
     }
 
     brelo::testing::TempDir _data;

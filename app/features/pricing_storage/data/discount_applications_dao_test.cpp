@@ -482,16 +482,17 @@ TEST_F(DiscountApplicationsDaoTest, UpsertReplacesStoredRowsWhole) {
 // of them is kept, the batch of an upsert included, and nothing reaches the outbox.
 TEST_F(DiscountApplicationsDaoTest, WritesInTheCallersTransactionFailTogether) {
     application("a0");
-    auto task = database.write([this](db::Executor& ex) {
-        db::transaction(ex, [this](db::Executor& tx) {
-            ApplicationsDao::insertApplication(tx, db::DiscountApplicationsCompanion::insert("a1"));
-            ApplicationsDao::upsertMultiple(tx, {applicationRow("a2")});
-            DiscountAllocationsDao::insertAllocation(tx, db::DiscountAllocationsCompanion::insert("a1", "l1"));
-            ApplicationsDao::deleteById(tx, clock, "a0");
-            throw std::runtime_error("the engine gave up");
-        });
-    });
-    EXPECT_THROW(brelo::testing::wait(std::move(task)), std::runtime_error);
+    EXPECT_THROW(run([this](db::Executor& ex) {
+                     db::transaction(ex, [this](db::Executor& tx) {
+                         ApplicationsDao::insertApplication(tx, db::DiscountApplicationsCompanion::insert("a1"));
+                         ApplicationsDao::upsertMultiple(tx, {applicationRow("a2")});
+                         DiscountAllocationsDao::insertAllocation(tx,
+                                                                  db::DiscountAllocationsCompanion::insert("a1", "l1"));
+                         ApplicationsDao::deleteById(tx, clock, "a0");
+                         throw std::runtime_error("the engine gave up");
+                     });
+                 }),
+                 std::runtime_error);
     EXPECT_EQ(storedApplication("a0"), applicationRow("a0"));
     EXPECT_FALSE(storedApplication("a1"));
     EXPECT_FALSE(storedApplication("a2"));

@@ -365,11 +365,13 @@ TEST_F(PriceIndexDaoTest, ListAndEntryBoundsAreInclusive) {
         priceList({.id = list, .startsAt = c.startsAt, .endsAt = c.endsAt});
         priceEntry({.id = variantId, .listId = list, .price = 900, .validFrom = c.validFrom, .validTo = c.validTo},
                    variantId);
-        const auto found = brelo::testing::wait(database.read([&](db::Executor& executor) {
-            return executor.runSelect("SELECT id FROM (" + atInstant + ") WHERE priceable_id = ?1",
-                                      {std::to_string(variantId)})
-                .size();
-        }));
+        const auto found = brelo::testing::wait(database.read(
+            [](db::Executor& executor, const std::string& statement, std::int64_t variant) {
+                return executor.runSelect("SELECT id FROM (" + statement + ") WHERE priceable_id = ?1",
+                                          {std::to_string(variant)})
+                    .size();
+            },
+            atInstant, variantId));
         EXPECT_EQ(found, c.present ? 1u : 0u);
     }
 }

@@ -138,9 +138,12 @@ BxgyVoidSettleService::Prepared BxgyVoidSettleService::prepare() const {
 QCoro::Task<std::optional<std::string>> BxgyVoidSettleService::settle(OrderableModel line, std::int64_t units) const {
     auto prepared = prepare();
     auto task = _database->transaction(
-        db::WriteContext{}, [this, prepared = std::move(prepared), line = std::move(line), units](db::Executor& executor) {
-            return settle(BxgyJob{executor, prepared.scope, prepared.nowMicros, prepared.posDeviceId}, line, units);
-        });
+        db::WriteContext{},
+        [](db::Executor& executor, const BxgyVoidSettleService* self, const Prepared& job, const OrderableModel& row,
+           std::int64_t count) {
+            return self->settle(BxgyJob{executor, job.scope, job.nowMicros, job.posDeviceId}, row, count);
+        },
+        this, std::move(prepared), std::move(line), units);
     co_return co_await std::move(task);
 }
 

@@ -26,6 +26,7 @@
 #include "app/features/ordering/test_support/table_rows_snapshot.h"
 #include "app/injection/subsystem_registrations.h"
 #include "testing/await_task.h"
+#include "testing/run_in_job.h"
 #include "testing/write_faults.h"
 
 #include <gmock/gmock.h>
@@ -188,15 +189,17 @@ protected:
     }
     bool totalsRecomputed() { return orderTotal() != -1; }
 
-    // Runs `body` as one job of the buy-X-get-Y writers in a transaction.
+    // Runs `body` as one job of the buy-X-get-Y writers in a transaction (see
+    // brelo::testing::runInJob).
     template <typename Body>
     auto inJob(Body body) {
         const auto scope = registry.get<DiscountApplicationsWriter>()->scope();
-        auto task = testDatabase.shared()->transaction(db::WriteContext{}, [&](db::Executor& executor) {
-            const BxgyJob job{executor, scope, clock.nowMicros(), 7};
-            return body(job);
+        return brelo::testing::runInJob(*testDatabase.shared(), [&](db::Executor& executor) {
+            return db::transaction(executor, [&](db::Executor& tx) {
+                const BxgyJob job{tx, scope, clock.nowMicros(), 7};
+                return body(job);
+            });
         });
-        return awaitTask(std::move(task));
     }
 
     // Everything a reconciliation may write, as text.
@@ -381,7 +384,9 @@ TEST_F(BxgyReconcileTest, AnExcludedLineGivesNoUnits) {
     inputs.exclusions.variantIds.insert(11);
     const auto before = snapshot();
     const bool changed = awaitTask(testDatabase.shared()->transaction(
-        db::WriteContext{}, [&](db::Executor& executor) { return reconcileRun->runIn(executor, inputs); }));
+        db::WriteContext{},
+        [](db::Executor& executor, const auto& run, const auto& held) { return run->runIn(executor, held); },
+        reconcileRun, inputs));
     EXPECT_FALSE(changed);
     EXPECT_EQ(snapshot(), before);
 }

@@ -12,6 +12,8 @@ namespace brelo::ordering {
 template <typename F, typename... Args>
 auto OrderDataProvider::send(F fn, Args... args) const
     -> QCoro::Task<std::invoke_result_t<F&, db::Executor&, const OrderDataProvider&, Args&...>> {
+    static_assert(db::CaptureFreeFunction<F>,
+                  "an operation sent as a job captures nothing: send its values as arguments");
     std::shared_ptr<const OrderDataProvider> self = shared_from_this();
     auto task = database()->write(
         [](db::Executor& executor, std::shared_ptr<const OrderDataProvider> provider, F call, Args... values) {

@@ -15,6 +15,8 @@ using LineStoreInt = std::optional<std::int64_t>;
 template <typename F, typename... Args>
 auto OrderableDataProvider::send(F fn, Args... args) const
     -> QCoro::Task<std::invoke_result_t<F&, db::Executor&, const OrderableDataProvider&, Args&...>> {
+    static_assert(db::CaptureFreeFunction<F>,
+                  "an operation sent as a job captures nothing: send its values as arguments");
     std::shared_ptr<const OrderableDataProvider> self = shared_from_this();
     auto task = database()->write(
         [](db::Executor& executor, std::shared_ptr<const OrderableDataProvider> provider, F call, Args... values) {

@@ -1049,12 +1049,12 @@ OrderableModel DiscountApplicationsWriter::_withLineRecordsOnly(const OrderableM
 
 // ---- asynchronous forms -----------------------------------------------------------------
 
-template <typename R, typename Core>
-QCoro::Task<R> DiscountApplicationsWriter::send(Core core) const {
-    Scope jobScope = scope();
-    auto task = _database->write([core = std::move(core), jobScope = std::move(jobScope)](db::Executor& executor) -> R {
-        return core(executor, jobScope);
-    });
+template <typename R, typename Core, typename... Args>
+QCoro::Task<R> DiscountApplicationsWriter::send(Core core, Args... args) const {
+    auto task = _database->write(
+        [](db::Executor& executor, const DiscountApplicationsWriter* writer, const Scope& jobScope, Core call,
+           const Args&... values) -> R { return call(executor, *writer, jobScope, values...); },
+        this, scope(), core, std::move(args)...);
     if constexpr (std::is_void_v<R>) {
         co_await std::move(task);
     } else {
@@ -1062,119 +1062,135 @@ QCoro::Task<R> DiscountApplicationsWriter::send(Core core) const {
     }
 }
 
-template <typename R, typename Core>
-QCoro::Task<R> DiscountApplicationsWriter::sendReading(Core core) const {
-    Scope jobScope = scope();
-    auto task = _database->read([core = std::move(core), jobScope = std::move(jobScope)](db::Executor& executor) -> R {
-        return core(executor, jobScope);
-    });
+template <typename R, typename Core, typename... Args>
+QCoro::Task<R> DiscountApplicationsWriter::sendReading(Core core, Args... args) const {
+    auto task = _database->read(
+        [](db::Executor& executor, const DiscountApplicationsWriter* writer, const Scope& jobScope, Core call,
+           const Args&... values) -> R { return call(executor, *writer, jobScope, values...); },
+        this, scope(), core, std::move(args)...);
     co_return co_await std::move(task);
 }
 
 QCoro::Task<std::string> DiscountApplicationsWriter::apply(DiscountWriteRequestDto request,
                                                            bool preserveExisting) const {
     return send<std::string>(
-        [this, request = std::move(request), preserveExisting](db::Executor& executor, const Scope& scope) {
-            return apply(executor, scope, request, preserveExisting);
-        });
+        [](db::Executor& executor, const auto& writer, const Scope& scope, const DiscountWriteRequestDto& dto,
+           bool preserve) { return writer.apply(executor, scope, dto, preserve); },
+        std::move(request), preserveExisting);
 }
 
 QCoro::Task<void> DiscountApplicationsWriter::recomputeLineSummary(std::string orderableId) const {
-    return send<void>([this, orderableId = std::move(orderableId)](db::Executor& executor, const Scope& scope) {
-        recomputeLineSummary(executor, scope, orderableId);
-    });
+    return send<void>([](db::Executor& executor, const auto& writer, const Scope& scope,
+                         const std::string& id) { writer.recomputeLineSummary(executor, scope, id); },
+                      std::move(orderableId));
 }
 
 QCoro::Task<std::int64_t> DiscountApplicationsWriter::rescaleNonBxgyAllocationsForOrderable(
     std::int64_t unitsBefore, std::string orderableId, std::int64_t unitsAfter) const {
-    return send<std::int64_t>([this, unitsBefore, orderableId = std::move(orderableId), unitsAfter](
-                                  db::Executor& executor, const Scope& scope) {
-        return rescaleNonBxgyAllocationsForOrderable(executor, scope, unitsBefore, orderableId, unitsAfter);
-    });
+    return send<std::int64_t>(
+        [](db::Executor& executor, const auto& writer, const Scope& scope, std::int64_t before,
+           const std::string& id, std::int64_t after) {
+            return writer.rescaleNonBxgyAllocationsForOrderable(executor, scope, before, id, after);
+        },
+        unitsBefore, std::move(orderableId), unitsAfter);
 }
 
 QCoro::Task<std::int64_t> DiscountApplicationsWriter::splitOrderScopedAllocationsToNewOrderable(
     std::string newOrderableId, std::string sourceOrderableId) const {
     return send<std::int64_t>(
-        [this, newOrderableId = std::move(newOrderableId), sourceOrderableId = std::move(sourceOrderableId)](
-            db::Executor& executor, const Scope& scope) {
-            return splitOrderScopedAllocationsToNewOrderable(executor, scope, newOrderableId, sourceOrderableId);
-        });
+        [](db::Executor& executor, const auto& writer, const Scope& scope, const std::string& newId,
+           const std::string& sourceId) {
+            return writer.splitOrderScopedAllocationsToNewOrderable(executor, scope, newId, sourceId);
+        },
+        std::move(newOrderableId), std::move(sourceOrderableId));
 }
 
 QCoro::Task<std::int64_t> DiscountApplicationsWriter::cleanupNonBxgyAllocationsForRemovedOrderables(
     std::vector<std::string> orderableIds) const {
     return send<std::int64_t>(
-        [this, orderableIds = std::move(orderableIds)](db::Executor& executor, const Scope& scope) {
-            return cleanupNonBxgyAllocationsForRemovedOrderables(executor, scope, orderableIds);
-        });
+        [](db::Executor& executor, const auto& writer, const Scope& scope, const std::vector<std::string>& ids) {
+            return writer.cleanupNonBxgyAllocationsForRemovedOrderables(executor, scope, ids);
+        },
+        std::move(orderableIds));
 }
 
 QCoro::Task<std::int64_t> DiscountApplicationsWriter::cleanupNonBxgyAllocationsForRemovedOrderable(
     std::string orderableId) const {
-    return send<std::int64_t>([this, orderableId = std::move(orderableId)](db::Executor& executor, const Scope& scope) {
-        return cleanupNonBxgyAllocationsForRemovedOrderable(executor, scope, orderableId);
-    });
+    return send<std::int64_t>(
+        [](db::Executor& executor, const auto& writer, const Scope& scope, const std::string& id) {
+            return writer.cleanupNonBxgyAllocationsForRemovedOrderable(executor, scope, id);
+        },
+        std::move(orderableId));
 }
 
 QCoro::Task<std::int64_t> DiscountApplicationsWriter::removeBxgyAllocationsForOrderable(std::string orderableId) const {
-    return send<std::int64_t>([this, orderableId = std::move(orderableId)](db::Executor& executor, const Scope& scope) {
-        return removeBxgyAllocationsForOrderable(executor, scope, orderableId);
-    });
+    return send<std::int64_t>(
+        [](db::Executor& executor, const auto& writer, const Scope& scope, const std::string& id) {
+            return writer.removeBxgyAllocationsForOrderable(executor, scope, id);
+        },
+        std::move(orderableId));
 }
 
 QCoro::Task<std::int64_t> DiscountApplicationsWriter::resizeNonBxgyAllocationsToLineDiscount(
     std::string orderableId) const {
-    return send<std::int64_t>([this, orderableId = std::move(orderableId)](db::Executor& executor, const Scope& scope) {
-        return resizeNonBxgyAllocationsToLineDiscount(executor, scope, orderableId);
-    });
+    return send<std::int64_t>(
+        [](db::Executor& executor, const auto& writer, const Scope& scope, const std::string& id) {
+            return writer.resizeNonBxgyAllocationsToLineDiscount(executor, scope, id);
+        },
+        std::move(orderableId));
 }
 
 QCoro::Task<std::int64_t> DiscountApplicationsWriter::joinNonBxgyAllocationsPerApplication(
     std::string orderableId) const {
-    return send<std::int64_t>([this, orderableId = std::move(orderableId)](db::Executor& executor, const Scope& scope) {
-        return joinNonBxgyAllocationsPerApplication(executor, scope, orderableId);
-    });
+    return send<std::int64_t>(
+        [](db::Executor& executor, const auto& writer, const Scope& scope, const std::string& id) {
+            return writer.joinNonBxgyAllocationsPerApplication(executor, scope, id);
+        },
+        std::move(orderableId));
 }
 
 QCoro::Task<void> DiscountApplicationsWriter::remove(std::string applicationId) const {
-    return send<void>([this, applicationId = std::move(applicationId)](db::Executor& executor, const Scope& scope) {
-        remove(executor, scope, applicationId);
-    });
+    return send<void>([](db::Executor& executor, const auto& writer, const Scope& scope,
+                         const std::string& id) { writer.remove(executor, scope, id); },
+                      std::move(applicationId));
 }
 
 QCoro::Task<void> DiscountApplicationsWriter::writeDiscountColumns(order_storage::OrderableModel line) const {
-    return send<void>([this, line = std::move(line)](db::Executor& executor, const Scope& scope) {
-        db::transaction(executor, [&](db::Executor& tx) { writeDiscountColumns(tx, scope, line); });
-    });
+    return send<void>(
+        [](db::Executor& executor, const auto& writer, const Scope& scope, const OrderableModel& row) {
+            db::transaction(executor, [&](db::Executor& tx) { writer.writeDiscountColumns(tx, scope, row); });
+        },
+        std::move(line));
 }
 
 QCoro::Task<void> DiscountApplicationsWriter::repriceIfOrderDiscounted(std::string orderableId) const {
-    return send<void>([this, orderableId = std::move(orderableId)](db::Executor& executor, const Scope& scope) {
-        repriceIfOrderDiscounted(executor, scope, orderableId);
-    });
+    return send<void>([](db::Executor& executor, const auto& writer, const Scope& scope,
+                         const std::string& id) { writer.repriceIfOrderDiscounted(executor, scope, id); },
+                      std::move(orderableId));
 }
 
 QCoro::Task<bool> DiscountApplicationsWriter::clearBxgyForOrder(std::string orderId) const {
-    return send<bool>([this, orderId = std::move(orderId)](db::Executor& executor, const Scope& scope) {
-        return clearBxgyForOrder(executor, scope, orderId);
-    });
+    return send<bool>([](db::Executor& executor, const auto& writer, const Scope& scope,
+                         const std::string& id) { return writer.clearBxgyForOrder(executor, scope, id); },
+                      std::move(orderId));
 }
 
 QCoro::Task<std::map<std::string, OrderableModel>> DiscountApplicationsWriter::lineDiscountOnly(
     std::vector<OrderableModel> lines) const {
     return sendReading<std::map<std::string, OrderableModel>>(
-        [this, lines = std::move(lines)](db::Executor& executor, const Scope& scope) {
-            return lineDiscountOnly(executor, scope, lines);
-        });
+        [](db::Executor& executor, const auto& writer, const Scope& scope, const std::vector<OrderableModel>& rows) {
+            return writer.lineDiscountOnly(executor, scope, rows);
+        },
+        std::move(lines));
 }
 
 QCoro::Task<std::map<std::string, BxgyOrderSavingDto>> DiscountApplicationsWriter::orderDiscountsOnOfferRows(
     std::vector<OrderableModel> lines) const {
     return sendReading<std::map<std::string, BxgyOrderSavingDto>>(
-        [this, lines = std::move(lines)](db::Executor& executor, const Scope& scope) {
-            return orderDiscountsOnOfferRows(executor, scope, lines);
-        });
+        [](db::Executor& executor, const auto& writer, const Scope& scope, const std::vector<OrderableModel>& rows) {
+            return writer.orderDiscountsOnOfferRows(executor, scope, rows);
+        },
+        std::move(lines));
 }
 
 }  // namespace brelo::ordering

@@ -245,10 +245,12 @@ public:
                                         std::int64_t units) const;
 
 private:
-    template <typename R, typename Core>
-    QCoro::Task<R> send(Core core) const;
-    template <typename R, typename Core>
-    QCoro::Task<R> sendReading(Core core) const;
+    // `core(executor, *this, scope, args…)` as one job with the scope of now: a writing job and
+    // a reading one. `core` captures nothing; the values travel as `args`.
+    template <typename R, typename Core, typename... Args>
+    QCoro::Task<R> send(Core core, Args... args) const;
+    template <typename R, typename Core, typename... Args>
+    QCoro::Task<R> sendReading(Core core, Args... args) const;
 
     // The line with its discount columns worked out from its line discount records (oldest
     // first) alone.

@@ -26,6 +26,7 @@
 #include "app/utils/ulid.h"
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
+#include "testing/run_in_job.h"
 #include "testing/test_database.h"
 
 #include <gmock/gmock.h>
@@ -147,8 +148,7 @@ protected:
 
     template <typename F>
     auto run(F&& fn) {
-        auto task = testDatabase.database().write(std::forward<F>(fn));
-        return brelo::testing::wait(std::move(task));
+        return brelo::testing::runInJob(testDatabase.database(), std::forward<F>(fn));
     }
 
     void seedLine(const WriterLineSeed& seed) {
@@ -723,18 +723,20 @@ TEST_F(DiscountWriterTest, InsideACallersJobTheWriterCommitsOrRollsBackWithIt) {
     seedLine({.id = "A", .quantity = 1, .unitPrice = 1000});
     const auto scope = writer->scope();
     const auto request = writerLineDiscount(DiscountTypeEnum::fixedAmount, 100, {writerTarget("A", 100)});
-    auto failing = testDatabase.database().transaction(db::WriteContext{}, [&](db::Executor& tx) {
-        writer->apply(tx, scope, request);
-        throw std::runtime_error("the caller's next step failed");
-    });
-    EXPECT_THROW(brelo::testing::awaitTask(std::move(failing)), std::runtime_error);
+    EXPECT_THROW(run([&](db::Executor& ex) {
+                     db::transaction(ex, [&](db::Executor& tx) {
+                         writer->apply(tx, scope, request);
+                         throw std::runtime_error("the caller's next step failed");
+                     });
+                 }),
+                 std::runtime_error);
     EXPECT_EQ(rowCount("discount_applications"), 0);
     EXPECT_EQ(rowCount("discount_allocations"), 0);
     EXPECT_EQ(storedLine("A").discountTotal, std::nullopt);
 
-    auto committed = testDatabase.database().transaction(
-        db::WriteContext{}, [&](db::Executor& tx) { return writer->apply(tx, scope, request); });
-    const auto id = brelo::testing::awaitTask(std::move(committed));
+    const auto id = run([&](db::Executor& ex) {
+        return db::transaction(ex, [&](db::Executor& tx) { return writer->apply(tx, scope, request); });
+    });
     EXPECT_EQ(amountsOf(id), (std::map<std::string, std::int64_t>{{"A", 100}}));
     EXPECT_EQ(storedLine("A").discountTotal, 100);
 }
@@ -926,12 +928,14 @@ TEST_F(DiscountWriterTest, TheLineOnlyViewsReadTheOrdersRecordsOnTheTillsOwnTabl
 TEST_F(DiscountWriterTest, TheLineOnlyViewsSeeTheCallersUncommittedWrites) {
     seedLine({.id = "A", .quantity = 2, .unitPrice = 1000});
     const auto scope = writer->scope();
-    auto job = testDatabase.database().transaction(db::WriteContext{}, [&](db::Executor& tx) {
-        writer->apply(tx, scope, writerOrderDiscount(DiscountTypeEnum::fixedAmount, 60, {writerTarget("A", 60)}));
-        const auto line = *scope.orderables->getOrderableById(tx, "A");
-        return writer->orderDiscountsOnOfferRows(tx, scope, {line});
+    const auto saved = run([&](db::Executor& ex) {
+        return db::transaction(ex, [&](db::Executor& tx) {
+            writer->apply(tx, scope, writerOrderDiscount(DiscountTypeEnum::fixedAmount, 60, {writerTarget("A", 60)}));
+            const auto line = *scope.orderables->getOrderableById(tx, "A");
+            return writer->orderDiscountsOnOfferRows(tx, scope, {line});
+        });
     });
-    EXPECT_EQ(brelo::testing::awaitTask(std::move(job)),
+    EXPECT_EQ(saved,
               (std::map<std::string, BxgyOrderSavingDto>{{"A", {.lineOnlyDiscountedUnitPrice = 1000, .orderSaving = 60}}}));
 }
 

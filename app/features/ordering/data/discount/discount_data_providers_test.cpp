@@ -9,6 +9,7 @@
 #include "app/database/generated/tables_replica.h"
 #include "app/features/ordering/test_support/discount_writer_fixtures.h"
 #include "testing/fake_clock.h"
+#include "testing/run_in_job.h"
 #include "testing/test_database.h"
 
 #include <gmock/gmock.h>
@@ -66,8 +67,7 @@ class DiscountProvidersTest : public ::testing::Test {
 protected:
     template <typename F>
     auto run(F&& fn) {
-        auto task = testDatabase.database().write(std::forward<F>(fn));
-        return brelo::testing::wait(std::move(task));
+        return brelo::testing::runInJob(testDatabase.database(), std::forward<F>(fn));
     }
     std::int64_t rowCount(const std::string& table) {
         return run([table](db::Executor& ex) {

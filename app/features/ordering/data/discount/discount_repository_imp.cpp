@@ -103,18 +103,19 @@ QCoro::Task<std::optional<pricing_storage::DiscountGiftModel>> DiscountRepositor
 
 QCoro::Task<std::int64_t> DiscountRepositoryImp::deleteDiscount(std::string orderableId) {
     auto task = _orderables->database()->write(
-        [orderables = _orderables, orderableId = std::move(orderableId)](db::Executor& executor) {
-            return orderables->deleteOrderable(executor, orderableId);
-        });
+        [](db::Executor& executor, const std::shared_ptr<OrderableDataProvider>& orderables, const std::string& id) {
+            return orderables->deleteOrderable(executor, id);
+        },
+        _orderables, std::move(orderableId));
     co_return co_await std::move(task);
 }
 
 QCoro::Task<std::int64_t> DiscountRepositoryImp::addDiscountToOrder(std::int64_t discountId, std::string orderId,
                                                                     std::int64_t quantity, std::int64_t amount) {
     auto task = _orderables->database()->write(
-        [orderables = _orderables,
-         line = discountLineOf(discountId, orderId, quantity, amount, _roleState->posDeviceId())](
-            db::Executor& executor) { return orderables->insertOrderable(executor, line); });
+        [](db::Executor& executor, const std::shared_ptr<OrderableDataProvider>& orderables,
+           const OrderableModel& line) { return orderables->insertOrderable(executor, line); },
+        _orderables, discountLineOf(discountId, orderId, quantity, amount, _roleState->posDeviceId()));
     co_return co_await std::move(task);
 }
 

@@ -230,18 +230,23 @@ QCoro::Task<void> ManualLineDiscountSyncer::applyManualEdit(std::optional<Discou
                                                             std::string orderableId) {
     BRELO_MANUAL_SYNC_JOB();
     auto work = _database->transaction(
-        db::WriteContext{}, [job, attribution, priced, orderId, orderableId](db::Executor& executor) {
-            applyManualEditIn(executor, *job, attribution, priced, orderId, orderableId);
-        });
+        db::WriteContext{},
+        [](db::Executor& executor, const std::shared_ptr<const Job>& held, const auto&... values) {
+            applyManualEditIn(executor, *held, values...);
+        },
+        job, std::move(attribution), std::move(priced), std::move(orderId), std::move(orderableId));
     co_await std::move(work);
 }
 
 QCoro::Task<void> ManualLineDiscountSyncer::rescaleForRecalc(CalculatedDiscountEntity priced, std::string orderId,
                                                              std::string orderableId) {
     BRELO_MANUAL_SYNC_JOB();
-    auto work = _database->transaction(db::WriteContext{}, [job, priced, orderId, orderableId](db::Executor& executor) {
-        rescaleForRecalcIn(executor, *job, priced, orderId, orderableId);
-    });
+    auto work = _database->transaction(
+        db::WriteContext{},
+        [](db::Executor& executor, const std::shared_ptr<const Job>& held, const auto&... values) {
+            rescaleForRecalcIn(executor, *held, values...);
+        },
+        job, std::move(priced), std::move(orderId), std::move(orderableId));
     co_await std::move(work);
 }
 
@@ -251,12 +256,13 @@ QCoro::Task<void> ManualLineDiscountSyncer::splitManualLineDiscount(std::int64_t
                                                                     std::string sourceOrderableId,
                                                                     std::string newOrderId) {
     BRELO_MANUAL_SYNC_JOB();
-    auto work = _database->transaction(db::WriteContext{}, [job, newDiscount, newOrderableId, sourceDiscountLeft,
-                                                         sourceOrderId, sourceOrderableId,
-                                                         newOrderId](db::Executor& executor) {
-        splitManualLineDiscountIn(executor, *job, newDiscount, newOrderableId, sourceDiscountLeft, sourceOrderId,
-                                  sourceOrderableId, newOrderId);
-    });
+    auto work = _database->transaction(
+        db::WriteContext{},
+        [](db::Executor& executor, const std::shared_ptr<const Job>& held, const auto&... values) {
+            splitManualLineDiscountIn(executor, *held, values...);
+        },
+        job, newDiscount, std::move(newOrderableId), sourceDiscountLeft, std::move(sourceOrderId),
+        std::move(sourceOrderableId), std::move(newOrderId));
     co_await std::move(work);
 }
 
@@ -269,32 +275,39 @@ QCoro::Task<std::int64_t> ManualLineDiscountSyncer::splitOrderScopedAllocations(
 QCoro::Task<LineDiscountsForOrder> ManualLineDiscountSyncer::lineDiscountsForOrder(std::string orderId) {
     std::shared_ptr<const DiscountApplicationsDataProvider> applications = _applications->getProvider();
     std::shared_ptr<const DiscountAllocationsDataProvider> allocations = _allocations->getProvider();
-    auto read = _database->read([applications, allocations, orderId](db::Executor& executor) {
-        std::map<std::string, db::DiscountApplication> manual;
-        for (auto& application : applications->getForOrder(executor, orderId)) {
-            if (application.type == db::DiscountApplicationTypeEnum::manual &&
-                application.targetSelection == db::DiscountTargetSelectionEnum::explicit_ && !application.discountId) {
-                manual.emplace(application.id, std::move(application));
+    auto read = _database->read(
+        [](db::Executor& executor, const std::shared_ptr<const DiscountApplicationsDataProvider>& applications,
+           const std::shared_ptr<const DiscountAllocationsDataProvider>& allocations, const std::string& orderId) {
+            std::map<std::string, db::DiscountApplication> manual;
+            for (auto& application : applications->getForOrder(executor, orderId)) {
+                if (application.type == db::DiscountApplicationTypeEnum::manual &&
+                    application.targetSelection == db::DiscountTargetSelectionEnum::explicit_ &&
+                    !application.discountId) {
+                    manual.emplace(application.id, std::move(application));
+                }
             }
-        }
-        LineDiscountsForOrder result;
-        for (const auto& allocation : allocations->getForOrderWithParent(executor, orderId)) {
-            if (!allocation.allocation.allocatableId) continue;
-            const std::string& line = *allocation.allocation.allocatableId;
-            result.allocatedLines.insert(line);
-            const auto found = manual.find(allocation.allocation.discountApplicationId);
-            if (found != manual.end()) result.manualByLine.emplace(line, found->second);
-        }
-        return result;
-    });
+            LineDiscountsForOrder result;
+            for (const auto& allocation : allocations->getForOrderWithParent(executor, orderId)) {
+                if (!allocation.allocation.allocatableId) continue;
+                const std::string& line = *allocation.allocation.allocatableId;
+                result.allocatedLines.insert(line);
+                const auto found = manual.find(allocation.allocation.discountApplicationId);
+                if (found != manual.end()) result.manualByLine.emplace(line, found->second);
+            }
+            return result;
+        },
+        applications, allocations, std::move(orderId));
     co_return co_await std::move(read);
 }
 
 QCoro::Task<void> ManualLineDiscountSyncer::resyncLegacyColumns(std::string orderableId) {
     BRELO_MANUAL_SYNC_JOB();
-    auto work = _database->transaction(db::WriteContext{}, [job, orderableId](db::Executor& executor) {
-        resyncLegacyColumnsIn(executor, *job, orderableId);
-    });
+    auto work = _database->transaction(
+        db::WriteContext{},
+        [](db::Executor& executor, const std::shared_ptr<const Job>& held, const std::string& id) {
+            resyncLegacyColumnsIn(executor, *held, id);
+        },
+        job, std::move(orderableId));
     co_await std::move(work);
 }
 
@@ -305,13 +318,14 @@ QCoro::Task<std::int64_t> ManualLineDiscountSyncer::previewManualEditTotal(Calcu
     std::int64_t total = parentAllocationFor(priced);
     if (type != DiscountTypeEnum::percentage || !orderableId) co_return total;
     BRELO_MANUAL_SYNC_JOB();
-    auto read = _database->read([job, orderableId, priced](db::Executor& executor) {
-        std::int64_t sum = 0;
-        for (const auto& target : job->addonTargetsForParent(executor, *orderableId, priced.discountPercentage)) {
-            sum += target.amount;
-        }
-        return sum;
-    });
+    auto read = _database->read(
+        [](db::Executor& executor, const std::shared_ptr<const Job>& held, const std::string& parentId,
+           std::int64_t percentage) {
+            std::int64_t sum = 0;
+            for (const auto& target : held->addonTargetsForParent(executor, parentId, percentage)) sum += target.amount;
+            return sum;
+        },
+        job, *orderableId, priced.discountPercentage);
     const std::int64_t addons = co_await std::move(read);
     co_return total + addons;
 }

@@ -108,9 +108,12 @@ QCoro::Task<std::vector<GiftReceiptReprintEntry>> LocalGiftReceiptSource::reprin
 QCoro::Task<void> LocalGiftReceiptSource::beginIssuanceRun(const OrderWithDetails&) { co_return; }
 
 QCoro::Task<std::vector<PrintGiftReceiptDto>> LocalGiftReceiptSource::guardedIssue(std::string lineId, LineWork work) {
-    auto job = _database->transaction({}, [lineId = std::move(lineId), work = std::move(work)](db::Executor& executor) {
-        return work(executor, GiftReceiptsDao::countBySourceOrderableId(executor, std::as_const(lineId)));
-    });
+    auto job = _database->transaction(
+        {},
+        [](db::Executor& executor, const std::string& line, const LineWork& run) {
+            return run(executor, GiftReceiptsDao::countBySourceOrderableId(executor, line));
+        },
+        std::move(lineId), std::move(work));
     co_return co_await std::move(job);
 }
 

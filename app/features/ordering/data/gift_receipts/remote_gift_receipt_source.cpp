@@ -185,9 +185,9 @@ QCoro::Task<std::vector<PrintGiftReceiptDto>> RemoteGiftReceiptSource::guardedIs
     if (!_runCounts) throw std::logic_error(kNoRunMessage);
     const auto found = _runCounts->find(lineId);
     const std::int64_t issued = found == _runCounts->end() ? 0 : found->second;
-    auto job = _database->transaction({}, [issued, work = std::move(work)](db::Executor& executor) {
-        return work(executor, issued);
-    });
+    auto job = _database->transaction(
+        {}, [](db::Executor& executor, std::int64_t count, const LineWork& run) { return run(executor, count); },
+        issued, std::move(work));
     co_return co_await std::move(job);
 }
 

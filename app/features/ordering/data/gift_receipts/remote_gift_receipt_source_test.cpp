@@ -96,10 +96,12 @@ protected:
                                                                   printJobs, clock, log);
     }
     std::vector<db::GiftReceipt> storedRows(const std::string& lineId) {
-        auto job = database->read([lineId](db::Executor& ex) {
-            return db::select<db::GiftReceiptsTable>(ex, "\"source_orderable_id\" = ? ORDER BY \"issued_at\", \"id\"",
-                                                     {lineId});
-        });
+        auto job = database->read(
+            [](db::Executor& ex, const std::string& line) {
+                return db::select<db::GiftReceiptsTable>(
+                    ex, "\"source_orderable_id\" = ? ORDER BY \"issued_at\", \"id\"", {line});
+            },
+            lineId);
         return brelo::testing::awaitTask(std::move(job));
     }
 

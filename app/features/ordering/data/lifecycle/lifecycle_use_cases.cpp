@@ -81,7 +81,8 @@ QCoro::Task<void> DiscardOrderUseCase::call(std::string orderId) {
     };
     std::shared_ptr<OrderDataProvider> store = _orders->orderDataSource();
     std::shared_ptr<ReconcileTableStatusUseCase> tables = _tables;
-    auto work = [store, tables, orderId](db::Executor& tx) {
+    auto work = [](db::Executor& tx, const std::shared_ptr<OrderDataProvider>& store,
+                   const std::shared_ptr<ReconcileTableStatusUseCase>& tables, const std::string& orderId) {
         Outcome out;
         out.log.add(LogLevel::verbose, "DiscardOrderUseCase: Starting transaction for order " + orderId);
         const std::optional<OrderModel> order = store->getOrderByOrderIdStrict(tx, orderId);
@@ -100,7 +101,7 @@ QCoro::Task<void> DiscardOrderUseCase::call(std::string orderId) {
                                            ", Table: " + out.tableId.value_or("null"));
         return out;
     };
-    auto transaction = _orders->runInTransaction(std::move(work));
+    auto transaction = _orders->runInTransaction(work, store, tables, orderId);
     const Outcome out = co_await std::move(transaction);
     out.log.writeTo(*_log);
     _log->info("DiscardOrderUseCase: Successfully discarded order " + orderId + " " +
@@ -293,7 +294,10 @@ QCoro::Task<CheckIfOrderIsCompletedResult> CheckIfOrderIsCompletedUseCase::call(
     std::shared_ptr<OrderDataProvider> store = _d.orders->orderDataSource();
     std::shared_ptr<OrderableDataProvider> lines = _d.orderables;
     std::shared_ptr<InvoiceRepository> invoices = _d.invoices;
-    auto work = [store, lines, invoices, orderId, takeawayTypeId, takeawaySwitch](db::Executor& tx) {
+    auto work = [](db::Executor& tx, const std::shared_ptr<OrderDataProvider>& store,
+                   const std::shared_ptr<OrderableDataProvider>& lines,
+                   const std::shared_ptr<InvoiceRepository>& invoices, const std::string& orderId,
+                   std::optional<std::int64_t> takeawayTypeId, bool takeawaySwitch) {
         const std::optional<OrderModel> order = store->getOrderByOrderIdStrict(tx, orderId);
         if (!order) throw OrderNotFoundException(orderId);
         const std::int64_t total = order->totalAmount.value_or(0);
@@ -351,7 +355,8 @@ QCoro::Task<CheckIfOrderIsCompletedResult> CheckIfOrderIsCompletedUseCase::call(
         }
         return Settled{{paymentStatus, status}, order->tableId};
     };
-    auto transaction = _d.orders->runInTransaction(std::move(work));
+    auto transaction =
+        _d.orders->runInTransaction(work, store, lines, invoices, orderId, takeawayTypeId, takeawaySwitch);
     const Settled settled = co_await std::move(transaction);
 
     if (settled.result.paymentStatus == db::PaymentStatusEnum::paid && settled.tableId) {

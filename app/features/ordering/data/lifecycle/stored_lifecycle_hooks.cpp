@@ -56,10 +56,13 @@ QCoro::Task<bool> StoredTableStatusReconciler::call(std::string tableId, std::op
     _log->info("Reconciling table status for table: " + tableId);
     std::shared_ptr<OrderDataProvider> orders = _orders;
     std::shared_ptr<const Clock> clock = _clock;
-    auto job = [orders, clock, tableId, excludeOrderId](db::Executor& executor) {
-        return reconcileStoredTable(executor, *orders, *clock, tableId, excludeOrderId);
-    };
-    auto write = _database->write(std::move(job));
+    auto write = _database->write(
+        [](db::Executor& executor, const std::shared_ptr<OrderDataProvider>& held,
+           const std::shared_ptr<const Clock>& now, const std::string& table,
+           const std::optional<std::string>& excluded) {
+            return reconcileStoredTable(executor, *held, *now, table, excluded);
+        },
+        orders, clock, std::move(tableId), std::move(excludeOrderId));
     co_return co_await std::move(write);
 }
 
@@ -68,14 +71,15 @@ StoredTableOccupier::StoredTableOccupier(std::shared_ptr<AppDatabase> database, 
 
 QCoro::Task<bool> StoredTableOccupier::call(std::string orderId, std::string tableId) {
     std::shared_ptr<const Clock> clock = _clock;
-    auto job = [clock, orderId, tableId](db::Executor& executor) {
+    auto job = [](db::Executor& executor, const std::shared_ptr<const Clock>& clock, const std::string& orderId,
+                  const std::string& tableId) {
         const std::optional<db::TableEntry> table = liveTable(executor, tableId);
         if (!table) return false;
         if (table->status == db::TableStatusEnum::occupied && table->ongoingOrderId == orderId) return false;
         db::daos::TablesDao::updateTableStatus(executor, *clock, tableId, orderId, db::TableStatusEnum::occupied);
         return true;
     };
-    auto write = _database->write(std::move(job));
+    auto write = _database->write(job, clock, std::move(orderId), std::move(tableId));
     co_return co_await std::move(write);
 }
 

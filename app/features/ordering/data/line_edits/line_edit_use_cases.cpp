@@ -146,13 +146,16 @@ QCoro::Task<bool> CheckEditedUnitPriceUseCase::isMiscCharge(std::int64_t locatio
     }
     if (line.orderableType != OrderableTypeEnum::menuItem) co_return false;
     const std::int64_t menuItemId = *id;
-    auto read = _database->read([menuItemId](db::Executor& executor) {
-        const db::Rows rows = executor.runSelect(
-            "SELECT \"pricing_type\" FROM \"menu_items\" WHERE \"id\" = ?1 AND \"deleted_at\" IS NULL", {menuItemId});
-        const auto types = db::daos::optionalTexts(rows);
-        if (types.empty() || !types.front()) return false;
-        return *types.front() == "miscellaneous_charge" || *types.front() == "misc";
-    });
+    auto read = _database->read(
+        [](db::Executor& executor, const auto& menuItemId) {
+            const db::Rows rows = executor.runSelect(
+                "SELECT \"pricing_type\" FROM \"menu_items\" WHERE \"id\" = ?1 AND \"deleted_at\" IS NULL",
+                {menuItemId});
+            const auto types = db::daos::optionalTexts(rows);
+            if (types.empty() || !types.front()) return false;
+            return *types.front() == "miscellaneous_charge" || *types.front() == "misc";
+        },
+        menuItemId);
     co_return co_await std::move(read);
 }
 

@@ -174,8 +174,10 @@ bool LineHasEditableAddonUseCase::call(db::Executor& executor, const OrderableDa
 QCoro::Task<bool> LineHasEditableAddonUseCase::call(std::string orderableId) const {
     std::shared_ptr<const OrderableDataProvider> provider = _lines->getProvider();
     auto self = this;
-    auto read = provider->database()->read(
-        [self, provider, orderableId](db::Executor& executor) { return self->call(executor, *provider, orderableId); });
+    auto read =
+        provider->database()->read([](db::Executor& executor, const auto& self, const auto& provider,
+                                      const auto& orderableId) { return self->call(executor, *provider, orderableId); },
+                                   self, provider, orderableId);
     co_return co_await std::move(read);
 }
 
@@ -230,9 +232,12 @@ QCoro::Task<std::string> SplitOrderableByQuantityUseCase::call(std::string order
     const std::int64_t now = _c.clock->nowMicros();
     auto self = this;
     auto job = scope.orderables->database()->transaction(
-        db::WriteContext{}, [self, scope, now, orderableId, quantityToSplit, targetOrderId](db::Executor& tx) {
+        db::WriteContext{},
+        [](db::Executor& tx, const auto& self, const auto& scope, const auto& now, const auto& orderableId,
+           const auto& quantityToSplit, const auto& targetOrderId) {
             return self->callIn(tx, scope, now, orderableId, quantityToSplit, targetOrderId);
-        });
+        },
+        self, scope, now, orderableId, quantityToSplit, targetOrderId);
     co_return co_await std::move(job);
 }
 
@@ -318,10 +323,12 @@ ResolveTargetOrderForTableUseCase::ResolveTargetOrderForTableUseCase(std::shared
 
 QCoro::Task<std::string> ResolveTargetOrderForTableUseCase::call(std::string sourceOrderId, std::string tableId,
                                                                  std::optional<std::int64_t> peopleServed) {
-    auto readTable = _database->read([tableId](db::Executor& executor) {
-        const auto [group, table] = db::daos::TablesWithTableGroupsDao::getById(executor, tableId);
-        return table ? table->ongoingOrderId : std::optional<std::string>();
-    });
+    auto readTable = _database->read(
+        [](db::Executor& executor, const auto& tableId) {
+            const auto [group, table] = db::daos::TablesWithTableGroupsDao::getById(executor, tableId);
+            return table ? table->ongoingOrderId : std::optional<std::string>();
+        },
+        tableId);
     const std::optional<std::string> ongoing = co_await std::move(readTable);
     if (ongoing && !ongoing->empty()) {
         const auto open = co_await _orders->getOrderById(*ongoing);
@@ -351,13 +358,16 @@ QCoro::Task<std::string> ResolveTargetOrderForTableUseCase::call(std::string sou
     const std::string orderId = *created->id;
     co_await _sync->ensureSynced(orderId);
     auto clock = _clock;
-    auto occupy = _database->write([clock, tableId, orderId](db::Executor& executor) {
-        try {
-            db::daos::TablesDao::updateTableStatus(executor, *clock, tableId, orderId, db::TableStatusEnum::occupied);
-        } catch (const db::daos::TableNotFoundException&) {
-            // An unknown table is not occupied; the order stands on its own.
-        }
-    });
+    auto occupy = _database->write(
+        [](db::Executor& executor, const auto& clock, const auto& tableId, const auto& orderId) {
+            try {
+                db::daos::TablesDao::updateTableStatus(executor, *clock, tableId, orderId,
+                                                       db::TableStatusEnum::occupied);
+            } catch (const db::daos::TableNotFoundException&) {
+                // An unknown table is not occupied; the order stands on its own.
+            }
+        },
+        clock, tableId, orderId);
     co_await std::move(occupy);
     co_return orderId;
 }
@@ -392,14 +402,16 @@ QCoro::Task<TransferResult> TransferOrderableUseCase::call(std::string orderable
     const auto clearing = _c.clearDiscounts->prepare();
     const bool clear = options.clearOrderLevelDiscounts;
     auto job = provider->runInTransaction(
-        [provider, clearing, clear, orderableId, sourceId, targetId, note](db::Executor& tx) {
+        [](db::Executor& tx, const auto& provider, const auto& clearing, const auto& clear, const auto& orderableId,
+           const auto& sourceId, const auto& targetId, const auto& note) {
             if (!moveIn(tx, *provider, orderableId, targetId, note)) return false;
             if (clear) {
                 ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, sourceId);
                 ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, targetId);
             }
             return true;
-        });
+        },
+        provider, clearing, clear, orderableId, sourceId, targetId, note);
     const bool moved = co_await std::move(job);
     if (moved) {
         if (options.reconcileOffers) {

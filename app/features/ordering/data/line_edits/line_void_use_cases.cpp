@@ -138,8 +138,10 @@ void DeleteOrderableWithChildrenUseCase::call(db::Executor& executor, const Disc
 QCoro::Task<void> DeleteOrderableWithChildrenUseCase::call(std::string orderableId) const {
     const DiscountApplicationsWriter::Scope scope = _writer->scope();
     auto self = this;
-    auto job = scope.orderables->runInTransaction(
-        [self, scope, orderableId](db::Executor& executor) { self->call(executor, scope, orderableId); });
+    auto job =
+        scope.orderables->runInTransaction([](db::Executor& executor, const auto& self, const auto& scope,
+                                              const auto& orderableId) { self->call(executor, scope, orderableId); },
+                                           self, scope, orderableId);
     co_await std::move(job);
 }
 
@@ -156,15 +158,17 @@ QCoro::Task<ResolveTrashTableUseCase::TrashTarget> ResolveTrashTableUseCase::cal
     const auto order = co_await _orders->getOrderById(*line.orderId);
     if (!order || !order->posLocationId) co_return target;
     const std::int64_t locationId = *order->posLocationId;
-    auto read = _database->read([locationId](db::Executor& executor) {
-        const db::Rows rows = executor.runSelect(
-            "SELECT t.\"id\" FROM \"tables\" t JOIN \"table_groups\" g ON g.\"id\" = t.\"table_group_id\""
-            " WHERE t.\"type\" = 'trash' AND t.\"deleted_at\" IS NULL AND g.\"location_id\" = ?1"
-            " ORDER BY t.\"order_index\", t.\"id\" LIMIT 1",
-            {locationId});
-        const auto ids = db::daos::optionalTexts(rows);
-        return ids.empty() ? std::optional<std::string>() : ids.front();
-    });
+    auto read = _database->read(
+        [](db::Executor& executor, const auto& locationId) {
+            const db::Rows rows = executor.runSelect(
+                "SELECT t.\"id\" FROM \"tables\" t JOIN \"table_groups\" g ON g.\"id\" = t.\"table_group_id\""
+                " WHERE t.\"type\" = 'trash' AND t.\"deleted_at\" IS NULL AND g.\"location_id\" = ?1"
+                " ORDER BY t.\"order_index\", t.\"id\" LIMIT 1",
+                {locationId});
+            const auto ids = db::daos::optionalTexts(rows);
+            return ids.empty() ? std::optional<std::string>() : ids.front();
+        },
+        locationId);
     target.trashTableId = co_await std::move(read);
     co_return target;
 }
@@ -328,9 +332,11 @@ QCoro::Task<std::optional<std::string>> FullVoidOrderableUseCase::call(std::int6
     const DiscountApplicationsWriter::Scope scope = _c.writer->scope();
     auto self = this;
     auto job = scope.orderables->database()->transaction(
-        db::WriteContext{}, [self, scope, line, orderableId, reason, trashOrderId](db::Executor& tx) {
-            return self->callIn(tx, scope, line, orderableId, reason, trashOrderId);
-        });
+        db::WriteContext{},
+        [](db::Executor& tx, const auto& self, const auto& scope, const auto& line, const auto& orderableId,
+           const auto& reason,
+           const auto& trashOrderId) { return self->callIn(tx, scope, line, orderableId, reason, trashOrderId); },
+        self, scope, line, orderableId, reason, trashOrderId);
     const std::optional<std::string> target = co_await std::move(job);
     if (target && line.orderId && line.orderId != target) co_await afterMove(*line.orderId);
     co_return target;
@@ -396,9 +402,12 @@ QCoro::Task<std::optional<std::string>> PartialVoidOrderableUseCase::call(
     auto self = this;
     auto job = scope.orderables->database()->transaction(
         db::WriteContext{},
-        [self, scope, now, line, orderableId, reason, copies, trashOrderId, quantity](db::Executor& tx) {
+        [](db::Executor& tx, const auto& self, const auto& scope, const auto& now, const auto& line,
+           const auto& orderableId, const auto& reason, const auto& copies, const auto& trashOrderId,
+           const auto& quantity) {
             return self->callIn(tx, scope, now, line, orderableId, reason, copies, trashOrderId, quantity);
-        });
+        },
+        self, scope, now, line, orderableId, reason, copies, trashOrderId, quantity);
     co_return co_await std::move(job);
 }
 

@@ -151,40 +151,43 @@ QCoro::Task<std::vector<std::size_t>> RepriceOrderLinesUseCase::write(const std:
     using Written = std::vector<std::size_t>;
     const auto discounts = _c.manualDiscounts->prepare();
     const auto clearing = _c.clearDiscounts->prepare();
-    auto job = provider->runInTransaction([provider, calculate, writer, discounts, clearing, orderId, planned,
-                                           undoing](db::Executor& tx) {
-        Written written;
-        for (std::size_t i = 0; i < planned.size(); ++i) {
-            const Planned& p = planned[i];
-            const auto row = provider->getOrderableById(tx, p.reprice.orderableId);
-            if (!row) continue;
-            if (undoing ? !isStillAsMoved(*row, p.reprice) : !isUnchangedSincePlanned(*row, p.line)) continue;
-            DiscountEntity entity;
-            entity.quantity = row->quantity.value_or(1);
-            entity.originalUnitPrice = Money::fromInt(p.originalPrice);
-            entity.unitPrice = Money::fromInt(p.price);
-            entity.quantityDivisor = p.divisor;
-            if (p.discount && p.discount->type == db::DiscountTypeEnum::percentage) {
-                entity.discountPercentage = p.discount->amount;
-            } else if (p.discount && p.discount->type == db::DiscountTypeEnum::fixedAmount) {
-                entity.discountAmount = Money::fromInt(std::min(p.discount->amount, entity.subtotal().toCents()));
+    auto job = provider->runInTransaction(
+        [](db::Executor& tx, const auto& provider, const auto& calculate, const auto& writer, const auto& discounts,
+           const auto& clearing, const auto& orderId, const auto& planned, const auto& undoing) {
+            Written written;
+            for (std::size_t i = 0; i < planned.size(); ++i) {
+                const Planned& p = planned[i];
+                const auto row = provider->getOrderableById(tx, p.reprice.orderableId);
+                if (!row) continue;
+                if (undoing ? !isStillAsMoved(*row, p.reprice) : !isUnchangedSincePlanned(*row, p.line)) continue;
+                DiscountEntity entity;
+                entity.quantity = row->quantity.value_or(1);
+                entity.originalUnitPrice = Money::fromInt(p.originalPrice);
+                entity.unitPrice = Money::fromInt(p.price);
+                entity.quantityDivisor = p.divisor;
+                if (p.discount && p.discount->type == db::DiscountTypeEnum::percentage) {
+                    entity.discountPercentage = p.discount->amount;
+                } else if (p.discount && p.discount->type == db::DiscountTypeEnum::fixedAmount) {
+                    entity.discountAmount = Money::fromInt(std::min(p.discount->amount, entity.subtotal().toCents()));
+                }
+                const CalculatedDiscountEntity computed = calculate->call(entity);
+                if (p.priceListId != row->priceListId)
+                    provider->setOrderablePriceList(tx, p.reprice.orderableId, p.priceListId);
+                writer->call(tx, *provider, computed, row->notes, p.reprice.orderableId, p.originalPrice, p.vat);
+                ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, computed, orderId, p.reprice.orderableId);
+                written.push_back(i);
             }
-            const CalculatedDiscountEntity computed = calculate->call(entity);
-            if (p.priceListId != row->priceListId) provider->setOrderablePriceList(tx, p.reprice.orderableId, p.priceListId);
-            writer->call(tx, *provider, computed, row->notes, p.reprice.orderableId, p.originalPrice, p.vat);
-            ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, computed, orderId, p.reprice.orderableId);
-            written.push_back(i);
-        }
-        // The order's discounts go with the new prices; the written lines' own discount
-        // columns then follow their allocations.
-        if (!written.empty()) {
-            ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
-            for (const std::size_t i : written) {
-                ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, planned[i].reprice.orderableId);
+            // The order's discounts go with the new prices; the written lines' own discount
+            // columns then follow their allocations.
+            if (!written.empty()) {
+                ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
+                for (const std::size_t i : written) {
+                    ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, planned[i].reprice.orderableId);
+                }
             }
-        }
-        return written;
-    });
+            return written;
+        },
+        provider, calculate, writer, discounts, clearing, orderId, planned, undoing);
     co_return co_await std::move(job);
 }
 

@@ -163,21 +163,24 @@ QCoro::Task<bool> MembershipDiscountIdempotencyChecker::matchesCurrent(Membershi
     std::shared_ptr<const DiscountAllocationsDataProvider> provider = _allocations->getProvider();
     // The allocations on a line are read only where the application's own share differs from
     // the fresh one (the clamp against the line's other discounts decides there).
-    auto reading = _database->read([provider, applicationId = current.id, expected](db::Executor& executor) {
-        std::pair<std::vector<db::DiscountAllocation>, std::map<std::string, std::vector<db::DiscountAllocation>>> read;
-        read.first = provider->getForApplication(executor, applicationId);
-        std::map<std::string, std::int64_t> own;
-        for (const auto& allocation : read.first) {
-            if (allocation.allocatableId) own[*allocation.allocatableId] += allocation.amount.value_or(0);
-        }
-        for (const auto& [lineId, amount] : expected) {
-            const auto found = own.find(lineId);
-            if (found == own.end() || found->second != amount) {
-                read.second[lineId] = provider->getForOrderable(executor, lineId);
+    auto reading = _database->read(
+        [](db::Executor& executor, const auto& provider, const auto& applicationId, const auto& expected) {
+            std::pair<std::vector<db::DiscountAllocation>, std::map<std::string, std::vector<db::DiscountAllocation>>>
+                read;
+            read.first = provider->getForApplication(executor, applicationId);
+            std::map<std::string, std::int64_t> own;
+            for (const auto& allocation : read.first) {
+                if (allocation.allocatableId) own[*allocation.allocatableId] += allocation.amount.value_or(0);
             }
-        }
-        return read;
-    });
+            for (const auto& [lineId, amount] : expected) {
+                const auto found = own.find(lineId);
+                if (found == own.end() || found->second != amount) {
+                    read.second[lineId] = provider->getForOrderable(executor, lineId);
+                }
+            }
+            return read;
+        },
+        provider, current.id, expected);
     const auto [own, onLines] = co_await std::move(reading);
     std::map<std::string, std::int64_t> stored;
     for (const auto& allocation : own) {
@@ -290,8 +293,9 @@ QCoro::Task<std::optional<ReconcileMembershipDiscountUseCase::Plan>> ReconcileMe
 
     const std::set<std::int64_t> idSet(membershipDiscountIds.begin(), membershipDiscountIds.end());
     std::shared_ptr<const DiscountApplicationsDataProvider> provider = _c.applications->getProvider();
-    auto readingApps = _c.database->read(
-        [provider, orderId](db::Executor& executor) { return provider->getForOrder(executor, orderId); });
+    auto readingApps = _c.database->read([](db::Executor& executor, const auto& provider,
+                                            const auto& orderId) { return provider->getForOrder(executor, orderId); },
+                                         provider, orderId);
     auto applications = co_await std::move(readingApps);
     std::vector<db::DiscountApplication> current;
     for (auto& application : applications) {
@@ -368,8 +372,9 @@ QCoro::Task<void> ReconcileMembershipDiscountUseCase::call(std::string orderId) 
     auto writer = _c.writer;
     auto requests = _c.requests;
     auto job = _c.database->transaction(
-        db::WriteContext{}, [writer, requests, scope = std::move(scope), plan = std::move(*plan), orderId, paidIds,
-                             exclusions](db::Executor& executor) {
+        db::WriteContext{},
+        [](db::Executor& executor, const auto& writer, const auto& requests, const auto& scope, const auto& plan,
+           const auto& orderId, const auto& paidIds, const auto& exclusions) {
             const auto receiving = [&](std::vector<OrderableModel> lines) {
                 std::erase_if(lines, [&](const OrderableModel& line) {
                     return line.deletedAt || DiscountExclusionPolicy::isExcluded(line, exclusions) ||
@@ -399,7 +404,8 @@ QCoro::Task<void> ReconcileMembershipDiscountUseCase::call(std::string orderId) 
             const auto lines = receiving(scope.orderables->getOrderablesByOrderId(executor, orderId, false));
             const auto request = requests->build(plan.chosen->discount, plan.chosen->eligibility, orderId, lines, paidIds);
             if (request) writer->apply(executor, scope, *request, /*preserveExisting=*/true);
-        });
+        },
+        writer, requests, std::move(scope), std::move(*plan), orderId, paidIds, exclusions);
     co_await std::move(job);
     auto persisting = _c.totals->callByOrderId(orderId);
     co_await std::move(persisting);

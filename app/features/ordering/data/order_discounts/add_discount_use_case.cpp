@@ -175,10 +175,11 @@ QCoro::Task<void> ApplyPercentageDiscountToEligibleOrderablesUseCase::call(
     Prepared prepared = co_await std::move(preparing);
     std::shared_ptr<const OrderableDataProvider> store = prepared.scope.lines;
     auto job = store->runInTransaction(
-        [this, prepared = std::move(prepared), eligibility = std::move(eligibility),
-         lineFilter = std::move(lineFilter), lines = std::move(lines), basisPoints](db::Executor& executor) {
-            runIn(executor, prepared, eligibility, lineFilter, lines, basisPoints);
-        });
+        [](db::Executor& executor, const ApplyPercentageDiscountToEligibleOrderablesUseCase* self, const Prepared& held,
+           const pricing_storage::DiscountEligibilityResult& eligible, const OrderDiscountLineFilter::Predicate& filter,
+           const std::vector<OrderableModel>& rows,
+           std::int64_t points) { self->runIn(executor, held, eligible, filter, rows, points); },
+        this, std::move(prepared), std::move(eligibility), std::move(lineFilter), std::move(lines), basisPoints);
     co_await std::move(job);
 }
 
@@ -292,8 +293,11 @@ QCoro::Task<OrderWithDetails> AddDiscountUseCase::call(std::optional<std::int64_
     auto writer = _c.writer;
     auto job = _c.database->transaction(
         db::WriteContext{},
-        [=, scope = std::move(scope), prepared = std::move(prepared),
-         lineFilter = std::move(lineFilter), gift = std::move(gift)](db::Executor& executor) {
+        [](db::Executor& executor, const auto& currentCustom, const auto& writer, const auto& scope,
+           const auto& clearing, const auto& orderId, const auto& isCustom, const auto& discount,
+           const auto& block, const auto& quantity, const auto& posDeviceId, const auto& writesPercentage,
+           const auto& percentage, const auto& prepared, const auto& lineFilter, const auto& gift, const auto& requests,
+           const auto& attribution, const auto& requireApplied, const auto& freeItemBlock, const auto& stores) {
             if (currentCustom) writer->remove(executor, scope, currentCustom->id);
             // The lines the add works on: as they stand in this job (after the clearing), not as
             // they were read before it, so that a line written meanwhile keeps its quantity.
@@ -314,7 +318,8 @@ QCoro::Task<OrderWithDetails> AddDiscountUseCase::call(std::optional<std::int64_
                 eligibility = pricing_storage::DiscountsDao::getTargetIdsByDiscountId(
                     executor, *discount.id, eligibility.menuItemIds, eligibility.variantIds);
             }
-            if (writesPercentage) percentage->runIn(executor, prepared, eligibility, lineFilter, working, *discount.amount);
+            if (writesPercentage)
+                percentage->runIn(executor, prepared, eligibility, lineFilter, working, *discount.amount);
             if (gift) scope.orderables->insertOrderable(executor, *gift);
 
             std::vector<OrderableModel> current = scope.orderables->getOrderablesByOrderId(executor, orderId, false);
@@ -331,7 +336,10 @@ QCoro::Task<OrderWithDetails> AddDiscountUseCase::call(std::optional<std::int64_
             }
             if (requireApplied && !applied && !freeItemBlock) throw DiscountHasNoEligibleItemsException();
             return storeOrderTotalsIn(executor, stores, orderId);
-        });
+        },
+        currentCustom, writer, std::move(scope), clearing, orderId, isCustom, discount, block,
+        quantity, posDeviceId, writesPercentage, percentage, std::move(prepared), std::move(lineFilter),
+        std::move(gift), requests, attribution, requireApplied, freeItemBlock, stores);
     co_return co_await std::move(job);
 }
 

@@ -67,11 +67,13 @@ QCoro::Task<void> RemoveUnsatisfiedManualDiscountsUseCase::call(std::string orde
     std::shared_ptr<const DiscountRemovalJob> removal = _c.remove->prepare();
     const SplitMergeStores stores = _c.totals->take();
     auto job = _c.database->transaction(
-        db::WriteContext{}, [removal, stores, orderId, failing = std::move(failing),
-                             lines = std::move(lines)](db::Executor& executor) {
+        db::WriteContext{},
+        [](db::Executor& executor, const auto& removal, const auto& stores, const auto& orderId, const auto& failing,
+           const auto& lines) {
             RemoveDiscountAndEligibleDiscountUseCase::callIn(executor, *removal, failing, lines);
             storeOrderTotalsIn(executor, stores, orderId);
-        });
+        },
+        removal, stores, orderId, std::move(failing), std::move(lines));
     co_await std::move(job);
 }
 
@@ -98,13 +100,15 @@ QCoro::Task<std::vector<DiscountAllocationMismatchDto>> AuditOrderDiscountAlloca
         const auto lines = co_await std::move(readingLines);
         std::shared_ptr<const DiscountApplicationsDataProvider> applications = _applications->getProvider();
         std::shared_ptr<const DiscountAllocationsDataProvider> allocations = _allocations->getProvider();
-        auto reading = _database->read([applications, allocations, orderId](db::Executor& executor) {
-            auto apps = applications->getForOrderWithTrashed(executor, orderId);
-            std::vector<std::string> ids;
-            for (const auto& application : apps) ids.push_back(application.id);
-            auto allocated = allocations->getForApplicationIdsWithTrashed(executor, ids);
-            return std::make_pair(std::move(apps), std::move(allocated));
-        });
+        auto reading = _database->read(
+            [](db::Executor& executor, const auto& applications, const auto& allocations, const auto& orderId) {
+                auto apps = applications->getForOrderWithTrashed(executor, orderId);
+                std::vector<std::string> ids;
+                for (const auto& application : apps) ids.push_back(application.id);
+                auto allocated = allocations->getForApplicationIdsWithTrashed(executor, ids);
+                return std::make_pair(std::move(apps), std::move(allocated));
+            },
+            applications, allocations, orderId);
         const auto [apps, allocated] = co_await std::move(reading);
         mismatches = _finder->find(allocated, apps, lines);
     } catch (...) {

@@ -97,20 +97,23 @@ QCoro::Task<LimitSplitResult> ApplyPriceListLimitsUseCase::call(std::int64_t loc
     // The cashier's discounts were set for the lines as they were; they go with the new split,
     // in the same transaction.
     std::shared_ptr<const DiscountRemovalJob> clearing = _c.clearDiscounts->prepare();
-    auto writing = provider->runInTransaction([provider, writer, job, plans, clearing, orderId](db::Executor& tx) {
-        std::vector<std::size_t> written;
-        for (std::size_t i = 0; i < plans.size(); ++i) {
-            const LimitPlan& p = plans[i];
-            const bool unchanged = std::all_of(p.lines.begin(), p.lines.end(), [&](const auto& entry) {
-                return limitLineUnchanged(provider->getOrderableById(tx, entry.first), entry.second.orderable());
-            });
-            if (!unchanged) continue;
-            writer->call(tx, *job, p);
-            written.push_back(i);
-        }
-        if (!written.empty()) ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
-        return written;
-    });
+    auto writing = provider->runInTransaction(
+        [](db::Executor& tx, const auto& provider, const auto& writer, const auto& job, const auto& plans,
+           const auto& clearing, const auto& orderId) {
+            std::vector<std::size_t> written;
+            for (std::size_t i = 0; i < plans.size(); ++i) {
+                const LimitPlan& p = plans[i];
+                const bool unchanged = std::all_of(p.lines.begin(), p.lines.end(), [&](const auto& entry) {
+                    return limitLineUnchanged(provider->getOrderableById(tx, entry.first), entry.second.orderable());
+                });
+                if (!unchanged) continue;
+                writer->call(tx, *job, p);
+                written.push_back(i);
+            }
+            if (!written.empty()) ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
+            return written;
+        },
+        provider, writer, job, plans, clearing, orderId);
     const std::vector<std::size_t> written = co_await std::move(writing);
     if (written.empty()) co_return LimitSplitResult::empty();
     co_await _c.totals->callByOrderId(orderId);

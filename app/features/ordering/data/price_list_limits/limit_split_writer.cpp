@@ -179,8 +179,9 @@ void LimitSplitWriter::call(db::Executor& executor, const Job& job, const LimitP
 QCoro::Task<void> LimitSplitWriter::call(LimitPlan plan) const {
     std::shared_ptr<const Job> job = prepare();
     auto self = this;
-    auto work = job->lines->runInTransaction(
-        [self, job, plan = std::move(plan)](db::Executor& executor) { self->call(executor, *job, plan); });
+    auto work = job->lines->runInTransaction([](db::Executor& executor, const auto& self, const auto& job,
+                                                const auto& plan) { self->call(executor, *job, plan); },
+                                             self, job, std::move(plan));
     co_await std::move(work);
 }
 

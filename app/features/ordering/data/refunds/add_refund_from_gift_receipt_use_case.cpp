@@ -116,12 +116,14 @@ QCoro::Task<std::optional<std::string>> AddRefundFromGiftReceiptUseCase::call(Gi
         orderRow = _c.upsertOrder->prepare(request.orderId, UpsertOrderParams{.orderWithDetails = order});
     }
     auto lines = _c.lines->orderablesDataSource();
-    auto write = lines->runInTransaction([lines, orderRow, rows](db::Executor& tx) {
-        UpsertedEmptyOrder opened;
-        if (orderRow && orderRow->runIn) opened = orderRow->runIn(tx);
-        for (const auto& row : rows) lines->insertOrderable(tx, row);
-        return opened;
-    });
+    auto write = lines->runInTransaction(
+        [](db::Executor& tx, const auto& lines, const auto& orderRow, const auto& rows) {
+            UpsertedEmptyOrder opened;
+            if (orderRow && orderRow->runIn) opened = orderRow->runIn(tx);
+            for (const auto& row : rows) lines->insertOrderable(tx, row);
+            return opened;
+        },
+        lines, orderRow, rows);
     const UpsertedEmptyOrder opened = co_await std::move(write);
     if (orderRow) {
         auto report = _c.upsertOrder->afterCommit(*orderRow, opened);

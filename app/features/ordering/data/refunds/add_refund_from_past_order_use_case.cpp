@@ -59,32 +59,37 @@ QCoro::Task<std::vector<OrderableModel>> AddRefundFromPastOrderUseCase::call(
     const auto inputs = load->readInputs();
     const MarkedTime now = MarkedTime::localAt(_c.clock->nowMicros());
     auto lines = _c.lines->orderablesDataSource();
-    auto write = lines->runInTransaction([=](db::Executor& tx) {
-        const PastOrderRefundReading reading = LoadRefundablePastOrderLinesUseCase::read(tx, inputs, sourceOrderId);
-        LoadRefundablePastOrderLinesUseCase::refuseUnlessRefundable(reading, {});
-        std::map<std::string, const RefundablePastOrderLine*> byId;
-        for (const auto& line : reading.lines) {
-            if (line.line().id) byId.emplace(*line.line().id, &line);
-        }
-        std::vector<OrderableModel> rows;
-        for (const auto& [lineId, units] : picked) {
-            const auto found = byId.find(lineId);
-            if (found == byId.end()) throw PastOrderRefundException(std::string("An item") + kPastOrderRefundFewerLeft);
-            const RefundablePastOrderLine& refundable = *found->second;
-            if (units > refundable.refundableQuantity()) {
-                throw PastOrderRefundException(refundable.name() + kPastOrderRefundFewerLeft);
+    auto write = lines->runInTransaction(
+        [](db::Executor& tx, const auto& inputs, const auto& sourceOrderId, const auto& picked, const auto& now,
+           const auto& orderId, const auto& orderRow, const auto& lines) {
+            const PastOrderRefundReading reading = LoadRefundablePastOrderLinesUseCase::read(tx, inputs, sourceOrderId);
+            LoadRefundablePastOrderLinesUseCase::refuseUnlessRefundable(reading, {});
+            std::map<std::string, const RefundablePastOrderLine*> byId;
+            for (const auto& line : reading.lines) {
+                if (line.line().id) byId.emplace(*line.line().id, &line);
             }
-            if (refundable.wholeLineOnly() && units != refundable.line().quantity.value_or(0)) {
-                throw PastOrderRefundException(refundable.name() + kPastOrderRefundWholeOnly);
+            std::vector<OrderableModel> rows;
+            for (const auto& [lineId, units] : picked) {
+                const auto found = byId.find(lineId);
+                if (found == byId.end())
+                    throw PastOrderRefundException(std::string("An item") + kPastOrderRefundFewerLeft);
+                const RefundablePastOrderLine& refundable = *found->second;
+                if (units > refundable.refundableQuantity()) {
+                    throw PastOrderRefundException(refundable.name() + kPastOrderRefundFewerLeft);
+                }
+                if (refundable.wholeLineOnly() && units != refundable.line().quantity.value_or(0)) {
+                    throw PastOrderRefundException(refundable.name() + kPastOrderRefundWholeOnly);
+                }
+                auto built = buildPastOrderRefundRows(
+                    refundable, [] { return ulidToUuid(newUlid()); }, now, orderId, units);
+                for (auto& row : built) rows.push_back(std::move(row));
             }
-            auto built = buildPastOrderRefundRows(refundable, [] { return ulidToUuid(newUlid()); }, now, orderId, units);
-            for (auto& row : built) rows.push_back(std::move(row));
-        }
-        UpsertedEmptyOrder opened;
-        if (orderRow && orderRow->runIn) opened = orderRow->runIn(tx);
-        for (const auto& row : rows) lines->insertOrderable(tx, row);
-        return std::make_pair(opened, rows);
-    });
+            UpsertedEmptyOrder opened;
+            if (orderRow && orderRow->runIn) opened = orderRow->runIn(tx);
+            for (const auto& row : rows) lines->insertOrderable(tx, row);
+            return std::make_pair(opened, rows);
+        },
+        inputs, sourceOrderId, picked, now, orderId, orderRow, lines);
     auto written = co_await std::move(write);
     if (orderRow) {
         auto report = _c.upsertOrder->afterCommit(*orderRow, written.first);

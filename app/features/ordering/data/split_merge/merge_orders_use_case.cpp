@@ -64,7 +64,10 @@ void ValidateOrderMergeEligibilityUseCase::callIn(db::Executor& executor, const 
 QCoro::Task<void> ValidateOrderMergeEligibilityUseCase::call(std::vector<std::string> sourceOrderIds,
                                                              std::string targetOrderId) const {
     auto check = _orders->orderDataSource()->database()->read(
-        [sourceOrderIds, targetOrderId](db::Executor& executor) { callIn(executor, sourceOrderIds, targetOrderId); });
+        [](db::Executor& executor, const auto& sourceOrderIds, const auto& targetOrderId) {
+            callIn(executor, sourceOrderIds, targetOrderId);
+        },
+        sourceOrderIds, targetOrderId);
     co_await std::move(check);
 }
 
@@ -87,84 +90,85 @@ QCoro::Task<void> MergeOrdersUseCase::call(std::vector<std::string> sourceOrderI
     const std::shared_ptr<const SplitMergeDiscountContext> discounts = co_await std::move(preparing);
     const bool mayOpenParked = _c.permissions->has(kParkedSaleRetrievePermission);
 
-    auto merge = _c.orders->runInTransaction([stores, discounts, mayOpenParked, sources,
-                                              targetOrderId](db::Executor& tx) {
-        ValidateOrderMergeEligibilityUseCase::callIn(tx, sources, targetOrderId);
+    auto merge = _c.orders->runInTransaction(
+        [](db::Executor& tx, const auto& stores, const auto& discounts, const auto& mayOpenParked, const auto& sources,
+           const auto& targetOrderId) {
+            ValidateOrderMergeEligibilityUseCase::callIn(tx, sources, targetOrderId);
 
-        const std::optional<OrderModel> target = stores.orders->getOrderByOrderIdStrict(tx, targetOrderId);
-        if (!target) throw std::invalid_argument("Target order not found: " + targetOrderId);
-        std::string note = trimmedText(target->notes.value_or(""));
-        const std::string targetCustomer = trimmedText(target->userId.value_or(""));
-        const std::string targetVat = trimmedText(target->vatNumber.value_or(""));
-        std::string customer = targetCustomer;
-        std::string vat = targetVat;
+            const std::optional<OrderModel> target = stores.orders->getOrderByOrderIdStrict(tx, targetOrderId);
+            if (!target) throw std::invalid_argument("Target order not found: " + targetOrderId);
+            std::string note = trimmedText(target->notes.value_or(""));
+            const std::string targetCustomer = trimmedText(target->userId.value_or(""));
+            const std::string targetVat = trimmedText(target->vatNumber.value_or(""));
+            std::string customer = targetCustomer;
+            std::string vat = targetVat;
 
-        for (const auto& sourceId : sources) {
-            const std::optional<OrderModel> source = stores.orders->getOrderByOrderIdStrict(tx, sourceId);
-            if (!source) throw std::logic_error("Merge failed: source not found: " + sourceId);
-            if (source->status == db::OrderStatusEnum::cancelled || source->deletedAt) {
-                throw std::logic_error("Merge failed: source " + sourceId + " is cancelled/soft-deleted");
+            for (const auto& sourceId : sources) {
+                const std::optional<OrderModel> source = stores.orders->getOrderByOrderIdStrict(tx, sourceId);
+                if (!source) throw std::logic_error("Merge failed: source not found: " + sourceId);
+                if (source->status == db::OrderStatusEnum::cancelled || source->deletedAt) {
+                    throw std::logic_error("Merge failed: source " + sourceId + " is cancelled/soft-deleted");
+                }
+                if (source->status == db::OrderStatusEnum::parked && !mayOpenParked) {
+                    throw ParkedSaleDeniedException::retrieve();
+                }
+                stores.lines->updateOrderablesOrderId(tx, targetOrderId, sourceId);
+                note = appendMergedNote(note, source->notes);
+                if (customer.empty()) customer = trimmedText(source->userId.value_or(""));
+                if (vat.empty()) vat = trimmedText(source->vatNumber.value_or(""));
             }
-            if (source->status == db::OrderStatusEnum::parked && !mayOpenParked) {
-                throw ParkedSaleDeniedException::retrieve();
+
+            const auto given = [](const std::string& was, const std::string& now) {
+                return was.empty() && !now.empty() ? std::optional<std::string>(now) : std::nullopt;
+            };
+            stores.orders->updateOrderFields(tx, note.empty() ? std::nullopt : std::optional<std::string>(note),
+                                             targetOrderId, given(targetCustomer, customer), given(targetVat, vat));
+
+            for (const auto& sourceId : sources) detachMovedLineDiscountsIn(tx, *discounts, sourceId, targetOrderId);
+            const OrderModel reread = stores.orders->getOrderByOrderIdStrict(tx, targetOrderId).value_or(*target);
+            ReapplyDiscountsForMergedOrderUseCase::callIn(tx, *discounts, sources, reread);
+
+            std::vector<db::Transaction> purchases;
+            std::set<std::string> deductibleIds;
+            std::vector<std::string> walk{targetOrderId};
+            walk.insert(walk.end(), sources.begin(), sources.end());
+            for (const auto& orderId : walk) {
+                for (const auto& payment : mergeOrderPayments(tx, orderId)) {
+                    if (payment.type == db::TransactionTypeEnum::purchase) purchases.push_back(payment);
+                }
+                for (const auto& deductible : OrderPaymentReads::deductibleTransactions(tx, orderId)) {
+                    if (deductible.id) deductibleIds.insert(*deductible.id);
+                }
             }
-            stores.lines->updateOrderablesOrderId(tx, targetOrderId, sourceId);
-            note = appendMergedNote(note, source->notes);
-            if (customer.empty()) customer = trimmedText(source->userId.value_or(""));
-            if (vat.empty()) vat = trimmedText(source->vatNumber.value_or(""));
-        }
+            for (const auto& sourceId : sources) moveOrderTransactionsIn(tx, stores, sourceId, targetOrderId);
 
-        const auto given = [](const std::string& was, const std::string& now) {
-            return was.empty() && !now.empty() ? std::optional<std::string>(now) : std::nullopt;
-        };
-        stores.orders->updateOrderFields(tx, note.empty() ? std::nullopt : std::optional<std::string>(note),
-                                         targetOrderId, given(targetCustomer, customer), given(targetVat, vat));
-
-        for (const auto& sourceId : sources) detachMovedLineDiscountsIn(tx, *discounts, sourceId, targetOrderId);
-        const OrderModel reread = stores.orders->getOrderByOrderIdStrict(tx, targetOrderId).value_or(*target);
-        ReapplyDiscountsForMergedOrderUseCase::callIn(tx, *discounts, sources, reread);
-
-        std::vector<db::Transaction> purchases;
-        std::set<std::string> deductibleIds;
-        std::vector<std::string> walk{targetOrderId};
-        walk.insert(walk.end(), sources.begin(), sources.end());
-        for (const auto& orderId : walk) {
-            for (const auto& payment : mergeOrderPayments(tx, orderId)) {
-                if (payment.type == db::TransactionTypeEnum::purchase) purchases.push_back(payment);
+            const std::int64_t total = storeOrderTotalsIn(tx, stores, targetOrderId).order.totalAmount.value_or(0);
+            std::int64_t paid = 0;
+            std::int64_t deducted = 0;
+            for (const auto& purchase : purchases) {
+                paid += purchase.amount;
+                if (deductibleIds.contains(purchase.id)) deducted += purchase.amount;
             }
-            for (const auto& deductible : OrderPaymentReads::deductibleTransactions(tx, orderId)) {
-                if (deductible.id) deductibleIds.insert(*deductible.id);
+            if (total < paid - deducted) {
+                throw std::logic_error("Merge failed: payments (" + std::to_string(paid - deducted) +
+                                       ") exceed total (" + std::to_string(total) + ")");
             }
-        }
-        for (const auto& sourceId : sources) moveOrderTransactionsIn(tx, stores, sourceId, targetOrderId);
+            if (paid > 0) {
+                const auto method = purchases.empty() ? std::nullopt : purchases.back().paymentMethod;
+                stores.orders->updateOrderPaymentStatus(
+                    tx, targetOrderId, paid, mergedPaymentStatus(paid, deducted, total),
+                    reread.status.value_or(db::OrderStatusEnum::pending), method.value_or(db::PaymentMethodEnum::cash));
+            }
 
-        const std::int64_t total = storeOrderTotalsIn(tx, stores, targetOrderId).order.totalAmount.value_or(0);
-        std::int64_t paid = 0;
-        std::int64_t deducted = 0;
-        for (const auto& purchase : purchases) {
-            paid += purchase.amount;
-            if (deductibleIds.contains(purchase.id)) deducted += purchase.amount;
-        }
-        if (total < paid - deducted) {
-            throw std::logic_error("Merge failed: payments (" + std::to_string(paid - deducted) + ") exceed total (" +
-                                   std::to_string(total) + ")");
-        }
-        if (paid > 0) {
-            const auto method = purchases.empty() ? std::nullopt : purchases.back().paymentMethod;
-            stores.orders->updateOrderPaymentStatus(tx, targetOrderId, paid,
-                                                    mergedPaymentStatus(paid, deducted, total),
-                                                    reread.status.value_or(db::OrderStatusEnum::pending),
-                                                    method.value_or(db::PaymentMethodEnum::cash));
-        }
-
-        for (const auto& sourceId : sources) {
-            const std::optional<OrderModel> source = stores.orders->getOrderByOrderIdStrict(tx, sourceId);
-            const std::optional<std::string> former = source ? source->notes : std::nullopt;
-            stores.orders->updateOrderFields(tx, mergedSourceMarkerNote(targetOrderId, former), sourceId);
-            stores.orders->deleteOrder(tx, sourceId, targetOrderId);
-        }
-        return MergeOutcome{total, paid};
-    });
+            for (const auto& sourceId : sources) {
+                const std::optional<OrderModel> source = stores.orders->getOrderByOrderIdStrict(tx, sourceId);
+                const std::optional<std::string> former = source ? source->notes : std::nullopt;
+                stores.orders->updateOrderFields(tx, mergedSourceMarkerNote(targetOrderId, former), sourceId);
+                stores.orders->deleteOrder(tx, sourceId, targetOrderId);
+            }
+            return MergeOutcome{total, paid};
+        },
+        stores, discounts, mayOpenParked, sources, targetOrderId);
     const MergeOutcome outcome = co_await std::move(merge);
     _c.log->info("MergeOrdersUseCase: Merge completed. target=" + targetOrderId + " sources=" + mergeListText(sources) +
                  " total=" + std::to_string(outcome.total) + " payments=" + std::to_string(outcome.payments));

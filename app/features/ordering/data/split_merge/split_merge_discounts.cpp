@@ -209,9 +209,11 @@ QCoro::Task<void> ReapplyFixedDiscountOnOrderUseCase::call(pricing_storage::Disc
     auto prepare = _source->prepare(std::move(orderIds));
     std::shared_ptr<const SplitMergeDiscountContext> context = co_await std::move(prepare);
     auto work = _source->database()->transaction(
-        db::WriteContext{}, [context, discount, discountId, marker, orderId, attribution](db::Executor& executor) {
-            callIn(executor, *context, discount, discountId, marker, orderId, attribution);
-        });
+        db::WriteContext{},
+        [](db::Executor& executor, const auto& context, const auto& discount, const auto& discountId,
+           const auto& marker, const auto& orderId,
+           const auto& attribution) { callIn(executor, *context, discount, discountId, marker, orderId, attribution); },
+        context, discount, discountId, marker, orderId, attribution);
     co_await std::move(work);
 }
 
@@ -289,9 +291,10 @@ QCoro::Task<void> CustomOrderDiscountReapplier::reapply(db::DiscountApplication 
     auto prepare = _source->prepare(std::move(orderIds));
     std::shared_ptr<const SplitMergeDiscountContext> context = co_await std::move(prepare);
     auto work = _source->database()->transaction(
-        db::WriteContext{}, [context, application, orderId, order](db::Executor& executor) {
-            reapplyIn(executor, *context, application, orderId, order);
-        });
+        db::WriteContext{},
+        [](db::Executor& executor, const auto& context, const auto& application, const auto& orderId,
+           const auto& order) { reapplyIn(executor, *context, application, orderId, order); },
+        context, application, orderId, order);
     co_await std::move(work);
 }
 
@@ -349,9 +352,11 @@ QCoro::Task<void> CopyDiscountOnSplitUseCase::call(std::string sourceOrderId, st
     auto preparing = prepare(sourceOrderId);
     std::shared_ptr<const SplitMergeDiscountContext> context = co_await std::move(preparing);
     auto work = _source->database()->transaction(
-        db::WriteContext{}, [context, sourceOrderId, targetOrderId](db::Executor& executor) {
+        db::WriteContext{},
+        [](db::Executor& executor, const auto& context, const auto& sourceOrderId, const auto& targetOrderId) {
             callIn(executor, *context, sourceOrderId, targetOrderId);
-        });
+        },
+        context, sourceOrderId, targetOrderId);
     co_await std::move(work);
 }
 
@@ -448,9 +453,11 @@ QCoro::Task<void> ReapplyDiscountsForMergedOrderUseCase::call(std::vector<std::s
     auto preparing = prepare(mergedOrderIds, *target.id);
     std::shared_ptr<const SplitMergeDiscountContext> context = co_await std::move(preparing);
     auto work = _source->database()->transaction(
-        db::WriteContext{}, [context, mergedOrderIds, target](db::Executor& executor) {
+        db::WriteContext{},
+        [](db::Executor& executor, const auto& context, const auto& mergedOrderIds, const auto& target) {
             callIn(executor, *context, mergedOrderIds, target);
-        });
+        },
+        context, mergedOrderIds, target);
     co_await std::move(work);
 }
 

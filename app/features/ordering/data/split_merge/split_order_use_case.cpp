@@ -66,62 +66,66 @@ QCoro::Task<std::string> SplitOrderUseCase::call(std::map<std::string, std::int6
                                                                 orderableIdsWithQuantities.end());
     std::shared_ptr<const SplitOffersStep> offers = _c.offers;
 
-    auto split = _c.orders->runInTransaction([stores, discounts, lineSplit, offers, created, selection, sourceOrderId,
-                                              targetTableId, newOrderId](db::Executor& tx) {
-        const std::optional<OrderModel> stored = stores.orders->getOrderByOrderIdStrict(tx, sourceOrderId);
-        if (!stored || !stored->id) throw std::logic_error(sourceNotFound(sourceOrderId));
+    auto split = _c.orders->runInTransaction(
+        [](db::Executor& tx, const auto& stores, const auto& discounts, const auto& lineSplit, const auto& offers,
+           const auto& created, const auto& selection, const auto& sourceOrderId, const auto& targetTableId,
+           const auto& newOrderId) {
+            const std::optional<OrderModel> stored = stores.orders->getOrderByOrderIdStrict(tx, sourceOrderId);
+            if (!stored || !stored->id) throw std::logic_error(sourceNotFound(sourceOrderId));
 
-        const UpsertedEmptyOrder written = created.runIn(tx);
-        if (!written.order.id || written.order.id->empty()) {
-            throw std::logic_error("Failed to create new order for table " + targetTableId);
-        }
-        occupyTableIn(tx, stores, targetTableId, newOrderId);
-
-        for (const auto& [orderableId, quantity] : selection) {
-            const std::optional<OrderableModel> line = stores.lines->getOrderableById(tx, orderableId);
-            if (!line) throw std::logic_error("Orderable with id " + orderableId + " not found");
-            const std::int64_t current = line->quantity.value_or(0);
-            if (quantity > current) {
-                throw std::invalid_argument("Quantity to split (" + std::to_string(quantity) +
-                                            ") exceeds current quantity (" + std::to_string(current) +
-                                            ") for orderable " + orderableId);
+            const UpsertedEmptyOrder written = created.runIn(tx);
+            if (!written.order.id || written.order.id->empty()) {
+                throw std::logic_error("Failed to create new order for table " + targetTableId);
             }
-            stores.requireLocationId();
-            if (quantity == current) {
-                std::vector<std::string> ids;
-                for (const auto& row : stores.lines->getWithChildren(tx, orderableId, true)) {
-                    if (row.id) ids.push_back(*row.id);
+            occupyTableIn(tx, stores, targetTableId, newOrderId);
+
+            for (const auto& [orderableId, quantity] : selection) {
+                const std::optional<OrderableModel> line = stores.lines->getOrderableById(tx, orderableId);
+                if (!line) throw std::logic_error("Orderable with id " + orderableId + " not found");
+                const std::int64_t current = line->quantity.value_or(0);
+                if (quantity > current) {
+                    throw std::invalid_argument("Quantity to split (" + std::to_string(quantity) +
+                                                ") exceeds current quantity (" + std::to_string(current) +
+                                                ") for orderable " + orderableId);
                 }
-                stores.lines->updateOrderablesOrderIdByIds(tx, ids, newOrderId);
-            } else {
-                SplitOrderableByQuantityUseCase::callIn(tx, *lineSplit, orderableId, quantity, newOrderId);
+                stores.requireLocationId();
+                if (quantity == current) {
+                    std::vector<std::string> ids;
+                    for (const auto& row : stores.lines->getWithChildren(tx, orderableId, true)) {
+                        if (row.id) ids.push_back(*row.id);
+                    }
+                    stores.lines->updateOrderablesOrderIdByIds(tx, ids, newOrderId);
+                } else {
+                    SplitOrderableByQuantityUseCase::callIn(tx, *lineSplit, orderableId, quantity, newOrderId);
+                }
             }
-        }
 
-        detachMovedLineDiscountsIn(tx, *discounts, sourceOrderId, newOrderId);
-        offers->reconcileIn(tx, sourceOrderId);
-        offers->reconcileIn(tx, newOrderId);
-        CopyDiscountOnSplitUseCase::callIn(tx, *discounts, sourceOrderId, newOrderId);
-        storeOrderTotalsIn(tx, stores, newOrderId);
-        storeOrderTotalsIn(tx, stores, sourceOrderId);
+            detachMovedLineDiscountsIn(tx, *discounts, sourceOrderId, newOrderId);
+            offers->reconcileIn(tx, sourceOrderId);
+            offers->reconcileIn(tx, newOrderId);
+            CopyDiscountOnSplitUseCase::callIn(tx, *discounts, sourceOrderId, newOrderId);
+            storeOrderTotalsIn(tx, stores, newOrderId);
+            storeOrderTotalsIn(tx, stores, sourceOrderId);
 
-        const std::optional<OrderModel> after = stores.orders->getOrderByOrderIdStrict(tx, sourceOrderId);
-        const std::int64_t paid = after ? after->paidAmount.value_or(0) : 0;
-        const std::int64_t total = after ? after->totalAmount.value_or(0) : 0;
-        if (total == 0 && paid == 0) throw std::logic_error("Cannot split: source order would be left with no items");
-        if (after && paid >= total && total >= 0) {
-            const bool delivered = after->deliveryTypeId.has_value();
-            if (!delivered) {
-                stores.orders->updateOrderFulfilmentStatus(tx, sourceOrderId, db::FulfilmentStatusEnum::fulfilled);
+            const std::optional<OrderModel> after = stores.orders->getOrderByOrderIdStrict(tx, sourceOrderId);
+            const std::int64_t paid = after ? after->paidAmount.value_or(0) : 0;
+            const std::int64_t total = after ? after->totalAmount.value_or(0) : 0;
+            if (total == 0 && paid == 0)
+                throw std::logic_error("Cannot split: source order would be left with no items");
+            if (after && paid >= total && total >= 0) {
+                const bool delivered = after->deliveryTypeId.has_value();
+                if (!delivered) {
+                    stores.orders->updateOrderFulfilmentStatus(tx, sourceOrderId, db::FulfilmentStatusEnum::fulfilled);
+                }
+                stores.orders->updateOrderPaymentStatus(
+                    tx, sourceOrderId, paid, db::PaymentStatusEnum::paid,
+                    delivered ? after->status.value_or(db::OrderStatusEnum::pending) : db::OrderStatusEnum::completed,
+                    after->paymentType.value_or(db::PaymentMethodEnum::cash));
+                if (after->tableId) reconcileTableIn(tx, stores, *after->tableId, sourceOrderId);
             }
-            stores.orders->updateOrderPaymentStatus(
-                tx, sourceOrderId, paid, db::PaymentStatusEnum::paid,
-                delivered ? after->status.value_or(db::OrderStatusEnum::pending) : db::OrderStatusEnum::completed,
-                after->paymentType.value_or(db::PaymentMethodEnum::cash));
-            if (after->tableId) reconcileTableIn(tx, stores, *after->tableId, sourceOrderId);
-        }
-        return written;
-    });
+            return written;
+        },
+        stores, discounts, lineSplit, offers, created, selection, sourceOrderId, targetTableId, newOrderId);
     const UpsertedEmptyOrder written = co_await std::move(split);
     co_await _c.upsert->afterCommit(created, written);
     co_await _c.sync->ensureSynced(newOrderId);

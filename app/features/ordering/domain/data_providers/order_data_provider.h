@@ -194,15 +194,16 @@ public:
                                                 std::optional<std::string> vatNumber = std::nullopt) const;
 
     // Runs `work(tx)` as one job in one transaction of the database: committed when it
-    // returns, rolled back when it throws. Synchronous calls made with `tx` join it. Name the
-    // task before awaiting it when `work` captures values with destructors.
+    // returns, rolled back when it throws. Synchronous calls made with `tx` join it. Like every
+    // job, `work` captures nothing: values travel as the arguments of the one-line form.
     template <typename F>
-        requires std::is_invocable_v<std::decay_t<F>&, db::Executor&>
+        requires db::CaptureFreeJob<F>
     auto runInTransaction(F&& work) const {
         return database()->transaction(db::WriteContext{}, std::forward<F>(work));
     }
     // The one-line form: `fn(tx, args…)`, the arguments stored by value in the job.
     template <typename Fn, typename Arg, typename... Args>
+        requires db::CaptureFreeFunction<Fn>
     auto runInTransaction(Fn&& fn, Arg&& arg, Args&&... args) const {
         return database()->transaction(db::WriteContext{}, std::forward<Fn>(fn), std::forward<Arg>(arg),
                                        std::forward<Args>(args)...);

@@ -244,11 +244,12 @@ public:
 
     // As OrderDataProvider::runInTransaction.
     template <typename F>
-        requires std::is_invocable_v<std::decay_t<F>&, db::Executor&>
+        requires db::CaptureFreeJob<F>
     auto runInTransaction(F&& work) const {
         return database()->transaction(db::WriteContext{}, std::forward<F>(work));
     }
     template <typename Fn, typename Arg, typename... Args>
+        requires db::CaptureFreeFunction<Fn>
     auto runInTransaction(Fn&& fn, Arg&& arg, Args&&... args) const {
         return database()->transaction(db::WriteContext{}, std::forward<Fn>(fn), std::forward<Arg>(arg),
                                        std::forward<Args>(args)...);

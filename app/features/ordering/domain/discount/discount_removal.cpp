@@ -69,8 +69,9 @@ CustomOrderDiscountRemover::CustomOrderDiscountRemover(
 
 QCoro::Task<std::optional<db::DiscountApplication>> CustomOrderDiscountRemover::findForOrder(std::string orderId) {
     std::shared_ptr<const DiscountApplicationsDataProvider> provider = _applications->getProvider();
-    auto read = _database->read(
-        [provider, orderId](db::Executor& executor) { return provider->getForOrder(executor, orderId); });
+    auto read = _database->read([](db::Executor& executor, const auto& provider,
+                                   const auto& orderId) { return provider->getForOrder(executor, orderId); },
+                                provider, orderId);
     const auto applications = co_await std::move(read);
     for (const auto& application : applications) {
         if (isCustomOrderDiscountApplication(application)) co_return application;
@@ -261,9 +262,11 @@ QCoro::Task<void> RemoveDiscountFromEligibleOrderablesUseCase::call(pricing_stor
                                                                    std::vector<OrderableModel> lines) {
     std::shared_ptr<const DiscountRemovalJob> job = prepare();
     auto work = job->lines->database()->transaction(
-        db::WriteContext{}, [job, eligibility = std::move(eligibility), lines = std::move(lines)](db::Executor& executor) {
+        db::WriteContext{},
+        [](db::Executor& executor, const auto& job, const auto& eligibility, const auto& lines) {
             callIn(executor, *job, eligibility, lines);
-        });
+        },
+        job, std::move(eligibility), std::move(lines));
     co_await std::move(work);
 }
 
@@ -310,9 +313,10 @@ QCoro::Task<void> RemoveDiscountAndEligibleDiscountUseCase::call(std::vector<Ord
     std::shared_ptr<const DiscountRemovalJob> job = prepare();
     auto work = _c.database->transaction(
         db::WriteContext{},
-        [job, discountLines = std::move(discountLines), allLines = std::move(allLines)](db::Executor& executor) {
+        [](db::Executor& executor, const auto& job, const auto& discountLines, const auto& allLines) {
             callIn(executor, *job, discountLines, allLines);
-        });
+        },
+        job, std::move(discountLines), std::move(allLines));
     co_await std::move(work);
 }
 
@@ -354,9 +358,11 @@ QCoro::Task<void> ClearDiscountsForOrderUseCase::call(std::string orderId, bool 
 QCoro::Task<bool> ClearDiscountsForOrderUseCase::clear(std::string orderId, bool includeCustomOrderDiscount) {
     std::shared_ptr<const DiscountRemovalJob> job = prepare();
     auto work = job->lines->database()->transaction(
-        db::WriteContext{}, [job, orderId = std::move(orderId), includeCustomOrderDiscount](db::Executor& executor) {
+        db::WriteContext{},
+        [](db::Executor& executor, const auto& job, const auto& orderId, const auto& includeCustomOrderDiscount) {
             return clearIn(executor, *job, orderId, includeCustomOrderDiscount);
-        });
+        },
+        job, std::move(orderId), includeCustomOrderDiscount);
     co_return co_await std::move(work);
 }
 

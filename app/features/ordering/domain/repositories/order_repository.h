@@ -4,6 +4,7 @@
 // operation goes to the registry's unnamed OrderDataProvider, bound at its first use (the
 // till's role then), and fails as that provider fails.
 
+#include "app/database/database.h"
 #include "app/database/generated/enums.h"
 #include "app/features/ordering/domain/data_providers/order_data_provider.h"
 
@@ -114,9 +115,16 @@ public:
     // The provider's runInTransaction: `work(tx)` in one transaction; synchronous provider
     // calls made with `tx` join it.
     template <typename F>
-        requires std::is_invocable_v<std::decay_t<F>&, db::Executor&>
+        requires db::CaptureFreeJob<F>
     auto runInTransaction(F&& work) const {
         return orderDataSource()->runInTransaction(std::forward<F>(work));
+    }
+    // The one-line form: `fn(tx, args…)`, the arguments stored by value in the job.
+    template <typename Fn, typename Arg, typename... Args>
+        requires db::CaptureFreeFunction<Fn>
+    auto runInTransaction(Fn&& fn, Arg&& arg, Args&&... args) const {
+        return orderDataSource()->runInTransaction(std::forward<Fn>(fn), std::forward<Arg>(arg),
+                                                   std::forward<Args>(args)...);
     }
 };
 

@@ -6,6 +6,7 @@
 // is being sold (the builders below) and stamped with this till's device id.
 
 #include "app/database/converters.h"
+#include "app/database/database.h"
 #include "app/database/generated/enums.h"
 #include "app/features/order_storage/domain/order_models.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
@@ -188,9 +189,16 @@ public:
 
     // `work(tx)` in one transaction of the provider chosen now.
     template <typename F>
-        requires std::is_invocable_v<std::decay_t<F>&, db::Executor&>
+        requires db::CaptureFreeJob<F>
     auto runInTransaction(F&& work) const {
         return orderablesDataSource()->runInTransaction(std::forward<F>(work));
+    }
+    // The one-line form: `fn(tx, args…)`, the arguments stored by value in the job.
+    template <typename Fn, typename Arg, typename... Args>
+        requires db::CaptureFreeFunction<Fn>
+    auto runInTransaction(Fn&& fn, Arg&& arg, Args&&... args) const {
+        return orderablesDataSource()->runInTransaction(std::forward<Fn>(fn), std::forward<Arg>(arg),
+                                                        std::forward<Args>(args)...);
     }
 };
 

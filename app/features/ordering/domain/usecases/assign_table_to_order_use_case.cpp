@@ -21,10 +21,10 @@ AssignTableToOrderUseCase::AssignTableToOrderUseCase(std::shared_ptr<OrderReposi
 
 QCoro::Task<void> AssignTableToOrderUseCase::call(std::string orderId, std::string tableId) {
     std::shared_ptr<OrderDataProvider> provider = _orders->orderDataSource();
-    auto job = provider->runInTransaction(
-        [provider, orderId = std::move(orderId), tableId = std::move(tableId)](db::Executor& tx) {
-            assignTableInJob(tx, *provider, orderId, tableId);
-        });
+    auto job =
+        provider->runInTransaction([](db::Executor& tx, const auto& provider, const auto& orderId,
+                                      const auto& tableId) { assignTableInJob(tx, *provider, orderId, tableId); },
+                                   provider, std::move(orderId), std::move(tableId));
     co_await std::move(job);
 }
 

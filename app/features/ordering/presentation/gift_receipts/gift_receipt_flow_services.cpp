@@ -14,6 +14,14 @@ namespace brelo::ordering {
 
 namespace {
 
+// The receipt template `templateId` unless it was deleted.
+std::optional<db::ReceiptTemplate> liveReceiptTemplate(db::Executor& executor, const std::string& templateId) {
+    auto rows = db::select<db::ReceiptTemplatesTable>(executor, "\"id\" = ? AND \"deleted_at\" IS NULL LIMIT 1",
+                                                      {templateId});
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows[0]);
+}
+
 class TillGiftReceiptFlowSettings final : public GiftReceiptFlowSettings {
 public:
     explicit TillGiftReceiptFlowSettings(ServiceRegistry& registry) : _registry(registry) {}
@@ -39,12 +47,10 @@ public:
     }
     QCoro::Task<std::optional<GiftReceiptTemplate>> receiptTemplate(std::string templateId) override {
         auto database = _registry.get<AppDatabase>();
-        const auto rows = co_await database->read([templateId](db::Executor& executor) {
-            return db::select<db::ReceiptTemplatesTable>(executor, "\"id\" = ? AND \"deleted_at\" IS NULL LIMIT 1",
-                                                         {templateId});
-        });
-        if (rows.empty()) co_return std::nullopt;
-        co_return GiftReceiptTemplate{rows[0].id, rows[0].name};
+        auto reading = database->read(&liveReceiptTemplate, std::move(templateId));
+        const auto found = co_await std::move(reading);
+        if (!found) co_return std::nullopt;
+        co_return GiftReceiptTemplate{found->id, found->name};
     }
 
 private:

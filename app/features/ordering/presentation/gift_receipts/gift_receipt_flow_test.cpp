@@ -221,3 +221,57 @@ TEST_F(GiftReceiptFlowTest, TheTillsWiringChecksThePrinterAndIssuesWithRealCodes
 
 }  // namespace
 }  // namespace brelo::ordering
+
+namespace brelo::ordering {
+namespace {
+
+// Through the till's own wiring: the receipt printer names a stored receipt template, which the
+// flow's settings find by id; a deleted template or an unknown id is none. The whole flow then
+// runs with that printer.
+TEST_F(GiftReceiptFlowTest, TheTillsWiringFindsTheReceiptTemplateThePrinterNames) {
+    db::ReceiptTemplate shop;
+    shop.id = "template-shop";
+    shop.name = "Shop";
+    shop.isActive = true;
+    seed(shop);
+    db::ReceiptTemplate gone;
+    gone.id = "template-gone";
+    gone.name = "Old";
+    gone.isActive = true;
+    gone.deletedAt = std::int64_t{1'700'000'000'000'000};
+    seed(gone);
+    db::Printer printer;
+    printer.id = "printer-1";
+    printer.name = "Counter";
+    printer.isActive = true;
+    printer.receiptTemplateId = std::string("template-shop");
+    seed(printer);
+    brelo::testing::awaitTask(registry.get<DeviceRoleState>()->init(DeviceRecord::fromJson(
+        {{"id", 7}, {"store", {{"name", "S"}}}, {"location", {{"id", 3}}}, {"receipt_printer_id", "printer-1"}})));
+
+    const GiftReceiptFlowServices wired = giftReceiptFlowServices(registry);
+    const auto found = brelo::testing::awaitTask(wired.settings->receiptPrinter());
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->receiptTemplateId, std::optional<std::string>("template-shop"));
+
+    const struct {
+        std::string id;
+        std::optional<GiftReceiptTemplate> expected;
+    } cases[] = {
+        {"template-shop", GiftReceiptTemplate{"template-shop", "Shop"}},
+        {"template-gone", std::nullopt},
+        {"template-unknown", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(brelo::testing::awaitTask(wired.settings->receiptTemplate(c.id)), c.expected) << c.id;
+    }
+
+    const auto order = giftOrder({giftVariantLine("a", 1)});
+    presenter.choice = GiftReceiptSelectionResult{{{"a", 1}}, {}};
+    brelo::testing::awaitTask(runGiftReceiptFlow(presenter, wired, order, registry.get<LocalGiftReceiptSource>()));
+    EXPECT_EQ(presenter.events, std::vector<std::string>{"sheet"});
+    EXPECT_EQ(storedReceipts(), 1);
+}
+
+}  // namespace
+}  // namespace brelo::ordering

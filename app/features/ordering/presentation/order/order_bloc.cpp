@@ -241,9 +241,10 @@ QCoro::Task<void> OrderBloc::sendToMaster(std::string orderId) {
     std::vector<OrderableModel> lines = co_await uc.getOrderablesByOrderId->call(orderId);
 
     std::shared_ptr<DiscountApplicationsDataProvider> applicationsStore = _c.discountApplications->getProvider();
-    auto readApplications = _c.database->read([applicationsStore, orderId](db::Executor& executor) {
-        return applicationsStore->getForOrderWithTrashed(executor, orderId);
-    });
+    auto readApplications = _c.database->read(
+        [](db::Executor& executor, const std::shared_ptr<DiscountApplicationsDataProvider>& store,
+           const std::string& id) { return store->getForOrderWithTrashed(executor, id); },
+        applicationsStore, orderId);
     std::vector<db::DiscountApplication> applications = co_await std::move(readApplications);
 
     std::vector<std::string> applicationIds;
@@ -251,9 +252,10 @@ QCoro::Task<void> OrderBloc::sendToMaster(std::string orderId) {
     std::vector<db::DiscountAllocation> allocations;
     if (!applicationIds.empty()) {
         std::shared_ptr<DiscountAllocationsDataProvider> allocationsStore = _c.discountAllocations->getProvider();
-        auto readAllocations = _c.database->read([allocationsStore, applicationIds](db::Executor& executor) {
-            return allocationsStore->getForApplicationIdsWithTrashed(executor, applicationIds);
-        });
+        auto readAllocations = _c.database->read(
+            [](db::Executor& executor, const std::shared_ptr<DiscountAllocationsDataProvider>& store,
+               const std::vector<std::string>& ids) { return store->getForApplicationIdsWithTrashed(executor, ids); },
+            allocationsStore, applicationIds);
         allocations = co_await std::move(readAllocations);
     }
     std::vector<db::DiscountLimitApproval> approvals =

@@ -91,12 +91,12 @@ TEST_F(OrderReadModelRegistrationTest, AKeptReadModelIsServedOnlyWhileWhatItRead
         db::daos::OrdersDao::upsert(ex, clock, order);
         db::daos::OrderablesDao::create(ex, clock, seedLine("l1", "o1", db::OrderableTypeEnum::variant, "10", 1));
     });
-    const auto readIn = [](db::Executor& ex, OrderDetailsMapper& mapper, bool withStock) {
-        return db::daos::OrdersDao::getByIdWithDetails<OrderWithDetails>(ex, mapper, "o1", withStock, 1);
+    const auto readIn = [](db::Executor& ex, const std::shared_ptr<OrderDetailsMapper>& mapper, bool withStock) {
+        return db::daos::OrdersDao::getByIdWithDetails<OrderWithDetails>(ex, *mapper, "o1", withStock, 1);
     };
     const auto read = [&](bool withStock) {
         const auto mapper = registry.get<OrderDetailsMapper>();  // a new builder each time
-        return brelo::testing::wait(database.read([&](db::Executor& ex) { return readIn(ex, *mapper, withStock); }));
+        return brelo::testing::wait(database.read(readIn, mapper, withStock));
     };
     const auto quantityOf = [](const OrderWithDetails& details) { return details.orderItems.at(0).orderable().quantity; };
     const auto stockOf = [](const OrderWithDetails& details) -> std::optional<std::int64_t> {
@@ -130,11 +130,13 @@ TEST_F(OrderReadModelRegistrationTest, AKeptReadModelIsServedOnlyWhileWhatItRead
 
     // Read inside a transaction that is then rolled back: what it read is not served after.
     const auto mapper = registry.get<OrderDetailsMapper>();
-    EXPECT_THROW(brelo::testing::wait(database.transaction({}, [&](db::Executor& tx) {
-                     tx.runUpdate("UPDATE orderables SET quantity = 7 WHERE id = ?", {std::string("l1")});
-                     EXPECT_EQ(quantityOf(readIn(tx, *mapper, false)), 7);
-                     throw std::runtime_error("undone");
-                 })),
+    EXPECT_THROW(run([&](db::Executor& ex) {
+                     db::transaction(ex, [&](db::Executor& tx) {
+                         tx.runUpdate("UPDATE orderables SET quantity = 7 WHERE id = ?", {std::string("l1")});
+                         EXPECT_EQ(quantityOf(readIn(tx, mapper, false)), 7);
+                         throw std::runtime_error("undone");
+                     });
+                 }),
                  std::runtime_error);
     EXPECT_EQ(quantityOf(read(false)), 3);
 }
@@ -154,9 +156,11 @@ TEST_F(OrderReadModelRegistrationTest, TheLinesCatalogueRecordsOutliveTheSalesEd
     });
     const auto read = [&] {
         const auto mapper = registry.get<OrderDetailsMapper>();
-        return brelo::testing::wait(database.read([&](db::Executor& ex) {
-            return db::daos::OrdersDao::getByIdWithDetails<OrderWithDetails>(ex, *mapper, "o1", false, 1);
-        }));
+        return brelo::testing::wait(database.read(
+            [](db::Executor& ex, const std::shared_ptr<OrderDetailsMapper>& held) {
+                return db::daos::OrdersDao::getByIdWithDetails<OrderWithDetails>(ex, *held, "o1", false, 1);
+            },
+            mapper));
     };
     const auto line = [](const OrderWithDetails& details) -> const OrderableVariant& {
         const auto* variant = details.orderItems.at(0).as<OrderableVariant>();
