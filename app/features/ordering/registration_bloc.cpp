@@ -33,6 +33,7 @@
 #include "app/features/ordering/domain/lifecycle/lifecycle_hooks.h"
 #include "app/features/ordering/domain/collaborators/bxgy_reconcile_step.h"
 #include "app/features/ordering/domain/collaborators/cashier_discount_gate.h"
+#include "app/features/ordering/domain/collaborators/change_pack_parts_use_case.h"
 #include "app/features/ordering/domain/collaborators/customer_display_cart.h"
 #include "app/features/ordering/domain/collaborators/get_trash_table_id_use_case.h"
 #include "app/features/ordering/domain/collaborators/line_edit_collaborators.h"
@@ -131,6 +132,8 @@ void registerOrderBlocServices(RegistrationContext& context) {
     r.lazy<CustomerDisplayCart>();
     r.registerFactory<InvoicesDaoContract>([&r] { return std::make_shared<InvoicesDao>(r.get<AppDatabase>()); });
     r.registerFactory<GetTrashTableIdUseCase>([] { return std::make_shared<GetTrashTableIdUseCase>(); });
+    // Changing a pack's parts waits for the packs subsystem: every change is refused until then.
+    r.registerFactory<ChangePackPartsUseCase>([] { return std::make_shared<PackPartsChangeNotBuilt>(); });
     r.factory<AssignTableToOrderUseCase, OrderRepository>();
     r.registerFactory<CashierDiscountGate>(
         [&r] { return std::make_shared<IssuerOnlyCashierDiscountGate>(r.get<AppDatabase>()); });
@@ -180,6 +183,7 @@ void registerOrderBlocServices(RegistrationContext& context) {
         uc->addRefundFee = r.get<AddRefundFeeUseCase>();
         uc->addTip = r.get<AddTipUseCase>();
         uc->removeProcessedMenuItem = r.get<RemoveProcessedMenuItemUseCase>();
+        uc->changePackParts = r.get<ChangePackPartsUseCase>();
         // Splitting and merging orders.
         uc->splitOrder = r.get<SplitOrderUseCase>();
         uc->mergeOrders = r.get<MergeOrdersUseCase>();

@@ -250,6 +250,8 @@ private:
     QCoro::Task<void> onChangedOrderableQuantity(const OrderChangedOrderableQuantity& event, Emitter& emit);
     QCoro::Task<void> onDeleteOrderable(const OrderDeleteOrderable& event, Emitter& emit);
     QCoro::Task<void> onUpdateOrderableNote(const UpdateOrderableNote& event, Emitter& emit);
+    QCoro::Task<void> onChangedPackParts(const OrderChangedPackParts& event, Emitter& emit);
+    QCoro::Task<void> onAddProductionMessage(const OrderAddProductionMessage& event, Emitter& emit);
     QCoro::Task<void> onMoveOrderableToCourse(const MoveOrderableToCourse& event, Emitter& emit);
     QCoro::Task<void> onAddCourse(const AddCourse& event, Emitter& emit);
     QCoro::Task<void> onUpdateSelectedCourse(const UpdateSelectedCourse& event, Emitter& emit);

@@ -740,5 +740,54 @@ TEST_F(OrderBlocAdditionsTest, AFailedEditLeavesTheBusyStateAndReportsTheFailure
     EXPECT_EQ(lines[1].quantity, 1);
 }
 
+// ---- production messages and pack changes
+
+TEST_F(OrderBlocAdditionsTest, AProductionMessageIsAddedOnceAndASecondIsRefusedWithoutLeavingTheStateBusy) {
+    storeOrder("o1");
+    storeBurgerLine("o1", "l1", 1);
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+
+    bloc->add(OrderAddProductionMessage{"m1", "Rare"});
+    ASSERT_TRUE(processEventsUntil([&] { return sawState(OrderStateKind::addedProductionMessage); }))
+        << ::testing::PrintToString(*errorsSeen);
+    settle();
+    EXPECT_EQ(handlerKinds(), (std::vector<OrderStateKind>{OrderStateKind::addingProductionMessage,
+                                                           OrderStateKind::addedProductionMessage}));
+    const auto messages = topLevelOf("o1", OrderableTypeEnum::productionMessage);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].orderableId, "m1");
+    EXPECT_EQ(messages[0].productName, "Rare");
+    EXPECT_TRUE(std::ranges::count(events, "syncOrder") > 0);
+
+    states.clear();
+    bloc->add(OrderAddProductionMessage{"m1", "Rare"});
+    ASSERT_TRUE(processEventsUntil([&] { return !errorsSeen->empty(); }));
+    settle();
+    EXPECT_NE(errorsSeen->front().find("Production message already added to this order"), std::string::npos);
+    EXPECT_FALSE(isBusyKind(bloc->state().kind)) << factoryName(bloc->state().kind);
+    EXPECT_EQ(topLevelOf("o1", OrderableTypeEnum::productionMessage).size(), 1u);
+}
+
+// Changing a pack's parts is refused until packs can be changed on the till: the state machine
+// shows the failure state, never stays busy, and the log names the line.
+TEST_F(OrderBlocAdditionsTest, APackChangeEndsInItsFailureStateWhilePacksCannotBeChanged) {
+    auto idle = makeBloc();
+    idle->add(OrderChangedPackParts{.packLineId = "p1"});
+    ASSERT_TRUE(processEventsUntil([&] { return idle->state().kind == OrderStateKind::packPartsChangeFailed; }));
+    EXPECT_EQ(idle->state().message(), "No sale is open.");
+
+    storeOrder("o1");
+    storeBurgerLine("o1", "l1", 1);
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
+    bloc->add(OrderChangedPackParts{.packLineId = "l1"});
+    ASSERT_TRUE(processEventsUntil([&] { return bloc->state().kind == OrderStateKind::packPartsChangeFailed; }));
+    EXPECT_EQ(handlerKinds(), (std::vector<OrderStateKind>{OrderStateKind::packPartsChanging,
+                                                           OrderStateKind::packPartsChangeFailed}));
+    EXPECT_EQ(bloc->state().message(), "The pack could not be changed. Try again.");
+    EXPECT_TRUE(log->contains("Failed to change the parts of pack line l1"));
+}
+
 }  // namespace
 }  // namespace brelo::ordering

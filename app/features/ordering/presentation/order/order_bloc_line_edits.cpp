@@ -5,6 +5,8 @@
 #include "app/features/ordering/data/line_edits/line_edit_use_cases.h"
 #include "app/features/ordering/data/line_edits/line_split_use_cases.h"
 #include "app/features/ordering/data/line_edits/line_void_use_cases.h"
+#include "app/features/ordering/data/child_lines/fee_and_message_use_cases.h"
+#include "app/features/ordering/domain/collaborators/change_pack_parts_use_case.h"
 #include "app/features/ordering/domain/collaborators/line_edit_collaborators.h"
 #include "app/features/ordering/domain/collaborators/order_toasts.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
@@ -12,6 +14,7 @@
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/kernel/user_visible_exception.h"
 #include "app/utils/describe_error.h"
 #include "app/utils/log_sink.h"
 
@@ -24,6 +27,8 @@ namespace brelo::ordering {
 namespace {
 
 constexpr const char* kLineEditOnTrashTable = "Cannot modify items on a trash table.";
+constexpr const char* kNoOpenSale = "No sale is open.";
+constexpr const char* kPackNotChanged = "The pack could not be changed. Try again.";
 constexpr const char* kPastOrderRefundLine = "A refund from a past order can't be changed. Remove it and refund again.";
 constexpr const char* kPackNotCheckable =
     "This pack's contents can't be checked against its list any more, so its quantity stays as it is. Add another "
@@ -50,7 +55,9 @@ void OrderBloc::registerLineEditHandlers() {
             return onChangedOrderableQuantity(e, emit);
         });
     }
-    // Changing the parts of a pack line waits for the pack use cases.
+    plug<OrderChangedPackParts>([this](const OrderChangedPackParts& e, Emitter& emit) { return onChangedPackParts(e, emit); });
+    plug<OrderAddProductionMessage>(
+        [this](const OrderAddProductionMessage& e, Emitter& emit) { return onAddProductionMessage(e, emit); });
     if (uc.updateOrderableNote) {
         plug<UpdateOrderableNote>(
             [this](const UpdateOrderableNote& e, Emitter& emit) { return onUpdateOrderableNote(e, emit); });
@@ -199,6 +206,93 @@ QCoro::Task<void> OrderBloc::onUpdateOrderableNote(const UpdateOrderableNote& ev
         emit(OrderState::of(OrderStateKind::orderItemUpdated, std::move(model)));
     }
     const std::optional<std::string> orderId = heldOrderId(state().model);
+    if (orderId && !isClosed()) add(SyncOrder{orderId});
+}
+
+// ---- packs and production messages
+
+QCoro::Task<void> OrderBloc::onChangedPackParts(const OrderChangedPackParts& event, Emitter& emit) {
+    const std::optional<std::string> orderId = heldOrderId(state().model);
+    if (!orderId) {
+        emit(OrderState{OrderStateKind::packPartsChangeFailed, state().model, OrderStateText{kNoOpenSale}});
+        co_return;
+    }
+    if (co_await isTrashTable()) {
+        denyIfTrashTable(emit, kLineEditOnTrashTable);
+        co_return;
+    }
+    emit(OrderState::of(OrderStateKind::packPartsChanging, state().model));
+
+    ChangePackPartsRequest request;
+    request.checkoutFields = event.checkoutFields;
+    request.currency = state().model.order->order.totalCurrency;
+    request.customer = state().pricingCustomer();
+    request.details = event.details;
+    request.discountEdited = event.discountEdited;
+    request.hasOrderableUnitPriceEditPermission = event.hasOrderableUnitPriceEditPermission;
+    request.locationId = locationId();
+    request.note = event.note;
+    request.orderId = *orderId;
+    request.packLineId = event.packLineId;
+    request.productionMessageIds = event.productionMessageIds;
+    request.targets = event.targets;
+    std::optional<ChangedPackParts> changed;
+    std::optional<std::string> denied;
+    bool deniedWithSavedOrder = false;
+    std::exception_ptr failure;
+    try {
+        auto changing = _c.useCases->changePackParts->call(std::move(request));
+        changed = co_await std::move(changing);
+    } catch (const PackChangeDeniedException& e) {
+        denied = e.message();
+        deniedWithSavedOrder = true;
+    } catch (const UserVisibleException& e) {
+        denied = e.message();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (deniedWithSavedOrder) {
+        OrderBlocModel model = state().model;
+        model.order = co_await savedOrderOr(*orderId);
+        emit(OrderState::permissionDenied(std::move(model), *denied));
+        co_return;
+    }
+    if (denied) {
+        emit(OrderState::permissionDenied(state().model, *denied));
+        co_return;
+    }
+    if (failure) {
+        _c.log->error("Failed to change the parts of pack line " + event.packLineId, failure);
+        emit(OrderState{OrderStateKind::packPartsChangeFailed, state().model, OrderStateText{kPackNotChanged}});
+        co_return;
+    }
+
+    std::shared_ptr<const OrderWithDetails> order;
+    std::exception_ptr recheckFailure;
+    try {
+        co_await reconcileAutomaticDiscounts(orderId);
+        order = co_await reloadOrder(*orderId);
+    } catch (...) {
+        recheckFailure = std::current_exception();
+    }
+    if (recheckFailure || !order) {
+        _c.log->error("Failed to check discounts again after a pack change on " + *orderId, recheckFailure);
+        order = shareOrderWithDetails(changed->order);
+    }
+    OrderBlocModel model = state().model;
+    model.order = std::move(order);
+    emit(OrderState{OrderStateKind::packPartsChanged, std::move(model), OrderStateText{changed->packLineId}});
+    if (!isClosed()) add(SyncOrder{orderId});
+}
+
+QCoro::Task<void> OrderBloc::onAddProductionMessage(const OrderAddProductionMessage& event, Emitter& emit) {
+    emit(OrderState::of(OrderStateKind::addingProductionMessage, state().model));
+    const std::shared_ptr<const OrderWithDetails> order = state().model.order;
+    const std::optional<std::string> orderId = heldOrderId(state().model);
+    auto adding = _c.addProductionMessage->call(orderId.value_or(""), order ? *order : OrderWithDetails{},
+                                                event.productName, event.productionMessageId);
+    co_await std::move(adding);
+    emit(OrderState::of(OrderStateKind::addedProductionMessage, state().model));
     if (orderId && !isClosed()) add(SyncOrder{orderId});
 }
 

@@ -2,6 +2,7 @@
 // real database file: deleting, quantities, notes, courses, moving lines to another table,
 // marking lines sent and stamping fired lines, with what each publishes to the other tills.
 #include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/features/ordering/domain/collaborators/change_pack_parts_use_case.h"
 #include "app/features/ordering/test_support/whole_till_fixture.h"
 
 #include "app/data/database_module.h"
@@ -171,10 +172,11 @@ TEST_F(LineEditBlocTest, TheRegistryHandsTheStateMachineTheLineEditUseCases) {
     ASSERT_NE(uc->fiscalReceipts, nullptr);
     // No configuration is loaded: no fiscal receipts.
     EXPECT_FALSE(uc->fiscalReceipts->isFiscalReceiptEnabled());
-    // The pack use cases are not built, so a pack change has no handler.
-    EXPECT_EQ(uc->changePackParts, nullptr);
+    // The pack use cases are not built: a named stand-in refuses every change, so a pack change
+    // still has its handler.
+    EXPECT_NE(dynamic_cast<PackPartsChangeNotBuilt*>(uc->changePackParts.get()), nullptr);
     auto bloc = makeBloc();
-    EXPECT_THROW(bloc->add(OrderChangedPackParts{}), std::logic_error);
+    EXPECT_NO_THROW(bloc->add(OrderChangedPackParts{}));
 }
 
 // ---- deleting

@@ -3,6 +3,7 @@
 // a new sale and table assignment. Handlers of later features are stood in for by test bodies
 // plugged under the real run modes.
 #include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/features/ordering/domain/collaborators/change_pack_parts_use_case.h"
 #include "app/features/ordering/test_support/whole_till_fixture.h"
 #include "app/features/ordering/data/line_edits/line_edit_use_cases.h"
 #include "app/features/ordering/data/sale_hook_adapters.h"
@@ -331,14 +332,26 @@ TEST_F(OrderBlocTest, AddsOfOneKindRunOneAtATimeInArrivalOrder) {
     EXPECT_EQ(started, (std::vector<std::int64_t>{1, 2, 3}));
 }
 
-TEST_F(OrderBlocTest, ASecondPackChangeWhileTheFirstRunsIsIgnored) {
-    auto bloc = makeBloc();
-    std::vector<std::string> handled;
-    auto gate = std::make_shared<OrderBlocGate>();
-    bloc->plug<OrderChangedPackParts>([&](const OrderChangedPackParts& change, OrderBloc::Emitter&) -> QCoro::Task<void> {
-        handled.push_back(change.packLineId);
+// A pack change that records the lines it was asked for and waits at a gate.
+class GatedPackChange final : public ChangePackPartsUseCase {
+public:
+    QCoro::Task<ChangedPackParts> call(ChangePackPartsRequest request) override {
+        handled->push_back(request.packLineId);
         co_await gate->wait();
-    });
+        throw std::runtime_error("not changed");
+    }
+    std::shared_ptr<std::vector<std::string>> handled = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<OrderBlocGate> gate = std::make_shared<OrderBlocGate>();
+};
+
+TEST_F(OrderBlocTest, ASecondPackChangeWhileTheFirstRunsIsIgnored) {
+    auto change = std::make_shared<GatedPackChange>();
+    registry.get<OrderUseCases>()->changePackParts = change;
+    const auto& handled = *change->handled;
+    const auto& gate = change->gate;
+    storeOrder("o1");
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
     bloc->add(OrderChangedPackParts{.packLineId = "first"});
     bloc->add(OrderChangedPackParts{.packLineId = "second"});
     gate->open();

@@ -1,0 +1,44 @@
+// The state machine the registry builds has a handler for every event of the sale: none is left
+// to throw for want of a collaborator.
+
+#include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/features/ordering/test_support/whole_till_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace brelo::ordering {
+namespace {
+
+class OrderBlocWiringTest : public testing::WholeTillFixture {
+protected:
+    // The events of the sale that could still be given a handler, by name.
+    template <std::size_t... I>
+    static std::vector<std::string> withoutHandler(OrderBloc& bloc, std::index_sequence<I...>) {
+        std::vector<std::string> missing;
+        (checkOne<std::variant_alternative_t<I, OrderEvent>>(bloc, missing), ...);
+        return missing;
+    }
+    template <typename E>
+    static void checkOne(OrderBloc& bloc, std::vector<std::string>& missing) {
+        try {
+            bloc.plug<E>([](const E&, OrderBloc::Emitter&) -> QCoro::Task<void> { co_return; });
+            missing.emplace_back(factoryName(OrderEvent(E{})));
+        } catch (const std::logic_error&) {
+            // It has its handler.
+        }
+    }
+};
+
+TEST_F(OrderBlocWiringTest, EveryEventOfTheSaleHasAHandler) {
+    auto bloc = makeBloc();
+    const auto missing = withoutHandler(*bloc, std::make_index_sequence<std::variant_size_v<OrderEvent>>{});
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+}  // namespace
+}  // namespace brelo::ordering
