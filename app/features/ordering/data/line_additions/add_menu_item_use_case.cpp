@@ -5,6 +5,7 @@
 #include "app/features/ordering/data/child_lines/fee_and_message_use_cases.h"
 #include "app/features/ordering/data/child_lines/fee_repository_imp.h"
 #include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
+#include "app/features/ordering/data/line_additions/single_line_write.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/discount/discount_removal.h"
@@ -135,19 +136,9 @@ struct MenuItemAddJob {
         OrderWithDetails stored;
     };
 
-    // The line merged into must still be as the plan found it: live, unsent, at its quantity.
-    void checkMergeTarget(db::Executor& tx) const {
-        if (!merge) return;
-        const auto stored = lines->getOrderableById(tx, write.lineId);
-        if (stored && !stored->deletedAt && stored->quantity.value_or(0) == mergeBase &&
-            stored->isProcessed.value_or(0) != 1) {
-            return;
-        }
-        throw SaleChangedMeanwhile(totals->readByIdIn(tx, write.orderId));
-    }
-
     UpsertedEmptyOrder writeLines(db::Executor& tx) const {
-        checkMergeTarget(tx);
+        // The line merged into must still be as the plan found it: live, unsent, at its quantity.
+        if (merge) MergeTarget{write.orderId, write.lineId, mergeBase, true}.requireIn(tx, *lines, *totals);
         UpsertedEmptyOrder opened;
         if (orderRow) opened = orderRow->runIn(tx);
         writeMenuItemLines(tx, *lines, write);

@@ -9,6 +9,7 @@
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/discount/discount_removal.h"
+#include "app/features/ordering/data/line_additions/single_line_write.h"
 #include "app/features/ordering/domain/line_additions/line_addition_hooks.h"
 #include "app/features/ordering/domain/line_additions/sale_changed_meanwhile.h"
 #include "app/features/ordering/domain/line_additions/order_line_quantity_cap.h"
@@ -69,16 +70,9 @@ struct VariantAddJob {
         OrderWithDetails stored;
     };
 
-    // The line merged into must still be as the plan found it: live, at its quantity.
-    void checkMergeTarget(db::Executor& tx) const {
-        if (!merge) return;
-        const auto stored = lines->getOrderableById(tx, lineId);
-        if (stored && !stored->deletedAt && stored->quantity.value_or(0) == mergeBase) return;
-        throw SaleChangedMeanwhile(totals->readByIdIn(tx, orderId));
-    }
-
     UpsertedEmptyOrder writeLines(db::Executor& tx) const {
-        checkMergeTarget(tx);
+        // The line merged into must still be as the plan found it: live, at its quantity.
+        if (merge) MergeTarget{orderId, lineId, mergeBase, false}.requireIn(tx, *lines, *totals);
         UpsertedEmptyOrder opened;
         if (orderRow) opened = orderRow->runIn(tx);
         if (update) {
