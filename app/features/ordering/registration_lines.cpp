@@ -127,7 +127,8 @@ void registerChildLineServices(RegistrationContext& context) {
         return std::make_shared<AddProductionMessageUseCase>(r.get<order_lines::OrderableRepository>(),
                                                              r.get<PersistOrderTotalsUseCase>(),
                                                              r.get<UpsertOrderUseCase>(),
-                                                             r.get<ProductionMessageRepository>());
+                                                             r.get<ProductionMessageRepository>(),
+                                                             r.get<DeviceRoleState>());
     });
     r.factory<SyncProductionMessagesUseCase, order_lines::OrderableRepository>();
     r.registerFactory<SyncOrderableProductionMessagesUseCase>([&r] {

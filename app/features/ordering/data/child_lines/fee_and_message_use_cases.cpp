@@ -1,9 +1,11 @@
 #include "app/features/ordering/data/child_lines/fee_and_message_use_cases.h"
 
 #include "app/data/app_caches.h"
+#include "app/data/device_role_state.h"
 #include "app/features/ordering/data/child_lines/fee_repository_imp.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
+#include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/totals/vat_breakdown.h"
@@ -124,32 +126,60 @@ std::vector<std::string> RemoveFeesForOrderableUseCase::callIn(db::Executor& exe
 AddProductionMessageUseCase::AddProductionMessageUseCase(std::shared_ptr<order_lines::OrderableRepository> lines,
                                                          std::shared_ptr<PersistOrderTotalsUseCase> persistTotals,
                                                          std::shared_ptr<UpsertOrderUseCase> upsertOrder,
-                                                         std::shared_ptr<const ProductionMessageRepository> messages)
+                                                         std::shared_ptr<const ProductionMessageRepository> messages,
+                                                         std::shared_ptr<const DeviceRoleState> roleState)
     : _lines(std::move(lines)),
       _persistTotals(std::move(persistTotals)),
       _upsertOrder(std::move(upsertOrder)),
-      _messages(std::move(messages)) {}
+      _messages(std::move(messages)),
+      _roleState(std::move(roleState)) {}
+
+namespace {
+
+// An order-level message entering the sale, as one transaction: the duplicate check on the
+// stored lines, the order row when the sale was empty, the message line, and the order's
+// totals.
+struct OrderMessageJob {
+    std::shared_ptr<const OrderableDataProvider> lines;
+    std::optional<UpsertOrderUseCase::Prepared> orderRow;
+    OrderableModel line;
+    std::optional<OrderTotalsStore> totals;
+
+    UpsertedEmptyOrder write(db::Executor& tx) const {
+        const std::string& orderId = *line.orderId;
+        const auto stored = lines->getOrderablesByOrderId(tx, orderId, false);
+        const bool alreadyThere = std::any_of(stored.begin(), stored.end(), [this](const OrderableModel& row) {
+            return row.orderableType == db::OrderableTypeEnum::productionMessage &&
+                   row.orderableId == line.orderableId && !row.parentOrderableId;
+        });
+        if (alreadyThere) throw DuplicateProductionMessageException();
+        UpsertedEmptyOrder opened;
+        if (orderRow && orderRow->runIn) opened = orderRow->runIn(tx);
+        lines->insertOrderable(tx, line);
+        return opened;
+    }
+
+    static UpsertedEmptyOrder run(db::Executor& tx, OrderMessageJob job) {
+        UpsertedEmptyOrder opened = job.write(tx);
+        job.totals->storeByIdIn(tx, *job.line.orderId);
+        return opened;
+    }
+};
+
+}  // namespace
 
 QCoro::Task<bool> AddProductionMessageUseCase::call(std::string orderId, OrderWithDetails sale, std::string shownName,
                                                     std::string productionMessageId) const {
+    std::optional<UpsertOrderUseCase::Prepared> orderRow;
     if (sale.orderItems.empty()) {
         UpsertOrderParams params;
         params.orderWithDetails = sale;
-        auto upsert = _upsertOrder->call(orderId, std::move(params));
-        co_await std::move(upsert);
+        orderRow = _upsertOrder->prepare(orderId, std::move(params));
     }
-    auto read = _lines->getOrderablesByOrderId(orderId, false);
-    const auto lines = co_await std::move(read);
-    const bool alreadyThere = std::any_of(lines.begin(), lines.end(), [&](const OrderableModel& line) {
-        return line.orderableType == db::OrderableTypeEnum::productionMessage &&
-               line.orderableId == productionMessageId && !line.parentOrderableId;
-    });
-    if (alreadyThere) throw DuplicateProductionMessageException();
-
     auto readMessage = _messages->getById(productionMessageId);
     const auto message = co_await std::move(readMessage);
     const auto currency = sale.order.totalCurrency.value_or(db::CurrencyEnum::euro);
-    ProductionMessageLineInput input{
+    const ProductionMessageLineInput input{
         .description = message ? message->messageText : std::nullopt,
         .orderId = orderId,
         .parentOrderableId = std::nullopt,
@@ -157,10 +187,17 @@ QCoro::Task<bool> AddProductionMessageUseCase::call(std::string orderId, OrderWi
         .productionMessageId = std::move(productionMessageId),
         .totalCurrency = currency,
         .unitCurrency = currency};
-    auto add = _lines->addProductionMessage(std::move(input));
-    co_await std::move(add);
-    auto persist = _persistTotals->callByOrderId(std::move(orderId));
-    co_await std::move(persist);
+    auto lines = _lines->orderablesDataSource();
+    OrderMessageJob job{.lines = lines,
+                        .orderRow = orderRow,
+                        .line = order_lines::productionMessageLine(input, _roleState->posDeviceId()),
+                        .totals = _persistTotals->inJob()};
+    auto write = lines->runInTransaction(&OrderMessageJob::run, std::move(job));
+    const UpsertedEmptyOrder opened = co_await std::move(write);
+    if (orderRow) {
+        auto report = _upsertOrder->afterCommit(*orderRow, opened);
+        co_await std::move(report);
+    }
     co_return true;
 }
 

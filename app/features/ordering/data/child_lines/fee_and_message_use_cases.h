@@ -17,8 +17,9 @@
 #include <vector>
 
 namespace brelo {
+class DeviceRoleState;
 class VatCacheState;
-}
+}  // namespace brelo
 
 namespace brelo::ordering {
 
@@ -75,14 +76,17 @@ private:
     std::shared_ptr<order_lines::OrderableRepository> _lines;
 };
 
-// A production message on the order itself. The same message twice on an order throws
-// DuplicateProductionMessageException before anything is written.
+// A production message on the order itself: the order row when the sale has none yet, the
+// message line stamped with this till's device and the order's totals, as one transaction. The
+// same message twice on an order throws DuplicateProductionMessageException before anything is
+// written.
 class AddProductionMessageUseCase {
 public:
     AddProductionMessageUseCase(std::shared_ptr<order_lines::OrderableRepository> lines,
                                 std::shared_ptr<PersistOrderTotalsUseCase> persistTotals,
                                 std::shared_ptr<UpsertOrderUseCase> upsertOrder,
-                                std::shared_ptr<const ProductionMessageRepository> messages);
+                                std::shared_ptr<const ProductionMessageRepository> messages,
+                                std::shared_ptr<const DeviceRoleState> roleState);
     QCoro::Task<bool> call(std::string orderId, OrderWithDetails sale, std::string shownName,
                            std::string productionMessageId) const;
 
@@ -91,6 +95,7 @@ private:
     std::shared_ptr<PersistOrderTotalsUseCase> _persistTotals;
     std::shared_ptr<UpsertOrderUseCase> _upsertOrder;
     std::shared_ptr<const ProductionMessageRepository> _messages;
+    std::shared_ptr<const DeviceRoleState> _roleState;
 };
 
 // The messages of a line just written, one line each (no duplicate check).

@@ -976,6 +976,84 @@ TEST_F(LineEditsRegistryTest, ATransferToAnOccupiedTableJoinsItsOrder) {
     EXPECT_EQ(result.targetOrder.order.id, "o-table");
     EXPECT_EQ(storedTotal("o1"), 700);
     EXPECT_EQ(storedTotal("o-table"), 550);
+    EXPECT_EQ(result.sourceOrder.order.totalAmount, 700);
+    EXPECT_EQ(result.targetOrder.order.totalAmount, 550);
+}
+
+// A fault forced at the n-th write of a transfer (n = 0, 1, … until it gets through) leaves both
+// orders as they were: the move of the line and its descendants, its note, the clearing of both
+// orders' discounts and both orders' totals (updates of `orders`) are one transaction.
+TEST_F(LineEditsRegistryTest, AFailureAtAnyWriteOfATransferLeavesBothOrdersAsTheyWere) {
+    const auto storedRows = [this] {
+        return run([](db::Executor& executor) {
+            return testing::tableRowsSnapshot(
+                executor, {"orders", "orderables", "discount_applications", "discount_allocations", "sync_outbox"});
+        });
+    };
+    order("o-table", "t1");
+    table("t1", false, "o-table");
+    store({editLine("stays", OrderableTypeEnum::variant, 1, 700), editLine("x1", OrderableTypeEnum::variant, 1, 500),
+           childOf(editLine("x1-addon", OrderableTypeEnum::addon, 1, 50), "x1"),
+           editLine("x2", OrderableTypeEnum::variant, 2, 300), predefinedDiscountLine("p1", "o1"),
+           editLine("x3", OrderableTypeEnum::variant, 1, 200)});
+    TransferOptions clearing;
+    clearing.clearOrderLevelDiscounts = true;
+    clearing.note = "moved by the manager";
+    TransferOptions withoutOffers;
+    withoutOffers.reconcileOffers = false;
+    withoutOffers.targetOrderId = "o-table";
+    TransferResult last;
+    struct Case {
+        const char* name;
+        std::string lineId;
+        TransferOptions options;
+        int leastWrites;  // the transaction's writes, at the least
+    };
+    const Case cases[] = {
+        {"a line with its add-on", "x1", {}, 4},
+        {"a line with a note, both orders' discounts cleared", "x2", clearing, 4},
+        {"a line to a named order, its offers left alone", "x3", withoutOffers, 3},
+    };
+    brelo::testing::armWriteFaults(sqlRunner(),
+                                   {"UPDATE ON orders", "INSERT ON orderables", "UPDATE ON orderables",
+                                    "DELETE ON orderables", "INSERT ON discount_applications",
+                                    "UPDATE ON discount_applications", "DELETE ON discount_applications",
+                                    "INSERT ON discount_allocations", "UPDATE ON discount_allocations",
+                                    "DELETE ON discount_allocations"});
+    // Each case on its own: a fault that gets through ends that case only.
+    const auto check = [&](const Case& c) {
+        brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
+        clock.advance(std::chrono::seconds(1));
+        const auto before = storedRows();
+        int faults = 0;
+        bool through = false;
+        for (int budget = 0; budget < 200 && !through; ++budget) {
+            brelo::testing::setWriteFaultBudget(sqlRunner(), budget);
+            try {
+                last = wait(registry.get<TransferOrderableUseCase>()->call(c.lineId, "t1", c.options));
+                through = true;
+            } catch (const std::exception& error) {
+                ++faults;
+                EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos)
+                    << c.name << ": " << error.what();
+                ASSERT_EQ(storedRows(), before) << c.name << ", fault at write " << budget;
+            }
+        }
+        EXPECT_TRUE(through) << c.name;
+        EXPECT_GE(faults, c.leastWrites) << c.name;
+        EXPECT_NE(storedRows(), before) << c.name;
+        EXPECT_EQ(last.sourceOrder.order.totalAmount, storedTotal("o1")) << c.name;
+        EXPECT_EQ(last.targetOrder.order.totalAmount, storedTotal("o-table")) << c.name;
+    };
+    for (const auto& c : cases) check(c);
+    brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
+    // What got through: every line moved, the note written, the predefined discount cleared.
+    EXPECT_EQ(stored("x1-addon")->orderId, "o-table");
+    EXPECT_EQ(stored("x2")->notes, "moved by the manager");
+    EXPECT_EQ(stored("p1")->discountType, std::nullopt);
+    EXPECT_EQ(stored("x3")->orderId, "o-table");
+    EXPECT_EQ(storedTotal("o1"), 1700);
+    EXPECT_EQ(storedTotal("o-table"), 1350);
 }
 
 TEST_F(LineEditsRegistryTest, ATransferToAFreeTableOpensAnOrderThereFromTheSource) {

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace brelo::ordering {
 
@@ -93,6 +94,53 @@ OrderableModel splitPartOf(const OrderableModel& source, const std::string& newI
 bool splitNoteIsBlank(const std::optional<std::string>& note) {
     return !note || std::all_of(note->begin(), note->end(), [](unsigned char c) { return std::isspace(c); });
 }
+
+// A whole line moving to another order, as one transaction: the line with its descendants, its
+// note, the discounts of both orders when they are cleared, and both orders' totals (stored
+// even when the line was gone, as the orders stand).
+struct TransferMoveJob {
+    std::shared_ptr<const OrderableDataProvider> lines;
+    std::shared_ptr<const DiscountRemovalJob> clearing;
+    bool clear = false;
+    std::string orderableId;
+    std::string sourceId;
+    std::string targetId;
+    std::optional<std::string> note;
+    std::optional<OrderTotalsStore> totals;
+
+    struct Done {
+        bool moved = false;
+        OrderWithDetails source;
+        OrderWithDetails target;
+    };
+
+    bool write(db::Executor& tx) const {
+        if (!TransferOrderableUseCase::moveIn(tx, *lines, orderableId, targetId, note)) return false;
+        if (clear) {
+            ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, sourceId);
+            ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, targetId);
+        }
+        return true;
+    }
+
+    static Done run(db::Executor& tx, TransferMoveJob job) {
+        const bool moved = job.write(tx);
+        OrderWithDetails source = job.totals->storeByIdIn(tx, job.sourceId);
+        OrderWithDetails target = job.totals->storeByIdIn(tx, job.targetId);
+        return Done{moved, std::move(source), std::move(target)};
+    }
+
+    // The totals of one order stored on their own (a transfer onto the line's own order).
+    static OrderWithDetails storeOne(db::Executor& tx, OrderTotalsStore totals, std::string orderId) {
+        return totals.storeByIdIn(tx, orderId);
+    }
+
+    // Both orders as stored, read in one job and written by none.
+    static std::pair<OrderWithDetails, OrderWithDetails> readBoth(db::Executor& tx, OrderTotalsStore totals,
+                                                                  std::string sourceId, std::string targetId) {
+        return {totals.readByIdIn(tx, sourceId), totals.readByIdIn(tx, targetId)};
+    }
+};
 
 }  // namespace
 
@@ -393,35 +441,31 @@ QCoro::Task<TransferResult> TransferOrderableUseCase::call(std::string orderable
         targetId = co_await _c.resolveTarget->call(sourceId, tableId, options.peopleServed);
     }
     if (targetId == sourceId) {
-        const OrderWithDetails order = co_await _c.totals->callByOrderId(sourceId);
+        auto store = provider->runInTransaction(&TransferMoveJob::storeOne, _c.totals->inJob(), sourceId);
+        const OrderWithDetails order = co_await std::move(store);
         co_return TransferResult{order, sourceId, order, sourceId};
     }
 
-    const std::optional<std::string> note = splitNoteIsBlank(options.note) ? std::nullopt : options.note;
-    // The move and the clearing of both orders' discounts are one transaction.
-    const auto clearing = _c.clearDiscounts->prepare();
-    const bool clear = options.clearOrderLevelDiscounts;
-    auto job = provider->runInTransaction(
-        [](db::Executor& tx, const auto& provider, const auto& clearing, const auto& clear, const auto& orderableId,
-           const auto& sourceId, const auto& targetId, const auto& note) {
-            if (!moveIn(tx, *provider, orderableId, targetId, note)) return false;
-            if (clear) {
-                ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, sourceId);
-                ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, targetId);
-            }
-            return true;
-        },
-        provider, clearing, clear, orderableId, sourceId, targetId, note);
-    const bool moved = co_await std::move(job);
-    if (moved) {
-        if (options.reconcileOffers) {
-            co_await _c.offers->call(sourceId);
-            if (options.reconcileTargetOffers) co_await _c.offers->call(targetId);
-        }
+    TransferMoveJob job{.lines = provider,
+                        .clearing = _c.clearDiscounts->prepare(),
+                        .clear = options.clearOrderLevelDiscounts,
+                        .orderableId = orderableId,
+                        .sourceId = sourceId,
+                        .targetId = targetId,
+                        .note = splitNoteIsBlank(options.note) ? std::nullopt : options.note,
+                        .totals = _c.totals->inJob()};
+    auto move = provider->runInTransaction(&TransferMoveJob::run, std::move(job));
+    TransferMoveJob::Done done = co_await std::move(move);
+    if (!done.moved || !options.reconcileOffers) {
+        co_return TransferResult{std::move(done.source), sourceId, std::move(done.target), targetId};
     }
-    const OrderWithDetails source = co_await _c.totals->callByOrderId(sourceId);
-    const OrderWithDetails target = co_await _c.totals->callByOrderId(targetId);
-    co_return TransferResult{source, sourceId, target, targetId};
+    // Each reconcile that changes an order's offers stores its totals with them; the orders are
+    // then answered as they stand after the offers.
+    co_await _c.offers->call(sourceId);
+    if (options.reconcileTargetOffers) co_await _c.offers->call(targetId);
+    auto read = provider->database()->read(&TransferMoveJob::readBoth, _c.totals->inJob(), sourceId, targetId);
+    auto [source, target] = co_await std::move(read);
+    co_return TransferResult{std::move(source), sourceId, std::move(target), targetId};
 }
 
 bool TransferOrderableUseCase::moveIn(db::Executor& tx, const OrderableDataProvider& lines,

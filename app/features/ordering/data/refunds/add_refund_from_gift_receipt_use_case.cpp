@@ -44,6 +44,29 @@ void setGiftReturnAmounts(OrderableModel& row, std::int64_t amount) {
     row.undiscountedTotal = amount;
 }
 
+// A gift receipt's return entering the sale, as one transaction: the order row when the sale
+// was empty, the return line with its children, and the order's totals.
+struct GiftReturnJob {
+    std::shared_ptr<const OrderableDataProvider> lines;
+    std::optional<UpsertOrderUseCase::Prepared> orderRow;
+    std::vector<OrderableModel> rows;
+    std::string orderId;
+    std::optional<OrderTotalsStore> totals;
+
+    UpsertedEmptyOrder write(db::Executor& tx) const {
+        UpsertedEmptyOrder opened;
+        if (orderRow && orderRow->runIn) opened = orderRow->runIn(tx);
+        for (const auto& row : rows) lines->insertOrderable(tx, row);
+        return opened;
+    }
+
+    static UpsertedEmptyOrder run(db::Executor& tx, GiftReturnJob job) {
+        UpsertedEmptyOrder opened = job.write(tx);
+        job.totals->storeByIdIn(tx, job.orderId);
+        return opened;
+    }
+};
+
 }  // namespace
 
 AddRefundFromGiftReceiptUseCase::AddRefundFromGiftReceiptUseCase(Collaborators collaborators)
@@ -109,28 +132,23 @@ QCoro::Task<std::optional<std::string>> AddRefundFromGiftReceiptUseCase::call(Gi
 
     std::vector<std::string> childIds;
     for (std::size_t i = 0; i < request.sourceChildren.size(); ++i) childIds.push_back(ulidToUuid(newUlid()));
-    const std::vector<OrderableModel> rows = returnRows(request, returnLineId, childIds, now);
 
     std::optional<UpsertOrderUseCase::Prepared> orderRow;
     if (order.orderItems.empty()) {
         orderRow = _c.upsertOrder->prepare(request.orderId, UpsertOrderParams{.orderWithDetails = order});
     }
     auto lines = _c.lines->orderablesDataSource();
-    auto write = lines->runInTransaction(
-        [](db::Executor& tx, const auto& lines, const auto& orderRow, const auto& rows) {
-            UpsertedEmptyOrder opened;
-            if (orderRow && orderRow->runIn) opened = orderRow->runIn(tx);
-            for (const auto& row : rows) lines->insertOrderable(tx, row);
-            return opened;
-        },
-        lines, orderRow, rows);
+    GiftReturnJob job{.lines = lines,
+                      .orderRow = orderRow,
+                      .rows = returnRows(request, returnLineId, childIds, now),
+                      .orderId = request.orderId,
+                      .totals = _c.persistTotals->inJob()};
+    auto write = lines->runInTransaction(&GiftReturnJob::run, std::move(job));
     const UpsertedEmptyOrder opened = co_await std::move(write);
     if (orderRow) {
         auto report = _c.upsertOrder->afterCommit(*orderRow, opened);
         co_await std::move(report);
     }
-    auto persist = _c.persistTotals->callByOrderId(request.orderId);
-    co_await std::move(persist);
     co_return returnLineId;
 }
 

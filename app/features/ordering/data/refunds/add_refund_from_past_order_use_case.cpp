@@ -29,6 +29,59 @@ constexpr const char* kPastOrderRefundFewerLeft =
 constexpr const char* kPastOrderRefundWholeOnly = " is sold by weight. It can only be refunded whole.";
 constexpr const char* kPastOrderRefundPermissionKey = "pos.order_item.refund";
 
+// Refunds of a past order's lines entering the sale, as one transaction: the past order read
+// and judged again, the order row when the sale was empty, the refund rows, and the order's
+// totals.
+struct PastOrderRefundJob {
+    std::shared_ptr<const OrderableDataProvider> lines;
+    LoadRefundablePastOrderLinesUseCase::ReadInputs inputs;
+    std::string sourceOrderId;
+    std::vector<std::pair<std::string, std::int64_t>> picked;
+    MarkedTime now;
+    std::string orderId;
+    std::optional<UpsertOrderUseCase::Prepared> orderRow;
+    std::optional<OrderTotalsStore> totals;
+
+    struct Done {
+        UpsertedEmptyOrder opened;
+        std::vector<OrderableModel> rows;
+    };
+
+    Done write(db::Executor& tx) const {
+        const PastOrderRefundReading reading = LoadRefundablePastOrderLinesUseCase::read(tx, inputs, sourceOrderId);
+        LoadRefundablePastOrderLinesUseCase::refuseUnlessRefundable(reading, {});
+        std::map<std::string, const RefundablePastOrderLine*> byId;
+        for (const auto& line : reading.lines) {
+            if (line.line().id) byId.emplace(*line.line().id, &line);
+        }
+        std::vector<OrderableModel> rows;
+        for (const auto& [lineId, units] : picked) {
+            const auto found = byId.find(lineId);
+            if (found == byId.end()) throw PastOrderRefundException(std::string("An item") + kPastOrderRefundFewerLeft);
+            const RefundablePastOrderLine& refundable = *found->second;
+            if (units > refundable.refundableQuantity()) {
+                throw PastOrderRefundException(refundable.name() + kPastOrderRefundFewerLeft);
+            }
+            if (refundable.wholeLineOnly() && units != refundable.line().quantity.value_or(0)) {
+                throw PastOrderRefundException(refundable.name() + kPastOrderRefundWholeOnly);
+            }
+            auto built = buildPastOrderRefundRows(
+                refundable, [] { return ulidToUuid(newUlid()); }, now, orderId, units);
+            for (auto& row : built) rows.push_back(std::move(row));
+        }
+        UpsertedEmptyOrder opened;
+        if (orderRow && orderRow->runIn) opened = orderRow->runIn(tx);
+        for (const auto& row : rows) lines->insertOrderable(tx, row);
+        return Done{std::move(opened), std::move(rows)};
+    }
+
+    static Done run(db::Executor& tx, PastOrderRefundJob job) {
+        Done done = job.write(tx);
+        job.totals->storeByIdIn(tx, job.orderId);
+        return done;
+    }
+};
+
 }  // namespace
 
 AddRefundFromPastOrderUseCase::AddRefundFromPastOrderUseCase(Collaborators collaborators) : _c(std::move(collaborators)) {}
@@ -56,48 +109,22 @@ QCoro::Task<std::vector<OrderableModel>> AddRefundFromPastOrderUseCase::call(
     if (order.orderItems.empty()) {
         orderRow = _c.upsertOrder->prepare(orderId, UpsertOrderParams{.orderWithDetails = order});
     }
-    const auto inputs = load->readInputs();
-    const MarkedTime now = MarkedTime::localAt(_c.clock->nowMicros());
     auto lines = _c.lines->orderablesDataSource();
-    auto write = lines->runInTransaction(
-        [](db::Executor& tx, const auto& inputs, const auto& sourceOrderId, const auto& picked, const auto& now,
-           const auto& orderId, const auto& orderRow, const auto& lines) {
-            const PastOrderRefundReading reading = LoadRefundablePastOrderLinesUseCase::read(tx, inputs, sourceOrderId);
-            LoadRefundablePastOrderLinesUseCase::refuseUnlessRefundable(reading, {});
-            std::map<std::string, const RefundablePastOrderLine*> byId;
-            for (const auto& line : reading.lines) {
-                if (line.line().id) byId.emplace(*line.line().id, &line);
-            }
-            std::vector<OrderableModel> rows;
-            for (const auto& [lineId, units] : picked) {
-                const auto found = byId.find(lineId);
-                if (found == byId.end())
-                    throw PastOrderRefundException(std::string("An item") + kPastOrderRefundFewerLeft);
-                const RefundablePastOrderLine& refundable = *found->second;
-                if (units > refundable.refundableQuantity()) {
-                    throw PastOrderRefundException(refundable.name() + kPastOrderRefundFewerLeft);
-                }
-                if (refundable.wholeLineOnly() && units != refundable.line().quantity.value_or(0)) {
-                    throw PastOrderRefundException(refundable.name() + kPastOrderRefundWholeOnly);
-                }
-                auto built = buildPastOrderRefundRows(
-                    refundable, [] { return ulidToUuid(newUlid()); }, now, orderId, units);
-                for (auto& row : built) rows.push_back(std::move(row));
-            }
-            UpsertedEmptyOrder opened;
-            if (orderRow && orderRow->runIn) opened = orderRow->runIn(tx);
-            for (const auto& row : rows) lines->insertOrderable(tx, row);
-            return std::make_pair(opened, rows);
-        },
-        inputs, sourceOrderId, picked, now, orderId, orderRow, lines);
-    auto written = co_await std::move(write);
+    PastOrderRefundJob job{.lines = lines,
+                           .inputs = load->readInputs(),
+                           .sourceOrderId = sourceOrderId,
+                           .picked = std::move(picked),
+                           .now = MarkedTime::localAt(_c.clock->nowMicros()),
+                           .orderId = orderId,
+                           .orderRow = orderRow,
+                           .totals = _c.persistTotals->inJob()};
+    auto write = lines->runInTransaction(&PastOrderRefundJob::run, std::move(job));
+    PastOrderRefundJob::Done written = co_await std::move(write);
     if (orderRow) {
-        auto report = _c.upsertOrder->afterCommit(*orderRow, written.first);
+        auto report = _c.upsertOrder->afterCommit(*orderRow, written.opened);
         co_await std::move(report);
     }
-    auto persist = _c.persistTotals->callByOrderId(orderId);
-    co_await std::move(persist);
-    co_return std::move(written.second);
+    co_return std::move(written.rows);
 }
 
 }  // namespace brelo::ordering

@@ -22,9 +22,11 @@
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
+#include "app/features/ordering/test_support/table_rows_snapshot.h"
 #include "app/features/ordering/test_support/whole_till_fixture.h"
 #include "app/kernel/domain_exceptions.h"
 #include "app/utils/clock.h"
+#include "testing/write_faults.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -504,6 +506,101 @@ TEST_F(PastOrderRefundsTest, GiftReceiptReturnsAreRefusedBeforeAnythingIsWritten
     auto returns = giftReturns();
     ASSERT_TRUE(awaitTask(returns.call(accepted, emptySale("sale-1"))).has_value());
     EXPECT_EQ(linesOf("sale-1").at(0).notes, "gift_receipt_return:gr-9:1");
+}
+
+// ---- one transaction per refund
+
+// A fault forced at the n-th write of a refund or a gift receipt's return (n = 0, 1, … until it
+// gets through) leaves the sale as it was: the order row of a sale not stored yet, the refund
+// rows and the sale's totals (an update of `orders`) are written together or not at all.
+TEST_F(PastOrderRefundsTest, AFailureAtAnyWriteOfARefundLeavesTheSaleAsItWas) {
+    storeUsualPastOrder();
+    const brelo::testing::SqlRunner sql = [this](const std::string& statement, const db::SqlArgs& args) {
+        run([&](db::Executor& ex) { ex.runCustom(statement, args); });
+    };
+    const auto storedRows = [this] {
+        return run([](db::Executor& executor) {
+            return testing::tableRowsSnapshot(
+                executor, {"orders", "orderables", "discount_applications", "discount_allocations", "sync_outbox"});
+        });
+    };
+    // The return of one burger of the past order, with its add-on, against the gift receipt.
+    const auto giftReturn = [this](const std::string& giftReceiptId, const OrderWithDetails& sale) {
+        GiftReceiptReturnRequest request;
+        request.currency = "EUR";
+        request.orderId = sale.order.id.value_or("");
+        request.giftReceiptId = giftReceiptId;
+        request.sourceOrderable.id = "l3";
+        request.sourceOrderable.orderId = "past-1";
+        request.sourceOrderable.orderableType = OrderableTypeEnum::menuItem;
+        request.sourceOrderable.orderableId = std::to_string(kRefundBurger);
+        OrderableModel addon;
+        addon.id = "l3-addon";
+        addon.orderableType = OrderableTypeEnum::addon;
+        addon.orderableId = "a-1";
+        addon.unitPrice = 100;
+        addon.vatAmount = 15;
+        request.sourceChildren = {addon};
+        request.unitValuePaid = 333;
+        request.unitVatAmount = 56;
+        auto returns = giftReturns();
+        return awaitTask(returns.call(request, sale));
+    };
+    const auto refund = [this](const OrderWithDetails& sale, std::map<std::string, std::int64_t> quantities) {
+        auto refunds = pastOrderRefunds();
+        return awaitTask(refunds.call(sale.order.id.value_or(""), true, sale, std::move(quantities), "past-1"));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // what the sale holds already
+        std::function<void()> change;
+        int leastWrites;  // the transaction's writes, at the least
+    };
+    const Case cases[] = {
+        {"a past order's burger with its add-on refunded into a sale not stored yet", [] {},
+         [&] { refund(emptySale("r1"), {{"l3", 1}}); }, 4},
+        {"the weighed line refunded into a stored sale", [&] { refund(emptySale("r2"), {{"l3", 1}}); },
+         [&] { refund(storedSale("r2"), {{"weighed", 350}}); }, 2},
+        {"a gift receipt's return into a sale not stored yet", [] {}, [&] { giftReturn("gr-1", emptySale("g1")); }, 4},
+        {"a second gift receipt's return into the stored sale", [&] { giftReturn("gr-2", emptySale("g2")); },
+         [&] { giftReturn("gr-3", storedSale("g2")); }, 3},
+    };
+    brelo::testing::armWriteFaults(sql, {"INSERT ON orders", "UPDATE ON orders", "INSERT ON orderables",
+                                         "UPDATE ON orderables", "DELETE ON orderables",
+                                         "INSERT ON discount_applications", "UPDATE ON discount_applications",
+                                         "DELETE ON discount_applications", "INSERT ON discount_allocations",
+                                         "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});
+    // Each case on its own: a fault that gets through ends that case only.
+    const auto check = [&](const Case& c) {
+        brelo::testing::setWriteFaultBudget(sql, 1000000);
+        c.before();
+        const auto before = storedRows();
+        int faults = 0;
+        bool through = false;
+        for (int budget = 0; budget < 200 && !through; ++budget) {
+            brelo::testing::setWriteFaultBudget(sql, budget);
+            try {
+                c.change();
+                through = true;
+            } catch (const std::exception& error) {
+                ++faults;
+                EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos)
+                    << c.name << ": " << error.what();
+                ASSERT_EQ(storedRows(), before) << c.name << ", fault at write " << budget;
+            }
+        }
+        EXPECT_TRUE(through) << c.name;
+        EXPECT_GE(faults, c.leastWrites) << c.name;
+        EXPECT_NE(storedRows(), before) << c.name;
+    };
+    for (const auto& c : cases) check(c);
+    brelo::testing::setWriteFaultBudget(sql, 1000000);
+    // What got through: the refunds and returns are in the sales' stored totals.
+    const auto total = [this](const std::string& orderId) { return storedSale(orderId).order.totalAmount; };
+    EXPECT_EQ(total("r1"), -433);
+    EXPECT_EQ(total("r2"), -1133);
+    EXPECT_EQ(total("g1"), -433);
+    EXPECT_EQ(total("g2"), -866);
 }
 
 }  // namespace
