@@ -204,7 +204,11 @@ struct SaleBench {
 void BM_SaleAddLine_FiftyLines_TwentyAutomaticDiscounts(benchmark::State& state) try {
     SaleBench bench;
     bench.addOne();
+    const std::uint64_t jobsBefore = bench.database->jobsDone();
     for (auto _ : state) bench.addOne();
+    // The database jobs one add sends, reads of the watched order among them.
+    state.counters["jobs_per_add"] =
+        static_cast<double>(bench.database->jobsDone() - jobsBefore) / static_cast<double>(state.iterations());
     state.SetLabel("PRAGMA synchronous=" + bench.synchronous);
 } catch (const std::exception& error) {
     state.SkipWithError(error.what());

@@ -147,6 +147,7 @@ void Database::deliverCompleted() {
 }
 
 void Database::onJobDone(std::uint64_t seq, const std::vector<TableUpdate>& updates) {
+    ++_jobsDone;
     if (updates.empty()) return;
     if (!_tableListeners.empty()) {
         // A listener may drop its own handle or another one while it runs: walk a copy and

@@ -240,6 +240,8 @@ public:
 
     // The number of watched-query runs so far (for tests).
     std::uint64_t watchRuns() const { return _watchRuns; }
+    // The number of jobs completed so far (for tests and benchmarks; owner's thread).
+    std::uint64_t jobsDone() const { return _jobsDone; }
     // What the background checkpoints of the write-ahead log have done so far (for tests; any
     // thread).
     WalCheckpointStats walCheckpointStats() const;
@@ -403,6 +405,7 @@ private:
     };
     std::list<std::shared_ptr<TableListener>> _tableListeners;  // owner's thread only
     std::uint64_t _watchRuns = 0;
+    std::uint64_t _jobsDone = 0;
 };
 
 }  // namespace brelo::db
