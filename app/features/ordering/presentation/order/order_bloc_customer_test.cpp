@@ -33,6 +33,7 @@
 #include "app/features/ordering/presentation/order/order_use_cases.h"
 #include "app/features/ordering/test_support/order_read_model_seed.h"
 #include "app/features/ordering/test_support/table_rows_snapshot.h"
+#include "app/kernel/domain_exceptions.h"
 #include "app/features/pricing_storage/test_support/discount_application_seed.h"
 #include "testing/process_events_until.h"
 #include "testing/write_faults.h"
@@ -536,6 +537,67 @@ TEST_F(CustomerBlocTest, AFaultAtAnyWriteOfARepriceNeverLeavesTheLinesAndTheTota
         // The line and then the totals: two writes at the least.
         EXPECT_GE(faults, 2) << c.name;
     }
+}
+
+// The payments as read before a payment was taken: none.
+class NoPaymentsYet final : public PaymentRepository {
+public:
+    QCoro::Task<std::vector<TransactionsDto>> getTransactionsByOrder(std::string) override { co_return {}; }
+    QCoro::Task<std::vector<TransactionModel>> getDeductibleTransactionsById(std::string) override { co_return {}; }
+};
+
+// Points redeemed on the sale after the payment check: the reprice's totals would fall below
+// them, so its lines stay as they were and the refusal reaches the caller, as a refusal of the
+// totals always does, once the totals of the sale as it stands are stored.
+TEST_F(CustomerBlocTest, RefusedTotalsLeaveTheRepricedLinesAsTheyWereAndReachTheCaller) {
+    storeMembersList();
+    storeOrder("o1", std::string("c1"));
+    storeLine("l1");
+    seed(db::PaymentMethodsCompanion::insert(1, {}, std::optional<std::string>("Points"), {}, {},
+                                             std::optional<bool>(true)));
+    auto points = db::TransactionsCompanion::insert(db::CurrencyEnum::euro, 450);
+    points.id = "points";
+    points.type = std::optional<db::TransactionTypeEnum>(db::TransactionTypeEnum::purchase);
+    points.transactionType = std::optional<db::TransactionTransactionTypeEnum>(db::TransactionTransactionTypeEnum::order);
+    points.transactionId = std::optional<std::string>("o1");
+    points.paymentMethodTypeId = std::optional<std::int64_t>(1);
+    seed(points);
+    const auto notYetPaid = std::make_shared<NoPaymentsYet>();
+    auto reprice = std::make_shared<RepriceOrderLinesUseCase>(RepriceOrderLinesUseCase::Collaborators{
+        .orders = registry.get<OrderRepository>(),
+        .lines = registry.get<DynamicOrderableDataProvider>(),
+        .options = registry.get<PriceOptionsRepository>(),
+        .payments = notYetPaid,
+        .calculate = registry.get<CalculateDiscountUseCase>(),
+        .manualDiscounts = registry.get<ManualLineDiscountSyncer>(),
+        .clearDiscounts = registry.get<ClearDiscountsForOrderUseCase>(),
+        .vats = registry.get<VatCacheState>(),
+        .priceWriter = registry.get<LinePriceWriter>()});
+    ApplyCustomerPricingUseCase pricing(ApplyCustomerPricingUseCase::Collaborators{
+        .reprice = reprice,
+        .totals = registry.get<PersistOrderTotalsUseCase>(),
+        .offers = nullptr,
+        .membership = membershipStep,
+        .unsatisfied = nullptr,
+        .payments = std::make_shared<HasOrderPaymentsUseCase>(notYetPaid),
+        .limits = nullptr,
+        .membershipChange = membershipCheck});
+    std::vector<std::string> failures;
+    const auto onError = [&failures](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            failures.push_back(e.what());
+        }
+    };
+    catalogue::PricingCustomer customer;
+    customer.userId = "c1";
+    EXPECT_THROW(brelo::testing::awaitTask(pricing.call(3, onError, "o1", customer)), PaidAmountViolationException);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(storedLine("l1")->unitPrice, 500);
+    EXPECT_EQ(storedLine("l1")->priceListId, std::nullopt);
+    EXPECT_EQ(storedTotal("o1"), 500 - 450) << "the totals of the lines as they stand, less the points";
+    EXPECT_TRUE(membershipStep->calls.empty()) << "no reconciliation after refused totals";
 }
 
 TEST_F(CustomerBlocTest, APaidSaleMayChangeItsCustomerOnlyWhenNoDiscountStopsHolding) {
