@@ -11,6 +11,7 @@
 #include "app/features/ordering/domain/repositories/payment_repository.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
+#include "app/kernel/domain_exceptions.h"
 
 #include <set>
 
@@ -50,10 +51,16 @@ QCoro::Task<RepriceResult> ApplyCustomerPricingUseCase::call(std::int64_t locati
         co_return fallback;
     }
 
+    // The repriced lines and the totals they make are stored in one transaction. Refused
+    // totals leave the lines as they were; the refusal is the totals' failure, not the
+    // reprice's: it reaches the caller once the totals of the sale as it stands are stored.
     std::optional<RepriceResult> repriced;
+    std::exception_ptr refusedTotals;
     try {
-        auto repricing = _c.reprice->call(customer, locationId, orderId);
+        auto repricing = _c.reprice->call(customer, locationId, orderId, _c.totals->inJob());
         repriced = co_await std::move(repricing);
+    } catch (const PaidAmountViolationException&) {
+        refusedTotals = std::current_exception();
     } catch (...) {
         report(std::current_exception());
     }
@@ -68,8 +75,10 @@ QCoro::Task<RepriceResult> ApplyCustomerPricingUseCase::call(std::int64_t locati
         }
     }
 
-    // A failure to store the totals is not one of the steps': it reaches the caller.
+    // Stored whatever the steps wrote (each stored its own with its writes). A failure to store
+    // the totals is not one of the steps': it reaches the caller.
     co_await _c.totals->callByOrderId(orderId);
+    if (refusedTotals) std::rethrow_exception(refusedTotals);
 
     if (_c.offers) {
         try {

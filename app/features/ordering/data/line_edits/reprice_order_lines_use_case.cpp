@@ -144,7 +144,8 @@ QCoro::Task<std::vector<RepriceOrderLinesUseCase::Planned>> RepriceOrderLinesUse
 }
 
 QCoro::Task<std::vector<std::size_t>> RepriceOrderLinesUseCase::write(const std::string& orderId,
-                                                                      std::vector<Planned> planned, bool undoing) {
+                                                                      std::vector<Planned> planned, bool undoing,
+                                                                      std::optional<OrderTotalsStore> totals) {
     std::shared_ptr<const OrderableDataProvider> provider = _c.lines->getProvider();
     auto calculate = _c.calculate;
     auto writer = _c.priceWriter;
@@ -153,7 +154,7 @@ QCoro::Task<std::vector<std::size_t>> RepriceOrderLinesUseCase::write(const std:
     const auto clearing = _c.clearDiscounts->prepare();
     auto job = provider->runInTransaction(
         [](db::Executor& tx, const auto& provider, const auto& calculate, const auto& writer, const auto& discounts,
-           const auto& clearing, const auto& orderId, const auto& planned, const auto& undoing) {
+           const auto& clearing, const auto& orderId, const auto& planned, const auto& undoing, const auto& totals) {
             Written written;
             for (std::size_t i = 0; i < planned.size(); ++i) {
                 const Planned& p = planned[i];
@@ -184,23 +185,25 @@ QCoro::Task<std::vector<std::size_t>> RepriceOrderLinesUseCase::write(const std:
                 for (const std::size_t i : written) {
                     ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, planned[i].reprice.orderableId);
                 }
+                if (totals) totals->storeByIdIn(tx, orderId);
             }
             return written;
         },
-        provider, calculate, writer, discounts, clearing, orderId, planned, undoing);
+        provider, calculate, writer, discounts, clearing, orderId, planned, undoing, std::move(totals));
     co_return co_await std::move(job);
 }
 
 
 QCoro::Task<RepriceResult> RepriceOrderLinesUseCase::call(std::optional<catalogue::PricingCustomer> customer,
-                                                          std::int64_t locationId, std::string orderId) {
+                                                          std::int64_t locationId, std::string orderId,
+                                                          std::optional<OrderTotalsStore> totals) {
     const OrderWithDetails order = co_await _c.orders->getOrderByIdWithDetails(orderId, locationId);
     const catalogue::PricingCustomer pricedFor = customer ? *customer : pricingCustomerOf(order);
     RepriceResult result = RepriceResult::none(pricedFor, orderId);
     if (!(co_await takesPrices(order))) co_return result;
     std::vector<Planned> planned = co_await plan(order, pricedFor, locationId);
     if (planned.empty()) co_return result;
-    const std::vector<std::size_t> written = co_await write(orderId, planned, false);
+    const std::vector<std::size_t> written = co_await write(orderId, planned, false, std::move(totals));
     for (const std::size_t index : written) result.lines.push_back(planned[index].reprice);
     result.clearedCashierDiscount = !written.empty() && repriceClearsCashierDiscount(order);
     co_return result;
@@ -240,7 +243,7 @@ QCoro::Task<std::int64_t> RepriceOrderLinesUseCase::undo(std::int64_t locationId
         back.push_back(std::move(p));
     }
     if (back.empty()) co_return 0;
-    const std::vector<std::size_t> written = co_await write(result.orderId, back, true);
+    const std::vector<std::size_t> written = co_await write(result.orderId, back, true, std::nullopt);
     co_return static_cast<std::int64_t>(written.size());
 }
 

@@ -6,6 +6,7 @@
 // skipped.
 
 #include "app/features/ordering/domain/line_edits/reprice_result.h"
+#include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -46,9 +47,11 @@ public:
     };
     explicit RepriceOrderLinesUseCase(Collaborators collaborators);
 
-    // Without a customer the sale's own (its user and company) is priced.
+    // Without a customer the sale's own (its user and company) is priced. With `totals` the
+    // order's totals are stored in the transaction that writes the lines, when a line was
+    // written (a refusal of the totals then leaves every line as it was).
     QCoro::Task<RepriceResult> call(std::optional<catalogue::PricingCustomer> customer, std::int64_t locationId,
-                                    std::string orderId);
+                                    std::string orderId, std::optional<OrderTotalsStore> totals = std::nullopt);
     QCoro::Task<RepriceResult> preview(catalogue::PricingCustomer customer, std::int64_t locationId,
                                        std::string orderId);
     // The number of lines put back.
@@ -60,8 +63,10 @@ private:
     QCoro::Task<bool> takesPrices(const OrderWithDetails& order);
     QCoro::Task<std::vector<Planned>> plan(const OrderWithDetails& order, const catalogue::PricingCustomer& customer,
                                            std::int64_t locationId);
-    // Writes the planned lines still as planned; answers the indexes written.
-    QCoro::Task<std::vector<std::size_t>> write(const std::string& orderId, std::vector<Planned> planned, bool undoing);
+    // Writes the planned lines still as planned, and with `totals` the order's totals when a
+    // line was written; answers the indexes written.
+    QCoro::Task<std::vector<std::size_t>> write(const std::string& orderId, std::vector<Planned> planned, bool undoing,
+                                                std::optional<OrderTotalsStore> totals);
 
     Collaborators _c;
 };

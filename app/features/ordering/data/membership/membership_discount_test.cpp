@@ -8,9 +8,12 @@
 #include "app/features/ordering/data/discount/legacy_discount_dual_writer.h"
 #include "app/features/ordering/domain/order_discounts/order_discount_rules.h"
 #include "app/features/ordering/domain/repositories/discount_repository.h"
+#include "app/features/ordering/test_support/table_rows_snapshot.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace brelo::ordering {
 namespace {
@@ -229,6 +232,75 @@ TEST_F(MembershipReconcileTest, TwoCurrentApplicationsBecomeOne) {
     const auto found = applied();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_THAT(found[0].second, ElementsAre(Pair("s1", 500)));
+}
+
+// The discount rows a reconciliation writes and the totals it stores on the order go in one
+// transaction: a fault at any of its writes, the totals' update of `orders` among them, leaves
+// the sale and its outbox exactly as they were.
+TEST_F(MembershipReconcileTest, AFailureAtAnyWriteOfAReconciliationLeavesTheSaleAsItWas) {
+    const auto storedRows = [this] {
+        return run([](db::Executor& executor) {
+            return tableRowsSnapshot(executor, {"orders", "orderables", "discount_applications",
+                                                "discount_allocations", "sync_outbox"});
+        });
+    };
+    const auto steaks = [this](const std::string& orderId, std::int64_t quantity, std::optional<std::string> customer) {
+        storeOrder(orderId, std::move(customer));
+        store({line(orderId + "-s", orderId, OrderableTypeEnum::menuItem, kDiscSteak, quantity, 2000)});
+    };
+    struct Case {
+        const char* name;
+        std::string orderId;
+        std::function<void()> before;  // the sale as the reconciliation finds it
+        std::int64_t total;            // the stored total once it got through
+    };
+    const Case cases[] = {
+        {"the first membership discount", "f1", [&] { steaks("f1", 2, std::string("member")); }, 3500},
+        {"a growing sale moving to the better discount", "f2",
+         [&] {
+             steaks("f2", 2, std::string("member"));
+             reconcile("f2");
+             sql("UPDATE orderables SET quantity = 3, total_amount = 6000, undiscounted_total = 6000 WHERE id = 'f2-s'");
+         },
+         5400},
+        {"a sale whose membership product left it losing the discount", "f3",
+         [&] {
+             steaks("f3", 2, std::nullopt);
+             store({line("f3-c", "f3", OrderableTypeEnum::variant, kDiscCard, 1, 0)});
+             reconcile("f3");
+             sql("UPDATE orderables SET deleted_at = 1 WHERE id = 'f3-c'");
+         },
+         4000},
+    };
+    brelo::testing::armWriteFaults(
+        sqlRunner(), {"UPDATE ON orders", "INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
+                      "INSERT ON discount_applications", "UPDATE ON discount_applications",
+                      "DELETE ON discount_applications", "INSERT ON discount_allocations",
+                      "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});
+    for (const auto& c : cases) {
+        brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
+        c.before();
+        const auto before = storedRows();
+        int faults = 0;
+        bool through = false;
+        for (int budget = 0; budget < 200 && !through; ++budget) {
+            brelo::testing::setWriteFaultBudget(sqlRunner(), budget);
+            try {
+                reconcile(c.orderId);
+                through = true;
+            } catch (const std::exception& error) {
+                ++faults;
+                EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos) << c.name;
+                brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
+                ASSERT_EQ(storedRows(), before) << c.name << ", fault at write " << budget;
+            }
+        }
+        brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
+        EXPECT_TRUE(through) << c.name;
+        // The discount rows and then the totals: two writes at the least.
+        EXPECT_GE(faults, 2) << c.name;
+        EXPECT_EQ(orderRow(c.orderId)->totalAmount, c.total) << c.name;
+    }
 }
 
 TEST_F(MembershipReconcileTest, WouldChangeAnswersForAnotherCustomerWithoutWriting) {

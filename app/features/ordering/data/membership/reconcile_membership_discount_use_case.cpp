@@ -227,6 +227,57 @@ QCoro::Task<bool> MembershipDiscountIdempotencyChecker::matchesCurrent(Membershi
 
 // ---- reconciling
 
+// One reconciliation's writes and the order's totals, in one transaction: a failure at any of
+// them leaves the discounts and the stored totals as they were.
+struct ReconcileMembershipDiscountUseCase::MembershipWrite {
+    std::shared_ptr<const DiscountApplicationsWriter> writer;
+    std::shared_ptr<const LegacyDiscountWriteRequestBuilder> requests;
+    DiscountApplicationsWriter::Scope scope;
+    Plan plan;
+    std::string orderId;
+    std::set<std::string> paidIds;
+    DiscountExclusions exclusions;
+    OrderTotalsStore totals;
+
+    std::vector<OrderableModel> receiving(std::vector<OrderableModel> lines) const {
+        std::erase_if(lines, [this](const OrderableModel& line) {
+            return line.deletedAt || DiscountExclusionPolicy::isExcluded(line, exclusions) ||
+                   !receivesMembershipDiscount(line) || (plan.combines && !plan.combines(line));
+        });
+        return lines;
+    }
+
+    void write(db::Executor& executor) const {
+        // The same discount staying on: only the lines whose share changes are written,
+        // unless a line still carries the discount in its own columns (its request reads
+        // them).
+        if (plan.chosen && plan.currentApps.size() == 1 &&
+            plan.chosen->discount.id == plan.currentApps.front().discountId) {
+            const auto orderLines = scope.orderables->getOrderablesByOrderId(executor, orderId, false);
+            const auto lines = receiving(orderLines);
+            const bool ownColumns = std::any_of(lines.begin(), lines.end(), [this](const OrderableModel& line) {
+                return line.discountId && line.discountId == plan.chosen->discount.id;
+            });
+            const auto request = requests->build(plan.chosen->discount, plan.chosen->eligibility, orderId, lines, paidIds);
+            if (!ownColumns && request &&
+                writer->rewriteInPlace(executor, scope, plan.currentApps.front(), *request, &orderLines)) {
+                return;
+            }
+        }
+        for (const auto& application : plan.currentApps) writer->remove(executor, scope, application.id);
+        if (!plan.chosen) return;
+        const auto lines = receiving(scope.orderables->getOrderablesByOrderId(executor, orderId, false));
+        const auto request = requests->build(plan.chosen->discount, plan.chosen->eligibility, orderId, lines, paidIds);
+        if (request) writer->apply(executor, scope, *request, /*preserveExisting=*/true);
+    }
+
+    // The totals are stored whatever the writes came to.
+    static void run(db::Executor& tx, MembershipWrite job) {
+        job.write(tx);
+        job.totals.storeByIdIn(tx, job.orderId);
+    }
+};
+
 ReconcileMembershipDiscountUseCase::ReconcileMembershipDiscountUseCase(Collaborators collaborators)
     : _c(std::move(collaborators)) {}
 
@@ -369,46 +420,10 @@ QCoro::Task<void> ReconcileMembershipDiscountUseCase::call(std::string orderId) 
     auto readingExclusions = _c.exclusions->exclusions();
     const DiscountExclusions exclusions = co_await std::move(readingExclusions);
     DiscountApplicationsWriter::Scope scope = _c.writer->scope();
-    auto writer = _c.writer;
-    auto requests = _c.requests;
-    auto job = _c.database->transaction(
-        db::WriteContext{},
-        [](db::Executor& executor, const auto& writer, const auto& requests, const auto& scope, const auto& plan,
-           const auto& orderId, const auto& paidIds, const auto& exclusions) {
-            const auto receiving = [&](std::vector<OrderableModel> lines) {
-                std::erase_if(lines, [&](const OrderableModel& line) {
-                    return line.deletedAt || DiscountExclusionPolicy::isExcluded(line, exclusions) ||
-                           !receivesMembershipDiscount(line) || (plan.combines && !plan.combines(line));
-                });
-                return lines;
-            };
-            // The same discount staying on: only the lines whose share changes are written,
-            // unless a line still carries the discount in its own columns (its request reads
-            // them).
-            if (plan.chosen && plan.currentApps.size() == 1 &&
-                plan.chosen->discount.id == plan.currentApps.front().discountId) {
-                const auto orderLines = scope.orderables->getOrderablesByOrderId(executor, orderId, false);
-                const auto lines = receiving(orderLines);
-                const bool ownColumns = std::any_of(lines.begin(), lines.end(), [&](const OrderableModel& line) {
-                    return line.discountId && line.discountId == plan.chosen->discount.id;
-                });
-                const auto request =
-                    requests->build(plan.chosen->discount, plan.chosen->eligibility, orderId, lines, paidIds);
-                if (!ownColumns && request &&
-                    writer->rewriteInPlace(executor, scope, plan.currentApps.front(), *request, &orderLines)) {
-                    return;
-                }
-            }
-            for (const auto& application : plan.currentApps) writer->remove(executor, scope, application.id);
-            if (!plan.chosen) return;
-            const auto lines = receiving(scope.orderables->getOrderablesByOrderId(executor, orderId, false));
-            const auto request = requests->build(plan.chosen->discount, plan.chosen->eligibility, orderId, lines, paidIds);
-            if (request) writer->apply(executor, scope, *request, /*preserveExisting=*/true);
-        },
-        writer, requests, std::move(scope), std::move(*plan), orderId, paidIds, exclusions);
+    MembershipWrite write{_c.writer,          _c.requests, std::move(scope), std::move(*plan), orderId,
+                          std::move(paidIds), exclusions,  _c.totals->inJob()};
+    auto job = _c.database->transaction(db::WriteContext{}, &MembershipWrite::run, std::move(write));
     co_await std::move(job);
-    auto persisting = _c.totals->callByOrderId(orderId);
-    co_await std::move(persisting);
 }
 
 QCoro::Task<bool> ReconcileMembershipDiscountUseCase::wouldChange(std::optional<catalogue::PricingCustomer> customer,

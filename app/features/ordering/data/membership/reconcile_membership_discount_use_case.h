@@ -141,6 +141,7 @@ private:
         std::vector<db::DiscountApplication> currentApps;
         std::vector<OrderableModel> orderables;
     };
+    struct MembershipWrite;
 
     QCoro::Task<std::optional<Plan>> pick(std::string orderId, const OrderWithDetails& order,
                                           std::vector<std::int64_t> membershipDiscountIds,

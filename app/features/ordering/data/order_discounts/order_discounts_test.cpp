@@ -1,9 +1,11 @@
 // Whole-order discounts as the registry hands out their use cases, over a real database file:
-// adding predefined and custom discounts, the unsatisfied-discount removal, the allocation
+// adding predefined and custom discounts, taking the custom one off, the unsatisfied-discount
+// removal, the allocation
 // audit and the removal markers' cleanup job.
 #include "app/features/ordering/data/membership/reconcile_membership_discount_use_case.h"
 #include "app/features/ordering/data/order_discounts/add_discount_use_case.h"
 #include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
+#include "app/features/ordering/domain/discount/discount_removal.h"
 #include "app/features/ordering/test_support/order_discount_fixture.h"
 #include "app/features/ordering/test_support/table_rows_snapshot.h"
 
@@ -269,6 +271,41 @@ TEST_F(OrderDiscountsTest, AFaultDuringAnIncompatibleAddKeepsTheEarlierDiscount)
     EXPECT_EQ(lineOf("b1")->discountAmount, 20);
     EXPECT_EQ(lineOf("w1")->totalAmount, 400);
     EXPECT_EQ(orderRow("o1")->totalAmount, 1200);
+}
+
+// Taking the cashier's custom order discount off stores the totals in the removal's own
+// transaction: a fault at any of its writes (the totals' update of `orders` among them) leaves
+// the discount, the lines, the totals and the outbox as they were.
+TEST_F(OrderDiscountsTest, AFaultWhileRemovingTheCustomOrderDiscountKeepsItAndTheTotals) {
+    addCustom(db::DiscountTypeEnum::percentage, 1000);
+    ASSERT_EQ(orderRow("o1")->totalAmount, 1350);
+    const auto outboxRows = [this] {
+        return run([](db::Executor& executor) { return tableRowsSnapshot(executor, {"sync_outbox"}); });
+    };
+    const auto outboxBefore = outboxRows();
+    auto removeCustom = registry.get<RemoveCustomOrderDiscountUseCase>();
+    armFaults(kDiscountWrites);
+
+    std::optional<OrderWithDetails> removed;
+    const int faults = faultEveryWrite([&] { removed = awaitTask(removeCustom->call("o1")); },
+                                       [&](int budget) {
+                                           EXPECT_EQ(applicationsOf("o1").size(), 1u) << budget;
+                                           EXPECT_EQ(orderRow("o1")->totalAmount, 1350) << budget;
+                                           EXPECT_EQ(outboxRows(), outboxBefore) << budget;
+                                       });
+    // The application, its allocations, the lines' columns and then the totals.
+    EXPECT_GE(faults, 3);
+
+    ASSERT_TRUE(removed.has_value());
+    EXPECT_EQ(removed->order.totalAmount, 1500);
+    EXPECT_TRUE(applicationsOf("o1").empty());
+    EXPECT_EQ(lineOf("b1")->totalAmount, 1000);
+    EXPECT_EQ(orderRow("o1")->totalAmount, 1500);
+    EXPECT_NE(outboxRows(), outboxBefore);
+    // Nothing left to take off: nothing written, no order answered.
+    const auto rows = discountRows();
+    EXPECT_EQ(awaitTask(removeCustom->call("o1")), std::nullopt);
+    EXPECT_EQ(discountRows(), rows);
 }
 
 // A free-item block discount gives its gift away as a free line of the gift's variant, priced

@@ -21,6 +21,7 @@
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/test_support/order_read_model_seed.h"
 #include "app/features/ordering/test_support/order_store_fixture.h"
+#include "app/features/ordering/test_support/table_rows_snapshot.h"
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/utils/log_sink.h"
 #include "app/injection/subsystem_registrations.h"
@@ -339,6 +340,90 @@ TEST_F(ApplyPriceListLimitsTest, TheCashiersDiscountIsClearedInTheSplitsTransact
                 .at(0));
     });
     EXPECT_EQ(live, 0) << "the custom order discount went with the split";
+}
+
+// The lines a limit moves, the cashier's discounts it clears and the totals it stores go in one
+// transaction: a fault at any of its writes, the totals' update of `orders` among them, leaves
+// the sale and its outbox exactly as they were.
+TEST_F(ApplyPriceListLimitsTest, AFailureAtAnyWriteOfALimitLeavesTheSaleAsItWas) {
+    const auto storedRows = [this] {
+        return run([](db::Executor& ex) {
+            return testing::tableRowsSnapshot(ex, {"orders", "orderables", "discount_applications",
+                                                   "discount_allocations", "sync_outbox"});
+        });
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // the sale as the limits find it
+        std::int64_t total;  // the stored total once it got through
+    };
+    const Case cases[] = {
+        {"a line moved off the list whole",
+         [&] {
+             order(std::nullopt);
+             limit("L1", kLimitedList, 10);
+             store({limitLine("a", 3, 400, kLimitedList)});
+         },
+         1500},
+        {"a used-up customer's line split, its child copied",
+         [&] {
+             order("customer-1");
+             limit("L1", kLimitedList, 4);
+             sql("INSERT INTO price_list_limit_usages (id, price_list_limit_id, user_id, quantity, counted_orders)"
+                 " VALUES (?1, ?2, 'customer-1', 3, '{}')",
+                 {limitId26("U1"), limitId26("L1")});
+             auto child = limitLine("a-child", 3, 20, std::nullopt);
+             child.orderableType = OrderableTypeEnum::fee;
+             child.orderableId = "77";
+             child.parentOrderableId = "a";
+             store({limitLine("a", 3, 400, kLimitedList), child});
+         },
+         1400 + 60},
+        {"a move that takes the cashier's order discount with it",
+         [&] {
+             order(std::nullopt);
+             limit("L1", kLimitedList, 10);
+             store({limitLine("a", 3, 400, kLimitedList)});
+             sql("INSERT INTO discount_applications (id, discountable_type, discountable_id, title, code, type,"
+                 " value_type, value, target_type, target_selection, allocation_method, total_allocated_amount)"
+                 " VALUES ('custom', 'order', 'o1', 'Custom', 'CUSTOM', 'manual', 'FIXED_AMOUNT', 100, 'line_item',"
+                 " 'all', 'across', 100)");
+         },
+         1500},
+    };
+    brelo::testing::armWriteFaults(
+        sqlRunner(), {"INSERT ON orders", "UPDATE ON orders", "INSERT ON orderables", "UPDATE ON orderables",
+                      "DELETE ON orderables", "INSERT ON discount_applications", "UPDATE ON discount_applications",
+                      "DELETE ON discount_applications", "INSERT ON discount_allocations",
+                      "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});
+    for (const auto& c : cases) {
+        brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
+        for (const char* table : {"orderables", "orders", "price_list_limits", "price_list_limit_usages",
+                                  "discount_applications", "discount_allocations"}) {
+            sql(std::string("DELETE FROM ") + table);
+        }
+        c.before();
+        const auto before = storedRows();
+        int faults = 0;
+        bool through = false;
+        for (int budget = 0; budget < 200 && !through; ++budget) {
+            brelo::testing::setWriteFaultBudget(sqlRunner(), budget);
+            try {
+                ASSERT_EQ(apply().splits.size(), 1u) << c.name;
+                through = true;
+            } catch (const std::exception& error) {
+                ++faults;
+                EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos) << c.name;
+                brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
+                ASSERT_EQ(storedRows(), before) << c.name << ", fault at write " << budget;
+            }
+        }
+        brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
+        EXPECT_TRUE(through) << c.name;
+        // The lines and then the totals: two writes at the least.
+        EXPECT_GE(faults, 2) << c.name;
+        EXPECT_EQ(wait(registry.get<OrderRepository>()->getOrderById("o1"))->totalAmount, c.total) << c.name;
+    }
 }
 
 TEST_F(ApplyPriceListLimitsTest, ALineOnAThirdPriceIsLeftOutAndNothingOnTheListPlansNothing) {

@@ -97,9 +97,11 @@ QCoro::Task<LimitSplitResult> ApplyPriceListLimitsUseCase::call(std::int64_t loc
     // The cashier's discounts were set for the lines as they were; they go with the new split,
     // in the same transaction.
     std::shared_ptr<const DiscountRemovalJob> clearing = _c.clearDiscounts->prepare();
+    // The order's totals are stored in that transaction too, when a plan was written.
+    OrderTotalsStore totals = _c.totals->inJob();
     auto writing = provider->runInTransaction(
         [](db::Executor& tx, const auto& provider, const auto& writer, const auto& job, const auto& plans,
-           const auto& clearing, const auto& orderId) {
+           const auto& clearing, const auto& orderId, const auto& totals) {
             std::vector<std::size_t> written;
             for (std::size_t i = 0; i < plans.size(); ++i) {
                 const LimitPlan& p = plans[i];
@@ -110,13 +112,15 @@ QCoro::Task<LimitSplitResult> ApplyPriceListLimitsUseCase::call(std::int64_t loc
                 writer->call(tx, *job, p);
                 written.push_back(i);
             }
-            if (!written.empty()) ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
+            if (!written.empty()) {
+                ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
+                totals.storeByIdIn(tx, orderId);
+            }
             return written;
         },
-        provider, writer, job, plans, clearing, orderId);
+        provider, writer, job, plans, clearing, orderId, std::move(totals));
     const std::vector<std::size_t> written = co_await std::move(writing);
     if (written.empty()) co_return LimitSplitResult::empty();
-    co_await _c.totals->callByOrderId(orderId);
 
     LimitSplitResult result;
     for (const std::size_t index : written) result.splits.push_back(plans[index].split);

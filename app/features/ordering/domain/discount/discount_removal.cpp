@@ -83,6 +83,36 @@ QCoro::Task<void> CustomOrderDiscountRemover::drop(db::DiscountApplication appli
     co_await _writer->remove(application.id);
 }
 
+namespace {
+
+// One removal of the custom order discount with the order's totals, in one transaction.
+struct CustomOrderDiscountRemoval {
+    std::shared_ptr<const DiscountApplicationsDataProvider> applications;
+    std::shared_ptr<const DiscountApplicationsWriter> writer;
+    DiscountApplicationsWriter::Scope scope;
+    std::string orderId;
+    OrderTotalsStore totals;
+
+    static std::optional<OrderWithDetails> run(db::Executor& tx, CustomOrderDiscountRemoval job) {
+        for (const auto& application : job.applications->getForOrder(tx, job.orderId)) {
+            if (!isCustomOrderDiscountApplication(application)) continue;
+            job.writer->remove(tx, job.scope, application.id);
+            return job.totals.storeByIdIn(tx, job.orderId);
+        }
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+QCoro::Task<std::optional<OrderWithDetails>> CustomOrderDiscountRemover::removeForOrderAndStoreTotals(
+    std::string orderId, OrderTotalsStore totals) {
+    CustomOrderDiscountRemoval removal{_applications->getProvider(), _writer, _writer->scope(), std::move(orderId),
+                                       std::move(totals)};
+    auto job = _database->transaction(db::WriteContext{}, &CustomOrderDiscountRemoval::run, std::move(removal));
+    co_return co_await std::move(job);
+}
+
 QCoro::Task<bool> CustomOrderDiscountRemover::removeForOrder(std::string orderId) {
     auto finding = findForOrder(std::move(orderId));
     auto found = co_await std::move(finding);
@@ -97,12 +127,8 @@ RemoveCustomOrderDiscountUseCase::RemoveCustomOrderDiscountUseCase(std::shared_p
     : _remover(std::move(remover)), _totals(std::move(totals)) {}
 
 QCoro::Task<std::optional<OrderWithDetails>> RemoveCustomOrderDiscountUseCase::call(std::string orderId) {
-    auto removing = _remover->removeForOrder(orderId);
-    const bool removed = co_await std::move(removing);
-    if (!removed) co_return std::nullopt;
-    auto persisting = _totals->callByOrderId(std::move(orderId));
-    OrderWithDetails order = co_await std::move(persisting);
-    co_return std::optional<OrderWithDetails>(std::move(order));
+    auto removing = _remover->removeForOrderAndStoreTotals(std::move(orderId), _totals->inJob());
+    co_return co_await std::move(removing);
 }
 
 // ---- automatic discounts

@@ -51,6 +51,7 @@ class TransactionOrderableRepository;
 struct CalculateVatUseCase;
 using order_storage::OrderableModel;
 class PaymentRepository;
+class OrderTotalsStore;
 class PersistOrderTotalsUseCase;
 struct OrderWithDetails;
 
@@ -86,6 +87,10 @@ public:
     QCoro::Task<void> drop(db::DiscountApplication application);
     // Whether one was found and removed.
     QCoro::Task<bool> removeForOrder(std::string orderId);
+    // The same, and when one was removed the order's totals stored by `totals` in the same
+    // transaction (the stored order is answered); none when there was nothing to remove.
+    QCoro::Task<std::optional<OrderWithDetails>> removeForOrderAndStoreTotals(std::string orderId,
+                                                                             OrderTotalsStore totals);
 
 private:
     std::shared_ptr<AppDatabase> _database;
@@ -98,7 +103,7 @@ public:
     RemoveCustomOrderDiscountUseCase(std::shared_ptr<CustomOrderDiscountRemover> remover,
                                      std::shared_ptr<PersistOrderTotalsUseCase> totals);
     // The order with its totals stored again when a custom order discount was removed; none
-    // otherwise (nothing recomputed).
+    // otherwise (nothing recomputed). The removal and the totals commit together or not at all.
     QCoro::Task<std::optional<OrderWithDetails>> call(std::string orderId);
 
 private:

@@ -32,8 +32,11 @@
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/presentation/order/order_use_cases.h"
 #include "app/features/ordering/test_support/order_read_model_seed.h"
+#include "app/features/ordering/test_support/table_rows_snapshot.h"
+#include "app/kernel/domain_exceptions.h"
 #include "app/features/pricing_storage/test_support/discount_application_seed.h"
 #include "testing/process_events_until.h"
+#include "testing/write_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -427,6 +430,174 @@ TEST_F(CustomerBlocTest, AFailedRepriceStillAppliesLimitsTotalsAndReconciliation
     EXPECT_EQ(failures, (std::vector<std::string>{"price options unreadable"}));
     EXPECT_EQ(storedTotal("o1"), 500) << "the totals were stored";
     EXPECT_EQ(membershipStep->calls, (std::vector<std::string>{"o1"}));
+}
+
+// The repriced lines, the cashier's order discount the reprice clears and the totals they make
+// are stored in one transaction: a fault at any of its writes (the totals' update of `orders`
+// among them) leaves the lines, the discounts and their outbox entries as they were, with the
+// totals of those lines; a fault after it (the store of the totals that ends every run) leaves
+// the new prices with their own totals. Never lines with the totals of other lines.
+TEST_F(CustomerBlocTest, AFaultAtAnyWriteOfARepriceNeverLeavesTheLinesAndTheTotalsApart) {
+    storeMembersList();
+    ApplyCustomerPricingUseCase pricing(ApplyCustomerPricingUseCase::Collaborators{
+        .reprice = registry.get<RepriceOrderLinesUseCase>(),
+        .totals = registry.get<PersistOrderTotalsUseCase>(),
+        .offers = nullptr,
+        .membership = nullptr,
+        .unsatisfied = nullptr,
+        .payments = registry.get<HasOrderPaymentsUseCase>(),
+        .limits = nullptr,
+        .membershipChange = membershipCheck});
+    // Everything but the order row and its own outbox entries, which the closing store of the
+    // totals writes again whatever the reprice came to.
+    const auto lineRows = [this] {
+        return run([](db::Executor& ex) {
+            auto rows = testing::tableRowsSnapshot(ex, {"orderables", "discount_applications", "discount_allocations"});
+            for (const auto& row :
+                 ex.runSelect("SELECT id, row_id, operation, payload FROM sync_outbox WHERE target_table <> 'orders'"
+                              " ORDER BY id",
+                              {})
+                     .values) {
+                std::string text = "sync_outbox";
+                for (const auto& value : row) text += "|" + std::get<std::string>(value);
+                rows.push_back(text);
+            }
+            return rows;
+        });
+    };
+    const brelo::testing::SqlRunner sqlRunner = [this](const std::string& statement, const db::SqlArgs& args) {
+        sql(statement, args);
+    };
+    struct Case {
+        const char* name;
+        std::string orderId;
+        bool cashierDiscount;
+    };
+    const Case cases[] = {
+        {"a line moved to the customer's price", "f1", false},
+        {"the same, taking the cashier's order discount with it", "f2", true},
+    };
+    brelo::testing::armWriteFaults(
+        sqlRunner, {"UPDATE ON orders", "INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
+                    "INSERT ON discount_applications", "UPDATE ON discount_applications",
+                    "DELETE ON discount_applications", "INSERT ON discount_allocations",
+                    "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});
+    catalogue::PricingCustomer customer;
+    customer.userId = "c1";
+    for (const auto& c : cases) {
+        brelo::testing::setWriteFaultBudget(sqlRunner, 1000000);
+        const std::string lineId = c.orderId + "-l";
+        storeOrder(c.orderId, std::string("c1"));
+        storeLine(lineId, c.orderId);
+        if (c.cashierDiscount) {
+            sql("INSERT INTO discount_applications (id, discountable_type, discountable_id, title, code, type,"
+                " value_type, value, target_type, target_selection, allocation_method, total_allocated_amount)"
+                " VALUES (?1, 'order', ?2, 'Custom', 'CUSTOM', 'manual', 'FIXED_AMOUNT', 100, 'line_item', 'all',"
+                " 'across', 100)",
+                {c.orderId + "-custom", c.orderId});
+        }
+        brelo::testing::awaitTask(registry.get<PersistOrderTotalsUseCase>()->callByOrderId(c.orderId));
+        const auto totalBefore = storedTotal(c.orderId);
+        ASSERT_EQ(totalBefore, 500) << c.name;
+        const auto before = lineRows();
+        int faults = 0;
+        bool repriced = false;
+        for (int budget = 0; budget < 200 && !repriced; ++budget) {
+            brelo::testing::setWriteFaultBudget(sqlRunner, budget);
+            std::vector<std::string> failures;
+            const auto onError = [&failures](std::exception_ptr error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    failures.push_back(e.what());
+                }
+            };
+            try {
+                brelo::testing::awaitTask(pricing.call(3, onError, c.orderId, customer));
+            } catch (const std::exception& e) {
+                failures.push_back(e.what());
+            }
+            brelo::testing::setWriteFaultBudget(sqlRunner, 1000000);
+            repriced = storedLine(lineId)->unitPrice == 400;
+            if (failures.empty()) {
+                EXPECT_TRUE(repriced) << c.name;
+                break;
+            }
+            ++faults;
+            for (const auto& failure : failures) {
+                EXPECT_NE(failure.find("injected fault"), std::string::npos) << c.name << ": " << failure;
+            }
+            if (!repriced) {
+                ASSERT_EQ(lineRows(), before) << c.name << ", fault at write " << budget;
+                ASSERT_EQ(storedTotal(c.orderId), totalBefore) << c.name << ", fault at write " << budget;
+            }
+        }
+        ASSERT_TRUE(repriced) << c.name;
+        EXPECT_EQ(storedTotal(c.orderId), 400) << c.name << ": the new prices are stored with their totals";
+        // The line and then the totals: two writes at the least.
+        EXPECT_GE(faults, 2) << c.name;
+    }
+}
+
+// The payments as read before a payment was taken: none.
+class NoPaymentsYet final : public PaymentRepository {
+public:
+    QCoro::Task<std::vector<TransactionsDto>> getTransactionsByOrder(std::string) override { co_return {}; }
+    QCoro::Task<std::vector<TransactionModel>> getDeductibleTransactionsById(std::string) override { co_return {}; }
+};
+
+// Points redeemed on the sale after the payment check: the reprice's totals would fall below
+// them, so its lines stay as they were and the refusal reaches the caller, as a refusal of the
+// totals always does, once the totals of the sale as it stands are stored.
+TEST_F(CustomerBlocTest, RefusedTotalsLeaveTheRepricedLinesAsTheyWereAndReachTheCaller) {
+    storeMembersList();
+    storeOrder("o1", std::string("c1"));
+    storeLine("l1");
+    seed(db::PaymentMethodsCompanion::insert(1, {}, std::optional<std::string>("Points"), {}, {},
+                                             std::optional<bool>(true)));
+    auto points = db::TransactionsCompanion::insert(db::CurrencyEnum::euro, 450);
+    points.id = "points";
+    points.type = std::optional<db::TransactionTypeEnum>(db::TransactionTypeEnum::purchase);
+    points.transactionType = std::optional<db::TransactionTransactionTypeEnum>(db::TransactionTransactionTypeEnum::order);
+    points.transactionId = std::optional<std::string>("o1");
+    points.paymentMethodTypeId = std::optional<std::int64_t>(1);
+    seed(points);
+    const auto notYetPaid = std::make_shared<NoPaymentsYet>();
+    auto reprice = std::make_shared<RepriceOrderLinesUseCase>(RepriceOrderLinesUseCase::Collaborators{
+        .orders = registry.get<OrderRepository>(),
+        .lines = registry.get<DynamicOrderableDataProvider>(),
+        .options = registry.get<PriceOptionsRepository>(),
+        .payments = notYetPaid,
+        .calculate = registry.get<CalculateDiscountUseCase>(),
+        .manualDiscounts = registry.get<ManualLineDiscountSyncer>(),
+        .clearDiscounts = registry.get<ClearDiscountsForOrderUseCase>(),
+        .vats = registry.get<VatCacheState>(),
+        .priceWriter = registry.get<LinePriceWriter>()});
+    ApplyCustomerPricingUseCase pricing(ApplyCustomerPricingUseCase::Collaborators{
+        .reprice = reprice,
+        .totals = registry.get<PersistOrderTotalsUseCase>(),
+        .offers = nullptr,
+        .membership = membershipStep,
+        .unsatisfied = nullptr,
+        .payments = std::make_shared<HasOrderPaymentsUseCase>(notYetPaid),
+        .limits = nullptr,
+        .membershipChange = membershipCheck});
+    std::vector<std::string> failures;
+    const auto onError = [&failures](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            failures.push_back(e.what());
+        }
+    };
+    catalogue::PricingCustomer customer;
+    customer.userId = "c1";
+    EXPECT_THROW(brelo::testing::awaitTask(pricing.call(3, onError, "o1", customer)), PaidAmountViolationException);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(storedLine("l1")->unitPrice, 500);
+    EXPECT_EQ(storedLine("l1")->priceListId, std::nullopt);
+    EXPECT_EQ(storedTotal("o1"), 500 - 450) << "the totals of the lines as they stand, less the points";
+    EXPECT_TRUE(membershipStep->calls.empty()) << "no reconciliation after refused totals";
 }
 
 TEST_F(CustomerBlocTest, APaidSaleMayChangeItsCustomerOnlyWhenNoDiscountStopsHolding) {
