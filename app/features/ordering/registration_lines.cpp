@@ -348,7 +348,6 @@ void registerLineAdditionServices(RegistrationContext& context) {
     });
     r.registerFactory<AddProductVariantUseCase>([&r, quantityCap] {
         return std::make_shared<AddProductVariantUseCase>(AddProductVariantUseCase::Collaborators{
-            .products = r.get<ProductRepository>(),
             .lines = r.get<order_lines::OrderableRepository>(),
             .checkoutFields = r.get<OrderableCheckoutFieldsDataProvider>(),
             .vats = r.get<VatCacheState>(),
@@ -359,11 +358,7 @@ void registerLineAdditionServices(RegistrationContext& context) {
             .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
             .manualDiscounts = r.get<ManualLineDiscountSyncer>(),
             .upsertOrder = r.get<UpsertOrderUseCase>(),
-            .productionMessages = r.get<SyncProductionMessagesUseCase>(),
-            .variantFees = r.get<SyncVariantFeesUseCase>(),
-            .paidLines = r.get<TransactionOrderableRepository>(),
             .saleGate = std::make_shared<OpenSaleGate>(),
-            .units = r.get<MeasurementUnitResolver>(),
             .priceChoices = r.get<PriceChoiceConfirmer>(),
             .quantityCap = quantityCap(),
             .totalLabels = std::make_shared<NoTotalLabelFlags>()});

@@ -2,6 +2,7 @@
 
 #include "app/data/app_caches.h"
 #include "app/data/device_role_state.h"
+#include "app/features/catalogue/data/fees_dao.h"
 #include "app/features/ordering/data/child_lines/fee_repository_imp.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
@@ -31,36 +32,55 @@ QCoro::Task<SyncVariantFeesUseCase::Prepared> SyncVariantFeesUseCase::prepare(Fe
                                                                                 std::string orderId,
                                                                                 std::string parentOrderableId,
                                                                                 std::int64_t variantId) const {
-    Prepared prepared{.records = {},
-                      .target = FeeBatchTarget{.isRefund = isRefund,
-                                               .orderId = std::move(orderId),
-                                               .parentOrderableId = std::move(parentOrderableId)}};
     auto read = _fees->getFeesForVariant(variantId);
     const auto fees = co_await std::move(read);
-    if (fees.empty()) co_return prepared;
     std::vector<std::int64_t> rateIds;
     for (const auto& fee : fees) {
         if (fee.vatRateId && std::find(rateIds.begin(), rateIds.end(), *fee.vatRateId) == rateIds.end()) {
             rateIds.push_back(*fee.vatRateId);
         }
     }
+    // Looked up through the cache, which logs a rate it does not know.
     std::unordered_map<std::int64_t, VatModel> rates;
-    for (auto& rate : _vatRates->getByIds(rateIds)) rates.emplace(rate.id, std::move(rate));
+    if (!rateIds.empty()) {
+        for (auto& rate : _vatRates->getByIds(rateIds)) rates.emplace(rate.id, std::move(rate));
+    }
+    const auto rateOf = [&rates](std::int64_t id) -> std::optional<VatModel> {
+        const auto found = rates.find(id);
+        return found == rates.end() ? std::nullopt : std::optional<VatModel>(found->second);
+    };
+    co_return recordsFor(fees, rateOf, *_vat, quantity, isRefund, std::move(orderId), std::move(parentOrderableId));
+}
 
+SyncVariantFeesUseCase::Prepared SyncVariantFeesUseCase::prepareIn(db::Executor& executor, const VatCacheState& vats,
+                                                                   const CalculateVatUseCase& vat,
+                                                                   const FeeLineQuantity& quantity, bool isRefund,
+                                                                   std::string orderId, std::string parentOrderableId,
+                                                                   std::int64_t variantId) {
+    const auto fees = db::daos::FeesDao::getFeesForVariant(executor, variantId);
+    const auto rateOf = [&vats](std::int64_t id) { return vats.getById(id); };
+    return recordsFor(fees, rateOf, vat, quantity, isRefund, std::move(orderId), std::move(parentOrderableId));
+}
+
+SyncVariantFeesUseCase::Prepared SyncVariantFeesUseCase::recordsFor(
+    const std::vector<catalogue::FeesModel>& fees, const std::function<std::optional<VatModel>(std::int64_t)>& rateOf,
+    const CalculateVatUseCase& vat, const FeeLineQuantity& quantity, bool isRefund, std::string orderId,
+    std::string parentOrderableId) {
+    Prepared prepared{.records = {},
+                      .target = FeeBatchTarget{.isRefund = isRefund,
+                                               .orderId = std::move(orderId),
+                                               .parentOrderableId = std::move(parentOrderableId)}};
     std::vector<FeeInsertData>& records = prepared.records;
     records.reserve(fees.size());
     for (const auto& fee : fees) {
         const std::int64_t total = quantity.totalFor(fee.amount.value_or(0));
-        std::optional<VatModel> rate;
-        if (fee.vatRateId) {
-            if (const auto found = rates.find(*fee.vatRateId); found != rates.end()) rate = found->second;
-        }
+        const std::optional<VatModel> rate = fee.vatRateId ? rateOf(*fee.vatRateId) : std::nullopt;
         FeeInsertData record;
         record.feeId = fee.id.value_or(0);
         record.quantity = quantity.quantity;
         record.unitAmount = fee.amount;
         record.vatRateId = fee.vatRateId;
-        record.vatAmount = _vat->call(rate, Money::fromInt(total));
+        record.vatAmount = vat.call(rate, Money::fromInt(total));
         record.total = total;
         if (quantity.unit) {
             record.quantityUnitId = quantity.unit->identifier;
@@ -71,7 +91,7 @@ QCoro::Task<SyncVariantFeesUseCase::Prepared> SyncVariantFeesUseCase::prepare(Fe
         record.priceUnitId = quantity.priceUnitId;
         records.push_back(std::move(record));
     }
-    co_return prepared;
+    return prepared;
 }
 
 void SyncVariantFeesUseCase::runIn(db::Executor& executor, const OrderableDataProvider& lines, const Prepared& prepared,

@@ -7,10 +7,12 @@
 #include "app/features/ordering/data/child_lines/fee_repository_imp.h"
 #include "app/features/ordering/data/child_lines/production_message_repository.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
+#include "app/kernel/vat_rate.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,8 +54,17 @@ public:
                                   std::string parentOrderableId, std::int64_t variantId) const;
     static void runIn(db::Executor& executor, const OrderableDataProvider& lines, const Prepared& prepared,
                       std::int64_t posDeviceId);
+    // The fee lines read and priced inside the caller's job, with the rates as they stood.
+    static Prepared prepareIn(db::Executor& executor, const VatCacheState& vats, const CalculateVatUseCase& vat,
+                              const FeeLineQuantity& quantity, bool isRefund, std::string orderId,
+                              std::string parentOrderableId, std::int64_t variantId);
 
 private:
+    static Prepared recordsFor(const std::vector<catalogue::FeesModel>& fees,
+                               const std::function<std::optional<VatModel>(std::int64_t)>& rateOf,
+                               const CalculateVatUseCase& vat, const FeeLineQuantity& quantity, bool isRefund,
+                               std::string orderId, std::string parentOrderableId);
+
     std::shared_ptr<FeeRepository> _fees;
     std::shared_ptr<VatCacheState> _vatRates;
     std::shared_ptr<const CalculateVatUseCase> _vat;

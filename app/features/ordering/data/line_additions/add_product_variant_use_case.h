@@ -32,17 +32,12 @@ class OrderableRepository;
 class CalculateDiscountUseCase;
 class ClearDiscountsForOrderUseCase;
 class ManualLineDiscountSyncer;
-class MeasurementUnitResolver;
 class OrderLineQuantityCap;
 class OrderableCheckoutFieldsDataProvider;
 class PersistOrderTotalsUseCase;
 class PriceChoiceConfirmer;
-class ProductRepository;
 class SaleGate;
-class SyncProductionMessagesUseCase;
-class SyncVariantFeesUseCase;
 class TotalLabelFlags;
-class TransactionOrderableRepository;
 class UpsertOrderUseCase;
 struct CalculateVatUseCase;
 
@@ -70,7 +65,6 @@ public:
         "This label does not match the item's price. The scale may hold an old price.";
 
     struct Collaborators {
-        std::shared_ptr<ProductRepository> products;
         std::shared_ptr<order_lines::OrderableRepository> lines;
         std::shared_ptr<OrderableCheckoutFieldsDataProvider> checkoutFields;
         std::shared_ptr<VatCacheState> vats;
@@ -81,36 +75,24 @@ public:
         std::shared_ptr<ClearDiscountsForOrderUseCase> clearDiscounts;
         std::shared_ptr<ManualLineDiscountSyncer> manualDiscounts;
         std::shared_ptr<UpsertOrderUseCase> upsertOrder;
-        std::shared_ptr<SyncProductionMessagesUseCase> productionMessages;
-        std::shared_ptr<SyncVariantFeesUseCase> variantFees;
-        std::shared_ptr<TransactionOrderableRepository> paidLines;
         std::shared_ptr<const SaleGate> saleGate;
-        std::shared_ptr<MeasurementUnitResolver> units;
         std::shared_ptr<PriceChoiceConfirmer> priceChoices;
         std::shared_ptr<const OrderLineQuantityCap> quantityCap;
+        // Read on the database thread: an implementation holds its configuration fixed.
         std::shared_ptr<const TotalLabelFlags> totalLabels;
     };
 
     explicit AddProductVariantUseCase(Collaborators collaborators);
 
-    // Plans the addition over `sale` and writes it; when the line it merges into changed
-    // meanwhile, plans it again over the sale as stored (a few times at most).
+    // One database job: reads the sale as stored and what the addition needs of the catalogue,
+    // plans the line (or the merge into the last one) over that sale, writes it and stores the
+    // sale's totals; answers the stored sale. `sale` is the sale as the caller holds it: its
+    // header opens the order row when none is stored yet, and its customer picks the prices a
+    // price chip is checked against.
     QCoro::Task<OrderWithDetails> call(CalculatedDiscountEntity calculated, std::string orderId, OrderWithDetails sale,
                                        std::int64_t productVariantId, AddProductVariantOptions options = {});
 
 private:
-    QCoro::Task<OrderWithDetails> addOver(const CalculatedDiscountEntity& calculated, const std::string& orderId,
-                                          const OrderWithDetails& sale, std::int64_t productVariantId,
-                                          const AddProductVariantOptions& options);
-    struct TotalLabel {
-        std::int64_t locationPrice = 0;
-        std::int64_t total = 0;
-    };
-    QCoro::Task<std::optional<db::SkuTypeEnum>> scaleLabelType(std::string barcode, std::int64_t variantId);
-    QCoro::Task<bool> isTotalLabelFor(std::string barcode, std::int64_t variantId);
-    QCoro::Task<std::optional<TotalLabel>> totalLabelOf(std::string barcode, std::int64_t variantId,
-                                                        std::int64_t locationId);
-
     Collaborators _c;
 };
 

@@ -41,6 +41,8 @@
 #include "app/utils/log_sink.h"
 #include "app/features/ordering/test_support/table_rows_snapshot.h"
 #include "app/injection/subsystem_registrations.h"
+#include "testing/await_task.h"
+#include "testing/process_events_until.h"
 #include "testing/write_faults.h"
 
 #include <gtest/gtest.h>
@@ -844,7 +846,6 @@ protected:
     OrderWithDetails addVariantWithTotalLabels(const std::string& orderId, std::int64_t variantId,
                                                CalculatedDiscountEntity line, AddProductVariantOptions options) {
         auto collaborators = AddProductVariantUseCase::Collaborators{
-            .products = registry.get<ProductRepository>(),
             .lines = registry.get<order_lines::OrderableRepository>(),
             .checkoutFields = registry.get<OrderableCheckoutFieldsDataProvider>(),
             .vats = registry.get<VatCacheState>(),
@@ -855,11 +856,7 @@ protected:
             .clearDiscounts = registry.get<ClearDiscountsForOrderUseCase>(),
             .manualDiscounts = registry.get<ManualLineDiscountSyncer>(),
             .upsertOrder = registry.get<UpsertOrderUseCase>(),
-            .productionMessages = registry.get<SyncProductionMessagesUseCase>(),
-            .variantFees = registry.get<SyncVariantFeesUseCase>(),
-            .paidLines = registry.get<TransactionOrderableRepository>(),
             .saleGate = std::make_shared<OpenSaleGate>(),
-            .units = registry.get<MeasurementUnitResolver>(),
             .priceChoices = registry.get<PriceChoiceConfirmer>(),
             .quantityCap = std::make_shared<OrderLineQuantityCap>([] { return std::optional<std::int64_t>(); }),
             .totalLabels = std::make_shared<PluOfTotalLabel>()};
@@ -908,6 +905,31 @@ TEST_F(VariantAdditionsTest, ScansMergeWhetherSentOrNotButNeverAcrossTillsOrPaid
     // Merging into a line keeps its note.
     EXPECT_EQ(topLevelOf("scan-5", OrderableTypeEnum::variant).at(0).notes, "gift wrap");
     EXPECT_EQ(reloaded("scan-1").order.totalAmount, 400);
+}
+
+// Two screens holding the same sale (one line of 1) each add 2 of it at once: each addition is
+// planned over the sale as stored when its job runs, so neither overwrites the other's units.
+TEST_F(VariantAdditionsTest, TwoAdditionsFromOneHeldSaleBothLandOnTheStoredLine) {
+    const std::string orderId = "two-writers";
+    addVariant(orderId, kCola, enteredVariantLine(1, 200));
+    const OrderWithDetails held = reloaded(orderId);
+    auto useCase = registry.get<AddProductVariantUseCase>();
+    brelo::testing::TaskOutcome<OrderWithDetails> first;
+    brelo::testing::TaskOutcome<OrderWithDetails> second;
+    auto runningFirst = brelo::testing::recordOutcome(useCase->call(enteredVariantLine(2, 200), orderId, held, kCola), first);
+    auto runningSecond =
+        brelo::testing::recordOutcome(useCase->call(enteredVariantLine(2, 200), orderId, held, kCola), second);
+    ASSERT_TRUE(brelo::testing::processEventsUntil([&] { return first.done && second.done; }));
+    ASSERT_FALSE(first.error);
+    ASSERT_FALSE(second.error);
+    const auto items = topLevelOf(orderId, OrderableTypeEnum::variant);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].quantity, 5);
+    EXPECT_EQ(items[0].totalAmount, 1000);
+    const OrderWithDetails stored = reloaded(orderId);
+    EXPECT_EQ(stored.order.totalAmount, 1000);
+    // The later job answers the sale with both additions in it.
+    EXPECT_EQ(second.value->order.totalAmount, 1000);
 }
 
 TEST_F(VariantAdditionsTest, AWeighedLabelCountsGramsAtThePricePerKilogramAndNeverMerges) {

@@ -18,4 +18,9 @@ void OrderLineQuantityCap::check(const CalculatedDiscountEntity& line, std::opti
     throw OrderLineQuantityCapExceededException(*maximum);
 }
 
+OrderLineQuantityCap OrderLineQuantityCap::now() const {
+    const std::optional<std::int64_t> maximum = _maximum ? _maximum() : std::nullopt;
+    return OrderLineQuantityCap([maximum] { return maximum; });
+}
+
 }  // namespace brelo::ordering

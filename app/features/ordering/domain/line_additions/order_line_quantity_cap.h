@@ -24,6 +24,9 @@ public:
     // OrderLineQuantityCapExceededException.
     void check(const CalculatedDiscountEntity& line, std::optional<std::int64_t> current = std::nullopt) const;
 
+    // A cap holding the maximum configured now, for a check made later on another thread.
+    OrderLineQuantityCap now() const;
+
 private:
     MaximumSource _maximum;
 };

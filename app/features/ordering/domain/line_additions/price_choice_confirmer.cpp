@@ -34,4 +34,22 @@ QCoro::Task<std::optional<PriceChoice>> PriceChoiceConfirmer::call(
     co_return confirmedPriceChoice(unitPrice, *choice, mayApplyPriceList, options);
 }
 
+QCoro::Task<std::optional<std::vector<pricing_storage::VariantPriceOption>>> PriceChoiceConfirmer::optionsForChoice(
+    std::optional<PriceChoice> choice, catalogue::PricingCustomer customer, std::int64_t locationId,
+    std::int64_t priceableId, db::PriceableTypeEnum priceableType) {
+    if (!choice) co_return std::nullopt;
+    auto read = _options->optionsFor(std::move(customer), locationId, priceableId, priceableType);
+    co_return co_await std::move(read);
+}
+
+std::optional<PriceChoice> PriceChoiceConfirmer::confirm(
+    std::int64_t unitPrice, const std::optional<PriceChoice>& choice, std::optional<std::int64_t> cataloguePrice,
+    const std::optional<std::string>& cataloguePriceListId, bool mayApplyPriceList,
+    const std::optional<std::vector<pricing_storage::VariantPriceOption>>& options) {
+    if (!choice) return std::nullopt;
+    if (cataloguePrice && choice->priceListId() == cataloguePriceListId && unitPrice == *cataloguePrice) return choice;
+    if (!options) return std::nullopt;
+    return confirmedPriceChoice(unitPrice, *choice, mayApplyPriceList, *options);
+}
+
 }  // namespace brelo::ordering

@@ -41,6 +41,17 @@ public:
                                                          std::int64_t locationId, std::int64_t priceableId,
                                                          db::PriceableTypeEnum priceableType);
 
+    // For a decision taken inside a database job: the options a choice may be checked
+    // against, read beforehand (none without a choice) ...
+    QCoro::Task<std::optional<std::vector<pricing_storage::VariantPriceOption>>> optionsForChoice(
+        std::optional<PriceChoice> choice, catalogue::PricingCustomer customer, std::int64_t locationId,
+        std::int64_t priceableId, db::PriceableTypeEnum priceableType);
+    // ... and the decision `call` takes, over those options.
+    static std::optional<PriceChoice> confirm(
+        std::int64_t unitPrice, const std::optional<PriceChoice>& choice, std::optional<std::int64_t> cataloguePrice,
+        const std::optional<std::string>& cataloguePriceListId, bool mayApplyPriceList,
+        const std::optional<std::vector<pricing_storage::VariantPriceOption>>& options);
+
 private:
     std::shared_ptr<PriceOptionsRepository> _options;
 };

@@ -50,9 +50,13 @@ QCoro::Task<ResolvedQuantityUnit> MeasurementUnitResolver::forVariant(std::optio
 
 QCoro::Task<ResolvedQuantityUnit> MeasurementUnitResolver::forMenuItem(std::optional<std::int64_t> menuItemId) {
     if (!menuItemId) co_return ResolvedQuantityUnit::plain();
-    ResolvedQuantityUnit unit = resolve(co_await _products->getMenuItemQuantityUnit(*menuItemId));
-    if (!unit.identifier || *unit.identifier == "items") co_return ResolvedQuantityUnit::plain();
-    co_return unit;
+    co_return resolveForMenuItem(co_await _products->getMenuItemQuantityUnit(*menuItemId));
+}
+
+ResolvedQuantityUnit MeasurementUnitResolver::resolveForMenuItem(const std::optional<catalogue::QuantityUnitRow>& row) {
+    ResolvedQuantityUnit unit = resolve(row);
+    if (!unit.identifier || *unit.identifier == "items") return ResolvedQuantityUnit::plain();
+    return unit;
 }
 
 ResolvedQuantityUnit MeasurementUnitResolver::resolve(const std::optional<catalogue::QuantityUnitRow>& row) {

@@ -33,6 +33,8 @@ public:
     // derived unit is sold by measure with its factor and a precision no finer than the factor
     // resolves.
     static ResolvedQuantityUnit resolve(const std::optional<catalogue::QuantityUnitRow>& row);
+    // A menu item's unit: the resolved one unless it is "items" (or has no identifier).
+    static ResolvedQuantityUnit resolveForMenuItem(const std::optional<catalogue::QuantityUnitRow>& row);
 
 private:
     std::shared_ptr<ProductRepository> _products;

@@ -111,6 +111,13 @@ OrderWithDetails OrderTotalsStore::readByIdIn(db::Executor& executor, const std:
     return convertIn(executor, *row);
 }
 
+std::optional<OrderWithDetails> OrderTotalsStore::findByIdIn(db::Executor& executor, const std::string& orderId) const {
+    if (orderId.empty()) throw std::invalid_argument("orderId cannot be empty");
+    const std::optional<OrderModel> row = _orders->getOrderByOrderId(executor, orderId);
+    if (!row) return std::nullopt;
+    return convertIn(executor, *row);
+}
+
 OrderWithDetails OrderTotalsStore::storeByIdIn(db::Executor& executor, const std::string& orderId) const {
     return storeIn(executor, readByIdIn(executor, orderId));
 }

@@ -75,6 +75,8 @@ public:
     // The read model of the stored order of the id, read in this job; nothing is written. The
     // same refusals as storeByIdIn.
     OrderWithDetails readByIdIn(db::Executor& executor, const std::string& orderId) const;
+    // The same, or none when no row has the id.
+    std::optional<OrderWithDetails> findByIdIn(db::Executor& executor, const std::string& orderId) const;
 
 private:
     OrderWithDetails convertIn(db::Executor& executor, const OrderModel& row) const;
