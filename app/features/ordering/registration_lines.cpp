@@ -327,22 +327,16 @@ void registerLineAdditionServices(RegistrationContext& context) {
     r.registerFactory<AddMenuItemUseCase>([&r, quantityCap] {
         return std::make_shared<AddMenuItemUseCase>(AddMenuItemUseCase::Collaborators{
             .lines = r.get<order_lines::OrderableRepository>(),
-            .menuItems = r.get<MenuItemRepository>(),
             .vats = r.get<VatCacheState>(),
-            .fees = r.get<FeeRepository>(),
             .clearDiscounts = r.get<ClearDiscountsForOrderUseCase>(),
             .calculateDiscount = r.get<CalculateDiscountUseCase>(),
             .manualDiscounts = r.get<ManualLineDiscountSyncer>(),
             .calculateVat = r.get<CalculateVatUseCase>(),
             .persistTotals = r.get<PersistOrderTotalsUseCase>(),
             .upsertOrder = r.get<UpsertOrderUseCase>(),
-            .productionMessages = r.get<SyncProductionMessagesUseCase>(),
             .roleState = r.get<DeviceRoleState>(),
-            .paidLines = r.get<TransactionOrderableRepository>(),
             .saleGate = std::make_shared<OpenSaleGate>(),
             .priceChoices = r.get<PriceChoiceConfirmer>(),
-            .units = r.get<MeasurementUnitResolver>(),
-            .scale = r.get<OrderableQuantityScale>(),
             .quantityCap = quantityCap(),
             .log = r.get<LogSink>()});
     });

@@ -6,6 +6,11 @@
 #include "app/features/ordering/data/child_lines/fee_repository_imp.h"
 #include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
 #include "app/features/ordering/data/line_additions/single_line_write.h"
+#include "app/features/ordering/data/line_additions/addition_reads.h"
+#include "app/features/catalogue/data/addons_dao.h"
+#include "app/features/catalogue/data/fees_dao.h"
+#include "app/features/catalogue/data/menu_items_dao.h"
+#include "app/features/ordering/domain/line_additions/last_line_merge.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
 #include "app/features/ordering/domain/discount/discount_removal.h"
@@ -15,7 +20,6 @@
 #include "app/features/ordering/domain/line_additions/menu_item_repository.h"
 #include "app/features/ordering/domain/line_additions/order_line_quantity_cap.h"
 #include "app/features/ordering/domain/line_additions/price_choice_confirmer.h"
-#include "app/features/ordering/domain/line_additions/sale_changed_meanwhile.h"
 #include "app/features/ordering/domain/order_exceptions.h"
 #include "app/features/ordering/domain/quantities/measurement_unit_resolver.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
@@ -30,6 +34,7 @@
 #include "app/utils/ulid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <stdexcept>
 #include <unordered_map>
@@ -113,71 +118,6 @@ void writeMenuItemLines(db::Executor& tx, const OrderableDataProvider& lines, co
                                   write.posDeviceId);
 }
 
-// A menu item entering the sale, as one transaction: the order row when the sale was empty,
-// the lines, their messages and the line's own discount, the order's discounts it unsettles,
-// and the order's totals.
-struct MenuItemAddJob {
-    std::shared_ptr<const OrderableDataProvider> lines;
-    MenuItemLineWrite write;
-    std::optional<UpsertOrderUseCase::Prepared> orderRow;
-    std::vector<db::models::ProductionMessageModel> messages;
-    std::optional<db::CurrencyEnum> currency;
-    std::shared_ptr<const ManualLineDiscountSyncer::Job> discounts;
-    std::shared_ptr<const DiscountRemovalJob> clearing;
-    bool freeItem = false;
-    bool merge = false;
-    std::int64_t mergeBase = 0;  // the quantity the plan found on the line it merges into
-    CalculatedDiscountEntity priced;
-    std::optional<DiscountAttribution> attribution;
-    std::optional<OrderTotalsStore> totals;
-
-    struct Done {
-        UpsertedEmptyOrder opened;
-        OrderWithDetails stored;
-    };
-
-    UpsertedEmptyOrder writeLines(db::Executor& tx) const {
-        // The line merged into must still be as the plan found it: live, unsent, at its quantity.
-        if (merge) MergeTarget{write.orderId, write.lineId, mergeBase, true}.requireIn(tx, *lines, *totals);
-        UpsertedEmptyOrder opened;
-        if (orderRow) opened = orderRow->runIn(tx);
-        writeMenuItemLines(tx, *lines, write);
-        SyncProductionMessagesUseCase::callIn(tx, *lines, write.posDeviceId, currency, write.orderId,
-                                              write.lineId, messages);
-        if (!freeItem) {
-            if (merge) {
-                ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, priced, write.orderId, write.lineId);
-            } else {
-                ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, attribution, priced, write.orderId,
-                                                            write.lineId);
-            }
-        }
-        // The automatic discounts are worked out again by the caller.
-        ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, write.orderId);
-        // A merged line's price columns were rewritten without its discounts; bring them
-        // back from what its allocations still hold before the totals are stored.
-        if (merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, write.lineId);
-        return opened;
-    }
-
-    static Done run(db::Executor& tx, MenuItemAddJob job) {
-        UpsertedEmptyOrder opened = job.writeLines(tx);
-        return Done{std::move(opened), job.totals->storeByIdIn(tx, job.write.orderId)};
-    }
-};
-
-std::map<std::int64_t, VatModel> menuItemRatesById(VatCacheState& vats, const std::set<std::int64_t>& ids) {
-    std::map<std::int64_t, VatModel> byId;
-    for (auto& rate : vats.getByIds(std::vector<std::int64_t>(ids.begin(), ids.end()))) byId.emplace(rate.id, rate);
-    return byId;
-}
-
-std::optional<VatModel> menuItemRateOf(const std::map<std::int64_t, VatModel>& rates, std::optional<std::int64_t> id) {
-    if (!id) return std::nullopt;
-    const auto found = rates.find(*id);
-    return found == rates.end() ? std::nullopt : std::optional<VatModel>(found->second);
-}
-
 bool noteIsEmpty(const std::optional<std::string>& text) { return !text || text->empty(); }
 
 template <typename T>
@@ -185,147 +125,145 @@ bool isEmptyMenuItemList(const std::optional<std::vector<T>>& list) {
     return !list || list->empty();
 }
 
-}  // namespace
+// A menu item entering the sale, as one job on the database thread: the sale as stored, the
+// item, its unit, add-ons and fees, the plan over that sale, then the order row when the sale was
+// empty, the lines, their messages and the line's own discount, the order's discounts it
+// unsettles, and the order's totals. What it uses of the GUI thread was copied in when sent.
+struct MenuItemAdditionJob {
+    AddMenuItemRequest request;
+    std::int64_t device = 0;
+    std::optional<std::vector<pricing_storage::VariantPriceOption>> chipOptions;
+    // Set once the plan got past the entry's own checks: a failure from then on is logged.
+    std::shared_ptr<std::atomic<bool>> pastEntryChecks;
 
-AddMenuItemUseCase::AddMenuItemUseCase(Collaborators collaborators) : _c(std::move(collaborators)) {}
+    std::shared_ptr<const OrderableDataProvider> lines;
+    std::shared_ptr<const VatCacheState> vats;
+    std::shared_ptr<const CalculateVatUseCase> calculateVat;
+    std::shared_ptr<const CalculateDiscountUseCase> calculateDiscount;
+    std::shared_ptr<const OrderLineQuantityCap> quantityCap;
+    std::optional<UpsertOrderUseCase::Prepared> orderRow;
+    std::shared_ptr<const ManualLineDiscountSyncer::Job> discounts;
+    std::shared_ptr<const DiscountRemovalJob> clearing;
+    std::optional<OrderTotalsStore> totals;
 
-QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest request) {
-    for (int attempt = 1;; ++attempt) {
-        std::optional<OrderWithDetails> stored;
-        try {
-            auto adding = addOver(request);
-            co_return co_await std::move(adding);
-        } catch (SaleChangedMeanwhile& changed) {
-            if (attempt == SaleChangedMeanwhile::kPlanAttempts) {
-                _c.log->error(kFailureLog, std::current_exception());
-                throw;
+    struct Done {
+        UpsertedEmptyOrder opened;
+        std::int64_t course = 1;
+        OrderWithDetails stored;
+    };
+
+    struct Plan {
+        MenuItemLineWrite write;
+        std::int64_t course = 1;
+        CalculatedDiscountEntity priced;
+    };
+
+    static Done run(db::Executor& tx, const MenuItemAdditionJob& job) {
+        std::optional<OrderWithDetails> stored = job.totals->findByIdIn(tx, job.request.orderId);
+        const OrderWithDetails& sale = stored ? *stored : job.request.orderWithDetails;
+        const Plan plan = job.planIn(tx, sale);
+        UpsertedEmptyOrder opened;
+        if (job.orderRow) opened = job.orderRow->runIn(tx);
+        job.write(tx, sale, plan);
+        return Done{std::move(opened), plan.course, job.totals->storeByIdIn(tx, job.request.orderId)};
+    }
+
+    Plan planIn(db::Executor& tx, const OrderWithDetails& sale) const {
+        const catalogue::PricingCustomer customer{.userId = sale.order.userId, .companyId = sale.order.companyId};
+        const std::optional<catalogue::MenuItemModel> item = catalogue::MenuItemsDao::findMenuItemWithLocationPrice(
+            tx, request.menuItemId, request.locationId, customer, device);
+
+        Plan plan;
+        // The course of the line being replaced wins, then the item's own default.
+        plan.course = request.course;
+        std::optional<std::int64_t> replacedCourse;
+        if (request.replacingOrderableId) {
+            for (const auto& line : sale.orderItems) {
+                if (line.orderable().id == request.replacingOrderableId) replacedCourse = line.orderable().course;
             }
-            stored = std::move(changed.sale);
         }
-        request.orderWithDetails = std::move(*stored);
-    }
-}
-
-QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::addOver(const AddMenuItemRequest& request) {
-    _c.saleGate->assertSaleAllowed();
-    if (request.orderId.empty()) throw std::invalid_argument("orderId cannot be empty");
-    if (request.menuItemId < 0) throw std::invalid_argument("menuItemId cannot be less than 0");
-    if (request.quantity == 0) throw std::invalid_argument("quantity cannot be  0");
-    if (request.unitPrice && *request.unitPrice < 0) throw std::invalid_argument("unitPrice cannot be less than 0");
-    if (request.originalUnitPrice < 0) throw std::invalid_argument("originalUnitPrice cannot be less than 0");
-    if (request.quantity < 0) throw std::invalid_argument("Refund creation is not supported for menu items");
-
-    const OrderWithDetails& sale = request.orderWithDetails;
-    const bool saleWasEmpty = sale.orderItems.empty();
-    const catalogue::PricingCustomer customer{.userId = sale.order.userId, .companyId = sale.order.companyId};
-    auto readItem = _c.menuItems->getMenuItem(request.menuItemId, request.locationId, customer);
-    const std::optional<catalogue::MenuItemModel> item = co_await std::move(readItem);
-
-    // The course of the line being replaced wins, then the item's own default.
-    std::int64_t course = request.course;
-    std::optional<std::int64_t> replacedCourse;
-    if (request.replacingOrderableId) {
-        for (const auto& line : sale.orderItems) {
-            if (line.orderable().id == request.replacingOrderableId) replacedCourse = line.orderable().course;
+        if (replacedCourse && *replacedCourse >= 1) {
+            plan.course = *replacedCourse;
+        } else if (item && item->defaultCourse) {
+            plan.course = *item->defaultCourse;
         }
-    }
-    if (replacedCourse && *replacedCourse >= 1) {
-        course = *replacedCourse;
-    } else if (item && item->defaultCourse) {
-        course = *item->defaultCourse;
-    }
+        const std::int64_t course = plan.course;
 
-    // A dish sold by a measure counts in base units of that measure.
-    auto resolveUnit = _c.units->forMenuItem(request.menuItemId);
-    const ResolvedQuantityUnit unit = co_await std::move(resolveUnit);
-    const bool hasUnit = unit.identifier.has_value();
-    std::int64_t quantity = request.quantity;
-    CalculatedDiscountEntity priced = request.calculated;
-    if (hasUnit) {
-        const std::int64_t divisor = request.calculated.quantityDivisor;
-        quantity = divisor == 1 ? unit.toBaseUnits(static_cast<double>(quantity))
-                                : unit.toBaseUnits(static_cast<double>(quantity) / static_cast<double>(divisor));
-        if (quantity == 0) throw std::invalid_argument("quantity cannot be  0");
-        priced = _c.calculateDiscount->call(
-            priced.discountEntity.copyWith({.quantity = quantity, .quantityDivisor = unit.conversionFactor}));
-    }
+        // A dish sold by a measure counts in base units of that measure.
+        const ResolvedQuantityUnit unit = addition_reads::menuItemUnit(tx, request.menuItemId);
+        const bool hasUnit = unit.identifier.has_value();
+        std::int64_t quantity = request.quantity;
+        CalculatedDiscountEntity priced = request.calculated;
+        if (hasUnit) {
+            const std::int64_t divisor = request.calculated.quantityDivisor;
+            quantity = divisor == 1 ? unit.toBaseUnits(static_cast<double>(quantity))
+                                    : unit.toBaseUnits(static_cast<double>(quantity) / static_cast<double>(divisor));
+            if (quantity == 0) throw std::invalid_argument("quantity cannot be  0");
+            priced = calculateDiscount->call(
+                priced.discountEntity.copyWith({.quantity = quantity, .quantityDivisor = unit.conversionFactor}));
+        }
 
-    const std::optional<VatModel> rate = item && item->vatId ? _c.vats->getById(*item->vatId) : std::nullopt;
-    MaltaVatRates::check(rate, item ? item->title : std::nullopt);
+        const std::optional<VatModel> rate = item && item->vatId ? vats->getById(*item->vatId) : std::nullopt;
+        MaltaVatRates::check(rate, item ? item->title : std::nullopt);
 
-    std::int64_t unitPrice = request.unitPrice ? *request.unitPrice : priced.unitPrice.toCents();
-    const bool isMisc = item && item->pricingType == db::PricingTypeEnum::misc;
-    const std::optional<std::int64_t> cataloguePrice = item ? item->price : std::nullopt;
+        std::int64_t unitPrice = request.unitPrice ? *request.unitPrice : priced.unitPrice.toCents();
+        const bool isMisc = item && item->pricingType == db::PricingTypeEnum::misc;
+        const std::optional<std::int64_t> cataloguePrice = item ? item->price : std::nullopt;
 
-    std::optional<PriceChoice> confirmed;
-    if (!isMisc) {
-        auto confirm = _c.priceChoices->call(unitPrice, request.priceChoice, cataloguePrice,
-                                             item ? item->priceListId : std::nullopt, customer,
-                                             request.hasOrderableApplyPriceListPermission, request.locationId,
-                                             request.menuItemId, db::PriceableTypeEnum::menuItem);
-        confirmed = co_await std::move(confirm);
-    }
-    // Without a confirmed chip the catalogue price wins, unless the user may set their own.
-    if (!isMisc && !confirmed && cataloguePrice &&
-        !(request.hasOrderableUnitPriceEditPermission && unitPrice != *cataloguePrice)) {
-        unitPrice = *cataloguePrice;
-    }
-    const std::int64_t originalUnitPrice = !isMisc && cataloguePrice ? *cataloguePrice : request.originalUnitPrice;
-    if (unitPrice != priced.unitPrice.toCents() || originalUnitPrice != priced.originalUnitPrice.toCents()) {
-        priced = _c.calculateDiscount->call(priced.discountEntity.copyWith(
-            {.originalUnitPrice = Money::fromInt(originalUnitPrice), .unitPrice = std::optional(Money::fromInt(unitPrice))}));
-    }
+        std::optional<PriceChoice> confirmed;
+        if (!isMisc) {
+            confirmed = PriceChoiceConfirmer::confirm(unitPrice, request.priceChoice, cataloguePrice,
+                                                      item ? item->priceListId : std::nullopt,
+                                                      request.hasOrderableApplyPriceListPermission, chipOptions);
+        }
+        // Without a confirmed chip the catalogue price wins, unless the user may set their own.
+        if (!isMisc && !confirmed && cataloguePrice &&
+            !(request.hasOrderableUnitPriceEditPermission && unitPrice != *cataloguePrice)) {
+            unitPrice = *cataloguePrice;
+        }
+        const std::int64_t originalUnitPrice =
+            !isMisc && cataloguePrice ? *cataloguePrice : request.originalUnitPrice;
+        if (unitPrice != priced.unitPrice.toCents() || originalUnitPrice != priced.originalUnitPrice.toCents()) {
+            priced = calculateDiscount->call(priced.discountEntity.copyWith(
+                {.originalUnitPrice = Money::fromInt(originalUnitPrice),
+                 .unitPrice = std::optional(Money::fromInt(unitPrice))}));
+        }
 
-    std::optional<std::string> priceListId;
-    if (confirmed) {
-        priceListId = confirmed->priceListId();
-    } else if (item && cataloguePrice && priced.unitPrice.toCents() == *cataloguePrice) {
-        priceListId = item->priceListId;
-    }
+        std::optional<std::string> priceListId;
+        if (confirmed) {
+            priceListId = confirmed->priceListId();
+        } else if (item && cataloguePrice && priced.unitPrice.toCents() == *cataloguePrice) {
+            priceListId = item->priceListId;
+        }
 
-    std::exception_ptr failure;
-    try {
+        pastEntryChecks->store(true);
         const auto applied = priced.mapToAppliedDiscount();
-
-        // The last line this one may merge into: never a paid line or the one being replaced.
-        std::vector<std::string> menuItemLineIds;
-        for (const auto& line : sale.orderItems) {
-            const auto& row = line.orderable();
-            if (row.orderableType == OrderableTypeEnum::menuItem && !row.deletedAt && row.id) {
-                menuItemLineIds.push_back(*row.id);
-            }
-        }
-        std::set<std::string> excluded;
-        if (!menuItemLineIds.empty()) {
-            auto readPaid = _c.paidLines->getPaidOrderableIds(menuItemLineIds);
-            excluded = co_await std::move(readPaid);
-        }
-        if (request.replacingOrderableId) excluded.insert(*request.replacingOrderableId);
-        const auto last = sale.getLastOrderedItem(OrderableTypeEnum::menuItem, excluded);
-
         if (applied && unitPrice != 0 && !request.hasOrderableUnitPriceEditPermission) {
             throw std::invalid_argument("item discount cannot be specified if custom unit price is not allowed");
         }
 
-        const std::int64_t device = _c.roleState->posDeviceId();
+        // A menu item merges into the last unsent line of the same course when it sells the same
+        // by the piece, with no note, add-on, message or discount on either side.
+        const std::set<std::string> paid =
+            addition_reads::paidLineIds(tx, liveLineIdsOf(sale, OrderableTypeEnum::menuItem));
+        const auto last = mergeCandidateOf(sale, OrderableTypeEnum::menuItem, paid, request.replacingOrderableId);
         const bool merge =
-            last && last->orderableId == std::to_string(request.menuItemId) && isEmptyMenuItemList(last->addons) &&
+            last && sellsTheSameAs(*last, request.menuItemId, unitPrice, priceListId, device) &&
+            isEmptyMenuItemList(last->addons) &&
             (request.note ? request.note->empty() : noteIsEmpty(last->notes)) && last->isProcessed.value_or(0) != 1 &&
-            (!last->posDeviceId || *last->posDeviceId == device) && last->course == course &&
-            last->unitPrice == unitPrice && last->priceListId == priceListId && !priced.isFreeItemDiscountType &&
-            !applied && isEmptyMenuItemList(request.addons) && isEmptyMenuItemList(request.defaultAddons) &&
+            last->course == course && !priced.isFreeItemDiscountType && !applied &&
+            isEmptyMenuItemList(request.addons) && isEmptyMenuItemList(request.defaultAddons) &&
             isEmptyMenuItemList(last->defaultAddons) && isEmptyMenuItemList(request.productionMessages) &&
             last->isRefund.value_or(0) != 1 && !hasUnit && !last->quantityUnitId;
         if (merge) {
             quantity = quantity + last->quantity.value_or(0);
-            priced = _c.calculateDiscount->call(priced.discountEntity.copyWith({.quantity = quantity}));
+            priced = calculateDiscount->call(priced.discountEntity.copyWith({.quantity = quantity}));
         }
 
-        _c.quantityCap->check(priced);
-        const std::int64_t vatAmount = _c.calculateVat->call(rate, priced.discountedTotalPrice);
+        quantityCap->check(priced);
+        const std::int64_t vatAmount = calculateVat->call(rate, priced.discountedTotalPrice);
 
-        // ---- what the write needs, read before it ----
-        MenuItemLineWrite write;
+        MenuItemLineWrite& write = plan.write;
         write.orderId = request.orderId;
         write.merge = merge;
         write.lineId = merge ? *last->id : ulidToUuid(newUlid());
@@ -369,15 +307,10 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::addOver(const AddMenuItemRequ
                 device);
         }
 
-        const std::int64_t childUnits = _c.scale->childUnitsFor(OrderableTypeEnum::menuItem, quantity, unit.identifier);
+        // Add-ons follow the dish one for one; a dish sold by a measure counts as one dish.
+        const std::int64_t childUnits = hasUnit ? (quantity < 0 ? -1 : 1) : quantity;
         if (!isEmptyMenuItemList(request.addons)) {
-            auto readAddons = _c.menuItems->getAddonGroupItemsByIds(*request.addons);
-            const auto items = co_await std::move(readAddons);
-            std::set<std::int64_t> vatIds;
-            for (const auto& addon : items) {
-                if (addon.vatId) vatIds.insert(*addon.vatId);
-            }
-            const auto rates = menuItemRatesById(*_c.vats, vatIds);
+            const auto items = catalogue::AddonsDao::getAddonGroupItemsByIds(tx, *request.addons);
             const auto multiplier = AddonServingPricing::selectedMultiplier(items);
             const bool spreadDiscount = priced.isFreeItemDiscountType || priced.isPercentageDiscountType();
             for (const auto& addon : items) {
@@ -403,11 +336,11 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::addOver(const AddMenuItemRequ
                     entity.quantityDivisor = 1;
                     if (!priced.isFreeItemDiscountType) entity.discountPercentage = priced.discountPercentage;
                     entity.isFreeItemDiscountType = priced.isFreeItemDiscountType;
-                    const auto addonPriced = _c.calculateDiscount->call(entity);
+                    const auto addonPriced = calculateDiscount->call(entity);
                     discountedUnit = addonPriced.discountedUnitPrice.toCents();
                     total = addonPriced.discountedTotalPrice.toCents();
                 }
-                const auto addonRate = menuItemRateOf(rates, addon.vatId);
+                const auto addonRate = addon.vatId ? vats->getById(*addon.vatId) : std::nullopt;
                 const std::optional<std::string> name =
                     addon.name && !addon.name->empty() ? std::optional(AddonServingLabel::of(*addon.name, applies))
                                                        : std::nullopt;
@@ -416,7 +349,7 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::addOver(const AddMenuItemRequ
                                         .unitPrice = p,
                                         .discountedUnitPrice = discountedUnit,
                                         .total = total,
-                                        .vatAmount = _c.calculateVat->call(addonRate, Money::fromInt(total)),
+                                        .vatAmount = calculateVat->call(addonRate, Money::fromInt(total)),
                                         .vatId = addon.vatId,
                                         .name = name});
             }
@@ -425,80 +358,119 @@ QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::addOver(const AddMenuItemRequ
         // Fee lines: charged per measure under a dish sold by a measure.
         const FeeLineQuantity feeQuantity = OrderableQuantityScale::feeLineForUnit(
             quantity, unit, hasUnit && item ? item->pricingUnitId : std::nullopt);
-        auto readFees = _c.fees->getFeesForMenuItem(request.menuItemId);
-        const auto fees = co_await std::move(readFees);
-        if (!fees.empty()) {
-            std::set<std::int64_t> vatIds;
-            for (const auto& fee : fees) {
-                if (fee.vatRateId) vatIds.insert(*fee.vatRateId);
+        const auto fees = db::daos::FeesDao::getFeesForMenuItem(tx, request.menuItemId);
+        const bool stamped = feeQuantity.unit && feeQuantity.unit->identifier;
+        for (const auto& fee : fees) {
+            if (!fee.id) continue;
+            const std::int64_t total = feeQuantity.totalFor(fee.amount.value_or(0));
+            const auto feeRate = fee.vatRateId ? vats->getById(*fee.vatRateId) : std::nullopt;
+            FeeInsertData record{.feeId = *fee.id,
+                                 .quantity = feeQuantity.quantity,
+                                 .unitAmount = fee.amount,
+                                 .vatRateId = fee.vatRateId,
+                                 .vatAmount = calculateVat->call(feeRate, Money::fromInt(total)),
+                                 .total = total,
+                                 .priceUnitId = feeQuantity.priceUnitId};
+            if (stamped) {
+                record.quantityUnitId = feeQuantity.unit->identifier;
+                record.quantityBaseUnitId = feeQuantity.unit->baseUnitIdentifier;
+                record.quantityUnitFactor = static_cast<double>(feeQuantity.unit->conversionFactor);
+                record.quantityPrecision = feeQuantity.unit->precision;
             }
-            const auto rates = menuItemRatesById(*_c.vats, vatIds);
-            const bool stamped = feeQuantity.unit && feeQuantity.unit->identifier;
-            for (const auto& fee : fees) {
-                if (!fee.id) continue;
-                const std::int64_t total = feeQuantity.totalFor(fee.amount.value_or(0));
-                FeeInsertData record{.feeId = *fee.id,
-                                     .quantity = feeQuantity.quantity,
-                                     .unitAmount = fee.amount,
-                                     .vatRateId = fee.vatRateId,
-                                     .vatAmount = _c.calculateVat->call(menuItemRateOf(rates, fee.vatRateId), Money::fromInt(total)),
-                                     .total = total,
-                                     .priceUnitId = feeQuantity.priceUnitId};
-                if (stamped) {
-                    record.quantityUnitId = feeQuantity.unit->identifier;
-                    record.quantityBaseUnitId = feeQuantity.unit->baseUnitIdentifier;
-                    record.quantityUnitFactor = static_cast<double>(feeQuantity.unit->conversionFactor);
-                    record.quantityPrecision = feeQuantity.unit->precision;
-                }
-                write.fees.push_back(std::move(record));
+            write.fees.push_back(std::move(record));
+        }
+        plan.priced = std::move(priced);
+        return plan;
+    }
+
+    void write(db::Executor& tx, const OrderWithDetails& sale, const Plan& plan) const {
+        const auto& write = plan.write;
+        writeMenuItemLines(tx, *lines, write);
+        SyncProductionMessagesUseCase::callIn(
+            tx, *lines, write.posDeviceId, sale.order.totalCurrency, write.orderId, write.lineId,
+            request.productionMessages.value_or(std::vector<db::models::ProductionMessageModel>{}));
+        if (!plan.priced.isFreeItemDiscountType) {
+            if (write.merge) {
+                ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, plan.priced, write.orderId, write.lineId);
+            } else {
+                ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, request.attribution, plan.priced,
+                                                            write.orderId, write.lineId);
             }
         }
+        // The automatic discounts are worked out again by the caller.
+        ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, write.orderId);
+        // A merged line's price columns were rewritten without its discounts; bring them
+        // back from what its allocations still hold before the totals are stored.
+        if (write.merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, write.lineId);
+    }
+};
 
-        // ---- the writes: one transaction of the line store ----
-        // The order row, the lines, their messages and the line's own discount are written
-        // together or not at all; what each needs from the GUI thread is taken here.
+}  // namespace
+
+AddMenuItemUseCase::AddMenuItemUseCase(Collaborators collaborators) : _c(std::move(collaborators)) {}
+
+QCoro::Task<AddMenuItemResult> AddMenuItemUseCase::call(AddMenuItemRequest request) {
+    _c.saleGate->assertSaleAllowed();
+    if (request.orderId.empty()) throw std::invalid_argument("orderId cannot be empty");
+    if (request.menuItemId < 0) throw std::invalid_argument("menuItemId cannot be less than 0");
+    if (request.quantity == 0) throw std::invalid_argument("quantity cannot be  0");
+    if (request.unitPrice && *request.unitPrice < 0) throw std::invalid_argument("unitPrice cannot be less than 0");
+    if (request.originalUnitPrice < 0) throw std::invalid_argument("originalUnitPrice cannot be less than 0");
+    if (request.quantity < 0) throw std::invalid_argument("Refund creation is not supported for menu items");
+
+    const OrderWithDetails& held = request.orderWithDetails;
+    // A price chip is checked against the lists on offer, which are read before the job.
+    std::optional<std::vector<pricing_storage::VariantPriceOption>> chipOptions;
+    if (request.priceChoice) {
+        const catalogue::PricingCustomer customer{.userId = held.order.userId, .companyId = held.order.companyId};
+        auto read = _c.priceChoices->optionsForChoice(request.priceChoice, customer, request.locationId,
+                                                      request.menuItemId, db::PriceableTypeEnum::menuItem);
+        chipOptions = co_await std::move(read);
+    }
+
+    auto pastEntryChecks = std::make_shared<std::atomic<bool>>(false);
+    std::exception_ptr failure;
+    try {
+        // The order row, when the sale is still empty, is written in the same transaction.
         std::optional<UpsertOrderUseCase::Prepared> orderRow;
-        if (saleWasEmpty) {
-            orderRow = _c.upsertOrder->prepare(request.orderId, UpsertOrderParams{.orderWithDetails = sale});
+        if (held.orderItems.empty()) {
+            orderRow = _c.upsertOrder->prepare(request.orderId, UpsertOrderParams{.orderWithDetails = held});
             if (!orderRow->runIn) {
                 // A store without a database of its own: its row goes first, on its own.
-                auto upsert = _c.upsertOrder->call(request.orderId, UpsertOrderParams{.orderWithDetails = sale});
+                auto upsert = _c.upsertOrder->call(request.orderId, UpsertOrderParams{.orderWithDetails = held});
                 co_await std::move(upsert);
                 orderRow.reset();
             }
         }
-        const std::vector<db::models::ProductionMessageModel> messages =
-            request.productionMessages.value_or(std::vector<db::models::ProductionMessageModel>{});
         auto lines = _c.lines->orderablesDataSource();
-        MenuItemAddJob job{.lines = lines,
-                           .write = std::move(write),
-                           .orderRow = std::move(orderRow),
-                           .messages = messages,
-                           .currency = sale.order.totalCurrency,
-                           .discounts = _c.manualDiscounts->prepare(),
-                           .clearing = _c.clearDiscounts->prepare(),
-                           .freeItem = priced.isFreeItemDiscountType,
-                           .merge = merge,
-                           .mergeBase = merge ? last->quantity.value_or(0) : 0,
-                           .priced = priced,
-                           .attribution = request.attribution,
-                           .totals = _c.persistTotals->inJob()};
-        auto writeTask = lines->runInTransaction(&MenuItemAddJob::run, job);
-        MenuItemAddJob::Done done = co_await std::move(writeTask);
-        if (job.orderRow) {
-            auto report = _c.upsertOrder->afterCommit(*job.orderRow, done.opened);
+        MenuItemAdditionJob job{.request = std::move(request),
+                                .device = _c.roleState->posDeviceId(),
+                                .chipOptions = std::move(chipOptions),
+                                .pastEntryChecks = pastEntryChecks,
+                                .lines = lines,
+                                .vats = _c.vats->snapshot(),
+                                .calculateVat = _c.calculateVat,
+                                .calculateDiscount = _c.calculateDiscount,
+                                .quantityCap = std::make_shared<const OrderLineQuantityCap>(_c.quantityCap->now()),
+                                .orderRow = orderRow,
+                                .discounts = _c.manualDiscounts->prepare(),
+                                .clearing = _c.clearDiscounts->prepare(),
+                                .totals = _c.persistTotals->inJob()};
+        auto writeTask = lines->runInTransaction(&MenuItemAdditionJob::run, std::move(job));
+        MenuItemAdditionJob::Done done = co_await std::move(writeTask);
+        if (orderRow) {
+            auto report = _c.upsertOrder->afterCommit(*orderRow, done.opened);
             co_await std::move(report);
         }
-        OrderWithDetails stored = std::move(done.stored);
-        co_return AddMenuItemResult{.course = course, .order = std::move(stored)};
+        co_return AddMenuItemResult{.course = done.course, .order = std::move(done.stored)};
     } catch (const OrderLineQuantityCapExceededException&) {
         throw;
-    } catch (const SaleChangedMeanwhile&) {
-        throw;  // planned again by the caller
     } catch (...) {
         failure = std::current_exception();
     }
-    _c.log->error(kFailureLog, failure);
+    // The entry's own refusals (a unit quantity of nothing, a VAT rate the till may not sell
+    // under) are the caller's to show; anything later is logged as well.
+    if (pastEntryChecks->load()) _c.log->error(kFailureLog, failure);
     std::rethrow_exception(failure);
 }
 

@@ -33,17 +33,11 @@ class OrderableRepository;
 }
 class CalculateDiscountUseCase;
 class ClearDiscountsForOrderUseCase;
-class FeeRepository;
 class ManualLineDiscountSyncer;
-class MeasurementUnitResolver;
-class MenuItemRepository;
 class OrderLineQuantityCap;
-class OrderableQuantityScale;
 class PersistOrderTotalsUseCase;
 class PriceChoiceConfirmer;
 class SaleGate;
-class SyncProductionMessagesUseCase;
-class TransactionOrderableRepository;
 class UpsertOrderUseCase;
 struct CalculateVatUseCase;
 
@@ -84,35 +78,30 @@ public:
 
     struct Collaborators {
         std::shared_ptr<order_lines::OrderableRepository> lines;
-        std::shared_ptr<MenuItemRepository> menuItems;
         std::shared_ptr<VatCacheState> vats;
-        std::shared_ptr<FeeRepository> fees;
         std::shared_ptr<ClearDiscountsForOrderUseCase> clearDiscounts;
         std::shared_ptr<const CalculateDiscountUseCase> calculateDiscount;
         std::shared_ptr<ManualLineDiscountSyncer> manualDiscounts;
         std::shared_ptr<const CalculateVatUseCase> calculateVat;
         std::shared_ptr<PersistOrderTotalsUseCase> persistTotals;
         std::shared_ptr<UpsertOrderUseCase> upsertOrder;
-        std::shared_ptr<SyncProductionMessagesUseCase> productionMessages;
         std::shared_ptr<const DeviceRoleState> roleState;
-        std::shared_ptr<TransactionOrderableRepository> paidLines;
         std::shared_ptr<const SaleGate> saleGate;
         std::shared_ptr<PriceChoiceConfirmer> priceChoices;
-        std::shared_ptr<MeasurementUnitResolver> units;
-        std::shared_ptr<const OrderableQuantityScale> scale;
         std::shared_ptr<const OrderLineQuantityCap> quantityCap;
         std::shared_ptr<LogSink> log;
     };
 
     explicit AddMenuItemUseCase(Collaborators collaborators);
 
-    // Plans the addition over the request's sale and writes it; when the line it merges into
-    // changed meanwhile, plans it again over the sale as stored (a few times at most).
+    // One database job: reads the sale as stored and what the addition needs of the catalogue,
+    // plans the lines (or the merge into the last line) over that sale, writes them and stores
+    // the sale's totals. The request's sale is the sale as the caller holds it: its header opens
+    // the order row when none is stored yet, and its customer picks the prices a price chip is
+    // checked against.
     QCoro::Task<AddMenuItemResult> call(AddMenuItemRequest request);
 
 private:
-    QCoro::Task<AddMenuItemResult> addOver(const AddMenuItemRequest& request);
-
     Collaborators _c;
 };
 

@@ -209,22 +209,16 @@ protected:
     // The collaborators the registry gives the use case, for a test that replaces one of them.
     AddMenuItemUseCase::Collaborators registryCollaborators() {
         return {.lines = registry.get<order_lines::OrderableRepository>(),
-                .menuItems = registry.get<MenuItemRepository>(),
                 .vats = registry.get<VatCacheState>(),
-                .fees = registry.get<FeeRepository>(),
                 .clearDiscounts = registry.get<ClearDiscountsForOrderUseCase>(),
                 .calculateDiscount = registry.get<CalculateDiscountUseCase>(),
                 .manualDiscounts = registry.get<ManualLineDiscountSyncer>(),
                 .calculateVat = registry.get<CalculateVatUseCase>(),
                 .persistTotals = registry.get<PersistOrderTotalsUseCase>(),
                 .upsertOrder = registry.get<UpsertOrderUseCase>(),
-                .productionMessages = registry.get<SyncProductionMessagesUseCase>(),
                 .roleState = registry.get<DeviceRoleState>(),
-                .paidLines = registry.get<TransactionOrderableRepository>(),
                 .saleGate = std::make_shared<OpenSaleGate>(),
                 .priceChoices = registry.get<PriceChoiceConfirmer>(),
-                .units = registry.get<MeasurementUnitResolver>(),
-                .scale = registry.get<OrderableQuantityScale>(),
                 .quantityCap = std::make_shared<OrderLineQuantityCap>([] { return std::optional<std::int64_t>(); }),
                 .log = log};
     }
