@@ -99,6 +99,7 @@
 #include "app/injection/role_dependent.h"
 #include "app/injection/service_registry.h"
 #include "app/utils/clock.h"
+#include "app/features/ordering/data/sale_sync/sync_order_payload_reader.h"
 #include "app/utils/error_report_sink.h"
 #include "app/utils/log_sink.h"
 
@@ -339,6 +340,11 @@ void registerLineAdditionServices(RegistrationContext& context) {
             .priceChoices = r.get<PriceChoiceConfirmer>(),
             .quantityCap = quantityCap(),
             .log = r.get<LogSink>()});
+    });
+    r.registerFactory<SyncOrderPayloadReader>([&r] {
+        return std::make_shared<SyncOrderPayloadReader>(r.get<OrderRepository>(), r.get<DynamicOrderableDataProvider>(),
+                                                        r.get<DynamicDiscountApplicationsDataProvider>(),
+                                                        r.get<DynamicDiscountAllocationsDataProvider>());
     });
     r.registerFactory<AddProductVariantUseCase>([&r, quantityCap] {
         return std::make_shared<AddProductVariantUseCase>(AddProductVariantUseCase::Collaborators{
