@@ -1,5 +1,7 @@
 // Budget (median): adding an item to a sale of 50 lines, with 20 automatic (membership)
-// discounts in the catalogue, at most 5 ms: the event goes in, the line is stored, the
+// discounts in the catalogue, at most 1 ms and at most 3× the bare SQLite cost of the same
+// statements (recorded while one add runs, replayed on raw SQLite over a copy of the same file
+// with the till's connection settings, in the same run): the event goes in, the line is stored, the
 // automatic-discount pipeline runs, the totals are stored and the watched order is read back
 // (orderFetchCompleted). Through the sale state machine the whole registry builds, over a
 // database file; the run reports the database's "synchronous" setting as its label.
@@ -8,6 +10,7 @@
 #include "app/data/app_caches.h"
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
+#include "app/database/connection.h"
 #include "app/database/generated/tables_catalogue.h"
 #include "app/database/generated/tables_orders.h"
 #include "app/database/generated/tables_pricing.h"
@@ -27,8 +30,15 @@
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <exception>
+#include <filesystem>
+#include <mutex>
+#include <vector>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -69,6 +79,75 @@ bool pumpUntil(Done done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+// Every statement the till's connections run while recording is on, with its bound values.
+struct StatementLog {
+    std::atomic<bool> recording{false};
+    std::mutex mutex;
+    std::vector<std::string> statements;
+};
+
+StatementLog& statementLog() {
+    static StatementLog log;
+    return log;
+}
+
+int traceStatement(unsigned type, void*, void* statement, void* text) {
+    StatementLog& log = statementLog();
+    if (type != SQLITE_TRACE_STMT || !log.recording.load()) return 0;
+    const char* sql = static_cast<const char*>(text);
+    // A trigger's program is traced as a comment; the statement that fired it replays it.
+    if (sql && sql[0] == '-' && sql[1] == '-') return 0;
+    char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+    const std::lock_guard<std::mutex> lock(log.mutex);
+    log.statements.emplace_back(expanded ? expanded : (sql ? sql : ""));
+    sqlite3_free(expanded);
+    return 0;
+}
+
+int traceEveryConnection(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceStatement, nullptr);
+    return SQLITE_OK;
+}
+
+// Replays the statements on raw SQLite over `file`, opened with the till's connection settings;
+// answers the time their steps took. Each is prepared before the clock starts, as the till keeps
+// its statements prepared.
+std::chrono::nanoseconds replay(const std::string& file, const std::vector<std::string>& statements) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("the copy did not open");
+    for (const auto& setup : db::connectionSetupStatements()) sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
+    for (const auto& setup : db::connectionAcceptedStatements()) sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
+    std::vector<sqlite3_stmt*> prepared;
+    const auto fail = [&](const std::string& sql) {
+        const std::string error = sqlite3_errmsg(db);
+        for (auto* statement : prepared) sqlite3_finalize(statement);
+        sqlite3_close(db);
+        throw std::runtime_error("replay: " + error + " in " + sql);
+    };
+    for (const auto& sql : statements) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) fail(sql);
+        prepared.push_back(statement);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < prepared.size(); ++i) {
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(prepared[i])) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) fail(statements[i]);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    for (auto* statement : prepared) sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(took);
+}
+
+template <typename Duration>
+double medianMs(std::vector<Duration> samples) {
+    std::sort(samples.begin(), samples.end());
+    return std::chrono::duration<double, std::milli>(samples[samples.size() / 2]).count();
 }
 
 struct SaleBench {
@@ -202,13 +281,53 @@ struct SaleBench {
 };
 
 void BM_SaleAddLine_FiftyLines_TwentyAutomaticDiscounts(benchmark::State& state) try {
+    static const bool traced = [] {
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&traceEveryConnection));
+        return true;
+    }();
+    (void)traced;
     SaleBench bench;
     bench.addOne();
     const std::uint64_t jobsBefore = bench.database->jobsDone();
-    for (auto _ : state) bench.addOne();
+    std::vector<std::chrono::nanoseconds> till;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bench.addOne();
+        till.push_back(std::chrono::steady_clock::now() - start);
+    }
     // The database jobs one add sends, reads of the watched order among them.
     state.counters["jobs_per_add"] =
         static_cast<double>(bench.database->jobsDone() - jobsBefore) / static_cast<double>(state.iterations());
+
+    // The bare cost: the statements of one more add, replayed on raw SQLite over a copy of the
+    // file as it stood before that add.
+    const std::string file = await(bench.database->read([](db::Executor& ex) {
+        return db::sqlValueText(ex.runSelect("PRAGMA main.database_list", {}).values.at(0).at(2));
+    }));
+    benchWait(bench.database->write([](db::Executor& ex) { ex.runCustom("PRAGMA wal_checkpoint(TRUNCATE)", {}); }));
+    const std::string before = bench.dir.filePath("before-add.db").toStdString();
+    std::filesystem::copy_file(file, before, std::filesystem::copy_options::overwrite_existing);
+    {
+        const std::lock_guard<std::mutex> lock(statementLog().mutex);
+        statementLog().statements.clear();
+    }
+    statementLog().recording = true;
+    bench.addOne();
+    statementLog().recording = false;
+    const std::vector<std::string> statements = statementLog().statements;
+    const std::string copy = bench.dir.filePath("replay.db").toStdString();
+    std::vector<std::chrono::nanoseconds> bare;
+    for (int i = 0; i < 30; ++i) {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy + suffix);
+        std::filesystem::copy_file(before, copy);
+        bare.push_back(replay(copy, statements));
+    }
+    const double tillMs = medianMs(till);
+    const double bareMs = medianMs(bare);
+    state.counters["statements_per_add"] = static_cast<double>(statements.size());
+    state.counters["till_median_ms"] = tillMs;
+    state.counters["bare_sqlite_median_ms"] = bareMs;
+    state.counters["ratio_to_bare"] = tillMs / bareMs;
     state.SetLabel("PRAGMA synchronous=" + bench.synchronous);
 } catch (const std::exception& error) {
     state.SkipWithError(error.what());
