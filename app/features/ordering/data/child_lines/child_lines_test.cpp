@@ -13,7 +13,6 @@
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
 #include "app/features/ordering/test_support/order_store_fixture.h"
-#include "app/features/ordering/test_support/table_rows_snapshot.h"
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/kernel/domain_exceptions.h"
 #include "app/utils/log_sink.h"
@@ -307,15 +306,6 @@ TEST_F(ChildLinesRegistryTest, AFailureAtAnyWriteOfAnOrderLevelMessageLeavesTheS
     message("A", "Birthday table", std::nullopt);
     message("B", std::nullopt, "Allergies");
     run([](db::Executor& ex) { db::SyncMetaDao::setLastChangelogId(ex, 5); });  // numbering downloaded
-    const brelo::testing::SqlRunner sql = [this](const std::string& statement, const db::SqlArgs& args) {
-        run([&](db::Executor& ex) { ex.runCustom(statement, args); });
-    };
-    const auto storedRows = [this] {
-        return run([](db::Executor& executor) {
-            return testing::tableRowsSnapshot(
-                executor, {"orders", "orderables", "discount_applications", "discount_allocations", "sync_outbox"});
-        });
-    };
     const auto sale = [](const std::string& id) {
         OrderWithDetails held;
         held.order.id = id;
@@ -335,37 +325,13 @@ TEST_F(ChildLinesRegistryTest, AFailureAtAnyWriteOfAnOrderLevelMessageLeavesTheS
         {"a message on a sale not stored yet", [] {}, [&] { add(sale("m1"), "A"); }, 3},
         {"a second message on the stored sale", [&] { add(sale("m2"), "A"); }, [&] { add(sale("m2"), "B"); }, 2},
     };
-    brelo::testing::armWriteFaults(sql, {"INSERT ON orders", "UPDATE ON orders", "INSERT ON orderables",
-                                         "UPDATE ON orderables", "DELETE ON orderables",
-                                         "INSERT ON discount_applications", "UPDATE ON discount_applications",
-                                         "DELETE ON discount_applications", "INSERT ON discount_allocations",
-                                         "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});
     // Each case on its own: a fault that gets through ends that case only.
-    const auto check = [&](const Case& c) {
-        brelo::testing::setWriteFaultBudget(sql, 1000000);
+    for (const auto& c : cases) {
         c.before();
         clock.advance(std::chrono::seconds(1));
-        const auto before = storedRows();
-        int faults = 0;
-        bool through = false;
-        for (int budget = 0; budget < 200 && !through; ++budget) {
-            brelo::testing::setWriteFaultBudget(sql, budget);
-            try {
-                c.change();
-                through = true;
-            } catch (const std::exception& error) {
-                ++faults;
-                EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos)
-                    << c.name << ": " << error.what();
-                ASSERT_EQ(storedRows(), before) << c.name << ", fault at write " << budget;
-            }
-        }
-        EXPECT_TRUE(through) << c.name;
-        EXPECT_GE(faults, c.leastWrites) << c.name;
-        EXPECT_NE(storedRows(), before) << c.name;
-    };
-    for (const auto& c : cases) check(c);
-    brelo::testing::setWriteFaultBudget(sql, 1000000);
+        brelo::testing::expectEachWriteFaultLeavesTheTables(
+            database, {.name = c.name, .edit = c.change, .leastWrites = c.leastWrites});
+    }
     EXPECT_EQ(wait(lines->getOrderablesByOrderId("m1")).size(), 1u);
     const auto second = wait(lines->getOrderablesByOrderId("m2"));
     ASSERT_EQ(second.size(), 2u);

@@ -12,6 +12,7 @@
 #include "app/features/ordering/domain/usecases/order_queries.h"
 #include "app/features/ordering/presentation/order/order_use_cases.h"
 #include "testing/await_task.h"
+#include "testing/write_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -299,13 +300,16 @@ TEST_F(LifecycleUseCasesTest, DiscardingFreesTheTableUnlessAnotherOpenOrderSitsT
         << "the lines of a discarded order stay";
 }
 
+// The order's row and its table are written together or not at all.
 TEST_F(LifecycleUseCasesTest, ADiscardWhoseTableCannotBeWrittenLeavesTheOrderAsItWas) {
     storeTable("t1", "a");
     storeOrder({.id = "a", .tableId = "t1"});
-    sql("CREATE TRIGGER lifecycle_table_fault BEFORE UPDATE ON tables BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
-    EXPECT_NE(failureOf([&] { awaitTask(registry.get<DiscardOrderUseCase>()->call("a")); }).find("injected fault"),
-              std::string::npos);
-    EXPECT_FALSE(storedOrder("a")->deletedAt);
+    auto tables = brelo::testing::saleTables();
+    tables.push_back("tables");
+    brelo::testing::expectEachWriteFaultLeavesTheTables(
+        *database, {.name = "a discard", .edit = [this] { awaitTask(registry.get<DiscardOrderUseCase>()->call("a")); },
+                    .tables = tables, .writes = {"UPDATE ON tables"}});
+    EXPECT_TRUE(storedOrder("a")->deletedAt) << "discarded once the table could be written";
 }
 
 TEST_F(LifecycleUseCasesTest, ADiscardOfAnOrderNeverStoredIsLoggedAndPasses) {

@@ -27,7 +27,6 @@
 #include "app/features/ordering/test_support/order_store_fixture.h"
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/utils/log_sink.h"
-#include "app/features/ordering/test_support/table_rows_snapshot.h"
 #include "app/injection/subsystem_registrations.h"
 #include "testing/write_faults.h"
 
@@ -127,10 +126,6 @@ protected:
     void sql(const std::string& statement, db::SqlArgs args = {}) {
         run([&](db::Executor& ex) { ex.runCustom(statement, args); });
     }
-    // `sql` as the write-fault helpers take it.
-    brelo::testing::SqlRunner sqlRunner() {
-        return [this](const std::string& statement, const db::SqlArgs& args) { sql(statement, args); };
-    }
     // A table of location 3; `trash` makes it the location's trash table.
     void table(const std::string& id, bool trash, std::optional<std::string> ongoingOrderId = std::nullopt) {
         sql("INSERT OR IGNORE INTO table_groups (id, name, location_id) VALUES ('g1', 'Hall', 3)");
@@ -199,12 +194,6 @@ TEST_F(LineEditsRegistryTest, EditFailuresCarryTheirTextsAndWriteNothing) {
 // A fault forced at the n-th write of an edit (n = 0, 1, … until the edit gets through) leaves
 // the lines and the discount rows as they were.
 TEST_F(LineEditsRegistryTest, AFailureAtAnyWriteOfALineEditLeavesTheSaleAsItWas) {
-    const auto storedRows = [this] {
-        return run([](db::Executor& executor) {
-            return testing::tableRowsSnapshot(
-                executor, {"orders", "orderables", "discount_applications", "discount_allocations", "sync_outbox"});
-        });
-    };
     const auto editWith = [this](const std::string& id, CalculatedDiscountEntity details, ManualLineDiscountSync sync) {
         wait(registry.get<UpdateOrderableUseCase>()->call(std::nullopt, catalogue::PricingCustomer{}, details, true, true,
                                                           3, std::nullopt, id, std::nullopt, sync, std::nullopt));
@@ -214,42 +203,20 @@ TEST_F(LineEditsRegistryTest, AFailureAtAnyWriteOfALineEditLeavesTheSaleAsItWas)
            editLine("d1", OrderableTypeEnum::variant, 2, 500), editLine("r1", OrderableTypeEnum::variant, 2, 500)});
     editWith("r1", pricedAt(2, 500, 500, 10), ManualLineDiscountSync::explicitEdit);
 
-    brelo::testing::armWriteFaults(sqlRunner(),
-                                   {"UPDATE ON orders", "INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
-                              "INSERT ON discount_applications", "UPDATE ON discount_applications",
-                              "DELETE ON discount_applications", "INSERT ON discount_allocations",
-                              "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});
-    struct Case {
-        const char* name;
-        std::function<void()> edit;
-        int leastWrites;
-    };
-    const Case cases[] = {
-        {"a quantity with its add-on", [&] { editWith("q1", pricedAt(3, 500, 500), ManualLineDiscountSync::recalc); }, 2},
-        {"a new line discount",
-         [&] { editWith("d1", pricedAt(2, 500, 500, 10), ManualLineDiscountSync::explicitEdit); }, 3},
-        {"a quantity under a line discount",
-         [&] { editWith("r1", pricedAt(3, 500, 500, 10), ManualLineDiscountSync::recalc); }, 3},
+    const brelo::testing::WriteFaultCase cases[] = {
+        {.name = "a quantity with its add-on",
+         .edit = [&] { editWith("q1", pricedAt(3, 500, 500), ManualLineDiscountSync::recalc); },
+         .leastWrites = 2},
+        {.name = "a new line discount",
+         .edit = [&] { editWith("d1", pricedAt(2, 500, 500, 10), ManualLineDiscountSync::explicitEdit); },
+         .leastWrites = 3},
+        {.name = "a quantity under a line discount",
+         .edit = [&] { editWith("r1", pricedAt(3, 500, 500, 10), ManualLineDiscountSync::recalc); },
+         .leastWrites = 3},
     };
     for (const auto& c : cases) {
         clock.advance(std::chrono::seconds(1));
-        const auto before = storedRows();
-        int faults = 0;
-        bool through = false;
-        for (int budget = 0; budget < 200 && !through; ++budget) {
-            brelo::testing::setWriteFaultBudget(sqlRunner(), budget);
-            try {
-                c.edit();
-                through = true;
-            } catch (const std::exception& error) {
-                ++faults;
-                EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos) << c.name;
-                ASSERT_EQ(storedRows(), before) << c.name << ", fault at write " << budget;
-            }
-        }
-        EXPECT_TRUE(through) << c.name;
-        EXPECT_GE(faults, c.leastWrites) << c.name;
-        EXPECT_NE(storedRows(), before) << c.name;
+        brelo::testing::expectEachWriteFaultLeavesTheTables(database, c);
     }
 }
 
@@ -693,20 +660,13 @@ TEST_F(LineVoidSettleTest, AFailureAtAnyWriteOfAVoidADeleteOrASettlementLeavesTh
     // The orders' totals are stored with the lines. The trash table's order is left out: it is
     // opened (its row, its number, the table marked) before a settlement's job, on purpose, and
     // the next attempt uses it.
-    const auto storedRows = [this] {
-        auto rows = run([](db::Executor& executor) {
-            return testing::tableRowsSnapshot(
-                executor, {"orders", "orderables", "discount_applications", "discount_allocations", "sync_outbox"});
-        });
-        std::erase_if(rows, [](const std::string& row) {
-            if (row.starts_with("orders|")) return row.find("|trash|") != std::string::npos;
-            if (!row.starts_with("sync_outbox|")) return false;
-            const std::size_t table = row.find('|', row.find('|') + 1) + 1;
-            const std::string target = row.substr(table, row.find('|', table) - table);
-            return target == "sequences" || target == "sequence_counters" || target == "tables" ||
-                   (target == "orders" && row.find("\"table_id\":\"trash\"") != std::string::npos);
-        });
-        return rows;
+    const auto outsideTheJob = [](const std::string& row) {
+        if (row.starts_with("orders|")) return row.find("|trash|") != std::string::npos;
+        if (!row.starts_with("sync_outbox|")) return false;
+        const std::size_t table = row.find('|', row.find('|') + 1) + 1;
+        const std::string target = row.substr(table, row.find('|', table) - table);
+        return target == "sequences" || target == "sequence_counters" || target == "tables" ||
+               (target == "orders" && row.find("\"table_id\":\"trash\"") != std::string::npos);
     };
     // A sent menu item of 3 with an add-on in its own order, and `voided` units pending; the
     // order is at a location without a trash table unless `atTrashLocation`.
@@ -760,34 +720,11 @@ TEST_F(LineVoidSettleTest, AFailureAtAnyWriteOfAVoidADeleteOrASettlementLeavesTh
         {"two units settled in place", [&] { sentLine("oi", 2, false); }, [&] { settleOrder("oi"); }, 4},
         {"the whole line settled away", [&] { sentLine("oa", 3, false); }, [&] { settleOrder("oa"); }, 4},
     };
-
-    brelo::testing::armWriteFaults(sqlRunner(),
-                                   {"UPDATE ON orders", "INSERT ON orderables", "UPDATE ON orderables", "DELETE ON orderables",
-                              "INSERT ON discount_applications", "UPDATE ON discount_applications",
-                              "DELETE ON discount_applications", "INSERT ON discount_allocations",
-                              "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});
     for (const auto& c : cases) {
-        brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
         c.setUp();
         clock.advance(std::chrono::seconds(1));
-        const auto before = storedRows();
-        int faults = 0;
-        bool through = false;
-        for (int budget = 0; budget < 200 && !through; ++budget) {
-            brelo::testing::setWriteFaultBudget(sqlRunner(), budget);
-            try {
-                c.change();
-                through = true;
-            } catch (const std::exception& error) {
-                ++faults;
-                EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos)
-                    << c.name << ": " << error.what();
-                ASSERT_EQ(storedRows(), before) << c.name << ", fault at write " << budget;
-            }
-        }
-        EXPECT_TRUE(through) << c.name;
-        EXPECT_GE(faults, c.leastWrites) << c.name;
-        EXPECT_NE(storedRows(), before) << c.name;
+        brelo::testing::expectEachWriteFaultLeavesTheTables(
+            database, {.name = c.name, .edit = c.change, .leastWrites = c.leastWrites, .ignoredRow = outsideTheJob});
     }
     // What got through: the predefined discounts were cleared with the change.
     EXPECT_FALSE(stored("od-v"));
@@ -984,12 +921,6 @@ TEST_F(LineEditsRegistryTest, ATransferToAnOccupiedTableJoinsItsOrder) {
 // orders as they were: the move of the line and its descendants, its note, the clearing of both
 // orders' discounts and both orders' totals (updates of `orders`) are one transaction.
 TEST_F(LineEditsRegistryTest, AFailureAtAnyWriteOfATransferLeavesBothOrdersAsTheyWere) {
-    const auto storedRows = [this] {
-        return run([](db::Executor& executor) {
-            return testing::tableRowsSnapshot(
-                executor, {"orders", "orderables", "discount_applications", "discount_allocations", "sync_outbox"});
-        });
-    };
     order("o-table", "t1");
     table("t1", false, "o-table");
     store({editLine("stays", OrderableTypeEnum::variant, 1, 700), editLine("x1", OrderableTypeEnum::variant, 1, 500),
@@ -1014,39 +945,17 @@ TEST_F(LineEditsRegistryTest, AFailureAtAnyWriteOfATransferLeavesBothOrdersAsThe
         {"a line with a note, both orders' discounts cleared", "x2", clearing, 4},
         {"a line to a named order, its offers left alone", "x3", withoutOffers, 3},
     };
-    brelo::testing::armWriteFaults(sqlRunner(),
-                                   {"UPDATE ON orders", "INSERT ON orderables", "UPDATE ON orderables",
-                                    "DELETE ON orderables", "INSERT ON discount_applications",
-                                    "UPDATE ON discount_applications", "DELETE ON discount_applications",
-                                    "INSERT ON discount_allocations", "UPDATE ON discount_allocations",
-                                    "DELETE ON discount_allocations"});
     // Each case on its own: a fault that gets through ends that case only.
-    const auto check = [&](const Case& c) {
-        brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
+    for (const auto& c : cases) {
         clock.advance(std::chrono::seconds(1));
-        const auto before = storedRows();
-        int faults = 0;
-        bool through = false;
-        for (int budget = 0; budget < 200 && !through; ++budget) {
-            brelo::testing::setWriteFaultBudget(sqlRunner(), budget);
-            try {
-                last = wait(registry.get<TransferOrderableUseCase>()->call(c.lineId, "t1", c.options));
-                through = true;
-            } catch (const std::exception& error) {
-                ++faults;
-                EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos)
-                    << c.name << ": " << error.what();
-                ASSERT_EQ(storedRows(), before) << c.name << ", fault at write " << budget;
-            }
-        }
-        EXPECT_TRUE(through) << c.name;
-        EXPECT_GE(faults, c.leastWrites) << c.name;
-        EXPECT_NE(storedRows(), before) << c.name;
+        brelo::testing::expectEachWriteFaultLeavesTheTables(
+            database,
+            {.name = c.name,
+             .edit = [&] { last = wait(registry.get<TransferOrderableUseCase>()->call(c.lineId, "t1", c.options)); },
+             .leastWrites = c.leastWrites});
         EXPECT_EQ(last.sourceOrder.order.totalAmount, storedTotal("o1")) << c.name;
         EXPECT_EQ(last.targetOrder.order.totalAmount, storedTotal("o-table")) << c.name;
-    };
-    for (const auto& c : cases) check(c);
-    brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
+    }
     // What got through: every line moved, the note written, the predefined discount cleared.
     EXPECT_EQ(stored("x1-addon")->orderId, "o-table");
     EXPECT_EQ(stored("x2")->notes, "moved by the manager");

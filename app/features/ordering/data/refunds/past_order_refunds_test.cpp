@@ -22,7 +22,6 @@
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
-#include "app/features/ordering/test_support/table_rows_snapshot.h"
 #include "app/features/ordering/test_support/whole_till_fixture.h"
 #include "app/kernel/domain_exceptions.h"
 #include "app/utils/clock.h"
@@ -515,15 +514,6 @@ TEST_F(PastOrderRefundsTest, GiftReceiptReturnsAreRefusedBeforeAnythingIsWritten
 // rows and the sale's totals (an update of `orders`) are written together or not at all.
 TEST_F(PastOrderRefundsTest, AFailureAtAnyWriteOfARefundLeavesTheSaleAsItWas) {
     storeUsualPastOrder();
-    const brelo::testing::SqlRunner sql = [this](const std::string& statement, const db::SqlArgs& args) {
-        run([&](db::Executor& ex) { ex.runCustom(statement, args); });
-    };
-    const auto storedRows = [this] {
-        return run([](db::Executor& executor) {
-            return testing::tableRowsSnapshot(
-                executor, {"orders", "orderables", "discount_applications", "discount_allocations", "sync_outbox"});
-        });
-    };
     // The return of one burger of the past order, with its add-on, against the gift receipt.
     const auto giftReturn = [this](const std::string& giftReceiptId, const OrderWithDetails& sale) {
         GiftReceiptReturnRequest request;
@@ -565,36 +555,12 @@ TEST_F(PastOrderRefundsTest, AFailureAtAnyWriteOfARefundLeavesTheSaleAsItWas) {
         {"a second gift receipt's return into the stored sale", [&] { giftReturn("gr-2", emptySale("g2")); },
          [&] { giftReturn("gr-3", storedSale("g2")); }, 3},
     };
-    brelo::testing::armWriteFaults(sql, {"INSERT ON orders", "UPDATE ON orders", "INSERT ON orderables",
-                                         "UPDATE ON orderables", "DELETE ON orderables",
-                                         "INSERT ON discount_applications", "UPDATE ON discount_applications",
-                                         "DELETE ON discount_applications", "INSERT ON discount_allocations",
-                                         "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});
     // Each case on its own: a fault that gets through ends that case only.
-    const auto check = [&](const Case& c) {
-        brelo::testing::setWriteFaultBudget(sql, 1000000);
+    for (const auto& c : cases) {
         c.before();
-        const auto before = storedRows();
-        int faults = 0;
-        bool through = false;
-        for (int budget = 0; budget < 200 && !through; ++budget) {
-            brelo::testing::setWriteFaultBudget(sql, budget);
-            try {
-                c.change();
-                through = true;
-            } catch (const std::exception& error) {
-                ++faults;
-                EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos)
-                    << c.name << ": " << error.what();
-                ASSERT_EQ(storedRows(), before) << c.name << ", fault at write " << budget;
-            }
-        }
-        EXPECT_TRUE(through) << c.name;
-        EXPECT_GE(faults, c.leastWrites) << c.name;
-        EXPECT_NE(storedRows(), before) << c.name;
-    };
-    for (const auto& c : cases) check(c);
-    brelo::testing::setWriteFaultBudget(sql, 1000000);
+        brelo::testing::expectEachWriteFaultLeavesTheTables(
+            *database, {.name = c.name, .edit = c.change, .leastWrites = c.leastWrites});
+    }
     // What got through: the refunds and returns are in the sales' stored totals.
     const auto total = [this](const std::string& orderId) { return storedSale(orderId).order.totalAmount; };
     EXPECT_EQ(total("r1"), -433);

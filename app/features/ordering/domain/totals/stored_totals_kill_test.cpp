@@ -1,8 +1,8 @@
 // A sale's stored totals always agree with its stored lines, however the process ends: a child
 // process (this test binary again) builds sales through the till's own wiring, adding, changing
-// and deleting lines and adding tips, and is killed at a random moment, again and again on one
-// database file. The parent then reads every stored sale and works its totals out afresh from
-// its lines.
+// and deleting lines and adding tips, and is killed at a random moment after its first stored
+// edit, again and again on one database file. The parent then reads every stored sale and works
+// its totals out afresh from its lines.
 
 #include "app/data/app_caches.h"
 #include "app/features/ordering/data/line_additions/add_product_variant_use_case.h"
@@ -14,6 +14,7 @@
 #include "app/features/ordering/domain/totals/order_money_views.h"
 #include "app/features/ordering/domain/totals/order_totals.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
+#include "app/features/ordering/test_support/unstored_sale.h"
 #include "app/features/ordering/test_support/whole_till_fixture.h"
 #include "app/database/sql_value.h"
 #include "app/utils/ulid.h"
@@ -46,14 +47,6 @@ CalculatedDiscountEntity pricedLine(std::int64_t quantity, std::int64_t unitPric
     entity.originalUnitPrice = Money::fromInt(unitPrice);
     entity.unitPrice = Money::fromInt(unitPrice);
     return CalculateDiscountUseCase().call(entity);
-}
-
-OrderWithDetails newSale(const std::string& orderId) {
-    OrderWithDetails sale;
-    sale.order.id = orderId;
-    sale.order.placedById = "staff-1";
-    sale.order.totalCurrency = db::CurrencyEnum::euro;
-    return sale;
 }
 
 struct StoredLine {
@@ -91,8 +84,9 @@ protected:
         });
     }
 
-    // One random edit of the kinds a cashier makes; a refused edit is left at that.
-    void randomEdit(std::mt19937& random) {
+    // One random edit of the kinds a cashier makes; a refused edit is left at that. Answers
+    // whether the edit was stored.
+    bool randomEdit(std::mt19937& random) {
         const auto sales = storedSales();
         const auto lines = storedLines();
         const int kind = sales.empty() ? 0 : static_cast<int>(random() % 5);
@@ -103,7 +97,7 @@ protected:
             if (kind == 0) {
                 const std::string orderId = ulidToUuid(newUlid());
                 brelo::testing::awaitTask(registry.get<AddProductVariantUseCase>()->call(
-                    pricedLine(quantity, price), orderId, newSale(orderId), variant));
+                    pricedLine(quantity, price), orderId, testing::unstoredSale(orderId), variant));
             } else if (kind == 1 || (lines.empty() && kind != 4)) {
                 const std::string orderId = sales[random() % sales.size()];
                 const OrderWithDetails sale =
@@ -126,7 +120,9 @@ protected:
             }
         } catch (const std::exception& refused) {
             std::fprintf(stderr, "edit %d refused: %s\n", kind, refused.what());
+            return false;
         }
+        return true;
     }
 
     brelo::testing::TempDir _shared;
@@ -138,9 +134,15 @@ TEST_F(SaleKillTest, Child) {
     if (!seed) GTEST_SKIP() << "runs only as the child of the kill test";
     brelo::testing::awaitTask(registry.get<VatCacheState>()->init());
     std::mt19937 random(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
-    std::printf("ready\n");
-    std::fflush(stdout);
-    for (int edit = 0; edit < 100000; ++edit) randomEdit(random);
+    bool told = false;
+    for (int edit = 0; edit < 100000; ++edit) {
+        if (randomEdit(random) && !told) {
+            // The parent arms its kill from here on.
+            std::printf("stored\n");
+            std::fflush(stdout);
+            told = true;
+        }
+    }
     FAIL() << "the child was not killed";
 }
 
@@ -161,16 +163,18 @@ TEST_F(SaleKillTest, EveryStoredSaleKeepsTotalsEqualToItsLinesThroughKills) {
         child.setStandardErrorFile(QProcess::nullDevice());
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SaleKillTest.Child"});
         ASSERT_TRUE(child.waitForStarted(30000));
+        // The kill lands while the child writes: the random delay starts once it has stored its
+        // first edit (the start-up before it takes longer than the delay on a slow build).
         // GoogleTest writes its own lines first.
-        bool ready = false;
-        while (!ready && child.state() == QProcess::Running) {
+        bool stored = false;
+        while (!stored && child.state() == QProcess::Running) {
             if (!child.canReadLine()) {
                 child.waitForReadyRead(100);
                 continue;
             }
-            ready = child.readLine().trimmed() == "ready";
+            stored = child.readLine().trimmed() == "stored";
         }
-        ASSERT_TRUE(ready) << "round " << round << ": the child ended before it was ready";
+        ASSERT_TRUE(stored) << "round " << round << ": the child ended before it stored an edit";
         QThread::msleep(5 + random() % 80);
         child.kill();
         ASSERT_TRUE(child.waitForFinished(30000));

@@ -3,10 +3,13 @@
 #include "app/features/ordering/test_support/lifecycle_till_fixture.h"
 
 #include "testing/process_events_until.h"
+#include "testing/write_faults.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 
 namespace brelo::ordering {
 namespace {
@@ -84,22 +87,43 @@ TEST_F(VatBlocTest, ASubmittedNumberIsStoredOnTheOrderOnlyWithAnOrderId) {
     EXPECT_TRUE(states.back().isVATAdded());
 }
 
+// A write that fails leaves the order's row as it was; the state carries the failure's text and
+// the numbers the field held.
 TEST_F(VatBlocTest, AFailingWriteGivesTheErrorTextAndKeepsTheNumbers) {
     storeOrder({.id = "o1"});
-    sql("CREATE TRIGGER vat_fault BEFORE UPDATE ON orders BEGIN SELECT RAISE(ABORT, 'disk is tired'); END");
     auto bloc = makeVatBloc();
     bloc->add(VatEventInitialize{"MT1"});
     bloc->add(VatTextChanged{"MT2"});
     ASSERT_TRUE(processEventsUntil([&] { return states.size() == 2; }));
-    bloc->add(VatSubmitted{"MT2", "o1", std::nullopt});
-    ASSERT_TRUE(reached(VATStateKind::submitFailure));
-    const VATState& failed = states.back();
-    EXPECT_EQ(failed.model.vatNumber, "MT2");
-    EXPECT_EQ(failed.model.submittedVATNumber, "MT1");
-    ASSERT_TRUE(failed.model.error && failed.model.error->message);
-    EXPECT_NE(failed.model.error->message->find("disk is tired"), std::string::npos);
+    // The holder answers a submission with a state: a failure's text is thrown from here.
+    std::optional<VATState> failed;
+    const auto submit = [&] {
+        const std::size_t seen = states.size();
+        bloc->add(VatSubmitted{"MT2", "o1", std::nullopt});
+        const auto ended = [&]() -> const VATState* {
+            for (std::size_t i = seen; i < states.size(); ++i) {
+                const auto kind = states[i].kind;
+                if (kind == VATStateKind::submitFailure || kind == VATStateKind::submitSuccess) return &states[i];
+            }
+            return nullptr;
+        };
+        if (!processEventsUntil([&] { return ended() != nullptr; })) throw std::logic_error("the submission never ended");
+        const VATState state = *ended();
+        if (state.kind == VATStateKind::submitSuccess) return;
+        if (!failed) failed = state;
+        const auto& error = state.model.error;
+        throw std::runtime_error(error && error->message ? *error->message : "a failure without a text");
+    };
+    brelo::testing::expectEachWriteFaultLeavesTheTables(
+        *database, {.name = "a submitted number", .edit = submit, .writes = {"UPDATE ON orders"}});
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->model.vatNumber, "MT2");
+    EXPECT_EQ(failed->model.submittedVATNumber, "MT1");
+    ASSERT_TRUE(failed->model.error && failed->model.error->message);
+    EXPECT_NE(failed->model.error->message->find(brelo::testing::injectedFaultText("UPDATE ON orders")),
+              std::string::npos);
     EXPECT_EQ(errors, 1);
-    EXPECT_EQ(storedOrder("o1")->vatNumber, std::nullopt);
+    EXPECT_EQ(storedOrder("o1")->vatNumber, "MT2") << "stored once the write went through";
     // The holder takes the next event.
     bloc->add(VatTextChanged{"MT3"});
     ASSERT_TRUE(processEventsUntil([&] { return states.back().model.vatNumber == "MT3"; }));
