@@ -39,7 +39,7 @@
 #include "app/features/ordering/test_support/order_store_fixture.h"
 #include "app/features/ordering/test_support/totals_fixtures.h"
 #include "app/utils/log_sink.h"
-#include "app/features/ordering/test_support/table_rows_snapshot.h"
+#include "app/features/ordering/test_support/unstored_sale.h"
 #include "app/injection/subsystem_registrations.h"
 #include "testing/await_task.h"
 #include "testing/process_events_until.h"
@@ -72,14 +72,6 @@ std::vector<VatModel> lineAdditionRates() {
     rates.push_back(VatModel{.id = 6, .code = "MT_TIP_E", .name = "Tip", .unit = VatModel::kPercentageUnit, .value = 0});
     rates.push_back(VatModel{.id = 9, .code = "US_10", .name = "Foreign", .unit = VatModel::kPercentageUnit, .value = 10});
     return rates;
-}
-
-OrderWithDetails lineAdditionSale(const std::string& orderId) {
-    OrderWithDetails sale;
-    sale.order.id = orderId;
-    sale.order.placedById = "staff-1";
-    sale.order.totalCurrency = db::CurrencyEnum::euro;
-    return sale;
 }
 
 class FixedChipOptions final : public PriceOptionsRepository {
@@ -242,10 +234,6 @@ protected:
     void sql(const std::string& statement, const db::SqlArgs& args = {}) {
         run([&](db::Executor& ex) { ex.runCustom(statement, args); });
     }
-    // `sql` as the write-fault helpers take it.
-    brelo::testing::SqlRunner sqlRunner() {
-        return [this](const std::string& statement, const db::SqlArgs& args) { sql(statement, args); };
-    }
 
     std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
     std::shared_ptr<OrderableDataProvider> lines;
@@ -283,7 +271,7 @@ TEST_F(LineAdditionsRegistryTest, TheLineAdditionServicesResolveInTheRegistry) {
 // ---- menu items: the line written --------------------------------------------------------------
 
 TEST_F(LineAdditionsRegistryTest, TheFirstMenuItemStoresTheOrderRowAndALineWithItsPriceVatAndCourse) {
-    auto request = menuRequest(lineAdditionSale("o1"), kBurger, 2, 900);
+    auto request = menuRequest(testing::unstoredSale("o1"), kBurger, 2, 900);
     request.course = 2;
     request.note = "no onions";
     const auto result = addMenuItem(request);
@@ -315,7 +303,7 @@ TEST_F(LineAdditionsRegistryTest, TheFirstMenuItemStoresTheOrderRowAndALineWithI
 }
 
 TEST_F(LineAdditionsRegistryTest, TheCourseOfTheReplacedLineWinsOverTheChosenOne) {
-    auto first = menuRequest(lineAdditionSale("o1"), kBurger, 1, 900);
+    auto first = menuRequest(testing::unstoredSale("o1"), kBurger, 1, 900);
     first.course = 3;
     auto sale = addMenuItem(first).order;
     const std::string replaced = *topLevelOf("o1", OrderableTypeEnum::menuItem)[0].id;
@@ -387,7 +375,7 @@ TEST_F(LineAdditionsRegistryTest, ASecondAdditionMergesOnlyWhenNothingSetsTheTwo
     int n = 0;
     for (const auto& c : cases) {
         const std::string orderId = "merge-" + std::to_string(++n);
-        addMenuItem(menuRequest(lineAdditionSale(orderId), kBurger, 1, 900));
+        addMenuItem(menuRequest(testing::unstoredSale(orderId), kBurger, 1, 900));
         const std::string firstId = *topLevelOf(orderId, OrderableTypeEnum::menuItem)[0].id;
         c.between(firstId);
         clock.advance(std::chrono::seconds(1));
@@ -411,7 +399,7 @@ TEST_F(LineAdditionsRegistryTest, ASecondAdditionMergesOnlyWhenNothingSetsTheTwo
 // A merge rewrites the line's price columns; the membership discount its allocation still holds
 // must come back before the totals are stored.
 TEST_F(LineAdditionsRegistryTest, MergingKeepsTheDiscountTheLinesAllocationStillHolds) {
-    addMenuItem(menuRequest(lineAdditionSale("o1"), kBurger, 1, 900));
+    addMenuItem(menuRequest(testing::unstoredSale("o1"), kBurger, 1, 900));
     const std::string lineId = *topLevelOf("o1", OrderableTypeEnum::menuItem)[0].id;
     wait(registry.get<DiscountApplicationsWriter>()->apply(DiscountWriteRequestDto(
         {.orderId = "o1",
@@ -439,7 +427,7 @@ TEST_F(LineAdditionsRegistryTest, MergingKeepsTheDiscountTheLinesAllocationStill
 // ---- menu items: pricing -----------------------------------------------------------------------
 
 TEST_F(LineAdditionsRegistryTest, ADishByWeightCountsInGramsWithItsAddOnsAtOneAndItsFeesByWeight) {
-    auto request = menuRequest(lineAdditionSale("o1"), kSoupByKg, 125, 500, 100);  // 1.25 kg
+    auto request = menuRequest(testing::unstoredSale("o1"), kSoupByKg, 125, 500, 100);  // 1.25 kg
     request.addons = std::vector<std::string>{"cheese"};
     addMenuItem(request);
 
@@ -485,7 +473,7 @@ TEST_F(LineAdditionsRegistryTest, ATypedPriceStandsOnlyWithThePermissionOrForAMi
     int n = 0;
     for (const auto& c : cases) {
         const std::string orderId = "price-" + std::to_string(++n);
-        auto request = menuRequest(lineAdditionSale(orderId), c.item, 1, 650);
+        auto request = menuRequest(testing::unstoredSale(orderId), c.item, 1, 650);
         request.hasOrderableUnitPriceEditPermission = c.mayEditPrice;
         addMenuItem(request);
         const auto items = topLevelOf(orderId, OrderableTypeEnum::menuItem);
@@ -516,7 +504,7 @@ TEST_F(LineAdditionsRegistryTest, AChipForAnotherListIsConfirmedOnlyWithTheRight
         const std::string orderId = "chip-" + std::to_string(++n);
         auto collaborators = registryCollaborators();
         collaborators.priceChoices = std::make_shared<PriceChoiceConfirmer>(std::make_shared<FixedChipOptions>(c.options));
-        auto request = menuRequest(lineAdditionSale(orderId), kBurger, 1, c.typed);
+        auto request = menuRequest(testing::unstoredSale(orderId), kBurger, 1, c.typed);
         request.priceChoice = c.choice;
         request.hasOrderableApplyPriceListPermission = c.mayApply;
         wait(AddMenuItemUseCase(collaborators).call(request));
@@ -552,7 +540,7 @@ TEST_F(LineAdditionsRegistryTest, AddOnsTakeTheServingChosenAndTheirOwnQuantitie
     int n = 0;
     for (const auto& c : cases) {
         const std::string orderId = "addon-" + std::to_string(++n);
-        auto request = menuRequest(lineAdditionSale(orderId), kBurger, c.itemQuantity, 900);
+        auto request = menuRequest(testing::unstoredSale(orderId), kBurger, c.itemQuantity, 900);
         request.addons = c.addons;
         if (!c.quantities.empty()) request.addonQuantities = c.quantities;
         addMenuItem(request);
@@ -601,7 +589,7 @@ TEST_F(LineAdditionsRegistryTest, RefusedMenuItemsWriteNothing) {
          "quantity cannot be  0"},
     };
     for (const auto& c : cases) {
-        auto request = menuRequest(lineAdditionSale("refused"), kBurger, 1, 900);
+        auto request = menuRequest(testing::unstoredSale("refused"), kBurger, 1, 900);
         c.change(request);
         try {
             addMenuItem(request);
@@ -613,7 +601,7 @@ TEST_F(LineAdditionsRegistryTest, RefusedMenuItemsWriteNothing) {
         EXPECT_EQ(rowCount("orders"), 0) << c.name;
     }
 
-    EXPECT_THROW(addMenuItem(menuRequest(lineAdditionSale("refused"), kForeignVat, 1, 300)), NonMaltaVatException);
+    EXPECT_THROW(addMenuItem(menuRequest(testing::unstoredSale("refused"), kForeignVat, 1, 300)), NonMaltaVatException);
     EXPECT_EQ(rowCount("orderables"), 0);
 }
 
@@ -622,7 +610,7 @@ TEST_F(LineAdditionsRegistryTest, AQuantityAboveTheCapIsRefusedUnloggedAndWrites
     collaborators.quantityCap = std::make_shared<OrderLineQuantityCap>([] { return std::optional<std::int64_t>(10); });
     AddMenuItemUseCase capped(collaborators);
     try {
-        wait(capped.call(menuRequest(lineAdditionSale("o1"), kBurger, 11, 900)));
+        wait(capped.call(menuRequest(testing::unstoredSale("o1"), kBurger, 11, 900)));
         ADD_FAILURE() << "not refused";
     } catch (const OrderLineQuantityCapExceededException& refused) {
         EXPECT_EQ(refused.message(), "Quantity cannot be more than 10.");
@@ -630,14 +618,14 @@ TEST_F(LineAdditionsRegistryTest, AQuantityAboveTheCapIsRefusedUnloggedAndWrites
     EXPECT_EQ(rowCount("orderables"), 0);
     EXPECT_TRUE(log->entries().empty());
     // 10 passes.
-    wait(capped.call(menuRequest(lineAdditionSale("o1"), kBurger, 10, 900)));
+    wait(capped.call(menuRequest(testing::unstoredSale("o1"), kBurger, 10, 900)));
     EXPECT_EQ(topLevelOf("o1", OrderableTypeEnum::menuItem).at(0).quantity, 10);
 }
 
 TEST_F(LineAdditionsRegistryTest, AFailureWhileWritingLeavesNoLinesAndIsLogged) {
     sql("CREATE TRIGGER refuse_child_lines BEFORE INSERT ON orderables WHEN NEW.parent_orderable_id IS NOT NULL "
         "BEGIN SELECT RAISE(ABORT, 'child lines refused'); END");
-    auto request = menuRequest(lineAdditionSale("o1"), kBurger, 1, 900);
+    auto request = menuRequest(testing::unstoredSale("o1"), kBurger, 1, 900);
     request.addons = std::vector<std::string>{"cheese"};
     EXPECT_THROW(addMenuItem(request), std::exception);
     EXPECT_TRUE(linesOf("o1").empty());
@@ -653,7 +641,7 @@ TEST_F(LineAdditionsRegistryTest, AClosedTillRefusesBeforeAnythingIsRead) {
     };
     auto collaborators = registryCollaborators();
     collaborators.saleGate = std::make_shared<ClosedTill>();
-    EXPECT_THROW(wait(AddMenuItemUseCase(collaborators).call(menuRequest(lineAdditionSale("o1"), kBurger, 1, 900))),
+    EXPECT_THROW(wait(AddMenuItemUseCase(collaborators).call(menuRequest(testing::unstoredSale("o1"), kBurger, 1, 900))),
                  std::runtime_error);
     EXPECT_EQ(rowCount("orderables"), 0);
     EXPECT_EQ(rowCount("orders"), 0);
@@ -662,7 +650,7 @@ TEST_F(LineAdditionsRegistryTest, AClosedTillRefusesBeforeAnythingIsRead) {
 // ---- tips ---------------------------------------------------------------------------------------
 
 TEST_F(LineAdditionsRegistryTest, ATipIsOneLineAtTheTipRateAndStoresANewSaleFirst) {
-    const auto order = wait(registry.get<AddTipUseCase>()->call("o1", lineAdditionSale("o1"), 500));
+    const auto order = wait(registry.get<AddTipUseCase>()->call("o1", testing::unstoredSale("o1"), 500));
     EXPECT_EQ(order.order.id, "o1");
     EXPECT_EQ(reloaded("o1").order.totalAmount, 500);
     const auto tips = topLevelOf("o1", OrderableTypeEnum::tip);
@@ -686,12 +674,12 @@ TEST_F(LineAdditionsRegistryTest, RefusedTipsWriteNoLine) {
         }
         return "accepted";
     };
-    EXPECT_EQ(messageOf([&] { wait(tip->call("", lineAdditionSale("o1"), 500)); }), "orderId cannot be empty");
-    EXPECT_EQ(messageOf([&] { wait(tip->call("o1", lineAdditionSale("o1"), 0)); }), "tipAmount must be greater than 0");
+    EXPECT_EQ(messageOf([&] { wait(tip->call("", testing::unstoredSale("o1"), 500)); }), "orderId cannot be empty");
+    EXPECT_EQ(messageOf([&] { wait(tip->call("o1", testing::unstoredSale("o1"), 0)); }), "tipAmount must be greater than 0");
     AddTipUseCase withoutTipRate(registry.get<OrderRepository>(), registry.get<order_lines::OrderableRepository>(),
                                  registry.get<UpsertOrderUseCase>(), testing::vatCacheOf(testing::maltaRates()),
                                  registry.get<PersistOrderTotalsUseCase>(), registry.get<DeviceRoleState>());
-    EXPECT_EQ(messageOf([&] { wait(withoutTipRate.call("o1", lineAdditionSale("o1"), 500)); }), "Vat not found");
+    EXPECT_EQ(messageOf([&] { wait(withoutTipRate.call("o1", testing::unstoredSale("o1"), 500)); }), "Vat not found");
     EXPECT_EQ(rowCount("orderables"), 0);
 }
 
@@ -699,7 +687,7 @@ TEST_F(LineAdditionsRegistryTest, RefusedTipsWriteNoLine) {
 
 TEST_F(LineAdditionsRegistryTest, RepeatedPressesOfOneRefundFeeRaiseTheLatestLine) {
     auto add = registry.get<AddRefundFeeUseCase>();
-    OrderWithDetails sale = lineAdditionSale("o1");
+    OrderWithDetails sale = testing::unstoredSale("o1");
     for (int press = 0; press < 3; ++press) {
         sale = wait(add->call(kFee7, "o1", sale));
         clock.advance(std::chrono::seconds(1));
@@ -718,7 +706,7 @@ TEST_F(LineAdditionsRegistryTest, RepeatedPressesOfOneRefundFeeRaiseTheLatestLin
 TEST_F(LineAdditionsRegistryTest, ARefundFeeMergesOnlyIntoTheLatestRefundFeeLineOfTheSameFeeAndTill) {
     auto add = registry.get<AddRefundFeeUseCase>();
     const auto press = [&](const std::string& orderId, std::int64_t feeId) {
-        wait(add->call(feeId, orderId, lineAdditionSale(orderId)));
+        wait(add->call(feeId, orderId, testing::unstoredSale(orderId)));
         clock.advance(std::chrono::seconds(1));
     };
     press("a", kFee7);
@@ -746,13 +734,13 @@ TEST_F(LineAdditionsRegistryTest, ARefundFeeMergesOnlyIntoTheLatestRefundFeeLine
 TEST_F(LineAdditionsRegistryTest, AnUnknownRefundFeeOrAMissingOrderIdWritesNoLine) {
     auto add = registry.get<AddRefundFeeUseCase>();
     try {
-        wait(add->call(kFee7, "", lineAdditionSale("o1")));
+        wait(add->call(kFee7, "", testing::unstoredSale("o1")));
         ADD_FAILURE() << "not refused";
     } catch (const std::invalid_argument& error) {
         EXPECT_STREQ(error.what(), "orderId cannot be empty");
     }
     EXPECT_EQ(rowCount("orders"), 0);
-    EXPECT_ANY_THROW(wait(add->call(404, "o1", lineAdditionSale("o1"))));
+    EXPECT_ANY_THROW(wait(add->call(404, "o1", testing::unstoredSale("o1"))));
     EXPECT_EQ(rowCount("orderables"), 0);
 }
 
@@ -832,7 +820,7 @@ protected:
     }
     OrderWithDetails addVariant(const std::string& orderId, std::int64_t variantId, CalculatedDiscountEntity line,
                                 AddProductVariantOptions options = {}) {
-        auto sale = rowCount("orders") > 0 && !linesOf(orderId).empty() ? reloaded(orderId) : lineAdditionSale(orderId);
+        auto sale = rowCount("orders") > 0 && !linesOf(orderId).empty() ? reloaded(orderId) : testing::unstoredSale(orderId);
         auto result = wait(registry.get<AddProductVariantUseCase>()->call(line, orderId, sale, variantId, options));
         clock.advance(std::chrono::seconds(1));
         return result;
@@ -854,7 +842,7 @@ protected:
             .priceChoices = registry.get<PriceChoiceConfirmer>(),
             .quantityCap = std::make_shared<OrderLineQuantityCap>([] { return std::optional<std::int64_t>(); }),
             .totalLabels = std::make_shared<PluOfTotalLabel>()};
-        auto sale = linesOf(orderId).empty() ? lineAdditionSale(orderId) : reloaded(orderId);
+        auto sale = linesOf(orderId).empty() ? testing::unstoredSale(orderId) : reloaded(orderId);
         auto result = wait(AddProductVariantUseCase(collaborators).call(line, orderId, sale, variantId, options));
         clock.advance(std::chrono::seconds(1));
         return result;
@@ -1137,27 +1125,8 @@ protected:
         seed(link);
     }
 
-    std::vector<std::string> storedRows() {
-        return run([](db::Executor& executor) {
-            return testing::tableRowsSnapshot(executor, {"orders", "orderables", "orderables_checkout_fields",
-                                                         "discount_applications", "discount_allocations",
-                                                         "sync_outbox"});
-        });
-    }
-
-    // Every write of an addition's transaction can be made to fail, the order's totals (an
-    // update of `orders`) among them: they are stored with the lines.
-    void armFaults() {
-        brelo::testing::armWriteFaults(sqlRunner(),
-                                       {"INSERT ON orders", "UPDATE ON orders", "INSERT ON orderables", "UPDATE ON orderables",
-                                  "DELETE ON orderables", "INSERT ON orderables_checkout_fields",
-                                  "INSERT ON discount_applications", "UPDATE ON discount_applications",
-                                  "DELETE ON discount_applications", "INSERT ON discount_allocations",
-                                  "UPDATE ON discount_allocations", "DELETE ON discount_allocations"});
-    }
-
     AddMenuItemRequest discountedSoupWithCheeseAndMessage(const std::string& orderId) {
-        auto request = menuRequest(lineAdditionSale(orderId), kSoupByKg, 125, 500, 100);
+        auto request = menuRequest(testing::unstoredSale(orderId), kSoupByKg, 125, 500, 100);
         DiscountEntity entity = request.calculated.discountEntity;
         entity.discountPercentage = 10;
         request.calculated = CalculateDiscountUseCase().call(entity);
@@ -1200,7 +1169,7 @@ TEST_F(AdditionFaultTest, AFailureAtAnyWriteOfAnAdditionLeavesTheSaleAsItWas) {
     const Case cases[] = {
         {"the first menu item, with an add-on, a fee, a message and its own discount", [] {},
          [this] { addMenuItem(discountedSoupWithCheeseAndMessage("f1")); }, 6},
-        {"a menu item merged into the last line", [this] { addMenuItem(menuRequest(lineAdditionSale("f2"), kBurger, 1, 900)); },
+        {"a menu item merged into the last line", [this] { addMenuItem(menuRequest(testing::unstoredSale("f2"), kBurger, 1, 900)); },
          [this] {
              auto request = menuRequest(reloaded("f2"), kBurger, 1, 900);
              addMenuItem(request);
@@ -1208,7 +1177,7 @@ TEST_F(AdditionFaultTest, AFailureAtAnyWriteOfAnAdditionLeavesTheSaleAsItWas) {
          1},
         {"the first variant, with a checkout field, a fee and a message", [] {},
          [this] {
-             wait(registry.get<AddProductVariantUseCase>()->call(enteredVariantLine(1, 200), "f3", lineAdditionSale("f3"),
+             wait(registry.get<AddProductVariantUseCase>()->call(enteredVariantLine(1, 200), "f3", testing::unstoredSale("f3"),
                                                                  kCola, colaWithSerialAndMessage()));
          },
          5},
@@ -1219,11 +1188,11 @@ TEST_F(AdditionFaultTest, AFailureAtAnyWriteOfAnAdditionLeavesTheSaleAsItWas) {
          },
          2},
         {"a tip on a sale not stored yet", [] {},
-         [this] { wait(registry.get<AddTipUseCase>()->call("f5", lineAdditionSale("f5"), 500)); }, 2},
+         [this] { wait(registry.get<AddTipUseCase>()->call("f5", testing::unstoredSale("f5"), 500)); }, 2},
         {"a refund fee on a sale not stored yet", [] {},
-         [this] { wait(registry.get<AddRefundFeeUseCase>()->call(kFee7, "f6", lineAdditionSale("f6"))); }, 2},
+         [this] { wait(registry.get<AddRefundFeeUseCase>()->call(kFee7, "f6", testing::unstoredSale("f6"))); }, 2},
         {"a second press of the refund fee",
-         [this] { wait(registry.get<AddRefundFeeUseCase>()->call(kFee7, "f7", lineAdditionSale("f7"))); },
+         [this] { wait(registry.get<AddRefundFeeUseCase>()->call(kFee7, "f7", testing::unstoredSale("f7"))); },
          [this] { wait(registry.get<AddRefundFeeUseCase>()->call(kFee7, "f7", reloaded("f7"))); }, 1},
 
         // The clearing of the order's discounts is the last write of the transaction.
@@ -1236,29 +1205,11 @@ TEST_F(AdditionFaultTest, AFailureAtAnyWriteOfAnAdditionLeavesTheSaleAsItWas) {
          },
          2},
     };
-    armFaults();
     for (const auto& c : cases) {
-        brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
         c.before();
         clock.advance(std::chrono::seconds(1));
-        const auto before = storedRows();
-        int faults = 0;
-        bool through = false;
-        for (int budget = 0; budget < 200 && !through; ++budget) {
-            brelo::testing::setWriteFaultBudget(sqlRunner(), budget);
-            try {
-                c.add();
-                through = true;
-            } catch (const std::exception& error) {
-                ++faults;
-                EXPECT_NE(std::string(error.what()).find("injected fault"), std::string::npos) << c.name;
-                ASSERT_EQ(storedRows(), before) << c.name << ", fault at write " << budget;
-            }
-        }
-        EXPECT_TRUE(through) << c.name;
-        EXPECT_GE(faults, c.leastWrites) << c.name;
-        EXPECT_NE(storedRows(), before) << c.name;
-        brelo::testing::setWriteFaultBudget(sqlRunner(), 1000000);
+        brelo::testing::expectEachWriteFaultLeavesTheTables(
+            database, brelo::testing::WriteFaultCase{.name = c.name, .edit = c.add, .leastWrites = c.leastWrites});
     }
     for (const char* orderId : {"f8", "f9"}) {
         for (const auto& line : linesOf(orderId)) {
