@@ -314,14 +314,14 @@ void registerLineAdditionServices(RegistrationContext& context) {
                 std::make_shared<LocationVoidTrashTable>(r.get<ResolveTrashTableUseCase>()));
         });
     r.registerFactory<AddTipUseCase>([&r] {
-        return std::make_shared<AddTipUseCase>(r.get<OrderRepository>(), r.get<order_lines::OrderableRepository>(),
-                                               r.get<UpsertOrderUseCase>(), r.get<VatCacheState>(),
+        return std::make_shared<AddTipUseCase>(r.get<order_lines::OrderableRepository>(), r.get<UpsertOrderUseCase>(),
+                                               r.get<VatCacheState>(),
                                                r.get<PersistOrderTotalsUseCase>(), r.get<DeviceRoleState>());
     });
     r.registerFactory<AddRefundFeeUseCase>([&r] {
         return std::make_shared<AddRefundFeeUseCase>(
-            r.get<OrderRepository>(), r.get<order_lines::OrderableRepository>(), r.get<CalculateVatUseCase>(),
-            r.get<UpsertOrderUseCase>(), r.get<FeeRepository>(), r.get<VatCacheState>(),
+            r.get<order_lines::OrderableRepository>(), r.get<CalculateVatUseCase>(), r.get<UpsertOrderUseCase>(),
+            r.get<VatCacheState>(),
             r.get<PersistOrderTotalsUseCase>(), r.get<DeviceRoleState>());
     });
     const auto quantityCap = [&r] { return configuredLineQuantityCap(r); };

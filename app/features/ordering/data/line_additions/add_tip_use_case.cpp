@@ -14,13 +14,11 @@
 
 namespace brelo::ordering {
 
-AddTipUseCase::AddTipUseCase(std::shared_ptr<OrderRepository> orders,
-                             std::shared_ptr<order_lines::OrderableRepository> lines,
+AddTipUseCase::AddTipUseCase(std::shared_ptr<order_lines::OrderableRepository> lines,
                              std::shared_ptr<UpsertOrderUseCase> upsertOrder, std::shared_ptr<VatCacheState> vats,
                              std::shared_ptr<PersistOrderTotalsUseCase> persistTotals,
                              std::shared_ptr<const DeviceRoleState> roleState)
-    : _orders(std::move(orders)),
-      _lines(std::move(lines)),
+    : _lines(std::move(lines)),
       _upsertOrder(std::move(upsertOrder)),
       _vats(std::move(vats)),
       _persistTotals(std::move(persistTotals)),
@@ -34,11 +32,7 @@ QCoro::Task<OrderWithDetails> AddTipUseCase::call(std::string orderId, OrderWith
     if (!rate) throw std::runtime_error("Vat not found");
 
     // The order row (when the sale has none yet) and the tip line: both or neither.
-    std::optional<UpsertOrderUseCase::Prepared> orderRow;
-    auto stored = _orders->getOrderById(orderId);
-    if (!co_await std::move(stored)) {
-        orderRow = _upsertOrder->prepare(orderId, UpsertOrderParams{.orderWithDetails = std::move(order)});
-    }
+    const PendingOrderRow orderRow = PendingOrderRow::prepare(*_upsertOrder, orderId, std::move(order));
     const OrderableModel line = order_lines::tipLine(
         order_lines::TipLineInput{.orderId = orderId, .amount = tipAmount, .currency = db::CurrencyEnum::euro,
                                   .vatId = rate->id},
@@ -48,8 +42,8 @@ QCoro::Task<OrderWithDetails> AddTipUseCase::call(std::string orderId, OrderWith
                         .totals = _persistTotals->inJob()};
     auto write = lines->runInTransaction(&SingleLineWrite::run, std::move(job));
     SingleLineWrite::Done done = co_await std::move(write);
-    if (orderRow) {
-        auto report = _upsertOrder->afterCommit(*orderRow, done.opened);
+    if (orderRow.row) {
+        auto report = _upsertOrder->afterCommit(*orderRow.row, done.opened);
         co_await std::move(report);
     }
     co_return std::move(done.stored);

@@ -20,25 +20,22 @@ namespace brelo::ordering {
 namespace order_lines {
 class OrderableRepository;
 }
-class OrderRepository;
 class PersistOrderTotalsUseCase;
 class UpsertOrderUseCase;
 
 class AddTipUseCase {
 public:
-    AddTipUseCase(std::shared_ptr<OrderRepository> orders, std::shared_ptr<order_lines::OrderableRepository> lines,
-                  std::shared_ptr<UpsertOrderUseCase> upsertOrder, std::shared_ptr<VatCacheState> vats,
+    AddTipUseCase(std::shared_ptr<order_lines::OrderableRepository> lines, std::shared_ptr<UpsertOrderUseCase> upsertOrder, std::shared_ptr<VatCacheState> vats,
                   std::shared_ptr<PersistOrderTotalsUseCase> persistTotals,
                   std::shared_ptr<const DeviceRoleState> roleState);
 
     // Refuses an empty order id ("orderId cannot be empty") and a tip below 1 minor unit
     // ("tipAmount must be greater than 0") and a missing tip rate ("Vat not found") before
     // anything is written; then stores the order row when it is not stored yet and the tip
-    // line in one transaction, and answers the sale as stored with its totals.
+    // line in one job, and answers the sale as stored with its totals.
     QCoro::Task<OrderWithDetails> call(std::string orderId, OrderWithDetails order, std::int64_t tipAmount);
 
 private:
-    std::shared_ptr<OrderRepository> _orders;
     std::shared_ptr<order_lines::OrderableRepository> _lines;
     std::shared_ptr<UpsertOrderUseCase> _upsertOrder;
     std::shared_ptr<VatCacheState> _vats;

@@ -676,8 +676,8 @@ TEST_F(LineAdditionsRegistryTest, RefusedTipsWriteNoLine) {
     };
     EXPECT_EQ(messageOf([&] { wait(tip->call("", testing::unstoredSale("o1"), 500)); }), "orderId cannot be empty");
     EXPECT_EQ(messageOf([&] { wait(tip->call("o1", testing::unstoredSale("o1"), 0)); }), "tipAmount must be greater than 0");
-    AddTipUseCase withoutTipRate(registry.get<OrderRepository>(), registry.get<order_lines::OrderableRepository>(),
-                                 registry.get<UpsertOrderUseCase>(), testing::vatCacheOf(testing::maltaRates()),
+    AddTipUseCase withoutTipRate(registry.get<order_lines::OrderableRepository>(), registry.get<UpsertOrderUseCase>(),
+                                 testing::vatCacheOf(testing::maltaRates()),
                                  registry.get<PersistOrderTotalsUseCase>(), registry.get<DeviceRoleState>());
     EXPECT_EQ(messageOf([&] { wait(withoutTipRate.call("o1", testing::unstoredSale("o1"), 500)); }), "Vat not found");
     EXPECT_EQ(rowCount("orderables"), 0);
@@ -701,6 +701,25 @@ TEST_F(LineAdditionsRegistryTest, RepeatedPressesOfOneRefundFeeRaiseTheLatestLin
     EXPECT_EQ(fees[0].orderableId, "7");
     EXPECT_EQ(fees[0].unitPrice, 250);
     EXPECT_EQ(fees[0].vatId, 1);
+}
+
+// Two presses sent together, both from the sale as held before either was stored: the second
+// finds the first one's line when its job runs and raises it.
+TEST_F(LineAdditionsRegistryTest, TwoPressesOfARefundFeeAtOnceRaiseOneLineToTwo) {
+    auto add = registry.get<AddRefundFeeUseCase>();
+    brelo::testing::TaskOutcome<OrderWithDetails> first;
+    brelo::testing::TaskOutcome<OrderWithDetails> second;
+    auto runningFirst = brelo::testing::recordOutcome(add->call(kFee7, "o1", testing::unstoredSale("o1")), first);
+    auto runningSecond = brelo::testing::recordOutcome(add->call(kFee7, "o1", testing::unstoredSale("o1")), second);
+    ASSERT_TRUE(brelo::testing::processEventsUntil([&] { return first.done && second.done; }));
+    ASSERT_FALSE(first.error);
+    ASSERT_FALSE(second.error);
+    const auto fees = topLevelOf("o1", OrderableTypeEnum::fee);
+    ASSERT_EQ(fees.size(), 1u);
+    EXPECT_EQ(fees[0].quantity, 2);
+    EXPECT_EQ(fees[0].totalAmount, 500);
+    EXPECT_EQ(rowCount("orders"), 1);
+    EXPECT_EQ(reloaded("o1").order.totalAmount, second.value->order.totalAmount);
 }
 
 TEST_F(LineAdditionsRegistryTest, ARefundFeeMergesOnlyIntoTheLatestRefundFeeLineOfTheSameFeeAndTill) {

@@ -1,23 +1,29 @@
 #include "app/features/ordering/data/line_additions/single_line_write.h"
 
-#include "app/features/ordering/domain/line_additions/sale_changed_meanwhile.h"
-
 #include <utility>
 
 namespace brelo::ordering {
 
-void MergeTarget::requireIn(db::Executor& tx, const OrderableDataProvider& lines, const OrderTotalsStore& totals) const {
-    const auto stored = lines.getOrderableById(tx, lineId);
-    if (stored && !stored->deletedAt && stored->quantity.value_or(0) == quantity &&
-        !(unsentOnly && stored->isProcessed.value_or(0) == 1)) {
-        return;
+PendingOrderRow PendingOrderRow::prepare(const UpsertOrderUseCase& upsert, const std::string& orderId,
+                                         OrderWithDetails held) {
+    PendingOrderRow pending;
+    try {
+        pending.row = upsert.prepare(orderId, UpsertOrderParams{.orderWithDetails = std::move(held)});
+    } catch (const std::invalid_argument&) {
+        pending.refusal = std::current_exception();
     }
-    throw SaleChangedMeanwhile(totals.readByIdIn(tx, orderId));
+    return pending;
 }
 
-SingleLineWrite::Done SingleLineWrite::run(db::Executor& tx, SingleLineWrite job) {
-    UpsertedEmptyOrder opened;
-    if (job.orderRow) opened = job.orderRow->runIn(tx);
+UpsertedEmptyOrder PendingOrderRow::runIn(db::Executor& tx, const OrderTotalsStore& totals,
+                                          const std::string& orderId) const {
+    if (totals.hasOrderIn(tx, orderId)) return {};
+    if (refusal) std::rethrow_exception(refusal);
+    return row->runIn(tx);
+}
+
+SingleLineWrite::Done SingleLineWrite::run(db::Executor& tx, const SingleLineWrite& job) {
+    UpsertedEmptyOrder opened = job.orderRow.runIn(tx, *job.totals, job.orderId);
     if (job.update) {
         job.lines->updateOrderable(tx, *job.update);
     } else {

@@ -118,6 +118,10 @@ std::optional<OrderWithDetails> OrderTotalsStore::findByIdIn(db::Executor& execu
     return convertIn(executor, *row);
 }
 
+bool OrderTotalsStore::hasOrderIn(db::Executor& executor, const std::string& orderId) const {
+    return _orders->getOrderByOrderId(executor, orderId).has_value();
+}
+
 OrderWithDetails OrderTotalsStore::storeByIdIn(db::Executor& executor, const std::string& orderId) const {
     return storeIn(executor, readByIdIn(executor, orderId));
 }

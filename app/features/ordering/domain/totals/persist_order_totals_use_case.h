@@ -77,6 +77,8 @@ public:
     OrderWithDetails readByIdIn(db::Executor& executor, const std::string& orderId) const;
     // The same, or none when no row has the id.
     std::optional<OrderWithDetails> findByIdIn(db::Executor& executor, const std::string& orderId) const;
+    // Whether a row has the id.
+    bool hasOrderIn(db::Executor& executor, const std::string& orderId) const;
 
 private:
     OrderWithDetails convertIn(db::Executor& executor, const OrderModel& row) const;
