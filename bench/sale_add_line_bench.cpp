@@ -3,6 +3,9 @@
 // automatic-discount pipeline runs, the totals are stored and the watched order is read back
 // (orderFetchCompleted). Through the sale state machine the whole registry builds, over a
 // database file; the run reports the database's "synchronous" setting as its label.
+//
+// Beside it, the automatic-discount reconciliation alone on the same sale (no state machine
+// watching it): the four steps as the state machine runs them, one call after another.
 
 #include "bench/bench_support.h"
 #include "app/data/app_caches.h"
@@ -13,6 +16,10 @@
 #include "app/database/generated/tables_pricing.h"
 #include "app/database/table.h"
 #include "app/environment/environment.h"
+#include "app/features/ordering/data/bxgy/reconcile_bxgy_applications_use_case.h"
+#include "app/features/ordering/data/membership/reconcile_membership_discount_use_case.h"
+#include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
+#include "app/features/ordering/data/price_list_limits/apply_price_list_limits_use_case.h"
 #include "app/features/ordering/presentation/order/order_bloc.h"
 #include "app/injection.h"
 #include "app/injection/service_registry.h"
@@ -71,17 +78,15 @@ bool pumpUntil(Done done) {
     return true;
 }
 
-struct SaleBench {
+// The registry over a database file with the sale of 50 lines, its 20 automatic discounts and
+// the VAT rates loaded.
+struct SaleStore {
     QTemporaryDir dir;
     ServiceRegistry registry;
     std::shared_ptr<AppDatabase> database;
-    std::shared_ptr<OrderBloc> bloc;
-    OrderBloc::Subscription subscription;
-    int added = 0;
-    int fetched = 0;
     std::string synchronous;
 
-    SaleBench() {
+    SaleStore() {
         app();
         Environment::loadFromText("DOMAIN=brelo.example\nSCHEME=https://\n");
         qputenv("XDG_DATA_HOME", dir.path().toUtf8());
@@ -103,20 +108,9 @@ struct SaleBench {
         synchronous = await(database->read([](db::Executor& ex) {
             return db::sqlValueText(ex.runSelect("PRAGMA synchronous", {}).values.at(0).at(0));
         }));
-
-        bloc = registry.get<OrderBloc>();
-        subscription = bloc->listen([this](const OrderState& state) {
-            if (state.kind == OrderStateKind::orderItemVariantAdded) ++added;
-            if (state.kind == OrderStateKind::orderFetchCompleted) ++fetched;
-        });
-        bloc->add(OrderWatch{kBenchOrder});
-        if (!pumpUntil([&] { return fetched > 0 && bloc->state().model.order; })) {
-            throw std::runtime_error("the sale was not read");
-        }
     }
 
-    ~SaleBench() {
-        bloc->close();
+    ~SaleStore() {
         QCoreApplication::processEvents();
         Environment::unload();
         qunsetenv("XDG_DATA_HOME");
@@ -185,6 +179,32 @@ struct SaleBench {
         }));
     }
 
+};
+
+struct SaleBench {
+    SaleStore store;
+    std::shared_ptr<OrderBloc> bloc;
+    OrderBloc::Subscription subscription;
+    int added = 0;
+    int fetched = 0;
+
+    SaleBench() {
+        bloc = store.registry.get<OrderBloc>();
+        subscription = bloc->listen([this](const OrderState& state) {
+            if (state.kind == OrderStateKind::orderItemVariantAdded) ++added;
+            if (state.kind == OrderStateKind::orderFetchCompleted) ++fetched;
+        });
+        bloc->add(OrderWatch{kBenchOrder});
+        if (!pumpUntil([&] { return fetched > 0 && bloc->state().model.order; })) {
+            throw std::runtime_error("the sale was not read");
+        }
+    }
+
+    ~SaleBench() {
+        bloc->close();
+        QCoreApplication::processEvents();
+    }
+
     void addOne() {
         const int addedBefore = added;
         const int fetchedBefore = fetched;
@@ -204,12 +224,12 @@ struct SaleBench {
 void BM_SaleAddLine_FiftyLines_TwentyAutomaticDiscounts(benchmark::State& state) try {
     SaleBench bench;
     bench.addOne();
-    const std::uint64_t jobsBefore = bench.database->jobsDone();
+    const std::uint64_t jobsBefore = bench.store.database->jobsDone();
     for (auto _ : state) bench.addOne();
     // The database jobs one add sends, reads of the watched order among them.
     state.counters["jobs_per_add"] =
-        static_cast<double>(bench.database->jobsDone() - jobsBefore) / static_cast<double>(state.iterations());
-    state.SetLabel("PRAGMA synchronous=" + bench.synchronous);
+        static_cast<double>(bench.store.database->jobsDone() - jobsBefore) / static_cast<double>(state.iterations());
+    state.SetLabel("PRAGMA synchronous=" + bench.store.synchronous);
 } catch (const std::exception& error) {
     state.SkipWithError(error.what());
 }
@@ -217,6 +237,42 @@ BENCHMARK(BM_SaleAddLine_FiftyLines_TwentyAutomaticDiscounts)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30)
     ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The four steps of the reconciliation one call after another, as the state machine runs them
+// after an edit; the sale already holds what they give (the first run applies the membership
+// discount).
+QCoro::Task<void> reconcileStepByStep(ServiceRegistry& registry) {
+    // The registry's use cases are new at each lookup: each is kept while its call runs.
+    const auto limitsStep = registry.get<ApplyPriceListLimitsUseCase>();
+    auto limits = limitsStep->call(3, kBenchOrder);
+    co_await std::move(limits);
+    const auto offersStep = registry.get<ReconcileBxgyApplicationsUseCase>();
+    auto offers = offersStep->call(kBenchOrder);
+    co_await std::move(offers);
+    const auto membershipStep = registry.get<ReconcileMembershipDiscountUseCase>();
+    auto membership = membershipStep->call(kBenchOrder);
+    co_await std::move(membership);
+    const auto unsatisfiedStep = registry.get<RemoveUnsatisfiedManualDiscountsUseCase>();
+    auto unsatisfied = unsatisfiedStep->call(kBenchOrder);
+    co_await std::move(unsatisfied);
+}
+
+void BM_SaleReconciliation_StepByStep_FiftyLines_TwentyAutomaticDiscounts(benchmark::State& state) try {
+    SaleStore store;
+    benchWait(reconcileStepByStep(store.registry));
+    const std::uint64_t jobsBefore = store.database->jobsDone();
+    for (auto _ : state) benchWait(reconcileStepByStep(store.registry));
+    state.counters["jobs_per_run"] =
+        static_cast<double>(store.database->jobsDone() - jobsBefore) / static_cast<double>(state.iterations());
+    state.SetLabel("PRAGMA synchronous=" + store.synchronous);
+} catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+}
+BENCHMARK(BM_SaleReconciliation_StepByStep_FiftyLines_TwentyAutomaticDiscounts)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
