@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace brelo::db {
+class Executor;
+}
+
 namespace brelo::ordering {
 
 class PriceListLimitsRepository {
@@ -29,6 +33,17 @@ public:
     // Empty without ids.
     virtual QCoro::Task<std::vector<pricing_storage::PriceListLimitWindow>> limitsForVariants(
         std::set<std::int64_t> variantIds) = 0;
+
+    // The same reads inside a database job (they touch nothing of the GUI thread).
+    virtual std::vector<order_storage::LimitedLineRow> localLinesForIn(db::Executor& executor,
+                                                                       const std::string& excludedOrderId,
+                                                                       const pricing_storage::PriceListLimitWindow& window,
+                                                                       const std::string& customerId) const = 0;
+    virtual std::vector<db::PriceListLimitUsage> usagesForIn(db::Executor& executor,
+                                                             const std::set<std::string>& limitIds,
+                                                             const std::string& customerId) const = 0;
+    virtual std::vector<pricing_storage::PriceListLimitWindow> limitsForVariantsIn(
+        db::Executor& executor, const std::set<std::int64_t>& variantIds) const = 0;
 };
 
 }  // namespace brelo::ordering
