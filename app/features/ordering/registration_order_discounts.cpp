@@ -11,6 +11,7 @@
 #include "app/features/ordering/data/membership/reconcile_membership_discount_use_case.h"
 #include "app/features/ordering/data/order_discounts/add_discount_use_case.h"
 #include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
+#include "app/features/ordering/data/reconciliation/sale_reconciliation.h"
 #include "app/features/ordering/data/split_merge/split_merge_store.h"
 #include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
 #include "app/features/ordering/domain/collaborators/unsatisfied_discounts_step.h"
@@ -53,8 +54,9 @@ std::shared_ptr<const SplitMergeStoresSource> orderDiscountTotalsStores(ServiceR
 // Discounts on the whole order. The add and its two companions, the membership reconciliation
 // and the unsatisfied-discount removal are new at each lookup; the membership choice and its
 // idempotency check keep nothing and are shared. The membership and unsatisfied-discount
-// steps of the automatic-discount reconciliation are these use cases. The removal markers'
-// cleanup job is one instance and takes its slot on the job schedule.
+// steps of the automatic-discount reconciliation are these use cases; the reconciliation of
+// all four steps as one job is new at each lookup. The removal markers' cleanup job is one
+// instance and takes its slot on the job schedule.
 void registerOrderDiscountServices(RegistrationContext& context) {
     auto& r = context.registry;
     r.registerFactory<ApplyPercentageDiscountToEligibleOrderablesUseCase>([&r] {
@@ -116,6 +118,10 @@ void registerOrderDiscountServices(RegistrationContext& context) {
     });
     r.registerFactory<UnsatisfiedDiscountsStep>(
         [&r]() -> std::shared_ptr<UnsatisfiedDiscountsStep> { return r.get<RemoveUnsatisfiedManualDiscountsUseCase>(); });
+    // The four steps after a sale edit as one job: new at each lookup, as its steps are.
+    r.factory<SaleReconciliation, ApplyPriceListLimitsUseCase, ReconcileBxgyApplicationsUseCase,
+              ReconcileMembershipDiscountUseCase, RemoveUnsatisfiedManualDiscountsUseCase, PersistOrderTotalsUseCase,
+              AppDatabase>();
 
     r.registerFactory<AuditOrderDiscountAllocationsUseCase>([&r] {
         return std::make_shared<AuditOrderDiscountAllocationsUseCase>(
