@@ -59,14 +59,6 @@ QCoro::Task<pricing_storage::DiscountEligibilityResult> GetDiscountEligibilityFr
                                                             std::move(candidates.menuItemIds));
 }
 
-QCoro::Task<std::vector<pricing_storage::DiscountEligibilityResult>> GetDiscountEligibilityFromOrderablesUseCase::callEach(
-    std::vector<std::int64_t> discountIds, std::vector<OrderableModel> lines) {
-    auto candidates = wholeOrderEligibility(&lines);
-    auto checking = _discounts->checkDiscountEligibilityEach(std::move(discountIds), std::move(candidates.variantIds),
-                                                             std::move(candidates.menuItemIds));
-    co_return co_await std::move(checking);
-}
-
 std::vector<pricing_storage::DiscountEligibilityResult> GetDiscountEligibilityFromOrderablesUseCase::callEachIn(
     db::Executor& executor, const std::vector<std::int64_t>& discountIds, const std::vector<OrderableModel>& lines) {
     if (discountIds.empty()) return {};

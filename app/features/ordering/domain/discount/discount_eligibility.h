@@ -64,10 +64,8 @@ public:
     explicit GetDiscountEligibilityFromOrderablesUseCase(std::shared_ptr<DiscountRepository> discounts);
     QCoro::Task<pricing_storage::DiscountEligibilityResult> call(std::int64_t discountId,
                                                                  std::optional<std::vector<OrderableModel>> lines);
-    // The same for several discounts over the same lines, in the discounts' order, read at once.
-    QCoro::Task<std::vector<pricing_storage::DiscountEligibilityResult>> callEach(std::vector<std::int64_t> discountIds,
-                                                                                  std::vector<OrderableModel> lines);
-    // `callEach` inside a database job, read from the till's own discount tables.
+    // The same for several discounts over the same lines, in the discounts' order, read at once
+    // inside a database job from the till's own discount tables.
     static std::vector<pricing_storage::DiscountEligibilityResult> callEachIn(
         db::Executor& executor, const std::vector<std::int64_t>& discountIds, const std::vector<OrderableModel>& lines);
 
