@@ -5,7 +5,8 @@
 // database file; the run reports the database's "synchronous" setting as its label.
 //
 // Beside it, the automatic-discount reconciliation alone on the same sale (no state machine
-// watching it): the four steps as the state machine runs them, one call after another.
+// watching it): the four steps one call after another, and the four as one job
+// (SaleReconciliation).
 
 #include "bench/bench_support.h"
 #include "app/data/app_caches.h"
@@ -20,6 +21,7 @@
 #include "app/features/ordering/data/membership/reconcile_membership_discount_use_case.h"
 #include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
 #include "app/features/ordering/data/price_list_limits/apply_price_list_limits_use_case.h"
+#include "app/features/ordering/data/reconciliation/sale_reconciliation.h"
 #include "app/features/ordering/presentation/order/order_bloc.h"
 #include "app/injection.h"
 #include "app/injection/service_registry.h"
@@ -270,6 +272,24 @@ void BM_SaleReconciliation_StepByStep_FiftyLines_TwentyAutomaticDiscounts(benchm
     state.SkipWithError(error.what());
 }
 BENCHMARK(BM_SaleReconciliation_StepByStep_FiftyLines_TwentyAutomaticDiscounts)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_SaleReconciliation_OneJob_FiftyLines_TwentyAutomaticDiscounts(benchmark::State& state) try {
+    SaleStore store;
+    const auto reconciliation = store.registry.get<SaleReconciliation>();
+    benchWait(reconciliation->call(kBenchOrder, 3));
+    const std::uint64_t jobsBefore = store.database->jobsDone();
+    for (auto _ : state) benchWait(reconciliation->call(kBenchOrder, 3));
+    state.counters["jobs_per_run"] =
+        static_cast<double>(store.database->jobsDone() - jobsBefore) / static_cast<double>(state.iterations());
+    state.SetLabel("PRAGMA synchronous=" + store.synchronous);
+} catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+}
+BENCHMARK(BM_SaleReconciliation_OneJob_FiftyLines_TwentyAutomaticDiscounts)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50)
     ->Repetitions(5)
