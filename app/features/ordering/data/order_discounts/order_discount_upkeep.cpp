@@ -86,7 +86,8 @@ bool RemoveUnsatisfiedManualDiscountsUseCase::runIn(db::Executor& executor, cons
 namespace {
 
 // The removal and, when it removed anything, the order's totals, in one transaction.
-void removeUnsatisfiedAndStoreTotals(db::Executor& executor, const RemoveUnsatisfiedManualDiscountsUseCase::Inputs& inputs) {
+void removeUnsatisfiedAndStoreTotals(db::Executor& executor,
+                                     const RemoveUnsatisfiedManualDiscountsUseCase::Inputs& inputs) {
     if (RemoveUnsatisfiedManualDiscountsUseCase::runIn(executor, inputs)) {
         storeOrderTotalsIn(executor, inputs.stores->stores, inputs.orderId);
     }
@@ -95,7 +96,8 @@ void removeUnsatisfiedAndStoreTotals(db::Executor& executor, const RemoveUnsatis
 }  // namespace
 
 QCoro::Task<void> RemoveUnsatisfiedManualDiscountsUseCase::call(std::string orderId) {
-    auto job = _c.database->transaction(db::WriteContext{}, &removeUnsatisfiedAndStoreTotals, prepare(std::move(orderId)));
+    auto job =
+        _c.database->transaction(db::WriteContext{}, &removeUnsatisfiedAndStoreTotals, prepare(std::move(orderId)));
     co_await std::move(job);
 }
 

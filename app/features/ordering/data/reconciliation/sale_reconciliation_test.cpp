@@ -271,7 +271,8 @@ const char* reconciledStepName(ReconciledStep step) {
     return "?";
 }
 
-constexpr ReconciledStep kReconciledSteps[] = {ReconciledStep::priceListLimits, ReconciledStep::offers, ReconciledStep::membership, ReconciledStep::unsatisfiedDiscounts};
+constexpr ReconciledStep kReconciledSteps[] = {ReconciledStep::priceListLimits, ReconciledStep::offers,
+                                               ReconciledStep::membership, ReconciledStep::unsatisfiedDiscounts};
 
 TEST_F(SaleReconciliationTest, StoresWhatTheFourStepsStoreOneCallAfterAnother) {
     struct Case {
@@ -280,7 +281,8 @@ TEST_F(SaleReconciliationTest, StoresWhatTheFourStepsStoreOneCallAfterAnother) {
     };
     const Case cases[] = {
         {ReconciledSale::limited, {ReconciledStep::priceListLimits, ReconciledStep::offers, ReconciledStep::membership}},
-        {ReconciledSale::lapsedDiscount, {ReconciledStep::offers, ReconciledStep::membership, ReconciledStep::unsatisfiedDiscounts}},
+        {ReconciledSale::lapsedDiscount,
+         {ReconciledStep::offers, ReconciledStep::membership, ReconciledStep::unsatisfiedDiscounts}},
     };
     int round = 0;
     for (const auto& c : cases) {
