@@ -16,6 +16,11 @@
 #include "app/database/generated/tables_pricing.h"
 #include "app/database/table.h"
 #include "app/environment/environment.h"
+#include "app/features/ordering/data/bxgy/reconcile_bxgy_applications_use_case.h"
+#include "app/features/ordering/data/membership/reconcile_membership_discount_use_case.h"
+#include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
+#include "app/features/ordering/data/price_list_limits/apply_price_list_limits_use_case.h"
+#include "app/features/ordering/data/reconciliation/sale_reconciliation.h"
 #include "app/features/ordering/presentation/order/order_bloc.h"
 #include "app/injection.h"
 #include "app/injection/service_registry.h"
@@ -150,17 +155,15 @@ double medianMs(std::vector<Duration> samples) {
     return std::chrono::duration<double, std::milli>(samples[samples.size() / 2]).count();
 }
 
-struct SaleBench {
+// The registry over a database file with the sale of 50 lines, its 20 automatic discounts and
+// the VAT rates loaded.
+struct SaleStore {
     QTemporaryDir dir;
     ServiceRegistry registry;
     std::shared_ptr<AppDatabase> database;
-    std::shared_ptr<OrderBloc> bloc;
-    OrderBloc::Subscription subscription;
-    int added = 0;
-    int fetched = 0;
     std::string synchronous;
 
-    SaleBench() {
+    SaleStore() {
         app();
         Environment::loadFromText("DOMAIN=brelo.example\nSCHEME=https://\n");
         qputenv("XDG_DATA_HOME", dir.path().toUtf8());
@@ -182,20 +185,9 @@ struct SaleBench {
         synchronous = await(database->read([](db::Executor& ex) {
             return db::sqlValueText(ex.runSelect("PRAGMA synchronous", {}).values.at(0).at(0));
         }));
-
-        bloc = registry.get<OrderBloc>();
-        subscription = bloc->listen([this](const OrderState& state) {
-            if (state.kind == OrderStateKind::orderItemVariantAdded) ++added;
-            if (state.kind == OrderStateKind::orderFetchCompleted) ++fetched;
-        });
-        bloc->add(OrderWatch{kBenchOrder});
-        if (!pumpUntil([&] { return fetched > 0 && bloc->state().model.order; })) {
-            throw std::runtime_error("the sale was not read");
-        }
     }
 
-    ~SaleBench() {
-        bloc->close();
+    ~SaleStore() {
         QCoreApplication::processEvents();
         Environment::unload();
         qunsetenv("XDG_DATA_HOME");
@@ -264,6 +256,32 @@ struct SaleBench {
         }));
     }
 
+};
+
+struct SaleBench {
+    SaleStore store;
+    std::shared_ptr<OrderBloc> bloc;
+    OrderBloc::Subscription subscription;
+    int added = 0;
+    int fetched = 0;
+
+    SaleBench() {
+        bloc = store.registry.get<OrderBloc>();
+        subscription = bloc->listen([this](const OrderState& state) {
+            if (state.kind == OrderStateKind::orderItemVariantAdded) ++added;
+            if (state.kind == OrderStateKind::orderFetchCompleted) ++fetched;
+        });
+        bloc->add(OrderWatch{kBenchOrder});
+        if (!pumpUntil([&] { return fetched > 0 && bloc->state().model.order; })) {
+            throw std::runtime_error("the sale was not read");
+        }
+    }
+
+    ~SaleBench() {
+        bloc->close();
+        QCoreApplication::processEvents();
+    }
+
     void addOne() {
         const int addedBefore = added;
         const int fetchedBefore = fetched;
@@ -288,7 +306,7 @@ void BM_SaleAddLine_FiftyLines_TwentyAutomaticDiscounts(benchmark::State& state)
     (void)traced;
     SaleBench bench;
     bench.addOne();
-    const std::uint64_t jobsBefore = bench.database->jobsDone();
+    const std::uint64_t jobsBefore = bench.store.database->jobsDone();
     std::vector<std::chrono::nanoseconds> till;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -297,15 +315,15 @@ void BM_SaleAddLine_FiftyLines_TwentyAutomaticDiscounts(benchmark::State& state)
     }
     // The database jobs one add sends, reads of the watched order among them.
     state.counters["jobs_per_add"] =
-        static_cast<double>(bench.database->jobsDone() - jobsBefore) / static_cast<double>(state.iterations());
+        static_cast<double>(bench.store.database->jobsDone() - jobsBefore) / static_cast<double>(state.iterations());
 
     // The bare cost: the statements of one more add, replayed on raw SQLite over a copy of the
     // file as it stood before that add.
-    const std::string file = await(bench.database->read([](db::Executor& ex) {
+    const std::string file = await(bench.store.database->read([](db::Executor& ex) {
         return db::sqlValueText(ex.runSelect("PRAGMA main.database_list", {}).values.at(0).at(2));
     }));
-    benchWait(bench.database->write([](db::Executor& ex) { ex.runCustom("PRAGMA wal_checkpoint(TRUNCATE)", {}); }));
-    const std::string before = bench.dir.filePath("before-add.db").toStdString();
+    benchWait(bench.store.database->write([](db::Executor& ex) { ex.runCustom("PRAGMA wal_checkpoint(TRUNCATE)", {}); }));
+    const std::string before = bench.store.dir.filePath("before-add.db").toStdString();
     std::filesystem::copy_file(file, before, std::filesystem::copy_options::overwrite_existing);
     {
         const std::lock_guard<std::mutex> lock(statementLog().mutex);
@@ -315,7 +333,7 @@ void BM_SaleAddLine_FiftyLines_TwentyAutomaticDiscounts(benchmark::State& state)
     bench.addOne();
     statementLog().recording = false;
     const std::vector<std::string> statements = statementLog().statements;
-    const std::string copy = bench.dir.filePath("replay.db").toStdString();
+    const std::string copy = bench.store.dir.filePath("replay.db").toStdString();
     std::vector<std::chrono::nanoseconds> bare;
     for (int i = 0; i < 30; ++i) {
         for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy + suffix);
@@ -328,7 +346,7 @@ void BM_SaleAddLine_FiftyLines_TwentyAutomaticDiscounts(benchmark::State& state)
     state.counters["till_median_ms"] = tillMs;
     state.counters["bare_sqlite_median_ms"] = bareMs;
     state.counters["ratio_to_bare"] = tillMs / bareMs;
-    state.SetLabel("PRAGMA synchronous=" + bench.synchronous);
+    state.SetLabel("PRAGMA synchronous=" + bench.store.synchronous);
 } catch (const std::exception& error) {
     state.SkipWithError(error.what());
 }
@@ -336,6 +354,60 @@ BENCHMARK(BM_SaleAddLine_FiftyLines_TwentyAutomaticDiscounts)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30)
     ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The four steps of the reconciliation one call after another, as the state machine runs them
+// after an edit; the sale already holds what they give (the first run applies the membership
+// discount).
+QCoro::Task<void> reconcileStepByStep(ServiceRegistry& registry) {
+    // The registry's use cases are new at each lookup: each is kept while its call runs.
+    const auto limitsStep = registry.get<ApplyPriceListLimitsUseCase>();
+    auto limits = limitsStep->call(3, kBenchOrder);
+    co_await std::move(limits);
+    const auto offersStep = registry.get<ReconcileBxgyApplicationsUseCase>();
+    auto offers = offersStep->call(kBenchOrder);
+    co_await std::move(offers);
+    const auto membershipStep = registry.get<ReconcileMembershipDiscountUseCase>();
+    auto membership = membershipStep->call(kBenchOrder);
+    co_await std::move(membership);
+    const auto unsatisfiedStep = registry.get<RemoveUnsatisfiedManualDiscountsUseCase>();
+    auto unsatisfied = unsatisfiedStep->call(kBenchOrder);
+    co_await std::move(unsatisfied);
+}
+
+void BM_SaleReconciliation_StepByStep_FiftyLines_TwentyAutomaticDiscounts(benchmark::State& state) try {
+    SaleStore store;
+    benchWait(reconcileStepByStep(store.registry));
+    const std::uint64_t jobsBefore = store.database->jobsDone();
+    for (auto _ : state) benchWait(reconcileStepByStep(store.registry));
+    state.counters["jobs_per_run"] =
+        static_cast<double>(store.database->jobsDone() - jobsBefore) / static_cast<double>(state.iterations());
+    state.SetLabel("PRAGMA synchronous=" + store.synchronous);
+} catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+}
+BENCHMARK(BM_SaleReconciliation_StepByStep_FiftyLines_TwentyAutomaticDiscounts)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_SaleReconciliation_OneJob_FiftyLines_TwentyAutomaticDiscounts(benchmark::State& state) try {
+    SaleStore store;
+    const auto reconciliation = store.registry.get<SaleReconciliation>();
+    benchWait(reconciliation->call(kBenchOrder, 3));
+    const std::uint64_t jobsBefore = store.database->jobsDone();
+    for (auto _ : state) benchWait(reconciliation->call(kBenchOrder, 3));
+    state.counters["jobs_per_run"] =
+        static_cast<double>(store.database->jobsDone() - jobsBefore) / static_cast<double>(state.iterations());
+    state.SetLabel("PRAGMA synchronous=" + store.synchronous);
+} catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+}
+BENCHMARK(BM_SaleReconciliation_OneJob_FiftyLines_TwentyAutomaticDiscounts)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -82,4 +82,19 @@ struct WriteFaultCase {
 // The database must hold no armed faults of its own.
 int expectEachWriteFaultLeavesTheTables(db::Database& database, const WriteFaultCase& c);
 
+// Makes every write of one kind (for example "INSERT ON discount_allocations") that meets
+// `when`, a condition over NEW and OLD, fail with "injected fault", however often it comes:
+// for a fault in one part of a transaction that rolls back to a savepoint and goes on (a
+// budget spent there is given back by the rollback). `name` names it for the disarming.
+inline void armWriteFaultWhen(const SqlRunner& sql, const std::string& name, const std::string& write,
+                              const std::string& when) {
+    sql("CREATE TRIGGER " + name + " BEFORE " + write + " WHEN " + when +
+            " BEGIN SELECT RAISE(ABORT, 'injected fault'); END",
+        {});
+}
+
+inline void disarmWriteFaultWhen(const SqlRunner& sql, const std::string& name) {
+    sql("DROP TRIGGER " + name, {});
+}
+
 }  // namespace brelo::testing

@@ -92,7 +92,6 @@
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
 #include "app/features/pricing_storage/data/price_index_dao_contract.h"
-#include "app/features/pricing_storage/data/price_list_limits_dao_contract.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection/modules.h"
 #include "app/injection/role_dependent.h"
@@ -283,9 +282,7 @@ void registerServices(RegistrationContext& context) {
     r.lazy<AcrossDiscountAllocator>();
     r.lazy<ProportionalClampCalculator>();
     r.registerLazySingleton<HeldPermissionsState>([] { return std::make_shared<NoHeldPermissionsState>(); });
-    r.registerLazySingleton<PriceListLimitsRepository>([&r] {
-        return std::make_shared<PriceListLimitsRepositoryImp>(r.get<pricing_storage::PriceListLimitsDaoContract>());
-    });
+    r.registerLazySingleton<PriceListLimitsRepository>([] { return std::make_shared<PriceListLimitsRepositoryImp>(); });
     r.registerLazySingleton<TransactionOrderableRepository>(
         [&r] { return std::make_shared<TransactionOrderableRepositoryImp>(r.get<AppDatabase>(), r.get<Clock>()); });
     r.registerLazySingleton<VatRepository>([&r] { return std::make_shared<VatRepositoryImp>(r.get<AppDatabase>()); });

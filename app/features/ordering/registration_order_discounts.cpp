@@ -11,6 +11,7 @@
 #include "app/features/ordering/data/membership/reconcile_membership_discount_use_case.h"
 #include "app/features/ordering/data/order_discounts/add_discount_use_case.h"
 #include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
+#include "app/features/ordering/data/reconciliation/sale_reconciliation.h"
 #include "app/features/ordering/data/split_merge/split_merge_store.h"
 #include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
 #include "app/features/ordering/domain/collaborators/unsatisfied_discounts_step.h"
@@ -23,15 +24,12 @@
 #include "app/features/ordering/domain/repositories/discount_repository.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
-#include "app/features/ordering/domain/repositories/payment_repository.h"
 #include "app/features/ordering/domain/repositories/product_repository.h"
 #include "app/features/ordering/domain/repositories/transaction_orderable_repository.h"
 #include "app/features/ordering/domain/totals/order_totals.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/totals/vat_breakdown.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
-#include "app/features/pricing_storage/data/bxgy_rules_dao.h"
-#include "app/features/pricing_storage/data/memberships_dao.h"
 #include "app/injection/modules.h"
 #include "app/injection/service_registry.h"
 #include "app/utils/clock.h"
@@ -56,8 +54,9 @@ std::shared_ptr<const SplitMergeStoresSource> orderDiscountTotalsStores(ServiceR
 // Discounts on the whole order. The add and its two companions, the membership reconciliation
 // and the unsatisfied-discount removal are new at each lookup; the membership choice and its
 // idempotency check keep nothing and are shared. The membership and unsatisfied-discount
-// steps of the automatic-discount reconciliation are these use cases. The removal markers'
-// cleanup job is one instance and takes its slot on the job schedule.
+// steps of the automatic-discount reconciliation are these use cases; the reconciliation of
+// all four steps as one job is new at each lookup. The removal markers' cleanup job is one
+// instance and takes its slot on the job schedule.
 void registerOrderDiscountServices(RegistrationContext& context) {
     auto& r = context.registry;
     r.registerFactory<ApplyPercentageDiscountToEligibleOrderablesUseCase>([&r] {
@@ -88,34 +87,18 @@ void registerOrderDiscountServices(RegistrationContext& context) {
             .calculate = r.get<CalculateDiscountUseCase>()});
     });
 
-    r.registerLazySingleton<MembershipDiscountSelector>([&r] {
-        return std::make_shared<MembershipDiscountSelector>(
-            r.get<DiscountRepository>(), r.get<GetDiscountEligibilityFromOrderablesUseCase>(),
-            r.get<DiscountRequisiteEvaluator>(), r.get<OrderableQuantityScale>(), r.get<Clock>());
-    });
-    r.registerLazySingleton<MembershipDiscountIdempotencyChecker>([&r] {
-        return std::make_shared<MembershipDiscountIdempotencyChecker>(
-            r.get<AppDatabase>(), r.get<DynamicDiscountAllocationsDataProvider>(),
-            r.get<LegacyDiscountWriteRequestBuilder>(), r.get<OrderableQuantityScale>());
-    });
+    r.lazy<MembershipDiscountSelector, OrderableQuantityScale>();
+    r.lazy<MembershipDiscountIdempotencyChecker, LegacyDiscountWriteRequestBuilder, OrderableQuantityScale>();
     r.registerFactory<ReconcileMembershipDiscountUseCase>([&r] {
         return std::make_shared<ReconcileMembershipDiscountUseCase>(ReconcileMembershipDiscountUseCase::Collaborators{
             .database = r.get<AppDatabase>(),
-            .memberships = r.get<pricing_storage::MembershipsDaoContract>(),
             .orders = r.get<OrderRepository>(),
             .details = r.get<ConvertToOrderWithDetailsUseCase>(),
-            .payments = r.get<PaymentRepository>(),
-            .lines = r.get<order_lines::OrderableRepository>(),
-            .rules = r.get<pricing_storage::BxgyRulesDaoContract>(),
             .exclusions = r.get<DiscountExclusionPolicy>(),
-            .lineFilter = r.get<OrderDiscountLineFilter>(),
-            .removals = r.get<order_storage::LocalOrderDiscountRemovalsDaoContract>(),
-            .applications = r.get<DynamicDiscountApplicationsDataProvider>(),
             .selector = r.get<MembershipDiscountSelector>(),
             .checker = r.get<MembershipDiscountIdempotencyChecker>(),
             .requests = r.get<LegacyDiscountWriteRequestBuilder>(),
             .writer = r.get<DiscountApplicationsWriter>(),
-            .paidLines = r.get<TransactionOrderableRepository>(),
             .calculator = r.get<OrderTotalsCalculator>(),
             .vats = r.get<VatCacheState>(),
             .totals = r.get<PersistOrderTotalsUseCase>(),
@@ -127,17 +110,18 @@ void registerOrderDiscountServices(RegistrationContext& context) {
     r.registerFactory<RemoveUnsatisfiedManualDiscountsUseCase>([&r] {
         return std::make_shared<RemoveUnsatisfiedManualDiscountsUseCase>(
             RemoveUnsatisfiedManualDiscountsUseCase::Collaborators{
-                .lines = r.get<order_lines::OrderableRepository>(),
-                .rules = r.get<pricing_storage::BxgyRulesDaoContract>(),
-                .orders = r.get<OrderRepository>(),
                 .details = r.get<ConvertToOrderWithDetailsUseCase>(),
-                .requisites = r.get<CheckDiscountRequisitesUseCase>(),
                 .remove = r.get<RemoveDiscountAndEligibleDiscountUseCase>(),
                 .database = r.get<AppDatabase>(),
-                .totals = orderDiscountTotalsStores(r)});
+                .totals = orderDiscountTotalsStores(r),
+                .clock = r.get<Clock>()});
     });
     r.registerFactory<UnsatisfiedDiscountsStep>(
         [&r]() -> std::shared_ptr<UnsatisfiedDiscountsStep> { return r.get<RemoveUnsatisfiedManualDiscountsUseCase>(); });
+    // The four steps after a sale edit as one job: new at each lookup, as its steps are.
+    r.factory<SaleReconciliation, ApplyPriceListLimitsUseCase, ReconcileBxgyApplicationsUseCase,
+              ReconcileMembershipDiscountUseCase, RemoveUnsatisfiedManualDiscountsUseCase, PersistOrderTotalsUseCase,
+              AppDatabase>();
 
     r.registerFactory<AuditOrderDiscountAllocationsUseCase>([&r] {
         return std::make_shared<AuditOrderDiscountAllocationsUseCase>(

@@ -31,6 +31,9 @@ public:
 
     // Whether a read has filled the cache.
     bool isLoaded() const { return _switches.has_value(); }
+    // The switches held now, copied (for a database job: it reads them itself when none are
+    // held); reads nothing.
+    std::optional<PriceListSwitches> held() const { return _switches; }
 
 private:
     std::shared_ptr<PriceListLimitsDaoContract> _dao;

@@ -380,8 +380,8 @@ TEST_F(BxgyReconcileTest, AnExcludedLineGivesNoUnits) {
     offer({});
     line(item("L", "11", 3, 1000, kReconcileT0 - 10'000));
     const auto reconcileRun = useCase();
-    auto inputs = awaitTask(reconcileRun->prepare(kReconcileOrder));
-    inputs.exclusions.variantIds.insert(11);
+    auto inputs = reconcileRun->prepare(kReconcileOrder);
+    inputs.exclusions.held.variantIds.insert(11);
     const auto before = snapshot();
     const bool changed = awaitTask(testDatabase.shared()->transaction(
         db::WriteContext{},

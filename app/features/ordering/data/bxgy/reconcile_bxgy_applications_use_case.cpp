@@ -70,6 +70,7 @@ V reconcileValueAt(const std::map<std::string, V>& map, const std::string& key, 
 struct ReconcileBxgyApplicationsUseCase::Run {
     const Collaborators& c;
     const RunInputs& in;
+    DiscountExclusions exclusions;
     BxgyJob job;
 
     const DiscountApplicationsWriter& writer() const { return *c.writer; }
@@ -103,25 +104,24 @@ bool reconcileBxgyAndStoreTotals(db::Executor& executor, const ReconcileBxgyAppl
 }  // namespace
 
 QCoro::Task<void> ReconcileBxgyApplicationsUseCase::call(std::string orderId) const {
-    auto inputs = co_await prepare(orderId);
-    auto task = _c.database->transaction(db::WriteContext{}, &reconcileBxgyAndStoreTotals, this, std::move(inputs),
-                                         _c.totals->inJob());
+    auto task = _c.database->transaction(db::WriteContext{}, &reconcileBxgyAndStoreTotals, this,
+                                         prepare(std::move(orderId)), _c.totals->inJob());
     co_await std::move(task);
 }
 
-QCoro::Task<ReconcileBxgyApplicationsUseCase::RunInputs> ReconcileBxgyApplicationsUseCase::prepare(
-    std::string orderId) const {
+ReconcileBxgyApplicationsUseCase::RunInputs ReconcileBxgyApplicationsUseCase::prepare(std::string orderId) const {
     RunInputs inputs;
     inputs.orderId = std::move(orderId);
     inputs.scope = _c.writer->scope();
-    inputs.exclusions = co_await _c.exclusions->exclusions();
+    inputs.exclusions = _c.exclusions->inJob();
     inputs.nowMicros = _c.clock->nowMicros();
     inputs.posDeviceId = _c.role->posDeviceId();
-    co_return inputs;
+    return inputs;
 }
 
 bool ReconcileBxgyApplicationsUseCase::runIn(db::Executor& executor, const RunInputs& inputs) const {
-    const Run run{_c, inputs, BxgyJob{executor, inputs.scope, inputs.nowMicros, inputs.posDeviceId}};
+    const Run run{_c, inputs, inputs.exclusions.readIn(executor),
+                  BxgyJob{executor, inputs.scope, inputs.nowMicros, inputs.posDeviceId}};
     const bool changed = run.reconcile();
     if (changed) _c.fees->reconcile(run.job, inputs.orderId);
     return changed;
@@ -235,8 +235,8 @@ bool ReconcileBxgyApplicationsUseCase::Run::reconcile() const {
         viewed.push_back(view == views.end() ? line : view->second);
     }
     auto virtualCart = BxgyRestoreService::virtuallyRestoreEligibleOrderables(viewed, bxgyIds, links);
-    if (!in.exclusions.isEmpty())
-        std::erase_if(virtualCart, [&](const OrderableModel& line) { return DiscountExclusionPolicy::isExcluded(line, in.exclusions); });
+    if (!exclusions.isEmpty())
+        std::erase_if(virtualCart, [&](const OrderableModel& line) { return DiscountExclusionPolicy::isExcluded(line, exclusions); });
     const auto results = evaluateVirtualCart(
         bxgyIds, rules,
         BxgyRestoreService::withoutVoidedUnits(virtualCart, BxgyRestoreService::voidedUnitsByLine(lines)));

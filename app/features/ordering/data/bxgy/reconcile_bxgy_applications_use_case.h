@@ -59,13 +59,14 @@ public:
         std::shared_ptr<const Clock> clock;
     };
 
-    // What one run takes into its job, gathered on the GUI thread: the writer's scope (the
-    // stores of the till's role, VAT rates, unit factors), the discount exclusions, the instant
-    // of the run and the till's device id.
+    // What one run takes into its job, gathered on the GUI thread without reading the
+    // database: the writer's scope (the stores of the till's role, VAT rates, unit factors), the
+    // discount exclusions (those not held on the GUI thread are read in the job), the instant of
+    // the run and the till's device id.
     struct RunInputs {
         std::string orderId;
         DiscountApplicationsWriter::Scope scope;
-        DiscountExclusions exclusions;
+        DiscountExclusionPolicy::InJob exclusions;
         std::int64_t nowMicros = 0;
         std::int64_t posDeviceId = 0;
     };
@@ -76,9 +77,10 @@ public:
     // stores the order's totals in the same transaction.
     QCoro::Task<void> call(std::string orderId) const;
 
-    QCoro::Task<RunInputs> prepare(std::string orderId) const;
-    // The body of the transaction: the reconciliation and, when it changed anything, the fee
-    // lines. Answers whether it changed anything.
+    RunInputs prepare(std::string orderId) const;
+    // The body of the transaction, inside the caller's: the reconciliation and, when it changed
+    // anything, the fee lines. Answers whether it changed anything; the order's totals are left
+    // to the caller.
     bool runIn(db::Executor& executor, const RunInputs& inputs) const;
 
     // The rule input a stored offer gives, or none when its rule is incomplete.

@@ -54,12 +54,6 @@ QCoro::Task<pricing_storage::DiscountEligibilityResult> DiscountRepositoryImp::c
     co_return co_await _discounts->checkDiscountEligibility(discountId, std::move(variantIds), std::move(menuItemIds));
 }
 
-QCoro::Task<std::vector<pricing_storage::DiscountEligibilityResult>> DiscountRepositoryImp::checkDiscountEligibilityEach(
-    std::vector<std::int64_t> discountIds, std::vector<std::int64_t> variantIds, std::vector<std::int64_t> menuItemIds) {
-    co_return co_await _discounts->checkDiscountEligibilityEach(std::move(discountIds), std::move(variantIds),
-                                                                std::move(menuItemIds));
-}
-
 QCoro::Task<std::optional<pricing_storage::DiscountModel>> DiscountRepositoryImp::getDiscountById(std::int64_t id) {
     co_return co_await _discounts->getDiscountById(id);
 }

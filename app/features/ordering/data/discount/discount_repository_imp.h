@@ -31,9 +31,6 @@ public:
 
     QCoro::Task<pricing_storage::DiscountEligibilityResult> checkDiscountEligibility(
         std::int64_t discountId, std::vector<std::int64_t> variantIds, std::vector<std::int64_t> menuItemIds) override;
-    QCoro::Task<std::vector<pricing_storage::DiscountEligibilityResult>> checkDiscountEligibilityEach(
-        std::vector<std::int64_t> discountIds, std::vector<std::int64_t> variantIds,
-        std::vector<std::int64_t> menuItemIds) override;
     QCoro::Task<std::optional<pricing_storage::DiscountModel>> getDiscountById(std::int64_t id) override;
     QCoro::Task<std::vector<pricing_storage::DiscountModel>> getDiscountsByIds(std::vector<std::int64_t> ids) override;
     QCoro::Task<std::vector<pricing_storage::DiscountModel>> getAll() override;

@@ -18,13 +18,6 @@ QCoro::Task<DiscountEligibilityResult> PrimaryDiscountsDataProvider::checkDiscou
                                        std::move(variantIds));
 }
 
-QCoro::Task<std::vector<DiscountEligibilityResult>> PrimaryDiscountsDataProvider::checkDiscountEligibilityEach(
-    std::vector<std::int64_t> discountIds, std::vector<std::int64_t> variantIds, std::vector<std::int64_t> menuItemIds) {
-    if (discountIds.empty()) co_return std::vector<DiscountEligibilityResult>{};
-    co_return co_await _database->read(&DiscountsDao::getTargetIdsByDiscountIds, std::move(discountIds),
-                                       std::move(menuItemIds), std::move(variantIds));
-}
-
 QCoro::Task<std::optional<DiscountModel>> PrimaryDiscountsDataProvider::getDiscountById(std::int64_t id) {
     co_return co_await _database->read(&DiscountsDao::getDiscountById, id);
 }

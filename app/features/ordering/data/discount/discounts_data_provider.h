@@ -31,10 +31,6 @@ public:
     virtual QCoro::Task<DiscountEligibilityResult> checkDiscountEligibility(std::int64_t discountId,
                                                                             std::vector<std::int64_t> variantIds,
                                                                             std::vector<std::int64_t> menuItemIds) = 0;
-    // The same for several discounts, in their order, read at once.
-    virtual QCoro::Task<std::vector<DiscountEligibilityResult>> checkDiscountEligibilityEach(
-        std::vector<std::int64_t> discountIds, std::vector<std::int64_t> variantIds,
-        std::vector<std::int64_t> menuItemIds) = 0;
     // The discount offered at the till ("POS", active, not deleted) with its live target
     // types, or none.
     virtual QCoro::Task<std::optional<DiscountModel>> getDiscountById(std::int64_t id) = 0;
@@ -51,9 +47,6 @@ public:
     QCoro::Task<DiscountEligibilityResult> checkDiscountEligibility(std::int64_t discountId,
                                                                     std::vector<std::int64_t> variantIds,
                                                                     std::vector<std::int64_t> menuItemIds) override;
-    QCoro::Task<std::vector<DiscountEligibilityResult>> checkDiscountEligibilityEach(
-        std::vector<std::int64_t> discountIds, std::vector<std::int64_t> variantIds,
-        std::vector<std::int64_t> menuItemIds) override;
     QCoro::Task<std::optional<DiscountModel>> getDiscountById(std::int64_t id) override;
     QCoro::Task<std::vector<DiscountModel>> getDiscountsByIds(std::vector<std::int64_t> ids) override;
     QCoro::Task<std::vector<db::Discount>> getAll() override;

@@ -272,32 +272,47 @@ QCoro::Task<std::int64_t> ManualLineDiscountSyncer::splitOrderScopedAllocations(
                                                                           std::move(sourceOrderableId));
 }
 
+namespace {
+
+LineDiscountsForOrder readLineDiscountsForOrder(db::Executor& executor,
+                                                const DiscountApplicationsDataProvider& applications,
+                                                const DiscountAllocationsDataProvider& allocations,
+                                                const std::string& orderId) {
+    std::map<std::string, db::DiscountApplication> manual;
+    for (auto& application : applications.getForOrder(executor, orderId)) {
+        if (application.type == db::DiscountApplicationTypeEnum::manual &&
+            application.targetSelection == db::DiscountTargetSelectionEnum::explicit_ && !application.discountId) {
+            manual.emplace(application.id, std::move(application));
+        }
+    }
+    LineDiscountsForOrder result;
+    for (const auto& allocation : allocations.getForOrderWithParent(executor, orderId)) {
+        if (!allocation.allocation.allocatableId) continue;
+        const std::string& line = *allocation.allocation.allocatableId;
+        result.allocatedLines.insert(line);
+        const auto found = manual.find(allocation.allocation.discountApplicationId);
+        if (found != manual.end()) result.manualByLine.emplace(line, found->second);
+    }
+    return result;
+}
+
+}  // namespace
+
 QCoro::Task<LineDiscountsForOrder> ManualLineDiscountSyncer::lineDiscountsForOrder(std::string orderId) {
     std::shared_ptr<const DiscountApplicationsDataProvider> applications = _applications->getProvider();
     std::shared_ptr<const DiscountAllocationsDataProvider> allocations = _allocations->getProvider();
     auto read = _database->read(
         [](db::Executor& executor, const std::shared_ptr<const DiscountApplicationsDataProvider>& applications,
            const std::shared_ptr<const DiscountAllocationsDataProvider>& allocations, const std::string& orderId) {
-            std::map<std::string, db::DiscountApplication> manual;
-            for (auto& application : applications->getForOrder(executor, orderId)) {
-                if (application.type == db::DiscountApplicationTypeEnum::manual &&
-                    application.targetSelection == db::DiscountTargetSelectionEnum::explicit_ &&
-                    !application.discountId) {
-                    manual.emplace(application.id, std::move(application));
-                }
-            }
-            LineDiscountsForOrder result;
-            for (const auto& allocation : allocations->getForOrderWithParent(executor, orderId)) {
-                if (!allocation.allocation.allocatableId) continue;
-                const std::string& line = *allocation.allocation.allocatableId;
-                result.allocatedLines.insert(line);
-                const auto found = manual.find(allocation.allocation.discountApplicationId);
-                if (found != manual.end()) result.manualByLine.emplace(line, found->second);
-            }
-            return result;
+            return readLineDiscountsForOrder(executor, *applications, *allocations, orderId);
         },
         applications, allocations, std::move(orderId));
     co_return co_await std::move(read);
+}
+
+LineDiscountsForOrder ManualLineDiscountSyncer::lineDiscountsForOrderIn(db::Executor& executor, const Job& job,
+                                                                        const std::string& orderId) {
+    return readLineDiscountsForOrder(executor, *job.scope.applications, *job.scope.allocations, orderId);
 }
 
 QCoro::Task<void> ManualLineDiscountSyncer::resyncLegacyColumns(std::string orderableId) {

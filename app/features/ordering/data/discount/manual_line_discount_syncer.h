@@ -81,6 +81,9 @@ public:
     static void rescaleForRecalcIn(db::Executor& executor, const Job& job, const CalculatedDiscountEntity& priced,
                                    const std::string& orderId, const std::string& orderableId);
     static void resyncLegacyColumnsIn(db::Executor& executor, const Job& job, const std::string& orderableId);
+    // `lineDiscountsForOrder` inside a job; reads only.
+    static LineDiscountsForOrder lineDiscountsForOrderIn(db::Executor& executor, const Job& job,
+                                                         const std::string& orderId);
     // A job over a scope already taken on the GUI thread (the writer's scope of a caller's
     // job); reads nothing of the till's state.
     std::shared_ptr<const Job> jobFor(DiscountApplicationsWriter::Scope scope) const;

@@ -7,20 +7,20 @@
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
 #include "app/features/ordering/data/discount/legacy_discount_dual_writer.h"
+#include "app/features/ordering/data/order/mappers/order_read_sources.h"
+#include "app/features/ordering/data/repositories/transaction_orderables_dao.h"
+#include "app/features/ordering/domain/data_providers/order_data_provider.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/discount/discount_math.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/quantities/quantity_units.h"
-#include "app/features/ordering/domain/repositories/discount_repository.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
-#include "app/features/ordering/domain/repositories/orderable_repository.h"
-#include "app/features/ordering/domain/repositories/payment_repository.h"
-#include "app/features/ordering/domain/repositories/transaction_orderable_repository.h"
 #include "app/features/ordering/domain/totals/order_money_views.h"
 #include "app/features/ordering/domain/totals/order_totals.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
 #include "app/features/pricing_storage/data/bxgy_rules_dao.h"
+#include "app/features/pricing_storage/data/discounts_dao.h"
 #include "app/features/pricing_storage/data/memberships_dao.h"
 #include "app/utils/clock.h"
 
@@ -61,15 +61,8 @@ std::int64_t membershipUnitPrice(const OrderableModel& line) {
 
 // ---- choosing
 
-MembershipDiscountSelector::MembershipDiscountSelector(
-    std::shared_ptr<DiscountRepository> discounts, std::shared_ptr<GetDiscountEligibilityFromOrderablesUseCase> eligibility,
-    std::shared_ptr<DiscountRequisiteEvaluator> requisites, std::shared_ptr<const OrderableQuantityScale> scale,
-    std::shared_ptr<Clock> clock)
-    : _discounts(std::move(discounts)),
-      _eligibility(std::move(eligibility)),
-      _requisites(std::move(requisites)),
-      _scale(std::move(scale)),
-      _clock(std::move(clock)) {}
+MembershipDiscountSelector::MembershipDiscountSelector(std::shared_ptr<OrderableQuantityScale> scale)
+    : _scale(std::move(scale)) {}
 
 std::int64_t MembershipDiscountSelector::eligibleBaseMinor(
     const std::vector<OrderableModel>& lines, const pricing_storage::DiscountEligibilityResult& eligibility) const {
@@ -85,20 +78,20 @@ std::int64_t MembershipDiscountSelector::eligibleBaseMinor(
     return base;
 }
 
-QCoro::Task<std::optional<MembershipDiscountCandidate>> MembershipDiscountSelector::pickBest(
-    std::vector<std::int64_t> membershipDiscountIds, std::optional<std::string> customerId,
-    std::vector<OrderableModel> requisiteLines, std::int64_t spend, std::vector<OrderableModel> discountableLines) {
+std::optional<MembershipDiscountCandidate> MembershipDiscountSelector::pickBestIn(
+    db::Executor& executor, const std::vector<std::int64_t>& membershipDiscountIds,
+    const std::optional<std::string>& customerId, const std::vector<OrderableModel>& requisiteLines,
+    std::int64_t spend, const std::vector<OrderableModel>& discountableLines, std::int64_t nowMicros) const {
     std::vector<OrderableModel> membershipLines;
     for (const auto& line : discountableLines) {
         if (receivesMembershipDiscount(line)) membershipLines.push_back(line);
     }
-    auto reading = _discounts->getDiscountsByIds(membershipDiscountIds);
-    const auto read = co_await std::move(reading);
     std::map<std::int64_t, pricing_storage::DiscountModel> byId;
-    for (const auto& discount : read) {
-        if (discount.id) byId.emplace(*discount.id, discount);
+    if (!membershipDiscountIds.empty()) {
+        for (auto& discount : pricing_storage::DiscountsDao::getDiscountsByIds(executor, membershipDiscountIds)) {
+            if (discount.id) byId.emplace(*discount.id, std::move(discount));
+        }
     }
-    const std::int64_t now = _clock->nowMicros();
     // The requisites and then the targets of every discount are read at once.
     std::vector<const pricing_storage::DiscountModel*> priced;
     for (const std::int64_t id : membershipDiscountIds) {
@@ -110,8 +103,8 @@ QCoro::Task<std::optional<MembershipDiscountCandidate>> MembershipDiscountSelect
     }
     std::vector<std::int64_t> pricedIds;
     for (const auto* discount : priced) pricedIds.push_back(*discount->id);
-    auto checking = _requisites->satisfiedEach(customerId, pricedIds, requisiteLines, now);
-    const std::vector<bool> satisfied = co_await std::move(checking);
+    const std::vector<bool> satisfied =
+        DiscountRequisiteEvaluator::satisfiedEachIn(executor, customerId, pricedIds, requisiteLines, nowMicros);
 
     std::vector<const pricing_storage::DiscountModel*> reaching;
     for (std::size_t i = 0; i < priced.size(); ++i) {
@@ -119,8 +112,7 @@ QCoro::Task<std::optional<MembershipDiscountCandidate>> MembershipDiscountSelect
     }
     std::vector<std::int64_t> reachingIds;
     for (const auto* discount : reaching) reachingIds.push_back(*discount->id);
-    auto readingEligibility = _eligibility->callEach(std::move(reachingIds), membershipLines);
-    auto eligibilities = co_await std::move(readingEligibility);
+    auto eligibilities = GetDiscountEligibilityFromOrderablesUseCase::callEachIn(executor, reachingIds, membershipLines);
 
     std::vector<MembershipDiscountCandidate> candidates;
     for (std::size_t i = 0; i < reaching.size(); ++i) {
@@ -130,29 +122,27 @@ QCoro::Task<std::optional<MembershipDiscountCandidate>> MembershipDiscountSelect
         if (saving < 1) continue;
         candidates.push_back({discount, std::move(eligibilities[i]), saving});
     }
-    co_return bestMembershipCandidate(std::move(candidates));
+    return bestMembershipCandidate(std::move(candidates));
 }
 
 // ---- the current application
 
 MembershipDiscountIdempotencyChecker::MembershipDiscountIdempotencyChecker(
-    std::shared_ptr<AppDatabase> database, std::shared_ptr<const DynamicDiscountAllocationsDataProvider> allocations,
-    std::shared_ptr<const LegacyDiscountWriteRequestBuilder> requests, std::shared_ptr<const OrderableQuantityScale> scale)
-    : _database(std::move(database)),
-      _allocations(std::move(allocations)),
-      _requests(std::move(requests)),
-      _scale(std::move(scale)) {}
+    std::shared_ptr<LegacyDiscountWriteRequestBuilder> requests, std::shared_ptr<OrderableQuantityScale> scale)
+    : _requests(std::move(requests)), _scale(std::move(scale)) {}
 
-QCoro::Task<bool> MembershipDiscountIdempotencyChecker::matchesCurrent(MembershipDiscountCandidate candidate,
-                                                                     db::DiscountApplication current,
-                                                                     std::string orderId,
-                                                                     std::vector<OrderableModel> lines) const {
+bool MembershipDiscountIdempotencyChecker::matchesCurrentIn(db::Executor& executor,
+                                                            const DiscountAllocationsDataProvider& allocations,
+                                                            const MembershipDiscountCandidate& candidate,
+                                                            const db::DiscountApplication& current,
+                                                            const std::string& orderId,
+                                                            const std::vector<OrderableModel>& lines) const {
     std::vector<OrderableModel> receiving;
     for (const auto& line : lines) {
         if (receivesMembershipDiscount(line)) receiving.push_back(line);
     }
     const auto request = _requests->build(candidate.discount, candidate.eligibility, orderId, receiving);
-    if (!request) co_return false;
+    if (!request) return false;
     std::map<std::string, std::int64_t> expected;
     std::vector<std::string> order;
     for (const auto& target : request->targets()) {
@@ -160,35 +150,15 @@ QCoro::Task<bool> MembershipDiscountIdempotencyChecker::matchesCurrent(Membershi
         expected[target.orderableId] += target.amount;
     }
 
-    std::shared_ptr<const DiscountAllocationsDataProvider> provider = _allocations->getProvider();
     // The allocations on a line are read only where the application's own share differs from
     // the fresh one (the clamp against the line's other discounts decides there).
-    auto reading = _database->read(
-        [](db::Executor& executor, const auto& provider, const auto& applicationId, const auto& expected) {
-            std::pair<std::vector<db::DiscountAllocation>, std::map<std::string, std::vector<db::DiscountAllocation>>>
-                read;
-            read.first = provider->getForApplication(executor, applicationId);
-            std::map<std::string, std::int64_t> own;
-            for (const auto& allocation : read.first) {
-                if (allocation.allocatableId) own[*allocation.allocatableId] += allocation.amount.value_or(0);
-            }
-            for (const auto& [lineId, amount] : expected) {
-                const auto found = own.find(lineId);
-                if (found == own.end() || found->second != amount) {
-                    read.second[lineId] = provider->getForOrderable(executor, lineId);
-                }
-            }
-            return read;
-        },
-        provider, current.id, expected);
-    const auto [own, onLines] = co_await std::move(reading);
     std::map<std::string, std::int64_t> stored;
-    for (const auto& allocation : own) {
+    for (const auto& allocation : allocations.getForApplication(executor, current.id)) {
         if (allocation.allocatableId) stored[*allocation.allocatableId] += allocation.amount.value_or(0);
     }
-    if (stored.size() != expected.size()) co_return false;
+    if (stored.size() != expected.size()) return false;
     for (const auto& [lineId, amount] : stored) {
-        if (!expected.contains(lineId)) co_return false;
+        if (!expected.contains(lineId)) return false;
     }
 
     std::map<std::string, const OrderableModel*> byId;
@@ -210,38 +180,40 @@ QCoro::Task<bool> MembershipDiscountIdempotencyChecker::matchesCurrent(Membershi
                                                   _scale->forUnitIdentifier(line.quantityUnitId));
         }
         std::int64_t others = 0;
-        const auto allocations = onLines.find(lineId);
-        if (allocations != onLines.end()) {
-            for (const auto& allocation : allocations->second) {
-                if (allocation.discountApplicationId != current.id && allocation.allocatableType == "orderable") {
-                    others += allocation.amount.value_or(0);
-                }
+        for (const auto& allocation : allocations.getForOrderable(executor, lineId)) {
+            if (allocation.discountApplicationId != current.id && allocation.allocatableType == "orderable") {
+                others += allocation.amount.value_or(0);
             }
         }
         const std::int64_t room = subtotal - others;
         const std::int64_t clamped = subtotal > 0 && room > 0 ? std::min(want, room) : 0;
-        if (have != clamped) co_return false;
+        if (have != clamped) return false;
     }
-    co_return true;
+    return true;
 }
 
 // ---- reconciling
 
-// One reconciliation's writes and the order's totals, in one transaction: a failure at any of
-// them leaves the discounts and the stored totals as they were.
-struct ReconcileMembershipDiscountUseCase::MembershipWrite {
-    std::shared_ptr<const DiscountApplicationsWriter> writer;
-    std::shared_ptr<const LegacyDiscountWriteRequestBuilder> requests;
+struct ReconcileMembershipDiscountUseCase::Inputs::Stores {
+    std::shared_ptr<const OrderDataProvider> orders;
+    ConvertToOrderWithDetailsUseCase::InJob details;
     DiscountApplicationsWriter::Scope scope;
-    Plan plan;
-    std::string orderId;
-    std::set<std::string> paidIds;
-    DiscountExclusions exclusions;
-    OrderTotalsStore totals;
+    DiscountExclusionPolicy::InJob exclusions;
+    std::shared_ptr<const VatCacheState> vats;
+};
+
+// One reconciliation's writes, inside the caller's transaction.
+struct ReconcileMembershipDiscountUseCase::MembershipWrite {
+    const DiscountApplicationsWriter& writer;
+    const LegacyDiscountWriteRequestBuilder& requests;
+    const DiscountApplicationsWriter::Scope& scope;
+    const Plan& plan;
+    const std::string& orderId;
+    const std::set<std::string>& paidIds;
 
     std::vector<OrderableModel> receiving(std::vector<OrderableModel> lines) const {
         std::erase_if(lines, [this](const OrderableModel& line) {
-            return line.deletedAt || DiscountExclusionPolicy::isExcluded(line, exclusions) ||
+            return line.deletedAt || DiscountExclusionPolicy::isExcluded(line, plan.exclusions) ||
                    !receivesMembershipDiscount(line) || (plan.combines && !plan.combines(line));
         });
         return lines;
@@ -258,42 +230,38 @@ struct ReconcileMembershipDiscountUseCase::MembershipWrite {
             const bool ownColumns = std::any_of(lines.begin(), lines.end(), [this](const OrderableModel& line) {
                 return line.discountId && line.discountId == plan.chosen->discount.id;
             });
-            const auto request = requests->build(plan.chosen->discount, plan.chosen->eligibility, orderId, lines, paidIds);
+            const auto request = requests.build(plan.chosen->discount, plan.chosen->eligibility, orderId, lines, paidIds);
             if (!ownColumns && request &&
-                writer->rewriteInPlace(executor, scope, plan.currentApps.front(), *request, &orderLines)) {
+                writer.rewriteInPlace(executor, scope, plan.currentApps.front(), *request, &orderLines)) {
                 return;
             }
         }
-        for (const auto& application : plan.currentApps) writer->remove(executor, scope, application.id);
+        for (const auto& application : plan.currentApps) writer.remove(executor, scope, application.id);
         if (!plan.chosen) return;
         const auto lines = receiving(scope.orderables->getOrderablesByOrderId(executor, orderId, false));
-        const auto request = requests->build(plan.chosen->discount, plan.chosen->eligibility, orderId, lines, paidIds);
-        if (request) writer->apply(executor, scope, *request, /*preserveExisting=*/true);
-    }
-
-    // The totals are stored whatever the writes came to.
-    static void run(db::Executor& tx, MembershipWrite job) {
-        job.write(tx);
-        job.totals.storeByIdIn(tx, job.orderId);
+        const auto request = requests.build(plan.chosen->discount, plan.chosen->eligibility, orderId, lines, paidIds);
+        if (request) writer.apply(executor, scope, *request, /*preserveExisting=*/true);
     }
 };
 
 ReconcileMembershipDiscountUseCase::ReconcileMembershipDiscountUseCase(Collaborators collaborators)
     : _c(std::move(collaborators)) {}
 
-QCoro::Task<std::vector<std::int64_t>> ReconcileMembershipDiscountUseCase::membershipDiscountIds() {
-    auto reading = _c.memberships->getAllAutomaticMembershipDiscountIds();
-    const auto ids = co_await std::move(reading);
-    co_return std::vector<std::int64_t>(ids.begin(), ids.end());
+ReconcileMembershipDiscountUseCase::Inputs ReconcileMembershipDiscountUseCase::prepare(std::string orderId) const {
+    auto stores = std::make_shared<Inputs::Stores>();
+    stores->orders = _c.orders->orderDataSource();
+    stores->details = _c.details->inJob();
+    stores->scope = _c.writer->scope();
+    stores->exclusions = _c.exclusions->inJob();
+    stores->vats = _c.vats->snapshot();
+    return Inputs{std::move(orderId), _c.clock->nowMicros(), std::move(stores)};
 }
 
-QCoro::Task<std::optional<OrderWithDetails>> ReconcileMembershipDiscountUseCase::readOrder(std::string orderId) {
-    auto reading = _c.orders->getOrderById(orderId);
-    auto row = co_await std::move(reading);
-    if (!row) co_return std::nullopt;
-    auto converting = _c.details->call(std::move(*row));
-    OrderWithDetails order = co_await std::move(converting);
-    co_return std::optional<OrderWithDetails>(std::move(order));
+std::optional<OrderWithDetails> ReconcileMembershipDiscountUseCase::readOrder(db::Executor& executor,
+                                                                              const Inputs& inputs) const {
+    const auto row = inputs.stores->orders->getOrderByOrderId(executor, inputs.orderId);
+    if (!row) return std::nullopt;
+    return inputs.stores->details.call(executor, *row);
 }
 
 bool ReconcileMembershipDiscountUseCase::isPaidOrCompleted(const OrderWithDetails& order) {
@@ -305,106 +273,100 @@ bool ReconcileMembershipDiscountUseCase::isPaidOrCompleted(const OrderWithDetail
            row.status == db::OrderStatusEnum::refunded;
 }
 
-QCoro::Task<bool> ReconcileMembershipDiscountUseCase::isMembershipRemoved(std::string orderId) {
-    auto reading = _c.removals->getForOrder(std::move(orderId));
-    const auto removals = co_await std::move(reading);
-    co_return std::any_of(removals.begin(), removals.end(), [](const db::LocalOrderDiscountRemoval& removal) {
+namespace {
+
+std::vector<std::int64_t> membershipDiscountIdsIn(db::Executor& executor) {
+    const auto ids = pricing_storage::MembershipsDao::getAllAutomaticMembershipDiscountIds(executor);
+    return std::vector<std::int64_t>(ids.begin(), ids.end());
+}
+
+bool membershipRemovedIn(db::Executor& executor, const std::string& orderId) {
+    const auto removals = db::daos::LocalOrderDiscountRemovalsDao::getForOrder(executor, orderId);
+    return std::any_of(removals.begin(), removals.end(), [](const db::LocalOrderDiscountRemoval& removal) {
         return removal.kind == db::AutomaticDiscountKind::membership;
     });
 }
 
-QCoro::Task<bool> ReconcileMembershipDiscountUseCase::canMembershipDiscountApply(
-    std::optional<std::string> customerId, const std::vector<OrderableModel>& lines) {
-    auto reading = _c.memberships->getMembershipVariantIds();
-    const auto variants = co_await std::move(reading);
+// A membership product on the sale, or a customer with a live membership.
+bool membershipDiscountCanApplyIn(db::Executor& executor, const std::optional<std::string>& customerId,
+                                  const std::vector<OrderableModel>& lines, std::int64_t nowMicros) {
+    const auto variants = pricing_storage::MembershipsDao::getMembershipVariantIds(executor);
     for (const auto& line : lines) {
         if (line.orderableType != OrderableTypeEnum::variant || line.parentOrderableId) continue;
         const auto id = lineCatalogueId(line);
-        if (id && variants.contains(*id)) co_return true;
+        if (id && variants.contains(*id)) return true;
     }
-    if (!customerId || customerId->empty()) co_return false;
-    auto checking = _c.memberships->hasActiveMembership(_c.clock->nowMicros(), *customerId);
-    co_return co_await std::move(checking);
+    if (!customerId || customerId->empty()) return false;
+    return pricing_storage::MembershipsDao::hasActiveMembership(executor, nowMicros, *customerId);
 }
 
-QCoro::Task<std::optional<ReconcileMembershipDiscountUseCase::Plan>> ReconcileMembershipDiscountUseCase::pick(
-    std::string orderId, const OrderWithDetails& order, std::vector<std::int64_t> membershipDiscountIds,
-    std::optional<std::string> customerId) {
-    auto readingLines = _c.lines->getOrderablesByOrderId(orderId);
-    std::vector<OrderableModel> lines = co_await std::move(readingLines);
+}  // namespace
+
+std::optional<ReconcileMembershipDiscountUseCase::Plan> ReconcileMembershipDiscountUseCase::pick(
+    db::Executor& executor, const Inputs& inputs, const OrderWithDetails& order,
+    const std::vector<std::int64_t>& membershipDiscountIds, const std::optional<std::string>& customerId) const {
+    const Inputs::Stores& stores = *inputs.stores;
+    const std::string& orderId = inputs.orderId;
+    std::vector<OrderableModel> lines = stores.scope.orderables->getOrderablesByOrderId(executor, orderId, false);
     std::erase_if(lines, [](const OrderableModel& line) { return line.deletedAt.has_value(); });
-    auto readingOffers = _c.rules->getBxgyDiscountIds();
-    const auto offers = co_await std::move(readingOffers);
-    auto readingExclusions = _c.exclusions->exclusions();
-    const DiscountExclusions exclusions = co_await std::move(readingExclusions);
+    const auto offers = pricing_storage::BxgyRulesDao::getBxgyDiscountIds(executor);
+    DiscountExclusions exclusions = stores.exclusions.readIn(executor);
 
     const auto requisiteLines = membershipLiveCartLines(lines, exclusions, [&offers](const OrderableModel& line) {
         return line.discountType != DiscountTypeEnum::buyXGetY && !(line.discountId && offers.contains(*line.discountId));
     });
 
     const std::set<std::int64_t> idSet(membershipDiscountIds.begin(), membershipDiscountIds.end());
-    std::shared_ptr<const DiscountApplicationsDataProvider> provider = _c.applications->getProvider();
-    auto readingApps = _c.database->read([](db::Executor& executor, const auto& provider,
-                                            const auto& orderId) { return provider->getForOrder(executor, orderId); },
-                                         provider, orderId);
-    auto applications = co_await std::move(readingApps);
     std::vector<db::DiscountApplication> current;
-    for (auto& application : applications) {
+    for (auto& application : stores.scope.applications->getForOrder(executor, orderId)) {
         if (isMembershipDiscountApplication(application, idSet)) current.push_back(std::move(application));
     }
 
-    auto checkingRemoved = isMembershipRemoved(orderId);
-    if (co_await std::move(checkingRemoved)) {
-        if (current.empty()) co_return std::nullopt;
-        co_return Plan{std::nullopt, [](const OrderableModel&) { return false; }, std::move(current), std::move(lines)};
-    }
-    // An order that no longer qualifies (the membership product left the sale, another
-    // customer) loses the membership discount it holds.
-    auto qualifying = canMembershipDiscountApply(customerId, requisiteLines);
-    if (!co_await std::move(qualifying)) {
-        if (current.empty()) co_return std::nullopt;
-        co_return Plan{std::nullopt, [](const OrderableModel&) { return false; }, std::move(current), std::move(lines)};
+    // A discount the cashier removed stays off; an order that no longer qualifies (the
+    // membership product left the sale, another customer) loses the membership discount it
+    // holds.
+    if (membershipRemovedIn(executor, orderId) ||
+        !membershipDiscountCanApplyIn(executor, customerId, requisiteLines, inputs.nowMicros)) {
+        if (current.empty()) return std::nullopt;
+        return Plan{std::nullopt, [](const OrderableModel&) { return false; }, std::move(current), std::move(lines),
+                    std::move(exclusions)};
     }
 
-    const auto totals = OrderMoneyViews(order, *_c.calculator, *_c.vats).totals();
+    const auto totals = OrderMoneyViews(order, *_c.calculator, *stores.vats).totals();
     std::int64_t spend = totals.total - totals.chargesDue;
     for (const auto& application : current) spend += application.totalAllocatedAmount.value_or(0);
 
-    auto building = _c.lineFilter->build();
-    OrderDiscountLineFilter::Predicate combines = co_await std::move(building);
-    auto discountable = membershipLiveCartLines(lines, exclusions, combines);
-    auto choosing = _c.selector->pickBest(membershipDiscountIds, customerId, requisiteLines, spend,
-                                          std::move(discountable));
-    auto chosen = co_await std::move(choosing);
-    co_return Plan{std::move(chosen), std::move(combines), std::move(current), std::move(lines)};
+    OrderDiscountLineFilter::Predicate combines = OrderDiscountLineFilter::buildIn(executor);
+    const auto discountable = membershipLiveCartLines(lines, exclusions, combines);
+    auto chosen = _c.selector->pickBestIn(executor, membershipDiscountIds, customerId, requisiteLines, spend,
+                                          discountable, inputs.nowMicros);
+    return Plan{std::move(chosen), std::move(combines), std::move(current), std::move(lines), std::move(exclusions)};
 }
 
-QCoro::Task<void> ReconcileMembershipDiscountUseCase::call(std::string orderId) {
-    auto readingIds = membershipDiscountIds();
-    const auto ids = co_await std::move(readingIds);
-    if (ids.empty()) co_return;
-    auto reading = readOrder(orderId);
-    const auto order = co_await std::move(reading);
-    if (!order || isPaidOrCompleted(*order)) co_return;
-    auto readingPayments = _c.payments->getTransactionsByOrder(orderId);
-    const auto payments = co_await std::move(readingPayments);
-    if (!payments.empty()) co_return;
+bool ReconcileMembershipDiscountUseCase::runIn(db::Executor& executor, const Inputs& inputs) const {
+    const Inputs::Stores& stores = *inputs.stores;
+    const std::string& orderId = inputs.orderId;
+    const auto ids = membershipDiscountIdsIn(executor);
+    if (ids.empty()) return false;
+    const auto order = readOrder(executor, inputs);
+    if (!order || isPaidOrCompleted(*order)) return false;
+    if (!OrderPaymentReads::transactionsByOrder(executor, orderId).empty()) return false;
 
-    auto picking = pick(orderId, *order, ids, order->order.userId);
-    auto plan = co_await std::move(picking);
-    if (!plan) co_return;
+    const auto plan = pick(executor, inputs, *order, ids, order->order.userId);
+    if (!plan) return false;
 
     if (plan->currentApps.size() <= 1) {
-        if (!plan->chosen && plan->currentApps.empty()) co_return;
+        if (!plan->chosen && plan->currentApps.empty()) return false;
         if (plan->chosen && plan->currentApps.size() == 1 &&
             plan->chosen->discount.id == plan->currentApps.front().discountId) {
             std::vector<OrderableModel> touched;
             for (const auto& line : plan->orderables) {
                 if (!plan->combines || plan->combines(line)) touched.push_back(line);
             }
-            auto checking = _c.checker->matchesCurrent(*plan->chosen, plan->currentApps.front(), orderId,
-                                                       std::move(touched));
-            if (co_await std::move(checking)) co_return;
+            if (_c.checker->matchesCurrentIn(executor, *stores.scope.allocations, *plan->chosen,
+                                             plan->currentApps.front(), orderId, touched)) {
+                return false;
+            }
         }
     }
 
@@ -413,35 +375,54 @@ QCoro::Task<void> ReconcileMembershipDiscountUseCase::call(std::string orderId) 
         if (line.id) liveIds.push_back(*line.id);
     }
     std::set<std::string> paidIds;
-    if (!liveIds.empty()) {
-        auto readingPaid = _c.paidLines->getPaidOrderableIds(std::move(liveIds));
-        paidIds = co_await std::move(readingPaid);
-    }
-    auto readingExclusions = _c.exclusions->exclusions();
-    const DiscountExclusions exclusions = co_await std::move(readingExclusions);
-    DiscountApplicationsWriter::Scope scope = _c.writer->scope();
-    MembershipWrite write{_c.writer,          _c.requests, std::move(scope), std::move(*plan), orderId,
-                          std::move(paidIds), exclusions,  _c.totals->inJob()};
-    auto job = _c.database->transaction(db::WriteContext{}, &MembershipWrite::run, std::move(write));
+    if (!liveIds.empty()) paidIds = TransactionOrderablesDao::getPaidOrderableIds(executor, liveIds);
+    const MembershipWrite write{*_c.writer, *_c.requests, stores.scope, *plan, orderId, paidIds};
+    write.write(executor);
+    return true;
+}
+
+namespace {
+
+// One reconciliation and, when it wrote, the order's totals, in one transaction: a failure at
+// any of them leaves the discounts and the stored totals as they were.
+void reconcileMembershipAndStoreTotals(db::Executor& executor, const ReconcileMembershipDiscountUseCase* useCase,
+                                       const ReconcileMembershipDiscountUseCase::Inputs& inputs,
+                                       const OrderTotalsStore& totals) {
+    if (useCase->runIn(executor, inputs)) totals.storeByIdIn(executor, inputs.orderId);
+}
+
+}  // namespace
+
+QCoro::Task<void> ReconcileMembershipDiscountUseCase::call(std::string orderId) {
+    const ReconcileMembershipDiscountUseCase* self = this;
+    auto job = _c.database->transaction(db::WriteContext{}, &reconcileMembershipAndStoreTotals, self,
+                                        prepare(std::move(orderId)), _c.totals->inJob());
     co_await std::move(job);
+}
+
+bool ReconcileMembershipDiscountUseCase::wouldChangeIn(db::Executor& executor,
+                                                       const ReconcileMembershipDiscountUseCase* useCase,
+                                                       const Inputs& inputs,
+                                                       const std::optional<catalogue::PricingCustomer>& customer) {
+    const auto ids = membershipDiscountIdsIn(executor);
+    if (ids.empty()) return false;
+    const auto order = useCase->readOrder(executor, inputs);
+    if (!order) return false;
+    const std::optional<std::string> customerId = customer ? customer->userId : order->order.userId;
+    const auto plan = useCase->pick(executor, inputs, *order, ids, customerId);
+    if (!plan) return false;
+    const bool hasChosen = plan->chosen && plan->chosen->discount.id;
+    const std::int64_t chosen = hasChosen ? *plan->chosen->discount.id : 0;
+    const bool hasCurrent = !plan->currentApps.empty() && plan->currentApps.front().discountId;
+    const std::int64_t current = hasCurrent ? *plan->currentApps.front().discountId : 0;
+    return hasChosen != hasCurrent || chosen != current;
 }
 
 QCoro::Task<bool> ReconcileMembershipDiscountUseCase::wouldChange(std::optional<catalogue::PricingCustomer> customer,
                                                                   std::string orderId) {
-    auto readingIds = membershipDiscountIds();
-    const auto ids = co_await std::move(readingIds);
-    if (ids.empty()) co_return false;
-    auto reading = readOrder(orderId);
-    const auto order = co_await std::move(reading);
-    if (!order) co_return false;
-    const std::optional<std::string> customerId = customer ? customer->userId : order->order.userId;
-    auto picking = pick(orderId, *order, ids, customerId);
-    const auto plan = co_await std::move(picking);
-    if (!plan) co_return false;
-    const std::optional<std::int64_t> chosen = plan->chosen ? plan->chosen->discount.id : std::nullopt;
-    const std::optional<std::int64_t> current =
-        plan->currentApps.empty() ? std::nullopt : plan->currentApps.front().discountId;
-    co_return chosen != current;
+    const ReconcileMembershipDiscountUseCase* self = this;
+    auto reading = _c.database->read(&wouldChangeIn, self, prepare(std::move(orderId)), std::move(customer));
+    co_return co_await std::move(reading);
 }
 
 }  // namespace brelo::ordering

@@ -29,46 +29,36 @@ namespace brelo::catalogue {
 struct PricingCustomer;
 }
 
-namespace brelo::order_storage {
-class LocalOrderDiscountRemovalsDaoContract;
+namespace brelo::db {
+class Executor;
 }
-
-namespace brelo::pricing_storage {
-class BxgyRulesDaoContract;
-class MembershipsDaoContract;
-}  // namespace brelo::pricing_storage
 
 namespace brelo::ordering {
 
-namespace order_lines {
-class OrderableRepository;
-}
 class ConvertToOrderWithDetailsUseCase;
+class DiscountAllocationsDataProvider;
 class DiscountApplicationsWriter;
-class DiscountRepository;
-class DynamicDiscountAllocationsDataProvider;
-class DynamicDiscountApplicationsDataProvider;
 class LegacyDiscountWriteRequestBuilder;
 class OrderRepository;
 class OrderTotalsCalculator;
 class OrderableQuantityScale;
-class PaymentRepository;
 class PersistOrderTotalsUseCase;
-class TransactionOrderableRepository;
 struct OrderWithDetails;
 
 // Picks the membership discount that saves most on the lines it may touch.
 class MembershipDiscountSelector {
 public:
-    MembershipDiscountSelector(std::shared_ptr<DiscountRepository> discounts,
-                               std::shared_ptr<GetDiscountEligibilityFromOrderablesUseCase> eligibility,
-                               std::shared_ptr<DiscountRequisiteEvaluator> requisites,
-                               std::shared_ptr<const OrderableQuantityScale> scale, std::shared_ptr<Clock> clock);
+    explicit MembershipDiscountSelector(std::shared_ptr<OrderableQuantityScale> scale);
 
-    // `membershipDiscountIds` in the order they are tried; `spend` in minor units.
-    QCoro::Task<std::optional<MembershipDiscountCandidate>> pickBest(
-        std::vector<std::int64_t> membershipDiscountIds, std::optional<std::string> customerId,
-        std::vector<OrderableModel> requisiteLines, std::int64_t spend, std::vector<OrderableModel> discountableLines);
+    // Inside a database job. `membershipDiscountIds` in the order they are tried; `spend` in
+    // minor units; the requisites hold or not at `nowMicros`.
+    std::optional<MembershipDiscountCandidate> pickBestIn(db::Executor& executor,
+                                                          const std::vector<std::int64_t>& membershipDiscountIds,
+                                                          const std::optional<std::string>& customerId,
+                                                          const std::vector<OrderableModel>& requisiteLines,
+                                                          std::int64_t spend,
+                                                          const std::vector<OrderableModel>& discountableLines,
+                                                          std::int64_t nowMicros) const;
 
     // Over the variant and menu item lines the eligibility lists: quantity × price ÷ the
     // unit's divisor, each line rounded half away from zero.
@@ -76,58 +66,64 @@ public:
                                    const pricing_storage::DiscountEligibilityResult& eligibility) const;
 
 private:
-    std::shared_ptr<DiscountRepository> _discounts;
-    std::shared_ptr<GetDiscountEligibilityFromOrderablesUseCase> _eligibility;
-    std::shared_ptr<DiscountRequisiteEvaluator> _requisites;
     std::shared_ptr<const OrderableQuantityScale> _scale;
-    std::shared_ptr<Clock> _clock;
 };
 
 // Whether the membership application on the order already holds what a fresh write of the
 // candidate would store after clamping against each line's other discounts.
 class MembershipDiscountIdempotencyChecker {
 public:
-    MembershipDiscountIdempotencyChecker(std::shared_ptr<AppDatabase> database,
-                                         std::shared_ptr<const DynamicDiscountAllocationsDataProvider> allocations,
-                                         std::shared_ptr<const LegacyDiscountWriteRequestBuilder> requests,
-                                         std::shared_ptr<const OrderableQuantityScale> scale);
+    MembershipDiscountIdempotencyChecker(std::shared_ptr<LegacyDiscountWriteRequestBuilder> requests,
+                                         std::shared_ptr<OrderableQuantityScale> scale);
 
-    QCoro::Task<bool> matchesCurrent(MembershipDiscountCandidate candidate, db::DiscountApplication current,
-                                     std::string orderId, std::vector<OrderableModel> lines) const;
+    // Inside a database job, the allocations read from `allocations`.
+    bool matchesCurrentIn(db::Executor& executor, const DiscountAllocationsDataProvider& allocations,
+                          const MembershipDiscountCandidate& candidate, const db::DiscountApplication& current,
+                          const std::string& orderId, const std::vector<OrderableModel>& lines) const;
 
 private:
-    std::shared_ptr<AppDatabase> _database;
-    std::shared_ptr<const DynamicDiscountAllocationsDataProvider> _allocations;
     std::shared_ptr<const LegacyDiscountWriteRequestBuilder> _requests;
     std::shared_ptr<const OrderableQuantityScale> _scale;
 };
 
+// The run is synchronous and runs inside a database job (`runIn`): it reads the sale, the
+// membership discounts and their requisites there, picks, and writes. What it needs of the GUI
+// thread (the stores of the till's role, the exclusions held, the VAT rates, the instant) is
+// taken first by `prepare`, which reads nothing. `call` is the two together, the order's totals
+// stored in the same transaction when the discount was written; `wouldChange` is one read job.
 class ReconcileMembershipDiscountUseCase final : public MembershipReconcileStep {
 public:
     struct Collaborators {
         std::shared_ptr<AppDatabase> database;
-        std::shared_ptr<pricing_storage::MembershipsDaoContract> memberships;
         std::shared_ptr<OrderRepository> orders;
         std::shared_ptr<ConvertToOrderWithDetailsUseCase> details;
-        std::shared_ptr<PaymentRepository> payments;
-        std::shared_ptr<order_lines::OrderableRepository> lines;
-        std::shared_ptr<pricing_storage::BxgyRulesDaoContract> rules;
         std::shared_ptr<DiscountExclusionPolicy> exclusions;
-        std::shared_ptr<OrderDiscountLineFilter> lineFilter;
-        std::shared_ptr<order_storage::LocalOrderDiscountRemovalsDaoContract> removals;
-        std::shared_ptr<const DynamicDiscountApplicationsDataProvider> applications;
-        std::shared_ptr<MembershipDiscountSelector> selector;
-        std::shared_ptr<MembershipDiscountIdempotencyChecker> checker;
+        std::shared_ptr<const MembershipDiscountSelector> selector;
+        std::shared_ptr<const MembershipDiscountIdempotencyChecker> checker;
         std::shared_ptr<const LegacyDiscountWriteRequestBuilder> requests;
         std::shared_ptr<const DiscountApplicationsWriter> writer;
-        std::shared_ptr<TransactionOrderableRepository> paidLines;
-        std::shared_ptr<OrderTotalsCalculator> calculator;
-        std::shared_ptr<VatCacheState> vats;
+        std::shared_ptr<const OrderTotalsCalculator> calculator;
+        std::shared_ptr<const VatCacheState> vats;
         std::shared_ptr<PersistOrderTotalsUseCase> totals;
-        std::shared_ptr<Clock> clock;
+        std::shared_ptr<const Clock> clock;
     };
 
     explicit ReconcileMembershipDiscountUseCase(Collaborators collaborators);
+
+    // What one run takes into its job.
+    struct Inputs {
+        std::string orderId;
+        std::int64_t nowMicros = 0;
+        // The stores of the till's role, the writer's scope, the exclusions and the VAT rates,
+        // as taken on the GUI thread.
+        struct Stores;
+        std::shared_ptr<const Stores> stores;
+    };
+    // GUI thread; reads nothing.
+    Inputs prepare(std::string orderId) const;
+    // Inside the caller's transaction: keeps at most one membership discount on the order.
+    // Answers whether it wrote; the order's totals are left to the caller.
+    bool runIn(db::Executor& executor, const Inputs& inputs) const;
 
     QCoro::Task<void> call(std::string orderId) override;
     // Whether the membership discount would change for `customer` (none: the order's own
@@ -140,18 +136,17 @@ private:
         OrderDiscountLineFilter::Predicate combines;
         std::vector<db::DiscountApplication> currentApps;
         std::vector<OrderableModel> orderables;
+        DiscountExclusions exclusions;
     };
     struct MembershipWrite;
 
-    QCoro::Task<std::optional<Plan>> pick(std::string orderId, const OrderWithDetails& order,
-                                          std::vector<std::int64_t> membershipDiscountIds,
-                                          std::optional<std::string> customerId);
-    QCoro::Task<bool> canMembershipDiscountApply(std::optional<std::string> customerId,
-                                                 const std::vector<OrderableModel>& lines);
-    QCoro::Task<bool> isMembershipRemoved(std::string orderId);
+    std::optional<Plan> pick(db::Executor& executor, const Inputs& inputs, const OrderWithDetails& order,
+                             const std::vector<std::int64_t>& membershipDiscountIds,
+                             const std::optional<std::string>& customerId) const;
     static bool isPaidOrCompleted(const OrderWithDetails& order);
-    QCoro::Task<std::optional<OrderWithDetails>> readOrder(std::string orderId);
-    QCoro::Task<std::vector<std::int64_t>> membershipDiscountIds();
+    std::optional<OrderWithDetails> readOrder(db::Executor& executor, const Inputs& inputs) const;
+    static bool wouldChangeIn(db::Executor& executor, const ReconcileMembershipDiscountUseCase* useCase,
+                              const Inputs& inputs, const std::optional<catalogue::PricingCustomer>& customer);
 
     Collaborators _c;
 };

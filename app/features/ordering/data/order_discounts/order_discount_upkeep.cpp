@@ -8,11 +8,13 @@
 #include "app/features/ordering/domain/discount/discount_removal.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/order_discounts/order_discount_rules.h"
-#include "app/features/ordering/domain/repositories/order_repository.h"
+#include "app/features/ordering/domain/data_providers/order_data_provider.h"
+#include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
 #include "app/features/pricing_storage/data/bxgy_rules_dao.h"
+#include "app/utils/clock.h"
 #include "app/utils/log_sink.h"
 
 #include <utility>
@@ -20,6 +22,12 @@
 namespace brelo::ordering {
 
 // ---- predefined discounts whose requisites no longer hold
+
+struct RemoveUnsatisfiedManualDiscountsUseCase::Inputs::Stores {
+    SplitMergeStores stores;
+    ConvertToOrderWithDetailsUseCase::InJob details;
+    std::shared_ptr<const DiscountRemovalJob> removal;
+};
 
 RemoveUnsatisfiedManualDiscountsUseCase::RemoveUnsatisfiedManualDiscountsUseCase(Collaborators collaborators)
     : _c(std::move(collaborators)) {}
@@ -33,47 +41,63 @@ bool upkeepTotalsLocked(const OrderModel& row) {
 
 }  // namespace
 
-QCoro::Task<void> RemoveUnsatisfiedManualDiscountsUseCase::call(std::string orderId) {
-    auto readingLines = _c.lines->getOrderablesByOrderId(orderId);
-    std::vector<OrderableModel> lines = co_await std::move(readingLines);
+RemoveUnsatisfiedManualDiscountsUseCase::Inputs RemoveUnsatisfiedManualDiscountsUseCase::prepare(
+    std::string orderId) const {
+    auto stores = std::make_shared<Inputs::Stores>(Inputs::Stores{_c.totals->take(), _c.details->inJob(),
+                                                                  _c.remove->prepare()});
+    return Inputs{std::move(orderId), _c.clock->nowMicros(), std::move(stores)};
+}
+
+bool RemoveUnsatisfiedManualDiscountsUseCase::runIn(db::Executor& executor, const Inputs& inputs) {
+    const Inputs::Stores& taken = *inputs.stores;
+    const std::string& orderId = inputs.orderId;
+    const std::vector<OrderableModel> lines = taken.stores.lines->getOrderablesByOrderId(executor, orderId, false);
     std::vector<OrderableModel> candidates;
     for (const auto& line : lines) {
         if (line.deletedAt || line.orderableType != db::OrderableTypeEnum::discount) continue;
         if (line.discountType == db::DiscountTypeEnum::buyXGetY) continue;
         candidates.push_back(line);
     }
-    if (candidates.empty()) co_return;
-    auto readingOffers = _c.rules->getBxgyDiscountIds();
-    const auto offers = co_await std::move(readingOffers);
+    if (candidates.empty()) return false;
+    const auto offers = pricing_storage::BxgyRulesDao::getBxgyDiscountIds(executor);
     std::erase_if(candidates, [&offers](const OrderableModel& line) {
         const auto id = lineCatalogueId(line);
         return !id || offers.contains(*id);
     });
-    if (candidates.empty()) co_return;
+    if (candidates.empty()) return false;
 
-    auto readingRow = _c.orders->getOrderById(orderId);
-    auto row = co_await std::move(readingRow);
-    if (!row) co_return;
-    if (upkeepTotalsLocked(*row)) co_return;
-    auto converting = _c.details->call(std::move(*row));
-    const OrderWithDetails order = co_await std::move(converting);
+    const std::optional<OrderModel> row = taken.stores.orders->getOrderByOrderId(executor, orderId);
+    if (!row || upkeepTotalsLocked(*row)) return false;
+    const OrderWithDetails order = taken.details.call(executor, *row);
 
+    std::vector<std::int64_t> discountIds;
+    for (const auto& candidate : candidates) discountIds.push_back(*lineCatalogueId(candidate));
+    const std::vector<bool> satisfied =
+        CheckDiscountRequisitesUseCase::callEachIn(executor, discountIds, order, inputs.nowMicros);
     std::vector<OrderableModel> failing;
-    for (const auto& candidate : candidates) {
-        auto checking = _c.requisites->call(*lineCatalogueId(candidate), order);
-        if (!co_await std::move(checking)) failing.push_back(candidate);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!satisfied[i]) failing.push_back(candidates[i]);
     }
-    if (failing.empty()) co_return;
-    std::shared_ptr<const DiscountRemovalJob> removal = _c.remove->prepare();
-    const SplitMergeStores stores = _c.totals->take();
-    auto job = _c.database->transaction(
-        db::WriteContext{},
-        [](db::Executor& executor, const auto& removal, const auto& stores, const auto& orderId, const auto& failing,
-           const auto& lines) {
-            RemoveDiscountAndEligibleDiscountUseCase::callIn(executor, *removal, failing, lines);
-            storeOrderTotalsIn(executor, stores, orderId);
-        },
-        removal, stores, orderId, std::move(failing), std::move(lines));
+    if (failing.empty()) return false;
+    RemoveDiscountAndEligibleDiscountUseCase::callIn(executor, *taken.removal, failing, lines);
+    return true;
+}
+
+namespace {
+
+// The removal and, when it removed anything, the order's totals, in one transaction.
+void removeUnsatisfiedAndStoreTotals(db::Executor& executor,
+                                     const RemoveUnsatisfiedManualDiscountsUseCase::Inputs& inputs) {
+    if (RemoveUnsatisfiedManualDiscountsUseCase::runIn(executor, inputs)) {
+        storeOrderTotalsIn(executor, inputs.stores->stores, inputs.orderId);
+    }
+}
+
+}  // namespace
+
+QCoro::Task<void> RemoveUnsatisfiedManualDiscountsUseCase::call(std::string orderId) {
+    auto job =
+        _c.database->transaction(db::WriteContext{}, &removeUnsatisfiedAndStoreTotals, prepare(std::move(orderId)));
     co_await std::move(job);
 }
 

@@ -17,15 +17,16 @@
 
 namespace brelo {
 class AppDatabase;
+class Clock;
 class LogSink;
 }  // namespace brelo
 
-namespace brelo::order_storage {
-class LocalOrderDiscountRemovalsDaoContract;
+namespace brelo::db {
+class Executor;
 }
 
-namespace brelo::pricing_storage {
-class BxgyRulesDaoContract;
+namespace brelo::order_storage {
+class LocalOrderDiscountRemovalsDaoContract;
 }
 
 namespace brelo::ordering {
@@ -33,30 +34,45 @@ namespace brelo::ordering {
 namespace order_lines {
 class OrderableRepository;
 }
-class CheckDiscountRequisitesUseCase;
 class ConvertToOrderWithDetailsUseCase;
 class DiscountAllocationMismatchFinder;
 class DynamicDiscountAllocationsDataProvider;
 class DynamicDiscountApplicationsDataProvider;
-class OrderRepository;
 class RemoveDiscountAndEligibleDiscountUseCase;
 class SplitMergeStoresSource;
 
+// The run is synchronous and runs inside a database job (`runIn`): it reads the sale, the
+// offers and the requisites there and removes the discounts whose requisites fail. What it
+// needs of the GUI thread (the stores of the till's role, the removal's scope, the instant) is
+// taken first by `prepare`, which reads nothing.
 class RemoveUnsatisfiedManualDiscountsUseCase final : public UnsatisfiedDiscountsStep {
 public:
     struct Collaborators {
-        std::shared_ptr<order_lines::OrderableRepository> lines;
-        std::shared_ptr<pricing_storage::BxgyRulesDaoContract> rules;
-        std::shared_ptr<OrderRepository> orders;
         std::shared_ptr<ConvertToOrderWithDetailsUseCase> details;
-        std::shared_ptr<CheckDiscountRequisitesUseCase> requisites;
         std::shared_ptr<RemoveDiscountAndEligibleDiscountUseCase> remove;
-        // The database, and the stores the order's totals are stored again with, in the
-        // removal's own transaction.
+        // The database, and the stores the sale is read with and its totals are stored again
+        // with, in the removal's own transaction.
         std::shared_ptr<AppDatabase> database;
         std::shared_ptr<const SplitMergeStoresSource> totals;
+        std::shared_ptr<const Clock> clock;
     };
     explicit RemoveUnsatisfiedManualDiscountsUseCase(Collaborators collaborators);
+
+    // What one run takes into its job.
+    struct Inputs {
+        std::string orderId;
+        std::int64_t nowMicros = 0;
+        // The stores of the till's role, the read-model builder and the removal's scope, as
+        // taken on the GUI thread.
+        struct Stores;
+        std::shared_ptr<const Stores> stores;
+    };
+    // GUI thread; reads nothing.
+    Inputs prepare(std::string orderId) const;
+    // Inside the caller's transaction: removes the discount lines whose requisites no longer
+    // hold, with their applications. Answers whether it removed any; the order's totals are
+    // left to the caller.
+    static bool runIn(db::Executor& executor, const Inputs& inputs);
 
     // Minimum spend is not checked here; a paid, completed, cancelled or refunded order is
     // left alone. The discounts that lost their requisites go in one transaction with the

@@ -46,28 +46,48 @@ const std::string kOtherList = limitId26("OTHER");
 
 // The variant's options for any customer: base 500, the limited list 400 (a new line starts on
 // it), another list 450 after it.
+std::vector<pricing_storage::VariantPriceOption> limitTestOptions(bool withOtherList) {
+    pricing_storage::VariantPriceOption limited;
+    limited.priceListId = kLimitedList;
+    limited.priceListName = "Members";
+    limited.price = 400;
+    limited.isStarting = true;
+    pricing_storage::VariantPriceOption base;
+    base.price = 500;
+    std::vector<pricing_storage::VariantPriceOption> options{limited, base};
+    if (withOtherList) {
+        pricing_storage::VariantPriceOption other;
+        other.priceListId = kOtherList;
+        other.priceListName = "Staff";
+        other.price = 450;
+        options.push_back(other);
+    }
+    return options;
+}
+
+class LimitTestPriceOptionsReader final : public PriceOptionsReader {
+public:
+    explicit LimitTestPriceOptionsReader(bool withOtherList) : _withOtherList(withOtherList) {}
+    std::vector<pricing_storage::VariantPriceOption> optionsFor(db::Executor&, const catalogue::PricingCustomer&,
+                                                                std::int64_t, std::int64_t,
+                                                                db::PriceableTypeEnum) const override {
+        return limitTestOptions(_withOtherList);
+    }
+
+private:
+    bool _withOtherList;
+};
+
 class LimitTestPriceOptions final : public PriceOptionsRepository {
 public:
     QCoro::Task<std::vector<pricing_storage::VariantPriceOption>> optionsFor(catalogue::PricingCustomer,
                                                                                std::int64_t, std::int64_t,
                                                                                db::PriceableTypeEnum,
                                                                                std::optional<std::int64_t>) override {
-        pricing_storage::VariantPriceOption limited;
-        limited.priceListId = kLimitedList;
-        limited.priceListName = "Members";
-        limited.price = 400;
-        limited.isStarting = true;
-        pricing_storage::VariantPriceOption base;
-        base.price = 500;
-        std::vector<pricing_storage::VariantPriceOption> options{limited, base};
-        if (withOtherList) {
-            pricing_storage::VariantPriceOption other;
-            other.priceListId = kOtherList;
-            other.priceListName = "Staff";
-            other.price = 450;
-            options.push_back(other);
-        }
-        co_return options;
+        co_return limitTestOptions(withOtherList);
+    }
+    std::shared_ptr<const PriceOptionsReader> inJob() const override {
+        return std::make_shared<const LimitTestPriceOptionsReader>(withOtherList);
     }
     bool withOtherList = false;
 };

@@ -3,14 +3,15 @@
 #include "app/data/device_role_state.h"
 #include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
 #include "app/features/ordering/data/line_edits/line_split_use_cases.h"
+#include "app/features/ordering/data/order/mappers/order_read_sources.h"
 #include "app/features/ordering/data/price_list_limits/limit_split_writer.h"
 #include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
+#include "app/features/ordering/domain/data_providers/order_data_provider.h"
 #include "app/features/ordering/domain/data_providers/orderable_data_provider.h"
 #include "app/features/ordering/domain/discount/discount_removal.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
-#include "app/features/ordering/domain/repositories/payment_repository.h"
 #include "app/features/ordering/domain/repositories/price_list_limits_repository.h"
 #include "app/features/ordering/domain/repositories/price_options_repository.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
@@ -22,6 +23,16 @@
 #include <set>
 
 namespace brelo::ordering {
+
+struct ApplyPriceListLimitsUseCase::Inputs::Stores {
+    std::shared_ptr<const OrderDataProvider> orders;
+    std::shared_ptr<const OrderableDataProvider> lines;
+    std::shared_ptr<const PriceOptionsReader> options;
+    std::shared_ptr<const ManualLineDiscountSyncer::Job> manual;
+    std::shared_ptr<const LimitSplitWriter::Job> writing;
+    std::shared_ptr<const DiscountRemovalJob> clearing;
+    std::optional<std::int64_t> posDeviceId;
+};
 
 // The sale as read once for one run.
 struct ApplyPriceListLimitsUseCase::Reading {
@@ -62,104 +73,125 @@ bool limitLineUnchanged(const std::optional<OrderableModel>& now, const Orderabl
 ApplyPriceListLimitsUseCase::ApplyPriceListLimitsUseCase(Collaborators collaborators)
     : _c(std::move(collaborators)) {}
 
-QCoro::Task<LimitSplitResult> ApplyPriceListLimitsUseCase::call(std::int64_t locationId, std::string orderId,
-                                                                std::optional<catalogue::PricingCustomer> customer) {
+ApplyPriceListLimitsUseCase::Inputs ApplyPriceListLimitsUseCase::prepare(
+    std::int64_t locationId, std::string orderId, std::optional<catalogue::PricingCustomer> customer) const {
+    auto stores = std::make_shared<Inputs::Stores>();
+    stores->orders = _c.orders->orderDataSource();
+    stores->lines = _c.orderables->orderablesDataSource();
+    stores->options = _c.options->inJob();
+    stores->manual = _c.manualDiscounts->prepare();
+    stores->writing = _c.writer->prepare();
+    // The cashier's discounts were set for the lines as they were; they go with a new split.
+    stores->clearing = _c.clearDiscounts->prepare();
+    if (_c.device) stores->posDeviceId = _c.device->posDeviceId();
+    return Inputs{locationId, std::move(orderId), std::move(customer), std::move(stores)};
+}
+
+LimitSplitResult ApplyPriceListLimitsUseCase::runIn(db::Executor& executor, const Inputs& inputs) const {
+    const Inputs::Stores& stores = *inputs.stores;
     Reading reading;
-    reading.locationId = locationId;
-    reading.orderId = orderId;
-    reading.rows = co_await _c.orderables->getOrderablesByOrderId(orderId);
+    reading.locationId = inputs.locationId;
+    reading.orderId = inputs.orderId;
+    reading.rows = stores.lines->getOrderablesByOrderId(executor, inputs.orderId, false);
     std::set<std::int64_t> variantIds;
     for (const auto& row : reading.rows) {
         if (!isTopLevelSaleVariant(row)) continue;
         if (const auto id = limitVariantOf(row.orderableId)) variantIds.insert(*id);
     }
-    if (variantIds.empty()) co_return LimitSplitResult::empty();
-    reading.limits = co_await _c.limits->limitsForVariants(variantIds);
-    if (reading.limits.empty()) co_return LimitSplitResult::empty();
+    if (variantIds.empty()) return LimitSplitResult::empty();
+    reading.limits = _c.limits->limitsForVariantsIn(executor, variantIds);
+    if (reading.limits.empty()) return LimitSplitResult::empty();
 
-    reading.order = co_await _c.orders->getOrderByIdWithDetails(orderId, locationId);
-    if (!orderTakesReprice(reading.order)) co_return LimitSplitResult::empty();
-    reading.customer = customer ? *customer : reading.order.pricingCustomer();
+    reading.order = stores.orders->getOrderByIdWithDetails(executor, inputs.orderId, false, inputs.locationId);
+    if (!orderTakesReprice(reading.order)) return LimitSplitResult::empty();
+    reading.customer = inputs.customer ? *inputs.customer : reading.order.pricingCustomer();
     for (const auto& line : reading.order.orderItems) {
         if (line.isNotDeleted() && !line.isRefund() && isTopLevelSaleVariant(line.orderable())) {
             reading.candidates.push_back(&line);
         }
     }
-    const auto transactions = co_await _c.payments->getTransactionsByOrder(orderId);
-    if (!transactions.empty()) co_return LimitSplitResult::empty();
+    if (!OrderPaymentReads::transactionsByOrder(executor, inputs.orderId).empty()) return LimitSplitResult::empty();
 
-    std::vector<LimitPlan> plans = co_await plan(reading);
-    if (plans.empty()) co_return LimitSplitResult::empty();
+    const std::vector<LimitPlan> plans = plan(executor, inputs, reading);
+    if (plans.empty()) return LimitSplitResult::empty();
 
-    std::shared_ptr<const LimitSplitWriter::Job> job = _c.writer->prepare();
-    std::shared_ptr<const OrderableDataProvider> provider = LimitSplitWriter::linesOf(*job);
-    std::shared_ptr<const LimitSplitWriter> writer = _c.writer;
-    // The cashier's discounts were set for the lines as they were; they go with the new split,
-    // in the same transaction.
-    std::shared_ptr<const DiscountRemovalJob> clearing = _c.clearDiscounts->prepare();
-    // The order's totals are stored in that transaction too, when a plan was written.
-    OrderTotalsStore totals = _c.totals->inJob();
-    auto writing = provider->runInTransaction(
-        [](db::Executor& tx, const auto& provider, const auto& writer, const auto& job, const auto& plans,
-           const auto& clearing, const auto& orderId, const auto& totals) {
-            std::vector<std::size_t> written;
-            for (std::size_t i = 0; i < plans.size(); ++i) {
-                const LimitPlan& p = plans[i];
-                const bool unchanged = std::all_of(p.lines.begin(), p.lines.end(), [&](const auto& entry) {
-                    return limitLineUnchanged(provider->getOrderableById(tx, entry.first), entry.second.orderable());
-                });
-                if (!unchanged) continue;
-                writer->call(tx, *job, p);
-                written.push_back(i);
-            }
-            if (!written.empty()) {
-                ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
-                totals.storeByIdIn(tx, orderId);
-            }
-            return written;
-        },
-        provider, writer, job, plans, clearing, orderId, std::move(totals));
-    const std::vector<std::size_t> written = co_await std::move(writing);
-    if (written.empty()) co_return LimitSplitResult::empty();
+    // A plan whose lines an earlier plan of the run changed is left out.
+    std::vector<std::size_t> written;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const LimitPlan& p = plans[i];
+        const bool unchanged = std::all_of(p.lines.begin(), p.lines.end(), [&](const auto& entry) {
+            return limitLineUnchanged(stores.lines->getOrderableById(executor, entry.first), entry.second.orderable());
+        });
+        if (!unchanged) continue;
+        _c.writer->call(executor, *stores.writing, p);
+        written.push_back(i);
+    }
+    if (written.empty()) return LimitSplitResult::empty();
+    ClearDiscountsForOrderUseCase::clearIn(executor, *stores.clearing, inputs.orderId);
 
     LimitSplitResult result;
     for (const std::size_t index : written) result.splits.push_back(plans[index].split);
     result.clearedCashierDiscount = repriceClearsCashierDiscount(reading.order);
     result.forCustomer = reading.customer.userId.has_value();
-    co_return result;
+    return result;
 }
 
-QCoro::Task<std::int64_t> ApplyPriceListLimitsUseCase::remaining(
-    const Reading& reading, const pricing_storage::PriceListLimitWindow& window,
-    const std::vector<db::PriceListLimitUsage>& usages, const std::string& userId) {
+namespace {
+
+// One run and, when it wrote a plan, the order's totals, in one transaction.
+LimitSplitResult applyLimitsAndStoreTotals(db::Executor& executor, const ApplyPriceListLimitsUseCase* useCase,
+                                           const ApplyPriceListLimitsUseCase::Inputs& inputs,
+                                           const OrderTotalsStore& totals) {
+    LimitSplitResult result = useCase->runIn(executor, inputs);
+    if (!result.splits.empty()) totals.storeByIdIn(executor, inputs.orderId);
+    return result;
+}
+
+}  // namespace
+
+QCoro::Task<LimitSplitResult> ApplyPriceListLimitsUseCase::call(std::int64_t locationId, std::string orderId,
+                                                                std::optional<catalogue::PricingCustomer> customer) {
+    Inputs inputs = prepare(locationId, std::move(orderId), std::move(customer));
+    std::shared_ptr<const OrderableDataProvider> lines = inputs.stores->lines;
+    const ApplyPriceListLimitsUseCase* self = this;
+    auto job = lines->runInTransaction(&applyLimitsAndStoreTotals, self, std::move(inputs), _c.totals->inJob());
+    co_return co_await std::move(job);
+}
+
+std::int64_t ApplyPriceListLimitsUseCase::remaining(db::Executor& executor, const Reading& reading,
+                                                    const pricing_storage::PriceListLimitWindow& window,
+                                                    const std::vector<db::PriceListLimitUsage>& usages,
+                                                    const std::string& userId) const {
     const auto usage = std::find_if(usages.begin(), usages.end(),
                                     [&](const auto& u) { return u.priceListLimitId == window.id; });
-    const auto lines = co_await _c.limits->localLinesFor(reading.orderId, window, userId);
+    const auto lines = _c.limits->localLinesForIn(executor, reading.orderId, window, userId);
     std::map<std::string, std::int64_t> counted;
     std::int64_t usedQuantity = 0;
     if (usage != usages.end()) {
         counted = decodeCountedOrders(usage->countedOrders);
         usedQuantity = usage->quantity;
     }
-    co_return remainingUnits(counted, reading.orderId, lines, window.maximumQuantity, usedQuantity);
+    return remainingUnits(counted, reading.orderId, lines, window.maximumQuantity, usedQuantity);
 }
 
-QCoro::Task<std::vector<LimitPlan>> ApplyPriceListLimitsUseCase::plan(const Reading& reading) {
+std::vector<LimitPlan> ApplyPriceListLimitsUseCase::plan(db::Executor& executor, const Inputs& inputs,
+                                                         const Reading& reading) const {
+    const Inputs::Stores& stores = *inputs.stores;
     std::vector<LimitPlan> plans;
     const std::optional<std::string>& userId = reading.customer.userId;
     std::vector<db::PriceListLimitUsage> usages;
     if (userId) {
         std::set<std::string> limitIds;
         for (const auto& limit : reading.limits) limitIds.insert(limit.id);
-        usages = co_await _c.limits->usagesFor(limitIds, *userId);
+        usages = _c.limits->usagesForIn(executor, limitIds, *userId);
     }
-    const LineDiscountsForOrder discounts = co_await _c.manualDiscounts->lineDiscountsForOrder(reading.orderId);
+    const LineDiscountsForOrder discounts =
+        ManualLineDiscountSyncer::lineDiscountsForOrderIn(executor, *stores.manual, reading.orderId);
     std::map<std::string, std::vector<OrderableModel>> children;
     for (const auto& row : reading.rows) {
         if (row.parentOrderableId && !row.deletedAt) children[*row.parentOrderableId].push_back(row);
     }
-    const std::optional<std::int64_t> thisTill =
-        _c.device ? std::optional<std::int64_t>(_c.device->posDeviceId()) : std::nullopt;
+    const std::optional<std::int64_t>& thisTill = stores.posDeviceId;
 
     for (const auto& limit : reading.limits) {
         std::vector<const OrderableWithDetailsDto*> matching;
@@ -167,9 +199,8 @@ QCoro::Task<std::vector<LimitPlan>> ApplyPriceListLimitsUseCase::plan(const Read
             if (limitVariantOf(line->orderable().orderableId) == limit.variantId) matching.push_back(line);
         }
         if (matching.empty()) continue;
-        auto readOptions = _c.options->optionsFor(reading.customer, reading.locationId, limit.variantId,
-                                                      db::PriceableTypeEnum::variant);
-        const std::vector<pricing_storage::VariantPriceOption> options = co_await std::move(readOptions);
+        const std::vector<pricing_storage::VariantPriceOption> options = stores.options->optionsFor(
+            executor, reading.customer, reading.locationId, limit.variantId, db::PriceableTypeEnum::variant);
         const auto listPrice = std::find_if(options.begin(), options.end(),
                                             [&](const auto& o) { return o.priceListId == limit.priceListId; });
         const auto nextPrice = nextPriceOption(options, limit.priceListId);
@@ -201,7 +232,7 @@ QCoro::Task<std::vector<LimitPlan>> ApplyPriceListLimitsUseCase::plan(const Read
                                       std::any_of(kids->second.begin(), kids->second.end(), [](const auto& child) {
                                           return child.orderableType == db::OrderableTypeEnum::addon;
                                       });
-                if (hasAddon) movable = !(co_await _c.editableAddon->call(id));
+                if (hasAddon) movable = !_c.editableAddon->call(executor, *stores.lines, id);
             }
             if ((atNext && discount) || givesNoDiscount || !movable) {
                 if (onList) pinned += row.quantity.value_or(1);
@@ -217,7 +248,7 @@ QCoro::Task<std::vector<LimitPlan>> ApplyPriceListLimitsUseCase::plan(const Read
         }
         if (cart.empty()) continue;
         std::int64_t left = 0;
-        if (userId) left = co_await remaining(reading, limit, usages, *userId);
+        if (userId) left = remaining(executor, reading, limit, usages, *userId);
         const bool mayMoveUp = userId.has_value() && listPrice->isStarting;
         p.ops = planLimitSplit(left - pinned, cart, mayMoveUp, [] { return ulidToUuid(newUlid()); });
         if (p.ops.empty()) continue;
@@ -234,7 +265,7 @@ QCoro::Task<std::vector<LimitPlan>> ApplyPriceListLimitsUseCase::plan(const Read
         if (nextPrice->priceListId) p.split.nextPriceName = nextPrice->priceListName.value_or("another price");
         plans.push_back(std::move(p));
     }
-    co_return plans;
+    return plans;
 }
 
 }  // namespace brelo::ordering

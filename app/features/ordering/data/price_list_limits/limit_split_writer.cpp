@@ -50,8 +50,6 @@ std::shared_ptr<const LimitSplitWriter::Job> LimitSplitWriter::prepare() const {
     return job;
 }
 
-std::shared_ptr<const OrderableDataProvider> LimitSplitWriter::linesOf(const Job& job) { return job.lines; }
-
 void LimitSplitWriter::call(db::Executor& executor, const Job& job, const LimitPlan& plan) const {
     const OrderableDataProvider& lines = *job.lines;
 
@@ -174,15 +172,6 @@ void LimitSplitWriter::call(db::Executor& executor, const Job& job, const LimitP
             _c.deleteTree->call(executor, job.writer, deleted->lineId);
         }
     }
-}
-
-QCoro::Task<void> LimitSplitWriter::call(LimitPlan plan) const {
-    std::shared_ptr<const Job> job = prepare();
-    auto self = this;
-    auto work = job->lines->runInTransaction([](db::Executor& executor, const auto& self, const auto& job,
-                                                const auto& plan) { self->call(executor, *job, plan); },
-                                             self, job, std::move(plan));
-    co_await std::move(work);
 }
 
 }  // namespace brelo::ordering

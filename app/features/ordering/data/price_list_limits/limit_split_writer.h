@@ -2,15 +2,13 @@
 
 // Writes the line operations of one price-list limit: quantities kept at their price, whole
 // lines moved to the limited list or the next price, new lines copied (with their children)
-// and lines merged away. The synchronous form runs inside the caller's transaction; what it
-// needs of in-memory state is taken on the GUI thread first (`prepare`).
+// and lines merged away, inside the caller's transaction; what it needs of in-memory state is
+// taken on the GUI thread first (`prepare`).
 
 #include "app/features/ordering/data/order/dtos/orderable_with_details_dto.h"
 #include "app/features/ordering/domain/line_edits/line_reprice_rule.h"
 #include "app/features/ordering/domain/price_list_limits/price_list_limit_planning.h"
 #include "app/features/pricing_storage/domain/pricing_lookup_models.h"
-
-#include <qcoro/qcorotask.h>
 
 #include <cstdint>
 #include <map>
@@ -35,7 +33,6 @@ class DiscountApplicationsWriter;
 class DynamicOrderableDataProvider;
 class LinePriceWriter;
 class ManualLineDiscountSyncer;
-class OrderableDataProvider;
 class UpdateChildOrderablesUseCase;
 
 // What one limit does to the sale, planned from one reading of it.
@@ -67,13 +64,9 @@ public:
     // What a job of the writer works with, taken on the GUI thread.
     struct Job;
     std::shared_ptr<const Job> prepare() const;
-    // The line store the job's transaction must run on.
-    static std::shared_ptr<const OrderableDataProvider> linesOf(const Job& job);
 
     // Inside the caller's transaction.
     void call(db::Executor& executor, const Job& job, const LimitPlan& plan) const;
-    // One plan in a transaction of its own.
-    QCoro::Task<void> call(LimitPlan plan) const;
 
 private:
     Collaborators _c;

@@ -98,7 +98,8 @@ TEST_F(OrderingRepositoriesTest, EachEntryIsOneSharedInstanceOverTheRegisteredSe
     ASSERT_TRUE(wait(registry.get<VatRepository>()->getVat(1)));
     EXPECT_EQ(wait(registry.get<VatRepository>()->getVat(1))->code, "A");
     EXPECT_FALSE(wait(registry.get<VatRepository>()->getVat(9)));
-    EXPECT_TRUE(wait(registry.get<PriceListLimitsRepository>()->limitsForVariants({})).empty());
+    const auto limits = registry.get<PriceListLimitsRepository>();
+    EXPECT_TRUE(run([&](db::Executor& executor) { return limits->limitsForVariantsIn(executor, {}); }).empty());
 }
 
 TEST_F(OrderingRepositoriesTest, ProductFactsComeFromTheCatalogueTables) {

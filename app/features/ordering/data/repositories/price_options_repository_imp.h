@@ -24,6 +24,8 @@ public:
     QCoro::Task<std::vector<pricing_storage::VariantPriceOption>> optionsFor(
         catalogue::PricingCustomer customer, std::int64_t locationId, std::int64_t priceableId,
         db::PriceableTypeEnum priceableType, std::optional<std::int64_t> posDeviceId = std::nullopt) override;
+    // For this till, with the permissions held as they stand.
+    std::shared_ptr<const PriceOptionsReader> inJob() const override;
 
 private:
     std::shared_ptr<pricing_storage::PriceIndexDaoContract> _priceIndex;

@@ -1,6 +1,7 @@
 #include "app/features/ordering/domain/discount/discount_eligibility.h"
 
 #include "app/data/app_caches.h"
+#include "app/features/catalogue/data/variants_dao.h"
 #include "app/features/catalogue/data/variants_dao_contract.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/repositories/discount_repository.h"
@@ -8,10 +9,13 @@
 #include "app/features/ordering/domain/totals/order_totals.h"
 #include "app/features/pricing_storage/data/bxgy_rules_dao.h"
 #include "app/features/pricing_storage/data/discount_requisites_dao.h"
+#include "app/features/pricing_storage/data/discounts_dao.h"
 #include "app/features/pricing_storage/data/memberships_dao.h"
+#include "app/features/pricing_storage/data/price_list_limits_dao.h"
 #include "app/features/pricing_storage/data/price_list_switches_cache.h"
 #include "app/utils/clock.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -55,12 +59,12 @@ QCoro::Task<pricing_storage::DiscountEligibilityResult> GetDiscountEligibilityFr
                                                             std::move(candidates.menuItemIds));
 }
 
-QCoro::Task<std::vector<pricing_storage::DiscountEligibilityResult>> GetDiscountEligibilityFromOrderablesUseCase::callEach(
-    std::vector<std::int64_t> discountIds, std::vector<OrderableModel> lines) {
-    auto candidates = wholeOrderEligibility(&lines);
-    auto checking = _discounts->checkDiscountEligibilityEach(std::move(discountIds), std::move(candidates.variantIds),
-                                                             std::move(candidates.menuItemIds));
-    co_return co_await std::move(checking);
+std::vector<pricing_storage::DiscountEligibilityResult> GetDiscountEligibilityFromOrderablesUseCase::callEachIn(
+    db::Executor& executor, const std::vector<std::int64_t>& discountIds, const std::vector<OrderableModel>& lines) {
+    if (discountIds.empty()) return {};
+    const auto candidates = wholeOrderEligibility(&lines);
+    return pricing_storage::DiscountsDao::getTargetIdsByDiscountIds(executor, discountIds, candidates.menuItemIds,
+                                                                    candidates.variantIds);
 }
 
 // ---- exclusions
@@ -101,6 +105,34 @@ QCoro::Task<DiscountExclusions> DiscountExclusionPolicy::exclusions() {
     co_return result;
 }
 
+DiscountExclusionPolicy::InJob DiscountExclusionPolicy::inJob() const {
+    InJob job;
+    if (auto vouchers = _vouchers->held()) {
+        job.held.variantIds = std::move(*vouchers);
+    } else {
+        job.readsVoucherVariants = true;
+    }
+    if (const auto switches = _switches->held()) {
+        job.held.priceListIds = switches->nonDiscountable();
+    } else {
+        job.readsPriceListSwitches = true;
+    }
+    return job;
+}
+
+DiscountExclusions DiscountExclusionPolicy::InJob::readIn(db::Executor& executor) const {
+    DiscountExclusions exclusions = held;
+    if (readsVoucherVariants) {
+        const auto ids = catalogue::VariantsDao::getVoucherVariantIds(executor);
+        exclusions.variantIds.insert(ids.begin(), ids.end());
+    }
+    if (readsPriceListSwitches) {
+        const auto switches = pricing_storage::PriceListLimitsDao::priceListSwitches(executor);
+        exclusions.priceListIds.insert(switches.nonDiscountable().begin(), switches.nonDiscountable().end());
+    }
+    return exclusions;
+}
+
 bool DiscountExclusionPolicy::isExcluded(const OrderableModel& line, const DiscountExclusions& exclusions) {
     if (line.orderableType == OrderableTypeEnum::variant) {
         const auto id = lineCatalogueId(line);
@@ -132,6 +164,13 @@ QCoro::Task<OrderDiscountLineFilter::Predicate> OrderDiscountLineFilter::build()
     auto separate = co_await _rules->getSeparateGetItemBxgyIds();
     co_return [blocking = std::set<std::int64_t>(blocking.begin(), blocking.end()),
                separate = std::set<std::int64_t>(separate.begin(), separate.end())](const OrderableModel& line) {
+        return acceptsLine(line, blocking, separate);
+    };
+}
+
+OrderDiscountLineFilter::Predicate OrderDiscountLineFilter::buildIn(db::Executor& executor) {
+    return [blocking = pricing_storage::BxgyRulesDao::getOrderDiscountBlockingBxgyIds(executor),
+            separate = pricing_storage::BxgyRulesDao::getSeparateGetItemBxgyIds(executor)](const OrderableModel& line) {
         return acceptsLine(line, blocking, separate);
     };
 }
@@ -177,30 +216,62 @@ QCoro::Task<std::vector<bool>> DiscountRequisiteEvaluator::satisfiedEach(std::op
     co_return satisfied;
 }
 
+std::vector<bool> DiscountRequisiteEvaluator::satisfiedEachIn(db::Executor& executor,
+                                                             const std::optional<std::string>& customerUserId,
+                                                             const std::vector<std::int64_t>& discountIds,
+                                                             const std::vector<OrderableModel>& lines,
+                                                             std::int64_t nowMicrosUtc) {
+    std::vector<bool> satisfied(discountIds.size(), true);
+    if (discountIds.empty()) return satisfied;
+    const auto byDiscount = pricing_storage::DiscountRequisitesDao::getByDiscountIds(executor, discountIds);
+    const auto holds = [&](const db::DiscountRequisite& requisite) {
+        const std::string type = requisite.requisiteType.value_or("");
+        if (type == "membership_plan") {
+            return customerUserId && !customerUserId->empty() &&
+                   pricing_storage::MembershipsDao::hasActiveMembership(executor, nowMicrosUtc, *customerUserId,
+                                                                        requisite.requisiteId);
+        }
+        if (type == "variant") {
+            return _variantUnitCount(requisite.requisiteId, lines) >= requisite.minimumCartables.value_or(1);
+        }
+        return false;
+    };
+    for (std::size_t i = 0; i < discountIds.size(); ++i) {
+        const auto found = byDiscount.find(discountIds[i]);
+        if (found == byDiscount.end() || found->second.empty()) continue;
+        const auto groups = _groupsOf(found->second);
+        satisfied[i] = std::any_of(groups.begin(), groups.end(), [&](const auto& group) {
+            return std::all_of(group.begin(), group.end(), holds);
+        });
+    }
+    return satisfied;
+}
+
+std::vector<std::vector<db::DiscountRequisite>> DiscountRequisiteEvaluator::_groupsOf(
+    const std::vector<db::DiscountRequisite>& rows) {
+    std::vector<std::optional<std::int64_t>> numbers;
+    std::vector<std::vector<db::DiscountRequisite>> groups;
+    for (const auto& row : rows) {
+        std::size_t at = groups.size();
+        if (row.groupNo) {
+            const auto found = std::find(numbers.begin(), numbers.end(), row.groupNo);
+            if (found != numbers.end()) at = static_cast<std::size_t>(found - numbers.begin());
+        }
+        if (at == groups.size()) {
+            numbers.push_back(row.groupNo);
+            groups.emplace_back();
+        }
+        groups[at].push_back(row);
+    }
+    return groups;
+}
+
 QCoro::Task<bool> DiscountRequisiteEvaluator::_rowsHold(const std::vector<db::DiscountRequisite>& rows,
                                                         const std::optional<std::string>& customerUserId,
                                                         const std::vector<OrderableModel>& lines,
                                                         std::int64_t nowMicrosUtc) {
-    // Groups in the order of their first row; a row without a group number stands alone.
-    std::vector<std::pair<std::optional<std::int64_t>, std::vector<db::DiscountRequisite>>> groups;
-    for (const auto& row : rows) {
-        auto group = groups.end();
-        if (row.groupNo) {
-            for (auto it = groups.begin(); it != groups.end(); ++it) {
-                if (it->first == row.groupNo) {
-                    group = it;
-                    break;
-                }
-            }
-        }
-        if (group == groups.end()) {
-            groups.emplace_back(row.groupNo, std::vector<db::DiscountRequisite>{});
-            group = std::prev(groups.end());
-        }
-        group->second.push_back(row);
-    }
-    for (const auto& group : groups) {
-        auto holding = _groupHolds(group.second, customerUserId, lines, nowMicrosUtc);
+    for (const auto& group : _groupsOf(rows)) {
+        auto holding = _groupHolds(group, customerUserId, lines, nowMicrosUtc);
         const bool holds = co_await std::move(holding);
         if (holds) co_return true;
     }
@@ -252,18 +323,31 @@ CheckDiscountRequisitesUseCase::CheckDiscountRequisitesUseCase(
     std::shared_ptr<Clock> clock)
     : _rules(std::move(rules)), _evaluator(std::move(evaluator)), _clock(std::move(clock)) {}
 
-QCoro::Task<bool> CheckDiscountRequisitesUseCase::call(std::int64_t discountId, const OrderWithDetails& order) {
-    const auto offers = co_await _rules->getBxgyDiscountIds();
+std::vector<OrderableModel> CheckDiscountRequisitesUseCase::countedLines(const OrderWithDetails& order,
+                                                                         const std::set<std::int64_t>& offerIds) {
     std::vector<OrderableModel> counted;
     for (auto& line : order.allOrderables()) {
         if (line.deletedAt || line.orderableType == OrderableTypeEnum::discount ||
-            line.discountType == DiscountTypeEnum::buyXGetY || (line.discountId && offers.contains(*line.discountId))) {
+            line.discountType == DiscountTypeEnum::buyXGetY || (line.discountId && offerIds.contains(*line.discountId))) {
             continue;
         }
         counted.push_back(std::move(line));
     }
-    co_return co_await _evaluator->isSatisfied(order.order.userId, discountId, std::move(counted),
+    return counted;
+}
+
+QCoro::Task<bool> CheckDiscountRequisitesUseCase::call(std::int64_t discountId, const OrderWithDetails& order) {
+    const auto offers = co_await _rules->getBxgyDiscountIds();
+    co_return co_await _evaluator->isSatisfied(order.order.userId, discountId, countedLines(order, offers),
                                                _clock->nowMicros());
+}
+
+std::vector<bool> CheckDiscountRequisitesUseCase::callEachIn(db::Executor& executor,
+                                                             const std::vector<std::int64_t>& discountIds,
+                                                             const OrderWithDetails& order, std::int64_t nowMicrosUtc) {
+    if (discountIds.empty()) return {};
+    const auto counted = countedLines(order, pricing_storage::BxgyRulesDao::getBxgyDiscountIds(executor));
+    return DiscountRequisiteEvaluator::satisfiedEachIn(executor, order.order.userId, discountIds, counted, nowMicrosUtc);
 }
 
 // ---- minimum spend

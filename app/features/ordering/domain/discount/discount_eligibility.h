@@ -29,6 +29,10 @@ namespace brelo::catalogue {
 class VariantsDaoContract;
 }
 
+namespace brelo::db {
+class Executor;
+}
+
 namespace brelo::pricing_storage {
 class BxgyRulesDaoContract;
 class DiscountRequisitesDaoContract;
@@ -60,9 +64,10 @@ public:
     explicit GetDiscountEligibilityFromOrderablesUseCase(std::shared_ptr<DiscountRepository> discounts);
     QCoro::Task<pricing_storage::DiscountEligibilityResult> call(std::int64_t discountId,
                                                                  std::optional<std::vector<OrderableModel>> lines);
-    // The same for several discounts over the same lines, in the discounts' order, read at once.
-    QCoro::Task<std::vector<pricing_storage::DiscountEligibilityResult>> callEach(std::vector<std::int64_t> discountIds,
-                                                                                  std::vector<OrderableModel> lines);
+    // The same for several discounts over the same lines, in the discounts' order, read at once
+    // inside a database job from the till's own discount tables.
+    static std::vector<pricing_storage::DiscountEligibilityResult> callEachIn(
+        db::Executor& executor, const std::vector<std::int64_t>& discountIds, const std::vector<OrderableModel>& lines);
 
 private:
     std::shared_ptr<DiscountRepository> _discounts;
@@ -85,6 +90,9 @@ class VoucherVariantIdsSource {
 public:
     virtual ~VoucherVariantIdsSource() = default;
     virtual QCoro::Task<std::set<std::int64_t>> voucherVariantIds() = 0;
+    // For a database job sent now: the set as this source holds it, copied, or none when the
+    // job reads the catalogue's voucher variants itself. Reads nothing.
+    virtual std::optional<std::set<std::int64_t>> held() const { return std::nullopt; }
 };
 
 class CatalogueVoucherVariantIds final : public VoucherVariantIdsSource {
@@ -103,6 +111,17 @@ public:
 
     QCoro::Task<DiscountExclusions> exclusions();
     static bool isExcluded(const OrderableModel& line, const DiscountExclusions& exclusions);
+
+    // The exclusions of a database job: what the GUI thread holds is copied when the job is
+    // sent (`inJob`), the rest is read inside the job (`readIn`), so that taking them sends no
+    // job of its own.
+    struct InJob {
+        DiscountExclusions held;
+        bool readsVoucherVariants = false;    // the catalogue's voucher variants are read in the job
+        bool readsPriceListSwitches = false;  // the lists that take no discount are read in the job
+        DiscountExclusions readIn(db::Executor& executor) const;
+    };
+    InJob inJob() const;
     // The lines that may take a discount, order kept; an empty list reads nothing.
     QCoro::Task<std::vector<OrderableModel>> excludeNonDiscountable(std::vector<OrderableModel> lines);
 
@@ -119,6 +138,8 @@ public:
     explicit OrderDiscountLineFilter(std::shared_ptr<pricing_storage::BxgyRulesDaoContract> rules);
 
     QCoro::Task<Predicate> build();
+    // `build` inside a database job.
+    static Predicate buildIn(db::Executor& executor);
     static bool acceptsLine(const OrderableModel& line, const std::set<std::int64_t>& blockingOfferIds,
                             const std::set<std::int64_t>& separateGetItemOfferIds);
 
@@ -139,8 +160,15 @@ public:
     QCoro::Task<std::vector<bool>> satisfiedEach(std::optional<std::string> customerUserId,
                                                  std::vector<std::int64_t> discountIds,
                                                  std::vector<OrderableModel> lines, std::int64_t nowMicrosUtc);
+    // `satisfiedEach` inside a database job, read from the till's own tables.
+    static std::vector<bool> satisfiedEachIn(db::Executor& executor, const std::optional<std::string>& customerUserId,
+                                             const std::vector<std::int64_t>& discountIds,
+                                             const std::vector<OrderableModel>& lines, std::int64_t nowMicrosUtc);
 
 private:
+    // A discount's requisite rows by group, groups in the order of their first row; a row
+    // without a group number stands alone.
+    static std::vector<std::vector<db::DiscountRequisite>> _groupsOf(const std::vector<db::DiscountRequisite>& rows);
     QCoro::Task<bool> _rowsHold(const std::vector<db::DiscountRequisite>& rows,
                                 const std::optional<std::string>& customerUserId,
                                 const std::vector<OrderableModel>& lines, std::int64_t nowMicrosUtc);
@@ -164,6 +192,13 @@ public:
                                    std::shared_ptr<DiscountRequisiteEvaluator> evaluator,
                                    std::shared_ptr<Clock> clock);
     QCoro::Task<bool> call(std::int64_t discountId, const OrderWithDetails& order);
+    // `call` for several discounts of one order inside a database job, at the instant given.
+    static std::vector<bool> callEachIn(db::Executor& executor, const std::vector<std::int64_t>& discountIds,
+                                        const OrderWithDetails& order, std::int64_t nowMicrosUtc);
+    // The lines a requisite counts: live, neither discount lines nor offer rows (`offerIds`:
+    // the buy-X-get-Y discounts).
+    static std::vector<OrderableModel> countedLines(const OrderWithDetails& order,
+                                                    const std::set<std::int64_t>& offerIds);
 
 private:
     std::shared_ptr<pricing_storage::BxgyRulesDaoContract> _rules;

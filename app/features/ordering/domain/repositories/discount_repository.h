@@ -23,10 +23,6 @@ public:
     // The given variant and menu item ids the discount may target.
     virtual QCoro::Task<pricing_storage::DiscountEligibilityResult> checkDiscountEligibility(
         std::int64_t discountId, std::vector<std::int64_t> variantIds, std::vector<std::int64_t> menuItemIds) = 0;
-    // The same for several discounts, in their order, read at once.
-    virtual QCoro::Task<std::vector<pricing_storage::DiscountEligibilityResult>> checkDiscountEligibilityEach(
-        std::vector<std::int64_t> discountIds, std::vector<std::int64_t> variantIds,
-        std::vector<std::int64_t> menuItemIds) = 0;
     // The discount offered at the till, with its target types, or none.
     virtual QCoro::Task<std::optional<pricing_storage::DiscountModel>> getDiscountById(std::int64_t id) = 0;
     virtual QCoro::Task<std::vector<pricing_storage::DiscountModel>> getDiscountsByIds(

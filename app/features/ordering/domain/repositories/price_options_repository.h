@@ -9,10 +9,26 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+namespace brelo::db {
+class Executor;
+}
+
 namespace brelo::ordering {
+
+// `PriceOptionsRepository::optionsFor` inside a database job, for the till it was taken for.
+class PriceOptionsReader {
+public:
+    virtual ~PriceOptionsReader() = default;
+    virtual std::vector<pricing_storage::VariantPriceOption> optionsFor(db::Executor& executor,
+                                                                        const catalogue::PricingCustomer& customer,
+                                                                        std::int64_t locationId,
+                                                                        std::int64_t priceableId,
+                                                                        db::PriceableTypeEnum priceableType) const = 0;
+};
 
 class PriceOptionsRepository {
 public:
@@ -24,6 +40,11 @@ public:
     virtual QCoro::Task<std::vector<pricing_storage::VariantPriceOption>> optionsFor(
         catalogue::PricingCustomer customer, std::int64_t locationId, std::int64_t priceableId,
         db::PriceableTypeEnum priceableType, std::optional<std::int64_t> posDeviceId = std::nullopt) = 0;
+
+    // The reader of a database job sent now, holding what it needs of the GUI thread (the
+    // permissions held, this till). A repository without one answers a reader that refuses
+    // every read (std::logic_error).
+    virtual std::shared_ptr<const PriceOptionsReader> inJob() const;
 };
 
 }  // namespace brelo::ordering
