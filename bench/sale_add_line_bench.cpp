@@ -329,8 +329,25 @@ void BM_SaleAddLine_FiftyLines_TwentyAutomaticDiscounts(benchmark::State& state)
         const std::lock_guard<std::mutex> lock(statementLog().mutex);
         statementLog().statements.clear();
     }
+    // Recorded from a quiet database to the end of the add's last job, the reconciliation and
+    // the publishing that follow the added state among them.
+    const auto settle = [&bench] {
+        std::uint64_t seen = bench.store.database->jobsDone();
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 100) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const std::uint64_t now = bench.store.database->jobsDone();
+            if (now != seen) {
+                seen = now;
+                quiet.restart();
+            }
+        }
+    };
+    settle();
     statementLog().recording = true;
     bench.addOne();
+    settle();
     statementLog().recording = false;
     const std::vector<std::string> statements = statementLog().statements;
     const std::string copy = bench.store.dir.filePath("replay.db").toStdString();
