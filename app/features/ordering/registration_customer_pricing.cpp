@@ -31,10 +31,10 @@
 namespace brelo::ordering {
 
 // What depends on who the sale's customer is: the price-list limits (planned and written),
-// whether the sale has payments, whether its customer may change, and customer pricing. The
-// membership and unsatisfied-discount steps and the membership change check are taken from
-// the registry when a subsystem registers them; without one, the step is skipped and no
-// customer changes the membership discount. The offers step of customer pricing stays empty.
+// whether the sale has payments, whether its customer may change, and customer pricing, which
+// runs the registry's membership and unsatisfied-discount steps and asks the membership
+// reconciliation whether a customer changes the membership discount. The offers step of
+// customer pricing stays empty.
 void registerCustomerPricingServices(RegistrationContext& context) {
     auto& r = context.registry;
     r.registerFactory<LimitSplitWriter>([&r] {
@@ -72,8 +72,8 @@ void registerCustomerPricingServices(RegistrationContext& context) {
             .reprice = r.get<RepriceOrderLinesUseCase>(),
             .totals = r.get<PersistOrderTotalsUseCase>(),
             .offers = nullptr,
-            .membership = registeredOrNone<MembershipReconcileStep>(r),
-            .unsatisfied = registeredOrNone<UnsatisfiedDiscountsStep>(r),
+            .membership = r.get<MembershipReconcileStep>(),
+            .unsatisfied = r.get<UnsatisfiedDiscountsStep>(),
             .payments = r.get<HasOrderPaymentsUseCase>(),
             .limits = r.get<ApplyPriceListLimitsUseCase>(),
             .membershipChange = customerMembershipChangeCheck(r)});

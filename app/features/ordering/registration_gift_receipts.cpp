@@ -20,22 +20,13 @@
 
 namespace brelo::ordering {
 
-namespace {
-
-// The print queue's gift-receipt jobs once a subsystem registers them; until then jobs are
-// refused (and logged by the callers), never reported as printed.
-std::shared_ptr<GiftReceiptPrintJobs> giftReceiptPrintJobs(ServiceRegistry& r) {
-    if (auto registered = registeredOrNone<GiftReceiptPrintJobs>(r)) return registered;
-    return std::make_shared<UnavailableGiftReceiptPrintJobs>();
-}
-
-}  // namespace
-
 // Gift receipts: the ticket content, grouping an order's lines by category, this till's and the
 // back office's gift-receipt sources with their reprints (every entry new at each lookup), and
-// the back office's gift-receipt client (one, made on first use).
+// the back office's gift-receipt client (one, made on first use). Until the print queue supplies
+// its gift-receipt jobs, jobs are refused (and logged by the callers), never reported as printed.
 void registerGiftReceiptServices(RegistrationContext& context) {
     auto& r = context.registry;
+    r.registerFactory<GiftReceiptPrintJobs>([] { return std::make_shared<UnavailableGiftReceiptPrintJobs>(); });
     r.registerFactory<GiftReceiptTicketFactory>([&r] {
         return std::make_shared<GiftReceiptTicketFactory>(GiftReceiptTicketFactory::Settings{
             .packPartsPrinted =
@@ -51,7 +42,8 @@ void registerGiftReceiptServices(RegistrationContext& context) {
     });
     r.registerFactory<ReprintGiftReceiptsUseCase>([&r] {
         return std::make_shared<ReprintGiftReceiptsUseCase>(r.get<AppDatabase>(), r.get<GiftReceiptTicketFactory>(),
-                                                            giftReceiptPrintJobs(r), r.get<Clock>(), r.get<LogSink>());
+                                                            r.get<GiftReceiptPrintJobs>(), r.get<Clock>(),
+                                                            r.get<LogSink>());
     });
     r.registerFactory<LocalGiftReceiptSource>([&r] {
         return std::make_shared<LocalGiftReceiptSource>(r.get<AppDatabase>(), r.get<ReprintGiftReceiptsUseCase>());
@@ -60,9 +52,9 @@ void registerGiftReceiptServices(RegistrationContext& context) {
         return std::make_shared<GiftReceiptApiRepositoryImp>(r.get<ApiClient>(), r.get<Clock>());
     });
     r.registerFactory<ReprintRemoteGiftReceiptsUseCase>([&r] {
-        return std::make_shared<ReprintRemoteGiftReceiptsUseCase>(r.get<GiftReceiptApiRepository>(),
-                                                                  r.get<GiftReceiptTicketFactory>(),
-                                                                  giftReceiptPrintJobs(r), r.get<Clock>(), r.get<LogSink>());
+        return std::make_shared<ReprintRemoteGiftReceiptsUseCase>(
+            r.get<GiftReceiptApiRepository>(), r.get<GiftReceiptTicketFactory>(), r.get<GiftReceiptPrintJobs>(),
+            r.get<Clock>(), r.get<LogSink>());
     });
     r.registerFactory<RemoteGiftReceiptSource>([&r] {
         return std::make_shared<RemoteGiftReceiptSource>(r.get<GiftReceiptApiRepository>(),
@@ -75,7 +67,7 @@ void registerGiftReceiptServices(RegistrationContext& context) {
         return std::make_shared<IssueGiftReceiptsUseCase>(IssueGiftReceiptsUseCase::Collaborators{
             .nextCode = [codes] { return codes->call(); },
             .tickets = r.get<GiftReceiptTicketFactory>(),
-            .printJobs = giftReceiptPrintJobs(r),
+            .printJobs = r.get<GiftReceiptPrintJobs>(),
             .posDeviceId = [devices]() -> std::optional<std::int64_t> {
                 return devices->isReady() ? std::optional<std::int64_t>(devices->posDeviceId()) : std::nullopt;
             },

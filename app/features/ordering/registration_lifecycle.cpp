@@ -14,7 +14,7 @@
 #include "app/features/ordering/domain/repositories/held_permissions_state.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
-#include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/features/ordering/domain/collaborators/table_occupancy.h"
 #include "app/features/unified_configuration/presentation/unified_configuration_state.h"
 #include "app/injection/service_registry.h"
 #include "app/utils/clock.h"
@@ -46,10 +46,6 @@ private:
 
 }  // namespace
 
-std::shared_ptr<TableOccupancy> lifecycleTableOccupancy(ServiceRegistry& r) {
-    return std::make_shared<LifecycleTableOccupancy>(r.get<OccupyTableUseCase>(), r.get<ReconcileTableStatusUseCase>());
-}
-
 // An order's lifecycle: references, parking, discarding, the order's customer, header writes
 // and settling paid orders, each a new use case at every lookup (the takeaway recognition and
 // the delivery-type write are shared, so the takeaway type is remembered once found). The
@@ -64,6 +60,11 @@ void registerLifecycleServices(RegistrationContext& context) {
     });
     r.registerFactory<OccupyTableUseCase>(
         [&r] { return std::make_shared<StoredTableOccupier>(r.get<AppDatabase>(), r.get<Clock>()); });
+    // Where the sale state machine marks and frees tables.
+    r.registerFactory<TableOccupancy>([&r] {
+        return std::make_shared<LifecycleTableOccupancy>(r.get<OccupyTableUseCase>(),
+                                                         r.get<ReconcileTableStatusUseCase>());
+    });
     r.registerFactory<EnsureOrderSyncedUseCase>([] { return std::make_shared<EnsureOrderSyncedUseCase>(); });
     r.registerLazySingleton<InvoiceRepository>([&r] { return std::make_shared<StoredInvoiceRepository>(r.get<Clock>()); });
 

@@ -35,8 +35,6 @@
 #include "app/features/ordering/domain/collaborators/unsatisfied_discounts_step.h"
 #include "app/features/ordering/domain/line_edits/apply_orderable_discount_use_case.h"
 #include "app/features/ordering/domain/usecases/assign_table_to_order_use_case.h"
-#include "app/features/ordering/presentation/order/order_bloc.h"
-#include "app/features/ordering/presentation/order/order_use_cases.h"
 #include "app/features/ordering/data/order/mappers/order_details_mapper.h"
 #include "app/features/ordering/data/order/mappers/order_read_sources.h"
 #include "app/features/ordering/data/order/mappers/orderable_details_mapper.h"

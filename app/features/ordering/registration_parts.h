@@ -15,7 +15,6 @@ namespace brelo::ordering {
 
 class MembershipChangeCheck;
 class OrderLineQuantityCap;
-class TableOccupancy;
 
 // registration.cpp
 void registerTotalsServices(RegistrationContext& context);
@@ -38,8 +37,6 @@ void registerLineAdditionServices(RegistrationContext& context);
 void registerSplitMergeServices(RegistrationContext& context);
 // registration_lifecycle.cpp
 void registerLifecycleServices(RegistrationContext& context);
-// Where the state machine marks and frees tables: the lifecycle's table use cases.
-std::shared_ptr<TableOccupancy> lifecycleTableOccupancy(ServiceRegistry& r);
 // registration_customer_pricing.cpp
 void registerCustomerPricingServices(RegistrationContext& context);
 // registration_order_discounts.cpp
@@ -51,7 +48,7 @@ void registerGiftReceiptServices(RegistrationContext& context);
 // registration_sale_listeners.cpp
 void registerSaleListenerServices(RegistrationContext& context);
 
-// registration_bloc.cpp
+// registration_bloc.cpp (registration_bloc.h: the state machine's parts)
 void registerOrderBlocServices(RegistrationContext& context);
 
 // The configured most units one line may hold, read at each check (no cap while no
@@ -61,11 +58,5 @@ std::shared_ptr<OrderLineQuantityCap> configuredLineQuantityCap(ServiceRegistry&
 // Whether a customer would change a sale's membership discount, as the membership
 // reconciliation answers it.
 std::shared_ptr<MembershipChangeCheck> customerMembershipChangeCheck(ServiceRegistry& r);
-
-// A use case of the registry, or none while no subsystem registers it yet.
-template <typename T>
-std::shared_ptr<T> registeredOrNone(ServiceRegistry& r) {
-    return r.isRegistered<T>() ? r.get<T>() : nullptr;
-}
 
 }  // namespace brelo::ordering

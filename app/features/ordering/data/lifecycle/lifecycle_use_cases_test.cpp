@@ -10,7 +10,11 @@
 #include "app/features/ordering/data/customer_pricing/customer_pricing_use_cases.h"
 #include "app/features/ordering/domain/lifecycle/lifecycle_hooks.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
-#include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/features/ordering/data/refunds/release_digi_receipt_use_case.h"
+#include "app/features/ordering/presentation/order/open_order_handlers.h"
+#include "app/features/ordering/presentation/order/order_end_handlers.h"
+#include "app/features/ordering/presentation/order/order_header_handlers.h"
+#include "app/utils/clock.h"
 #include "testing/await_task.h"
 #include "testing/write_faults.h"
 
@@ -60,11 +64,16 @@ TEST_F(LifecycleUseCasesTest, TheLifecycleEntriesComeFromTheRegistryAndReachTheS
              {"GetOrderTreeByIdUseCase", registry.get<GetOrderTreeByIdUseCase>() != nullptr}}) {
         EXPECT_TRUE(present) << name;
     }
-    const auto uc = registry.get<OrderUseCases>();
-    EXPECT_TRUE(uc->resolveOrderRef && uc->discardOrder && uc->checkIfOrderIsCompleted && uc->updateOrderCovers &&
-                uc->updateOrderDeliveryTypeId && uc->getDeliveryType && uc->releaseDigiReceipt && uc->clock);
-    const auto park = registry.get<ParkOrderUseCases>();
-    EXPECT_TRUE(park->parkSale && park->unParkOrder && park->retrieveSale && park->removeParkedSale);
+    EXPECT_TRUE(registry.get<ResolveOrderRefUseCase>() && registry.get<DiscardOrderUseCase>() &&
+                registry.get<CheckIfOrderIsCompletedUseCase>() && registry.get<UpdateOrderCoversUseCase>() &&
+                registry.get<UpdateOrderDeliveryTypeIdUseCase>() && registry.get<GetDeliveryTypeUseCase>() &&
+                registry.get<ReleaseDigiReceiptUseCase>() && registry.get<Clock>());
+    EXPECT_TRUE(registry.get<ParkSaleUseCase>() && registry.get<UnParkOrderUseCase>() &&
+                registry.get<RetrieveSaleUseCase>() && registry.get<RemoveParkedSaleUseCase>());
+    // The state machine's handlers of which order is open, of its header and of how it ends are
+    // made from them.
+    EXPECT_TRUE(registry.get<OpenOrderHandlers>() && registry.get<OrderHeaderHandlers>() &&
+                registry.get<OrderEndHandlers>());
 }
 
 // ---- order references

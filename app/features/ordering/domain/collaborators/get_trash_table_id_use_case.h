@@ -1,7 +1,7 @@
 #pragma once
 
-// The id of the location's trash table. Table service supplies the real lookup; until then
-// the till has no trash table.
+// The id of the location's trash table. Table service supplies the real lookup; until then the
+// registry holds `TrashTableNotBuilt`: the till has no trash table.
 
 #include <qcoro/qcorotask.h>
 
@@ -13,7 +13,12 @@ namespace brelo::ordering {
 class GetTrashTableIdUseCase {
 public:
     virtual ~GetTrashTableIdUseCase() = default;
-    virtual QCoro::Task<std::optional<std::string>> call() { co_return std::nullopt; }
+    virtual QCoro::Task<std::optional<std::string>> call() = 0;
+};
+
+class TrashTableNotBuilt final : public GetTrashTableIdUseCase {
+public:
+    QCoro::Task<std::optional<std::string>> call() override { co_return std::nullopt; }
 };
 
 }  // namespace brelo::ordering

@@ -1,7 +1,8 @@
 #pragma once
 
 // The short notices the sale state machine shows the cashier (warnings, limit and reprice
-// notices). The shell's notification service shows them; until it is wired nothing is shown.
+// notices). The shell's notification service shows them; until it is wired the registry holds
+// `OrderToastsNotBuilt`, which shows nothing.
 
 #include "app/features/ordering/domain/line_edits/reprice_result.h"
 
@@ -26,10 +27,15 @@ struct OrderToast {
 class OrderToasts {
 public:
     virtual ~OrderToasts() = default;
-    virtual void show(const OrderToast&) {}
+    virtual void show(const OrderToast& toast) = 0;
     // The notice of what the price-list limits did, shown for 6 seconds; nothing when there is
     // nothing to tell.
     virtual void showLimitSplitNotice(const LimitSplitResult& result);
+};
+
+class OrderToastsNotBuilt final : public OrderToasts {
+public:
+    void show(const OrderToast&) override {}
 };
 
 }  // namespace brelo::ordering

@@ -1,21 +1,32 @@
 // The frame of the sale state machine: registration, the edit guard, the discount-edit count,
-// the customer-pricing chain, publishing to the other tills and watching the order row.
+// the customer-pricing chain, publishing to the other tills, watching the order row and the
+// refusals and reads its handler classes share.
 #include "app/features/ordering/presentation/order/order_bloc.h"
 
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
+#include "app/features/order_storage/data/orders_dao.h"
 #include "app/features/ordering/data/invoices/invoices_dao.h"
 #include "app/features/ordering/domain/collaborators/customer_display_cart.h"
 #include "app/features/ordering/domain/collaborators/get_trash_table_id_use_case.h"
-#include "app/features/ordering/domain/collaborators/order_toasts.h"
 #include "app/features/ordering/domain/collaborators/sale_pricing_customer.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/order_exceptions.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/totals/malta_vat.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
-#include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/features/ordering/presentation/order/customer_handlers.h"
+#include "app/features/ordering/presentation/order/line_addition_handlers.h"
+#include "app/features/ordering/presentation/order/line_edit_handlers.h"
+#include "app/features/ordering/presentation/order/open_order_handlers.h"
+#include "app/features/ordering/presentation/order/order_discount_handlers.h"
+#include "app/features/ordering/presentation/order/order_end_handlers.h"
+#include "app/features/ordering/presentation/order/order_header_handlers.h"
+#include "app/features/ordering/presentation/order/production_handlers.h"
+#include "app/features/ordering/presentation/order/refund_handlers.h"
+#include "app/features/ordering/presentation/order/required_collaborator.h"
+#include "app/features/ordering/presentation/order/split_merge_handlers.h"
 #include "app/features/pricing_storage/data/discount_limit_approvals_dao.h"
 #include "app/kernel/domain_exceptions.h"
 #include "app/utils/log_sink.h"
@@ -68,13 +79,38 @@ void OrderBlocGate::open() {
     for (auto waiter : waiters) QTimer::singleShot(0, [waiter] { waiter.resume(); });
 }
 
-OrderBloc::OrderBloc(Collaborators collaborators) : Bloc(OrderState{}), _c(std::move(collaborators)) {
-    if (!_c.useCases) _c.useCases = std::make_shared<OrderUseCases>();
-    if (!_c.parkUseCases) _c.parkUseCases = std::make_shared<ParkOrderUseCases>();
-    if (!_c.trashTable) _c.trashTable = std::make_shared<GetTrashTableIdUseCase>();
-    if (!_c.tables) _c.tables = std::make_shared<TableOccupancy>();
-    if (!_c.toasts) _c.toasts = std::make_shared<OrderToasts>();
-    if (!_c.log) _c.log = std::make_shared<NullLogSink>();
+OrderBloc::OrderBloc(Collaborators collaborators, Handlers handlers)
+    : Bloc(OrderState{}), _c(std::move(collaborators)), _handlers(std::move(handlers)) {
+    constexpr const char* kOwner = "OrderBloc";
+    requiredCollaborator(_c.orders, kOwner, "orders");
+    requiredCollaborator(_c.includeInventoryItems, kOwner, "includeInventoryItems");
+    requiredCollaborator(_c.device, kOwner, "device");
+    requiredCollaborator(_c.invoices, kOwner, "invoices");
+    requiredCollaborator(_c.trashTable, kOwner, "trashTable");
+    requiredCollaborator(_c.discountGate, kOwner, "discountGate");
+    requiredCollaborator(_c.getOrderById, kOwner, "getOrderById");
+    requiredCollaborator(_c.getOrderablesByOrderId, kOwner, "getOrderablesByOrderId");
+    requiredCollaborator(_c.discountApplications, kOwner, "discountApplications");
+    requiredCollaborator(_c.discountAllocations, kOwner, "discountAllocations");
+    requiredCollaborator(_c.database, kOwner, "database");
+    requiredCollaborator(_c.priceListLimits, kOwner, "priceListLimits");
+    requiredCollaborator(_c.offers, kOwner, "offers");
+    requiredCollaborator(_c.membership, kOwner, "membership");
+    requiredCollaborator(_c.unsatisfiedDiscounts, kOwner, "unsatisfiedDiscounts");
+    requiredCollaborator(_c.salePricingCustomer, kOwner, "salePricingCustomer");
+    requiredCollaborator(_c.customerDisplayCart, kOwner, "customerDisplayCart");
+    requiredCollaborator(_c.toasts, kOwner, "toasts");
+    requiredCollaborator(_c.log, kOwner, "log");
+    requiredCollaborator(_handlers.lineAdditions, kOwner, "lineAdditions");
+    requiredCollaborator(_handlers.lineEdits, kOwner, "lineEdits");
+    requiredCollaborator(_handlers.production, kOwner, "production");
+    requiredCollaborator(_handlers.orderDiscounts, kOwner, "orderDiscounts");
+    requiredCollaborator(_handlers.openOrder, kOwner, "openOrder");
+    requiredCollaborator(_handlers.header, kOwner, "header");
+    requiredCollaborator(_handlers.orderEnd, kOwner, "orderEnd");
+    requiredCollaborator(_handlers.refunds, kOwner, "refunds");
+    requiredCollaborator(_handlers.splitMerge, kOwner, "splitMerge");
+    requiredCollaborator(_handlers.customer, kOwner, "customer");
     _selfSubscription = listen([this](const OrderState& next) { onStateChange(next); });
     registerHandlers();
 }
@@ -82,38 +118,25 @@ OrderBloc::OrderBloc(Collaborators collaborators) : Bloc(OrderState{}), _c(std::
 OrderBloc::~OrderBloc() = default;
 
 void OrderBloc::registerHandlers() {
-    const OrderUseCases& uc = *_c.useCases;
     plug<OrderBlocUpdated>([this](const OrderBlocUpdated& e, Emitter& emit) { return onOrderUpdated(e, emit); });
-    plug<OrderPaid>([this](const OrderPaid& e, Emitter& emit) { return onOrderPaid(e, emit); });
-    plug<CreateEmptyOrder>([this](const CreateEmptyOrder& e, Emitter& emit) { return onCreateEmptyOrder(e, emit); });
-    if (uc.upsertOrder && uc.assignTableToOrder && _c.orders) {
-        plug<UpdateTableId>([this](const UpdateTableId& e, Emitter& emit) { return onUpdateTableId(e, emit); });
-    }
-    if (_c.orders) {
-        plug<OrderWatch>([this](const OrderWatch& e, Emitter& emit) { return onOrderWatch(e, emit); });
-        plug<OrderStreamUpdated>(
-            [this](const OrderStreamUpdated& e, Emitter& emit) { return onOrderStreamUpdated(e, emit); });
-    }
-    if (uc.applyOrderableDiscount) {
-        plug<OrderChangedOrderableDiscount>([this](const OrderChangedOrderableDiscount& e, Emitter& emit) {
-            return onChangedOrderableDiscount(e, emit);
-        });
-    }
+    plug<SyncOrder>([this](const SyncOrder& e, Emitter& emit) { return onSyncOrder(e, emit); });
+    plug<OrderWatch>([this](const OrderWatch& e, Emitter& emit) { return onOrderWatch(e, emit); });
+    plug<OrderStreamUpdated>(
+        [this](const OrderStreamUpdated& e, Emitter& emit) { return onOrderStreamUpdated(e, emit); });
     plug<OrderDeclineDiscountApproval>(
         [this](const OrderDeclineDiscountApproval& e, Emitter& emit) { return onDeclineDiscountApproval(e, emit); });
     plug<OrderFinishDiscountEntry>(
         [this](const OrderFinishDiscountEntry& e, Emitter& emit) { return onFinishDiscountEntry(e, emit); });
-    if (uc.getOrderById && uc.getOrderablesByOrderId && _c.database && _c.discountApplications &&
-        _c.discountAllocations) {
-        plug<SyncOrder>([this](const SyncOrder& e, Emitter& emit) { return onSyncOrder(e, emit); });
-    }
-    registerLineEditHandlers();
-    registerAdditionHandlers();
-    registerSplitMergeHandlers();
-    registerLifecycleHandlers();
-    registerCustomerHandlers();
-    registerOrderDiscountHandlers();
-    registerRefundHandlers();
+    _handlers.lineAdditions->plugInto(*this);
+    _handlers.lineEdits->plugInto(*this);
+    _handlers.production->plugInto(*this);
+    _handlers.orderDiscounts->plugInto(*this);
+    _handlers.openOrder->plugInto(*this);
+    _handlers.header->plugInto(*this);
+    _handlers.orderEnd->plugInto(*this);
+    _handlers.refunds->plugInto(*this);
+    _handlers.splitMerge->plugInto(*this);
+    _handlers.customer->plugInto(*this);
 }
 
 void OrderBloc::add(OrderEvent event) {
@@ -145,8 +168,8 @@ void OrderBloc::close() {
 std::int64_t OrderBloc::locationId() const { return _c.device->locationId(); }
 
 void OrderBloc::onStateChange(const OrderState& next) {
-    if (_c.salePricingCustomer) _c.salePricingCustomer->update(next.pricingCustomer());
-    if (_c.customerDisplayCart) _c.customerDisplayCart->update(next.model.order);
+    _c.salePricingCustomer->update(next.pricingCustomer());
+    _c.customerDisplayCart->update(next.model.order);
 }
 
 // ---- wrappers
@@ -176,9 +199,8 @@ QCoro::Task<void> OrderBloc::guarded(Body body, Emitter& emit) {
         co_return;
     }
     const std::shared_ptr<const OrderWithDetails> order = state().model.order;
-    if (order && order->order.invoiceId && _c.invoices) {
-        std::shared_ptr<InvoicesDaoContract> invoices = _c.invoices();
-        const std::optional<db::Invoice> invoice = co_await invoices->getById(*order->order.invoiceId);
+    if (order && order->order.invoiceId) {
+        const std::optional<db::Invoice> invoice = co_await _c.invoices->getById(*order->order.invoiceId);
         if (invoice && invoice->status != "DRAFT") {
             emit(OrderState::permissionDenied(state().model, kInvoiceIssued));
             co_return;
@@ -235,10 +257,9 @@ QCoro::Task<void> OrderBloc::inPricingChain(Body body) {
 // ---- publishing
 
 QCoro::Task<void> OrderBloc::sendToMaster(std::string orderId) {
-    const OrderUseCases& uc = *_c.useCases;
-    const std::optional<OrderModel> order = co_await uc.getOrderById->call(orderId);
+    const std::optional<OrderModel> order = co_await _c.getOrderById->call(orderId);
     if (!order) co_return;
-    std::vector<OrderableModel> lines = co_await uc.getOrderablesByOrderId->call(orderId);
+    std::vector<OrderableModel> lines = co_await _c.getOrderablesByOrderId->call(orderId);
 
     std::shared_ptr<DiscountApplicationsDataProvider> applicationsStore = _c.discountApplications->getProvider();
     auto readApplications = _c.database->read(
@@ -316,9 +337,7 @@ void OrderBloc::closeOrderStreamListener() {
 QCoro::Task<void> OrderBloc::onOrderStreamUpdated(const OrderStreamUpdated& event, Emitter& emit) {
     if (event.orderId != _watchedOrderId) co_return;
     emit(OrderState::of(OrderStateKind::orderFetchInProgress, state().model));
-    const bool withStock = _c.includeInventoryItems && _c.includeInventoryItems->value();
-    OrderWithDetails read =
-        co_await _c.orders->getOrderByIdWithDetails(event.data.id.value_or(""), locationId(), withStock);
+    OrderWithDetails read = co_await readOrder(event.data.id.value_or(""));
     if (emit.isDone()) co_return;
     const std::shared_ptr<const OrderWithDetails>& held = state().model.order;
     if (held && held->order.id != read.order.id) co_return;
@@ -328,7 +347,9 @@ QCoro::Task<void> OrderBloc::onOrderStreamUpdated(const OrderStreamUpdated& even
     emit(OrderState::of(OrderStateKind::orderFetchCompleted, std::move(model)));
 }
 
-// ---- refusals
+// ---- what the handler classes share
+
+void OrderBloc::stopWatchingOrder() { closeOrderStreamListener(); }
 
 QCoro::Task<bool> OrderBloc::isTrashTable() {
     const std::shared_ptr<const OrderWithDetails> order = state().model.order;
@@ -338,9 +359,8 @@ QCoro::Task<bool> OrderBloc::isTrashTable() {
     co_return trash && *trash == tableId;
 }
 
-bool OrderBloc::denyIfTrashTable(Emitter& emit, const std::string& message) {
+void OrderBloc::refuseOnTrashTable(Emitter& emit, const std::string& message) {
     emit(OrderState::permissionDenied(state().model, message));
-    return true;
 }
 
 bool OrderBloc::isLockedReturnLine(const std::string& orderableId) const {
@@ -358,11 +378,33 @@ bool OrderBloc::denyIfLockedReturnLine(Emitter& emit, const std::string& orderab
     return true;
 }
 
+QCoro::Task<OrderWithDetails> OrderBloc::readOrder(std::string orderId) {
+    const bool withStock = _c.includeInventoryItems->value();
+    auto reading = _c.orders->getOrderByIdWithDetails(orderId, locationId(), withStock);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<std::shared_ptr<const OrderWithDetails>> OrderBloc::reloadOrder(std::string orderId) {
+    std::optional<OrderWithDetails> read;
+    try {
+        read = co_await readOrder(orderId);
+    } catch (const db::daos::OrderNotFoundError&) {
+        read.reset();
+    }
+    if (!read) co_return std::shared_ptr<const OrderWithDetails>();
+    co_return shareOrderWithDetails(std::move(*read));
+}
+
+OrderBlocModel OrderBloc::modelWith(std::shared_ptr<const OrderWithDetails> order) const {
+    OrderBlocModel model = state().model;
+    model.order = std::move(order);
+    return model;
+}
+
 QCoro::Task<std::shared_ptr<const OrderWithDetails>> OrderBloc::savedOrderOr(std::string orderId) {
     std::exception_ptr failure;
     try {
-        const bool withStock = _c.includeInventoryItems && _c.includeInventoryItems->value();
-        OrderWithDetails read = co_await _c.orders->getOrderByIdWithDetails(orderId, locationId(), withStock);
+        OrderWithDetails read = co_await readOrder(orderId);
         co_return shareOrderWithDetails(std::move(read));
     } catch (...) {
         failure = std::current_exception();

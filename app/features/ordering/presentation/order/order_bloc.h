@@ -7,6 +7,12 @@
 // moment they are added until their handler ends, so that finishing a discount entry can wait
 // for them; customer changes and reprice undos run one after another on one chain.
 //
+// The holder keeps the state, the run modes and wrappers, the watch of the order row and what
+// its handlers share (the guard's refusals, the discount limit, publishing the sale, the
+// automatic-discount reconciliation). The handlers themselves live in a few handler classes by
+// topic, each built with exactly the collaborators it uses; each plugs its handlers in when the
+// holder is made, so every event has its handler.
+//
 // The registry makes a new OrderBloc per request; whoever asked owns it and closes it.
 
 #include "app/features/ordering/domain/collaborators/cashier_discount_gate.h"
@@ -38,35 +44,31 @@ class WatchHandle;
 
 namespace brelo::ordering {
 
-class AddProductionMessageUseCase;
-class ApplyCustomerPricingUseCase;
-class CalculateDiscountUseCase;
+class BxgyReconcileStep;
 class CustomerDisplayCart;
+class CustomerHandlers;
 class DynamicDiscountAllocationsDataProvider;
 class DynamicDiscountApplicationsDataProvider;
+class GetOrderablesByOrderId;
+class GetOrderByIdUseCase;
 class GetTrashTableIdUseCase;
 class IncludeInventoryItemsProvider;
 class InvoicesDaoContract;
+class LineAdditionHandlers;
+class LineEditHandlers;
+class MembershipReconcileStep;
+class OpenOrderHandlers;
+class OrderDiscountHandlers;
+class OrderEndHandlers;
+class OrderHeaderHandlers;
 class OrderRepository;
 class OrderToasts;
-class SaleLifecycle;
+class PriceListLimitsStep;
+class ProductionHandlers;
+class RefundHandlers;
 class SalePricingCustomer;
-struct OrderUseCases;
-struct ParkOrderUseCases;
-namespace order_lines {
-class OrderableRepository;
-}
-
-// Where a sale's table occupancy is kept. Table service supplies it; until then nothing is
-// marked.
-class TableOccupancy {
-public:
-    virtual ~TableOccupancy() = default;
-    // Marks the table occupied by the order.
-    virtual QCoro::Task<void> occupy(std::string /*orderId*/, std::string /*tableId*/) { co_return; }
-    // Frees the table when no order other than `excludeOrderId` is open on it.
-    virtual QCoro::Task<void> reconcile(std::string /*tableId*/, std::string /*excludeOrderId*/) { co_return; }
-};
+class SplitMergeHandlers;
+class UnsatisfiedDiscountsStep;
 
 // A one-shot signal coroutines can wait for; waiters resume on a later turn of the event loop.
 class OrderBlocGate {
@@ -125,32 +127,51 @@ class OrderBloc : public Bloc<OrderEvent, OrderState> {
 public:
     using Body = std::function<QCoro::Task<void>()>;
 
+    // What the holder itself uses; every member is required.
     struct Collaborators {
-        std::shared_ptr<OrderUseCases> useCases;
-        std::shared_ptr<ParkOrderUseCases> parkUseCases;
-        std::shared_ptr<CalculateDiscountUseCase> calculateDiscount;
+        // Reading and watching the order, for this till's location.
         std::shared_ptr<OrderRepository> orders;
-        std::shared_ptr<order_lines::OrderableRepository> orderables;
-        std::shared_ptr<AddProductionMessageUseCase> addProductionMessage;
+        std::shared_ptr<IncludeInventoryItemsProvider> includeInventoryItems;
+        std::shared_ptr<DeviceRoleState> device;
+        // The edit guard's invoices, the trash table and the cashier discount limit.
+        std::shared_ptr<InvoicesDaoContract> invoices;
+        std::shared_ptr<GetTrashTableIdUseCase> trashTable;
+        std::shared_ptr<CashierDiscountGate> discountGate;
+        // Publishing the sale to the other tills.
+        std::shared_ptr<GetOrderByIdUseCase> getOrderById;
+        std::shared_ptr<GetOrderablesByOrderId> getOrderablesByOrderId;
         std::shared_ptr<DynamicDiscountApplicationsDataProvider> discountApplications;
         std::shared_ptr<DynamicDiscountAllocationsDataProvider> discountAllocations;
-        std::shared_ptr<SalePricingCustomer> salePricingCustomer;
-        std::shared_ptr<SaleLifecycle> saleLifecycle;
-        std::shared_ptr<CustomerDisplayCart> customerDisplayCart;
-        // Beside the eleven: where the guard reads invoices (a new access object per check),
-        // the till's identity, storage, the log, the trash table, table occupancy, toasts and
-        // whether order reads carry stock.
-        std::function<std::shared_ptr<InvoicesDaoContract>()> invoices;
-        std::shared_ptr<DeviceRoleState> device;
         std::shared_ptr<AppDatabase> database;
-        std::shared_ptr<LogSink> log;
-        std::shared_ptr<GetTrashTableIdUseCase> trashTable;
-        std::shared_ptr<TableOccupancy> tables;
+        // The steps of the automatic-discount reconciliation, in their order.
+        std::shared_ptr<PriceListLimitsStep> priceListLimits;
+        std::shared_ptr<BxgyReconcileStep> offers;
+        std::shared_ptr<MembershipReconcileStep> membership;
+        std::shared_ptr<UnsatisfiedDiscountsStep> unsatisfiedDiscounts;
+        // What every new state feeds, the cashier's notices and the log.
+        std::shared_ptr<SalePricingCustomer> salePricingCustomer;
+        std::shared_ptr<CustomerDisplayCart> customerDisplayCart;
         std::shared_ptr<OrderToasts> toasts;
-        std::shared_ptr<IncludeInventoryItemsProvider> includeInventoryItems;
+        std::shared_ptr<LogSink> log;
     };
 
-    explicit OrderBloc(Collaborators collaborators);
+    // The handler classes, one per topic; every member is required, and together they handle
+    // every event the holder does not handle itself.
+    struct Handlers {
+        std::shared_ptr<LineAdditionHandlers> lineAdditions;
+        std::shared_ptr<LineEditHandlers> lineEdits;
+        std::shared_ptr<ProductionHandlers> production;
+        std::shared_ptr<OrderDiscountHandlers> orderDiscounts;
+        std::shared_ptr<OpenOrderHandlers> openOrder;
+        std::shared_ptr<OrderHeaderHandlers> header;
+        std::shared_ptr<OrderEndHandlers> orderEnd;
+        std::shared_ptr<RefundHandlers> refunds;
+        std::shared_ptr<SplitMergeHandlers> splitMerge;
+        std::shared_ptr<CustomerHandlers> customer;
+    };
+
+    // Throws std::invalid_argument naming the first collaborator or handler class missing.
+    OrderBloc(Collaborators collaborators, Handlers handlers);
     ~OrderBloc() override;
 
     // Takes an event; a line-discount edit is counted as pending from this moment.
@@ -173,8 +194,9 @@ public:
     bool hasHeldDiscountApproval() const;
     const std::optional<std::string>& watchedOrderId() const { return _watchedOrderId; }
 
-    // Installs the body of an event kind handled outside this class (later features, tests),
-    // under the kind's own run mode, guard and wrappers. Throws when the kind has a handler.
+    // Installs the body of an event kind, under the kind's own run mode, guard and wrappers
+    // (the handler classes plug theirs in when the holder is made). Throws when the kind has a
+    // handler.
     template <typename E>
     void plug(std::function<QCoro::Task<void>(const E&, Emitter&)> body) {
         on<E>(
@@ -194,6 +216,42 @@ public:
             },
             orderEventRunMode<E>());
     }
+
+    // ---- what the handler classes share
+    using Bloc::reportError;
+    // The current order's location.
+    std::int64_t locationId() const;
+    // Whether the held sale is on the location's trash table.
+    QCoro::Task<bool> isTrashTable();
+    // Refuses an edit of a sale on the trash table with `message`.
+    void refuseOnTrashTable(Emitter& emit, const std::string& message);
+    // Whether the line is a returned gift-receipt line, which stays as it is.
+    bool isLockedReturnLine(const std::string& orderableId) const;
+    // Refuses an edit of such a line; true when it did.
+    bool denyIfLockedReturnLine(Emitter& emit, const std::string& orderableId);
+    // The order as stored, read for this till; throws when it is not stored.
+    QCoro::Task<OrderWithDetails> readOrder(std::string orderId);
+    // The order read for this till, or none when it is not stored.
+    QCoro::Task<std::shared_ptr<const OrderWithDetails>> reloadOrder(std::string orderId);
+    // The order read again, or the held one (the failure logged) when it cannot be read.
+    QCoro::Task<std::shared_ptr<const OrderWithDetails>> savedOrderOr(std::string orderId);
+    // The current model holding `order`, its selected course kept.
+    OrderBlocModel modelWith(std::shared_ptr<const OrderWithDetails> order) const;
+    // Stops watching the order row (the order is about to go).
+    void stopWatchingOrder();
+
+    // The cashier discount limit of an edit carrying `attribution`: what the edit may go ahead
+    // with, or none when it may not (a manager's approval is asked, or held until the entry is
+    // finished, or the limit could not be checked).
+    QCoro::Task<std::optional<CashierDiscountAllowed>> passDiscountLimit(
+        OrderEvent event, std::optional<DiscountAttribution> attribution, CashierDiscountChange change,
+        Emitter& emit, bool holdUntilFinished = false);
+    // Stores the approval a decision carries, once its edit is written.
+    QCoro::Task<void> recordApproval(const CashierDiscountAllowed& decision);
+    // Drops the approval held for a line whose new edit passed the limit.
+    void dropHeldApproval(const std::string& orderableId);
+    // Tells the cashier what the price-list limits did.
+    void showLimitSplitNotice(const LimitSplitResult& result);
 
 private:
     struct HeldApproval {
@@ -216,123 +274,24 @@ private:
     QCoro::Task<void> inPricingChain(Body body);
     void settleOne();
 
-    // ---- refusals
-    QCoro::Task<bool> isTrashTable();
-    bool denyIfTrashTable(Emitter& emit, const std::string& message);
-    bool isLockedReturnLine(const std::string& orderableId) const;
-    bool denyIfLockedReturnLine(Emitter& emit, const std::string& orderableId);
-    QCoro::Task<std::shared_ptr<const OrderWithDetails>> savedOrderOr(std::string orderId);
-
-    // ---- discounts
-    QCoro::Task<std::optional<CashierDiscountAllowed>> passDiscountLimit(
-        OrderEvent event, std::optional<DiscountAttribution> attribution, CashierDiscountChange change,
-        Emitter& emit, bool holdUntilFinished = false);
-    QCoro::Task<void> recordApproval(const CashierDiscountAllowed& decision);
-    void showLimitSplitNotice(const LimitSplitResult& result);
-
-    // ---- handlers
+    // ---- the holder's own handlers
     QCoro::Task<void> onOrderUpdated(const OrderBlocUpdated& event, Emitter& emit);
-    QCoro::Task<void> onOrderPaid(const OrderPaid& event, Emitter& emit);
-    QCoro::Task<void> onCreateEmptyOrder(const CreateEmptyOrder& event, Emitter& emit);
-    QCoro::Task<void> onUpdateTableId(const UpdateTableId& event, Emitter& emit);
+    QCoro::Task<void> onSyncOrder(const SyncOrder& event, Emitter& emit);
     QCoro::Task<void> onOrderWatch(const OrderWatch& event, Emitter& emit);
     QCoro::Task<void> onOrderStreamUpdated(const OrderStreamUpdated& event, Emitter& emit);
-    QCoro::Task<void> onSyncOrder(const SyncOrder& event, Emitter& emit);
-    QCoro::Task<void> onChangedOrderableDiscount(const OrderChangedOrderableDiscount& event, Emitter& emit);
     QCoro::Task<void> onFinishDiscountEntry(const OrderFinishDiscountEntry& event, Emitter& emit);
     QCoro::Task<void> onDeclineDiscountApproval(const OrderDeclineDiscountApproval& event, Emitter& emit);
-
-    // ---- line edits (order_bloc_line_edits.cpp)
-    void registerLineEditHandlers();
-    bool denyIfPastOrderRefundLine(Emitter& emit, const std::string& orderableId);
-    bool denyIfPastOrderRefundChild(Emitter& emit, const std::string& orderableId);
-    bool denyIfChangedPackQuantity(Emitter& emit, const std::string& orderableId, std::int64_t newQuantity);
-    QCoro::Task<void> onChangedOrderableQuantity(const OrderChangedOrderableQuantity& event, Emitter& emit);
-    QCoro::Task<void> onDeleteOrderable(const OrderDeleteOrderable& event, Emitter& emit);
-    QCoro::Task<void> onUpdateOrderableNote(const UpdateOrderableNote& event, Emitter& emit);
-    QCoro::Task<void> onChangedPackParts(const OrderChangedPackParts& event, Emitter& emit);
-    QCoro::Task<void> onAddProductionMessage(const OrderAddProductionMessage& event, Emitter& emit);
-    QCoro::Task<void> onMoveOrderableToCourse(const MoveOrderableToCourse& event, Emitter& emit);
-    QCoro::Task<void> onAddCourse(const AddCourse& event, Emitter& emit);
-    QCoro::Task<void> onUpdateSelectedCourse(const UpdateSelectedCourse& event, Emitter& emit);
-    QCoro::Task<void> onTransferOrderable(const TransferOrderable& event, Emitter& emit);
-    QCoro::Task<void> onUpdateOrderableToProcessed(const UpdateOrderableToProcessed& event, Emitter& emit);
-    QCoro::Task<void> onUpdateOrderablesFiredAt(const UpdateOrderablesFiredAt& event, Emitter& emit);
-    // ---- line additions
-    void registerAdditionHandlers();
-    QCoro::Task<void> onOrderAddMenuItem(const OrderAddMenuItem& event, Emitter& emit);
-    QCoro::Task<void> onOrderAddProductVariant(const OrderAddProductVariant& event, Emitter& emit);
-    // Deletes the line a new one replaces, unless it is a locked return line, gone or already
-    // sent to production.
-    QCoro::Task<void> removeReplacedLine(std::optional<std::string> replacedId, Emitter& emit);
-    QCoro::Task<void> onRemoveProcessedMenuItemRequested(const RemoveProcessedMenuItemRequested& event, Emitter& emit);
-    QCoro::Task<void> onOrderAddRefundFee(const OrderAddRefundFee& event, Emitter& emit);
-    QCoro::Task<void> handleAddTipToOrder(const OrderAddTipToOrder& event, Emitter& emit);
-    // ---- split and merge (order_bloc_split_merge.cpp)
-    void registerSplitMergeHandlers();
-    QCoro::Task<void> onSplitOrder(const SplitOrder& event, Emitter& emit);
-    QCoro::Task<void> onMergeOrder(const MergeOrder& event, Emitter& emit);
-
-    // ---- the order's lifecycle (order_bloc_lifecycle.cpp)
-    void registerLifecycleHandlers();
-    // The order read for this till, or none when it is not stored.
-    QCoro::Task<std::shared_ptr<const OrderWithDetails>> reloadOrder(std::string orderId);
-    // The current model holding `order`, its selected course kept.
-    OrderBlocModel modelWith(std::shared_ptr<const OrderWithDetails> order) const;
-    QCoro::Task<void> onOrderReplace(const OrderReplace& event, Emitter& emit);
-    QCoro::Task<void> onReplaceOrderForPayment(const ReplaceOrderForPayment& event, Emitter& emit);
-    QCoro::Task<void> onRetrieveOrderByTableId(const RetrieveOrderByTableId& event, Emitter& emit);
-    QCoro::Task<void> onPrepareOrderRef(const PrepareOrderRef& event, Emitter& emit);
-    QCoro::Task<void> onOpenOrderByRef(const OpenOrderByRef& event, Emitter& emit);
-    QCoro::Task<void> onSwitchToOrderByRef(const SwitchToOrderByRef& event, Emitter& emit);
-    QCoro::Task<void> onUpdateNote(const UpdateNote& event, Emitter& emit);
-    QCoro::Task<void> onUpdateCovers(const UpdateCovers& event, Emitter& emit);
-    QCoro::Task<void> onUpdatePickupTime(const UpdatePickupTime& event, Emitter& emit);
-    QCoro::Task<void> onUpdateDeliveryTypeId(const UpdateDeliveryTypeId& event, Emitter& emit);
-    QCoro::Task<void> onUpdateVatNumber(const UpdateVatNumber& event, Emitter& emit);
-    QCoro::Task<void> onUpdateOrderStatus(const UpdateOrderStatus& event, Emitter& emit);
-    QCoro::Task<void> onUpdateOrderFulfilmentStatus(const UpdateOrderFulfilmentStatus& event, Emitter& emit);
-    QCoro::Task<void> onPreBillPrinted(const PreBillPrinted& event, Emitter& emit);
-    QCoro::Task<void> onOrderPaymentCompleted(const OrderPaymentCompleted& event, Emitter& emit);
-    QCoro::Task<void> onOrderDiscard(const OnOrderDiscard& event, Emitter& emit);
-    // ---- customer change and reprice undo (order_bloc_customer.cpp)
-    void registerCustomerHandlers();
-    std::shared_ptr<ApplyCustomerPricingUseCase> customerPricing();
-    QCoro::Task<void> onUpdateCustomer(const UpdateCustomer& event, Emitter& emit);
-    QCoro::Task<void> onUndoReprice(const UndoReprice& event, Emitter& emit);
-    void showRepriceNotice(const RepriceResult& result);
-
-    // ---- order discounts (order_bloc_order_discounts.cpp)
-    void registerOrderDiscountHandlers();
     bool isOnOpenBill(const std::string& orderableId, const std::string& orderId) const;
-    QCoro::Task<OrderBlocModel> reloadedModel(std::string orderId);
-    QCoro::Task<void> onOrderAddDiscount(const OrderAddDiscount& event, Emitter& emit);
-    QCoro::Task<void> onApplyCustomOrderDiscount(const OrderApplyCustomDiscount& event, Emitter& emit);
-    QCoro::Task<void> onRemoveCustomOrderDiscount(const OrderRemoveCustomDiscount& event, Emitter& emit);
-    QCoro::Task<void> onRemoveAutomaticDiscount(const OrderRemoveAutomaticDiscount& event, Emitter& emit);
-    QCoro::Task<void> onRestoreAutomaticDiscount(const OrderRestoreAutomaticDiscount& event, Emitter& emit);
-    QCoro::Task<void> writeOrderDiscount(Emitter& emit, std::string orderId, std::optional<std::int64_t> addedDiscountId,
-                                         std::function<QCoro::Task<void>()> write);
-    QCoro::Task<void> changeAutomaticDiscount(Emitter& emit, OrderStateKind busy, OrderStateKind done,
-                                              std::function<QCoro::Task<void>(std::string)> change);
-
-    // ---- refunds and scale receipts (order_bloc_refunds.cpp)
-    void registerRefundHandlers();
-    bool isFiscalReceiptEnabled() const;
-    QCoro::Task<void> onAddRefundFromPastOrder(const OrderAddRefundFromPastOrder& event, Emitter& emit);
-    QCoro::Task<void> onAddRefundFromGiftReceipt(const OrderAddRefundFromGiftReceipt& event, Emitter& emit);
-    QCoro::Task<void> onOrderAddDigiReceipt(const OrderAddDigiReceipt& event, Emitter& emit);
 
     // ---- watching the order row
     void openOrderStreamListener(const std::string& orderId);
     void closeOrderStreamListener();
 
-    // The current order's location.
-    std::int64_t locationId() const;
     // Publishes the pricing customer and the order of each new state.
     void onStateChange(const OrderState& next);
 
     Collaborators _c;
+    Handlers _handlers;
     std::unique_ptr<db::WatchHandle> _orderStreamSubscription;
     std::optional<std::string> _watchedOrderId;
     std::optional<OrderModel> _lastWatchedRow;
@@ -340,7 +299,6 @@ private:
     int _pendingDiscountEdits = 0;
     std::shared_ptr<OrderBlocGate> _settleSignal;
     std::shared_ptr<OrderBlocGate> _pricingChainTail;
-    std::shared_ptr<const OrderWithDetails> _lastDisplayedOrder;
     Subscription _selfSubscription;
 };
 

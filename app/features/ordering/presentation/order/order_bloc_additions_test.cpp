@@ -2,6 +2,7 @@
 // file with a small catalogue: the states of each handler, what is written, the line a new one
 // replaces, the discount limit and its declined approval, the refusals and the publish.
 #include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/features/ordering/test_support/order_bloc_parts.h"
 #include "app/features/ordering/test_support/whole_till_fixture.h"
 
 #include "app/data/app_caches.h"
@@ -32,7 +33,7 @@
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
-#include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/features/ordering/presentation/order/line_addition_handlers.h"
 #include "app/features/device_storage/domain/production_message_model.h"
 #include "app/injection.h"
 #include "app/injection/service_registry.h"
@@ -189,29 +190,24 @@ protected:
         observer.onEvent = [this](const OrderEvent& event) { events.emplace_back(factoryName(event)); };
         bloc.setObserver(observer);
     }
-    // A state machine from the registry whose states, events and errors are recorded.
+    // A state machine from the registry whose states, events and errors are recorded; built
+    // from the registry's parts when the test stood in for one of them.
     std::shared_ptr<OrderBloc> makeBloc() {
-        auto bloc = registry.get<OrderBloc>();
+        auto bloc = _parts ? _parts->make() : registry.get<OrderBloc>();
         watch(*bloc);
         blocs.push_back(bloc);
         return bloc;
     }
+    // What the state machines made from now on are built from.
+    ordering::testing::OrderBlocParts& parts() {
+        if (!_parts) _parts.emplace(registry);
+        return *_parts;
+    }
     // The registry's collaborators with a trash table of the test's own.
     std::shared_ptr<OrderBloc> makeBlocWithTrashTable(const std::string& trashTableId) {
-        OrderBloc::Collaborators c;
-        c.useCases = registry.get<OrderUseCases>();
-        c.parkUseCases = registry.get<ParkOrderUseCases>();
-        c.calculateDiscount = registry.get<CalculateDiscountUseCase>();
-        c.orders = registry.get<OrderRepository>();
-        c.orderables = registry.get<order_lines::OrderableRepository>();
-        c.discountApplications = registry.get<DynamicDiscountApplicationsDataProvider>();
-        c.discountAllocations = registry.get<DynamicDiscountAllocationsDataProvider>();
-        c.invoices = [this] { return registry.get<InvoicesDaoContract>(); };
-        c.device = registry.get<DeviceRoleState>();
-        c.database = database;
-        c.log = log;
-        c.trashTable = std::make_shared<TrashTableNamed>(trashTableId);
-        auto bloc = std::make_shared<OrderBloc>(std::move(c));
+        ordering::testing::OrderBlocParts own(registry);
+        own.collaborators.trashTable = std::make_shared<TrashTableNamed>(trashTableId);
+        auto bloc = own.make();
         watch(*bloc);
         blocs.push_back(bloc);
         return bloc;
@@ -278,14 +274,18 @@ protected:
     std::vector<OrderBloc::Subscription> subscriptions;
     std::vector<std::string> events;
     std::shared_ptr<std::vector<std::string>> errorsSeen;
+
+private:
+    std::optional<ordering::testing::OrderBlocParts> _parts;
 };
 
 // ---- wiring
 
 TEST_F(OrderBlocAdditionsTest, TheRegistryFillsTheAdditionUseCasesSoTheirEventsHaveHandlers) {
-    const auto uc = registry.get<OrderUseCases>();
-    EXPECT_TRUE(uc->addMenuItem && uc->addProductVariant && uc->addRefundFee && uc->addTip && uc->deleteOrderable &&
-                uc->removeProcessedMenuItem);
+    EXPECT_TRUE(registry.get<AddMenuItemUseCase>() && registry.get<AddProductVariantUseCase>() &&
+                registry.get<AddRefundFeeUseCase>() && registry.get<AddTipUseCase>() &&
+                registry.get<DeleteOrderableUseCase>() && registry.get<RemoveProcessedMenuItemUseCase>());
+    EXPECT_TRUE(registry.get<LineAdditionHandlers>());
     auto bloc = makeBloc();
     // A kind that has its handler cannot be given another.
     EXPECT_ANY_THROW(bloc->plug<OrderAddMenuItem>([](const OrderAddMenuItem&, OrderBloc::Emitter&) -> QCoro::Task<void> {
@@ -421,7 +421,7 @@ TEST_F(OrderBlocAdditionsTest, AReplacedLineIsDeletedUnlessItWasSentMeanwhileOrI
 TEST_F(OrderBlocAdditionsTest, AnItemOverTheLimitWritesNothingAndADeclinedApprovalAddsItAgainAtFullPrice) {
     auto gate = std::make_shared<AdditionsLimitGate>();
     gate->over = true;
-    registry.get<OrderUseCases>()->cashierDiscountGate = gate;
+    parts().collaborators.discountGate = gate;
     storeOrder("o1");
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
@@ -581,7 +581,7 @@ TEST_F(OrderBlocAdditionsTest, AVoidOfASentLineWritesAPendingCopyWithNoDoneState
     storeOrder("o1");
     storeBurgerLine("o1", "sent", 1, /*processed=*/true);
     auto steps = std::make_shared<AdditionsMembershipStep>();
-    registry.get<OrderUseCases>()->reconcileMembershipDiscount = steps;
+    parts().collaborators.membership = steps;
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
 
@@ -614,7 +614,7 @@ TEST_F(OrderBlocAdditionsTest, AVoidOfASentLineWritesAPendingCopyWithNoDoneState
 
 TEST_F(OrderBlocAdditionsTest, RefundFeesAndTipsNeedAHeldOrderAndOnlyTheFeeRunsTheDiscountReconciliation) {
     auto steps = std::make_shared<AdditionsMembershipStep>();
-    registry.get<OrderUseCases>()->reconcileMembershipDiscount = steps;
+    parts().collaborators.membership = steps;
     {
         auto orderless = makeBloc();
         orderless->add(OrderAddRefundFee{kAddFee});

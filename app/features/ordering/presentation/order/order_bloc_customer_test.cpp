@@ -30,7 +30,10 @@
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
-#include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/features/ordering/domain/collaborators/unsatisfied_discounts_step.h"
+#include "app/features/ordering/presentation/order/customer_handlers.h"
+#include "app/features/ordering/registration_parts.h"
+#include "app/features/ordering/test_support/order_bloc_parts.h"
 #include "app/features/ordering/test_support/order_read_model_seed.h"
 #include "app/features/ordering/test_support/table_rows_snapshot.h"
 #include "app/kernel/domain_exceptions.h"
@@ -80,14 +83,24 @@ class CustomerBlocTest : public ordering::testing::WholeTillFixture {
 protected:
     void SetUp() override {
         WholeTillFixture::SetUp();
-        registry.registerInstance<OrderToasts>(toasts);
-        // The membership answers of these tests are their own; the registry's are kept to be
-        // looked at.
-        const auto uc = registry.get<OrderUseCases>();
-        wiredMembershipCheck = uc->membershipChangeCheck;
-        wiredMembershipStep = uc->reconcileMembershipDiscount;
-        uc->membershipChangeCheck = membershipCheck;
-        uc->reconcileMembershipDiscount = membershipStep;
+        // The notices and the membership answers of these tests are their own; the registry's
+        // are kept to be looked at.
+        wiredMembershipCheck = customerMembershipChangeCheck(registry);
+        wiredMembershipStep = orderBlocCollaborators(registry).membership;
+        parts.emplace(registry);
+        parts->collaborators.toasts = toasts;
+        parts->collaborators.membership = membershipStep;
+        auto pricing = std::make_shared<ApplyCustomerPricingUseCase>(ApplyCustomerPricingUseCase::Collaborators{
+            .reprice = registry.get<RepriceOrderLinesUseCase>(),
+            .totals = registry.get<PersistOrderTotalsUseCase>(),
+            .offers = nullptr,
+            .membership = membershipStep,
+            .unsatisfied = registry.get<UnsatisfiedDiscountsStep>(),
+            .payments = registry.get<HasOrderPaymentsUseCase>(),
+            .limits = registry.get<ApplyPriceListLimitsUseCase>(),
+            .membershipChange = membershipCheck});
+        parts->handlers.customer = std::make_shared<CustomerHandlers>(
+            pricing, registry.get<RepriceOrderLinesUseCase>(), registry.get<PersistOrderTotalsUseCase>(), toasts);
         seed(testing::seedProduct(1, "Coffee"));
         seed(testing::seedVariant(10, 1, "Cup"));
         sql("UPDATE variants SET price_unit = 500 WHERE id = 10");
@@ -98,7 +111,7 @@ protected:
     }
 
     std::shared_ptr<OrderBloc> makeBloc() {
-        auto bloc = registry.get<OrderBloc>();
+        auto bloc = parts->make();
         subscriptions.push_back(bloc->listen([this](const OrderState& state) { states.push_back(state); }));
         OrderBloc::Observer observer;
         observer.onError = [this](std::exception_ptr error) {
@@ -193,15 +206,17 @@ protected:
     std::shared_ptr<CustomerMembershipStep> membershipStep = std::make_shared<CustomerMembershipStep>();
     std::shared_ptr<MembershipChangeCheck> wiredMembershipCheck;
     std::shared_ptr<MembershipReconcileStep> wiredMembershipStep;
+    // The registry's parts with the notices and membership answers above.
+    std::optional<ordering::testing::OrderBlocParts> parts;
     std::vector<std::string> errors;
     std::vector<OrderBloc::Subscription> subscriptions;
     std::size_t _lineCount = 0;
 };
 
 TEST_F(CustomerBlocTest, TheRegistryWiresLimitsAndCustomerPricing) {
-    const auto uc = registry.get<OrderUseCases>();
-    EXPECT_NE(dynamic_cast<ApplyPriceListLimitsUseCase*>(uc->applyPriceListLimits.get()), nullptr);
-    EXPECT_TRUE(uc->repriceOrderLines && uc->hasOrderPayments);
+    EXPECT_NE(dynamic_cast<ApplyPriceListLimitsUseCase*>(orderBlocCollaborators(registry).priceListLimits.get()),
+              nullptr);
+    EXPECT_TRUE(registry.get<RepriceOrderLinesUseCase>() && registry.get<HasOrderPaymentsUseCase>());
     ASSERT_TRUE(wiredMembershipCheck);
     EXPECT_NE(typeid(*wiredMembershipCheck), typeid(MembershipChangeCheck))
         << "the membership reconciliation answers, not the default that never changes";

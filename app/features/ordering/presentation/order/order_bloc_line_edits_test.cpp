@@ -21,7 +21,13 @@
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
-#include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/features/ordering/presentation/order/line_edit_handlers.h"
+#include "app/features/ordering/presentation/order/split_merge_handlers.h"
+#include "app/features/ordering/data/split_merge/merge_orders_use_case.h"
+#include "app/features/ordering/data/split_merge/split_order_use_case.h"
+#include "app/features/ordering/domain/collaborators/table_occupancy.h"
+#include "app/features/ordering/registration_bloc.h"
+#include "app/features/ordering/test_support/order_bloc_parts.h"
 #include "app/injection.h"
 #include "app/injection/service_registry.h"
 #include "app/injection/startup_services.h"
@@ -156,25 +162,63 @@ protected:
         return CalculateDiscountUseCase().call(entity);
     }
 
+    // A state machine of the registry, or one whose line edits (and line transfers) take the
+    // past-order refund lines and the fiscal-receipt switch the test stood in.
+    std::shared_ptr<OrderBloc> makeBloc() {
+        if (!_pastOrderRefundLines && !_fiscalReceipts) return WholeTillFixture::makeBloc();
+        ordering::testing::OrderBlocParts parts(registry);
+        const auto refunds = _pastOrderRefundLines ? _pastOrderRefundLines : registry.get<PastOrderRefundLines>();
+        const auto fiscal = _fiscalReceipts ? _fiscalReceipts : registry.get<FiscalReceiptSwitch>();
+        parts.handlers.lineEdits = std::make_shared<LineEditHandlers>(
+            registry.get<UpdateOrderableUseCase>(), registry.get<ApplyOrderableDiscountUseCase>(),
+            registry.get<DeleteOrderableUseCase>(), registry.get<order_lines::OrderableRepository>(),
+            registry.get<UpdateOrderableNoteUseCase>(), registry.get<ChangePackPartsUseCase>(), refunds, fiscal,
+            registry.get<OrderToasts>(), log);
+        parts.handlers.splitMerge = std::make_shared<SplitMergeHandlers>(
+            registry.get<SplitOrderUseCase>(), registry.get<MergeOrdersUseCase>(),
+            registry.get<TransferOrderableUseCase>(), registry.get<OrderRepository>(), registry.get<TableOccupancy>(),
+            refunds, log);
+        auto bloc = parts.make();
+        subscriptions.push_back(bloc->listen([this](const OrderState& state) { states.push_back(state); }));
+        OrderBloc::Observer observer;
+        observer.onEvent = [this](const OrderEvent& event) {
+            if (const auto* updated = std::get_if<OrderBlocUpdated>(&event)) {
+                published.push_back(updated->details.order.id.value_or(""));
+            }
+        };
+        observer.onError = [this](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                errors.push_back(e.what());
+            }
+        };
+        bloc->setObserver(observer);
+        blocs.push_back(bloc);
+        return bloc;
+    }
+
     std::size_t _lineCount = 0;
+    std::shared_ptr<PastOrderRefundLines> _pastOrderRefundLines;
+    std::shared_ptr<FiscalReceiptSwitch> _fiscalReceipts;
 };
 
 // ---- wiring
 
 TEST_F(LineEditBlocTest, TheRegistryHandsTheStateMachineTheLineEditUseCases) {
-    const auto uc = registry.get<OrderUseCases>();
-    EXPECT_NE(dynamic_cast<DeleteOrderableUseCase*>(uc->deleteOrderable.get()), nullptr);
-    EXPECT_NE(dynamic_cast<UpdateOrderableUseCase*>(uc->updateOrderable.get()), nullptr);
-    EXPECT_NE(dynamic_cast<UpdateOrderableNoteUseCase*>(uc->updateOrderableNote.get()), nullptr);
-    EXPECT_NE(dynamic_cast<MoveOrderableToCourseUseCase*>(uc->moveOrderableToCourse.get()), nullptr);
-    EXPECT_NE(dynamic_cast<TransferOrderableUseCase*>(uc->transferOrderable.get()), nullptr);
-    EXPECT_NE(dynamic_cast<UpdateUnprocessedOrderables*>(uc->updateUnprocessedOrderables.get()), nullptr);
-    ASSERT_NE(uc->fiscalReceipts, nullptr);
+    EXPECT_NE(registry.get<DeleteOrderableUseCase>(), nullptr);
+    EXPECT_NE(registry.get<UpdateOrderableUseCase>(), nullptr);
+    EXPECT_NE(registry.get<UpdateOrderableNoteUseCase>(), nullptr);
+    EXPECT_NE(registry.get<MoveOrderableToCourseUseCase>(), nullptr);
+    EXPECT_NE(registry.get<TransferOrderableUseCase>(), nullptr);
+    EXPECT_NE(registry.get<UpdateUnprocessedOrderables>(), nullptr);
+    const auto fiscalReceipts = registry.get<FiscalReceiptSwitch>();
+    ASSERT_NE(fiscalReceipts, nullptr);
     // No configuration is loaded: no fiscal receipts.
-    EXPECT_FALSE(uc->fiscalReceipts->isFiscalReceiptEnabled());
+    EXPECT_FALSE(fiscalReceipts->isFiscalReceiptEnabled());
     // The pack use cases are not built: a named stand-in refuses every change, so a pack change
     // still has its handler.
-    EXPECT_NE(dynamic_cast<PackPartsChangeNotBuilt*>(uc->changePackParts.get()), nullptr);
+    EXPECT_NE(dynamic_cast<PackPartsChangeNotBuilt*>(registry.get<ChangePackPartsUseCase>().get()), nullptr);
     auto bloc = makeBloc();
     EXPECT_NO_THROW(bloc->add(OrderChangedPackParts{}));
 }
@@ -229,7 +273,7 @@ TEST_F(LineEditBlocTest, AProcessedLineIsDeletedOnlyWithThePermissionAndRefundLi
     auto refunds = std::make_shared<LineEditRefundLines>();
     refunds->lines = {"refund-top", "refund-child"};
     refunds->tops = {"refund-top"};
-    registry.get<OrderUseCases>()->pastOrderRefundLines = refunds;
+    _pastOrderRefundLines = refunds;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line + (c.permission ? " with permission" : " without"));
         const std::string orderId = "o-" + std::to_string(_lineCount);
@@ -273,7 +317,7 @@ TEST_F(LineEditBlocTest, AQuantityChangeIsWrittenReconciledAndPublished) {
 
 TEST_F(LineEditBlocTest, QuantityRefusalsWriteNothing) {
     auto fiscal = std::make_shared<bool>(false);
-    registry.get<OrderUseCases>()->fiscalReceipts = std::make_shared<FiscalReceiptSwitch>([fiscal] { return *fiscal; });
+    _fiscalReceipts = std::make_shared<FiscalReceiptSwitch>([fiscal] { return *fiscal; });
     struct Case {
         std::string name;
         std::int64_t quantity;
@@ -323,7 +367,7 @@ TEST_F(LineEditBlocTest, QuantityRefusalsWriteNothing) {
 }
 
 TEST_F(LineEditBlocTest, ARefundUnderFiscalReceiptsPassesWithTheRight) {
-    registry.get<OrderUseCases>()->fiscalReceipts = std::make_shared<FiscalReceiptSwitch>([] { return true; });
+    _fiscalReceipts = std::make_shared<FiscalReceiptSwitch>([] { return true; });
     storeOrder("o1");
     storeLine({.id = "f1", .quantity = 2});
     auto bloc = makeBloc();

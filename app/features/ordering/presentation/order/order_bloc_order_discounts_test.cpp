@@ -10,7 +10,10 @@
 #include "app/features/ordering/domain/discount/discount_removal.h"
 #include "app/features/ordering/domain/models/order_with_details.h"
 #include "app/features/ordering/domain/repositories/payment_repository.h"
-#include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/features/ordering/data/order_discounts/add_discount_use_case.h"
+#include "app/features/ordering/domain/discount/discount_eligibility.h"
+#include "app/features/ordering/presentation/order/order_discount_handlers.h"
+#include "app/features/ordering/test_support/order_bloc_parts.h"
 #include "app/kernel/domain_exceptions.h"
 #include "testing/process_events_until.h"
 
@@ -59,8 +62,9 @@ protected:
                line("w1", "o1", OrderableTypeEnum::variant, kDiscWater, 1, 500, 2, 5)});
     }
 
+    // The registry's state machine, or one built from its parts when the test stood in for one.
     std::shared_ptr<OrderBloc> makeBloc() {
-        auto bloc = registry.get<OrderBloc>();
+        auto bloc = _parts ? _parts->make() : registry.get<OrderBloc>();
         subscriptions.push_back(bloc->listen([this](const OrderState& state) { states.push_back(state); }));
         OrderBloc::Observer observer;
         observer.onError = [this](std::exception_ptr error) {
@@ -79,6 +83,11 @@ protected:
         states.clear();
         return bloc;
     }
+    OrderBlocParts& parts() {
+        if (!_parts) _parts.emplace(registry);
+        return *_parts;
+    }
+    std::optional<OrderBlocParts> _parts;
     // The states of the handlers, without the watcher's reloads.
     std::vector<OrderStateKind> handlerKinds() const {
         std::vector<OrderStateKind> out;
@@ -187,7 +196,7 @@ TEST_F(OrderBlocOrderDiscountsTest, ACustomDiscountWithABlankReasonIsTitledCusto
 }
 
 TEST_F(OrderBlocOrderDiscountsTest, ACustomDiscountOverTheLimitAsksForApprovalWithoutWriting) {
-    registry.get<OrderUseCases>()->cashierDiscountGate = std::make_shared<OrderDiscountApprovalGate>();
+    parts().collaborators.discountGate = std::make_shared<OrderDiscountApprovalGate>();
     auto bloc = makeBloc();
     OrderApplyCustomDiscount apply;
     apply.value = 5000;
@@ -216,11 +225,13 @@ TEST_F(OrderBlocOrderDiscountsTest, SwitchingTheMembershipDiscountOffAndOnForThi
     ASSERT_EQ(applicationsOf("o1").size(), 1u);
 
     auto permissions = std::make_shared<OrderDiscountPermissions>();
-    auto uc = registry.get<OrderUseCases>();
     auto guard = std::make_shared<AutomaticDiscountChangeGuard>(permissions, registry.get<PaymentRepository>());
     auto removals = registry.get<order_storage::LocalOrderDiscountRemovalsDaoContract>();
-    uc->removeAutomaticDiscount = std::make_shared<RemoveAutomaticDiscountUseCase>(guard, removals);
-    uc->restoreAutomaticDiscount = std::make_shared<RestoreAutomaticDiscountUseCase>(guard, removals);
+    parts().handlers.orderDiscounts = std::make_shared<OrderDiscountHandlers>(
+        registry.get<AddDiscountUseCase>(), registry.get<CheckDiscountRequisitesUseCase>(),
+        registry.get<CheckDiscountMinimumSpendUseCase>(), registry.get<RemoveCustomOrderDiscountUseCase>(),
+        std::make_shared<RemoveAutomaticDiscountUseCase>(guard, removals),
+        std::make_shared<RestoreAutomaticDiscountUseCase>(guard, removals));
     auto bloc = makeBloc();
 
     // Without the permission the refusal's own message is shown and nothing is recorded.
@@ -262,7 +273,7 @@ TEST_F(OrderBlocOrderDiscountsTest, SwitchingTheMembershipDiscountOffAndOnForThi
 }
 
 TEST_F(OrderBlocOrderDiscountsTest, AHeldApprovalCountsOnlyWhileItsLineIsOnTheOpenBill) {
-    registry.get<OrderUseCases>()->cashierDiscountGate = std::make_shared<OrderDiscountApprovalGate>();
+    parts().collaborators.discountGate = std::make_shared<OrderDiscountApprovalGate>();
     auto bloc = makeBloc();
     EXPECT_FALSE(bloc->hasHeldDiscountApproval());
 

@@ -30,7 +30,11 @@
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
 #include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
 #include "app/features/ordering/domain/usecases/order_queries.h"
-#include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/features/ordering/data/lifecycle/lifecycle_use_cases.h"
+#include "app/features/ordering/data/line_additions/add_product_variant_use_case.h"
+#include "app/features/ordering/presentation/order/order_end_handlers.h"
+#include "app/features/ordering/presentation/order/refund_handlers.h"
+#include "app/features/ordering/test_support/order_bloc_parts.h"
 #include "app/utils/clock.h"
 
 #include <gmock/gmock.h>
@@ -81,8 +85,6 @@ protected:
         burger.name = std::optional<std::string>("Burger");
         seed(burger);
         seedStockFreeVariant(100, "Drinks", kRefundBlocCola, "Cola", 200, 1);
-        uc = registry.get<OrderUseCases>();
-        uc->releaseDigiReceipt = releases;
     }
 
     void storeOrder(const std::string& id, db::PaymentStatusEnum payment = db::PaymentStatusEnum::notPaid,
@@ -146,26 +148,20 @@ protected:
         };
         bloc.setObserver(observer);
     }
+    // A state machine whose scale receipts are given back to `releases`, with the test's
+    // past-order refunds, fiscal-receipt switch and trash table where it set them.
     std::shared_ptr<OrderBloc> makeBloc(std::shared_ptr<GetTrashTableIdUseCase> trashTable = nullptr) {
-        std::shared_ptr<OrderBloc> bloc;
-        if (!trashTable) {
-            bloc = registry.get<OrderBloc>();
-        } else {
-            OrderBloc::Collaborators c;
-            c.useCases = uc;
-            c.parkUseCases = registry.get<ParkOrderUseCases>();
-            c.calculateDiscount = registry.get<CalculateDiscountUseCase>();
-            c.orders = registry.get<OrderRepository>();
-            c.orderables = registry.get<order_lines::OrderableRepository>();
-            c.discountApplications = registry.get<DynamicDiscountApplicationsDataProvider>();
-            c.discountAllocations = registry.get<DynamicDiscountAllocationsDataProvider>();
-            c.invoices = [this] { return registry.get<InvoicesDaoContract>(); };
-            c.device = registry.get<DeviceRoleState>();
-            c.database = database;
-            c.log = log;
-            c.trashTable = std::move(trashTable);
-            bloc = std::make_shared<OrderBloc>(std::move(c));
-        }
+        testing::OrderBlocParts parts(registry);
+        if (trashTable) parts.collaborators.trashTable = std::move(trashTable);
+        parts.handlers.refunds = std::make_shared<RefundHandlers>(
+            pastOrderRefunds ? pastOrderRefunds : registry.get<AddRefundFromPastOrderUseCase>(),
+            registry.get<AddRefundFromGiftReceiptUseCase>(), registry.get<AddProductVariantUseCase>(), releases,
+            registry.get<CalculateDiscountUseCase>(), registry.get<OrderRepository>(),
+            fiscalReceipts ? fiscalReceipts : registry.get<FiscalReceiptSwitch>(), log);
+        parts.handlers.orderEnd = std::make_shared<OrderEndHandlers>(
+            registry.get<CheckIfOrderIsCompletedUseCase>(), registry.get<PersistOrderTotalsUseCase>(),
+            registry.get<DiscardOrderUseCase>(), releases);
+        auto bloc = parts.make();
         watch(*bloc);
         blocs.push_back(bloc);
         return bloc;
@@ -217,7 +213,8 @@ protected:
         return line;
     }
 
-    std::shared_ptr<OrderUseCases> uc;
+    std::shared_ptr<AddRefundFromPastOrderUseCase> pastOrderRefunds;
+    std::shared_ptr<FiscalReceiptSwitch> fiscalReceipts;
     std::shared_ptr<RefundBlocReleases> releases = std::make_shared<RefundBlocReleases>();
     std::vector<OrderBloc::Subscription> subscriptions;
     std::vector<std::string> errors;
@@ -228,11 +225,11 @@ protected:
 // ---- wiring
 
 TEST_F(RefundBlocTest, TheRegistryHandsTheStateMachineTheRefundUseCases) {
-    const auto fresh = registry.get<OrderUseCases>();
-    EXPECT_NE(dynamic_cast<AddRefundFromPastOrderUseCase*>(fresh->addRefundFromPastOrder.get()), nullptr);
-    EXPECT_NE(dynamic_cast<AddRefundFromGiftReceiptUseCase*>(fresh->addRefundFromGiftReceipt.get()), nullptr);
-    EXPECT_NE(dynamic_cast<HeldPastOrderRefundLines*>(fresh->pastOrderRefundLines.get()), nullptr);
-    auto bloc = makeBloc();
+    EXPECT_NE(registry.get<AddRefundFromPastOrderUseCase>(), nullptr);
+    EXPECT_NE(registry.get<AddRefundFromGiftReceiptUseCase>(), nullptr);
+    EXPECT_NE(dynamic_cast<HeldPastOrderRefundLines*>(registry.get<PastOrderRefundLines>().get()), nullptr);
+    auto bloc = registry.get<OrderBloc>();
+    blocs.push_back(bloc);
     EXPECT_ANY_THROW(bloc->plug<OrderAddRefundFromPastOrder>(
         [](const OrderAddRefundFromPastOrder&, OrderBloc::Emitter&) -> QCoro::Task<void> { co_return; }));
     EXPECT_ANY_THROW(bloc->plug<OrderAddDigiReceipt>(
@@ -260,8 +257,8 @@ TEST_F(RefundBlocTest, APastOrderRefundIsWrittenPublishedAndLockedExceptItsTopLi
     storePastOrder();
     storeOrder("sale-1");
     storeBurger("sale-1", "s1", 1, 900);
-    uc->fiscalReceipts = std::make_shared<FiscalReceiptSwitch>([] { return true; });
-    uc->addRefundFromPastOrder = std::make_shared<AddRefundFromPastOrderUseCase>(AddRefundFromPastOrderUseCase::Collaborators{
+    fiscalReceipts = std::make_shared<FiscalReceiptSwitch>([] { return true; });
+    pastOrderRefunds = std::make_shared<AddRefundFromPastOrderUseCase>(AddRefundFromPastOrderUseCase::Collaborators{
         .load = registry.get<LoadRefundablePastOrderLinesUseCase>(),
         .lines = registry.get<order_lines::OrderableRepository>(),
         .persistTotals = registry.get<PersistOrderTotalsUseCase>(),

@@ -21,7 +21,7 @@
 #include "app/features/ordering/domain/repositories/held_permissions_state.h"
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/repositories/orderable_repository.h"
-#include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/features/ordering/presentation/order/split_merge_handlers.h"
 #include "testing/await_task.h"
 #include "testing/process_events_until.h"
 
@@ -289,9 +289,9 @@ protected:
 // ---- wiring
 
 TEST_F(SplitMergeBlocTest, TheRegistryHandsTheStateMachineTheSplitAndMergeUseCases) {
-    const auto uc = registry.get<OrderUseCases>();
-    EXPECT_NE(dynamic_cast<SplitOrderUseCase*>(uc->splitOrder.get()), nullptr);
-    EXPECT_NE(dynamic_cast<MergeOrdersUseCase*>(uc->mergeOrders.get()), nullptr);
+    EXPECT_NE(registry.get<SplitOrderUseCase>(), nullptr);
+    EXPECT_NE(registry.get<MergeOrdersUseCase>(), nullptr);
+    EXPECT_NE(registry.get<SplitMergeHandlers>(), nullptr);
     EXPECT_NE(registry.get<ValidateOrderMergeEligibilityUseCase>(), nullptr);
     EXPECT_NE(registry.get<ResolveDiscountForMarkerUseCase>(), nullptr);
     EXPECT_NE(registry.get<ReapplyFixedDiscountOnOrderUseCase>(), nullptr);

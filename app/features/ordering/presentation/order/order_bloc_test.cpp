@@ -1,12 +1,29 @@
 // The sale state machine as the ordering registrations build it, over a real database file:
 // run modes, the edit guard, the discount limit, the reconciliation pipeline, the order watch,
-// a new sale and table assignment. Handlers of later features are stood in for by test bodies
-// plugged under the real run modes.
+// a new sale and table assignment. Where a test needs a handler to wait, fail or count, one of
+// its collaborators is a test stand-in; the handlers themselves are the real ones.
 #include "app/features/ordering/presentation/order/order_bloc.h"
 #include "app/features/ordering/domain/collaborators/change_pack_parts_use_case.h"
+#include "app/features/ordering/test_support/order_bloc_parts.h"
 #include "app/features/ordering/test_support/whole_till_fixture.h"
+#include "app/features/ordering/data/customer_pricing/customer_pricing_use_cases.h"
 #include "app/features/ordering/data/line_edits/line_edit_use_cases.h"
+#include "app/features/ordering/data/line_edits/line_void_use_cases.h"
+#include "app/features/ordering/data/line_edits/reprice_order_lines_use_case.h"
+#include "app/features/ordering/data/refunds/add_refund_from_gift_receipt_use_case.h"
+#include "app/features/ordering/data/refunds/add_refund_from_past_order_use_case.h"
+#include "app/features/ordering/data/refunds/release_digi_receipt_use_case.h"
+#include "app/features/ordering/data/line_additions/add_product_variant_use_case.h"
 #include "app/features/ordering/data/sale_hook_adapters.h"
+#include "app/features/ordering/domain/collaborators/line_edit_collaborators.h"
+#include "app/features/ordering/domain/discount/calculate_discount_use_case.h"
+#include "app/features/ordering/domain/repositories/orderable_repository.h"
+#include "app/features/ordering/domain/totals/persist_order_totals_use_case.h"
+#include "app/features/ordering/domain/usecases/assign_table_to_order_use_case.h"
+#include "app/features/ordering/domain/usecases/order_queries.h"
+#include "app/features/ordering/presentation/order/customer_handlers.h"
+#include "app/features/ordering/presentation/order/line_edit_handlers.h"
+#include "app/features/ordering/presentation/order/refund_handlers.h"
 
 #include "app/database/generated/tables_fiscal.h"
 #include "app/database/generated/tables_orders.h"
@@ -24,6 +41,7 @@
 #include "app/features/ordering/domain/repositories/order_repository.h"
 #include "app/features/ordering/domain/totals/malta_vat.h"
 #include "app/features/ordering/presentation/order/order_use_cases.h"
+#include "app/features/ordering/registration_bloc.h"
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
 #include "app/database/table.h"
@@ -129,6 +147,55 @@ public:
     std::vector<std::string> shown;
 };
 
+// Past-order refunds that run the test's body instead of writing.
+class PastOrderRefundForTest final : public AddRefundFromPastOrderUseCase {
+public:
+    PastOrderRefundForTest() : AddRefundFromPastOrderUseCase(Collaborators{}) {}
+    QCoro::Task<std::vector<OrderableModel>> call(std::string, bool, OrderWithDetails,
+                                                  std::map<std::string, std::int64_t>,
+                                                  std::string sourceOrderId) override {
+        auto running = body(std::move(sourceOrderId));
+        co_await std::move(running);
+        co_return std::vector<OrderableModel>{};
+    }
+    std::function<QCoro::Task<void>(std::string)> body = [](std::string) -> QCoro::Task<void> { co_return; };
+};
+
+// Scale-receipt releases that run the test's body instead of calling the back office.
+class ReleaseForTest final : public ReleaseDigiReceiptUseCase {
+public:
+    ReleaseForTest() : ReleaseDigiReceiptUseCase(nullptr, nullptr) {}
+    QCoro::Task<void> call(std::string) override {
+        body();
+        co_return;
+    }
+    std::function<void()> body = [] {};
+};
+
+// The price-list limits of customer pricing, running the test's body with the customer priced.
+class CustomerLimitsForTest final : public PriceListLimitsStep {
+public:
+    QCoro::Task<LimitSplitResult> call(std::int64_t, std::string,
+                                       std::optional<catalogue::PricingCustomer> customer) override {
+        auto running = body(customer ? customer->userId.value_or("none") : "none");
+        co_await std::move(running);
+        co_return LimitSplitResult{};
+    }
+    std::function<QCoro::Task<void>(std::string)> body;
+};
+
+// Toasts that count the reprice undos told the prices were not put back.
+class UndoToastsForTest final : public OrderToasts {
+public:
+    explicit UndoToastsForTest(std::function<void()> undone) : _undone(std::move(undone)) {}
+    void show(const OrderToast& toast) override {
+        if (toast.title == "Prices not put back") _undone();
+    }
+
+private:
+    std::function<void()> _undone;
+};
+
 // The till's whole registry over a database file in a folder of the test's own, for a
 // stand-alone till 7 at location 3.
 class OrderBlocTest : public ordering::testing::WholeTillFixture {
@@ -145,14 +212,10 @@ protected:
     }
     std::int64_t nowMicros() const { return 1'700'000'000'000'000; }
 
-    // A state machine from the registry whose states and errors are recorded.
+    // A state machine whose states and errors are recorded: the registry's, or one built from
+    // its parts when the test stood in for one of them.
     std::shared_ptr<OrderBloc> makeBloc() {
-        // The guard's tests plug bodies of their own into the past-order refund and scale
-        // receipt events, so the state machine is built without their handlers.
-        const auto uc = registry.get<OrderUseCases>();
-        uc->addRefundFromPastOrder = nullptr;
-        uc->releaseDigiReceipt = nullptr;
-        auto bloc = registry.get<OrderBloc>();
+        auto bloc = _parts ? _parts->make() : registry.get<OrderBloc>();
         subscriptions.push_back(bloc->listen([this](const OrderState& state) { states.push_back(state); }));
         OrderBloc::Observer observer;
         observer.onError = [errors = errorsSeen](std::exception_ptr error) {
@@ -233,20 +296,62 @@ protected:
         return edit;
     }
 
-    // Puts test stand-ins into the shared use cases before a state machine is made.
+    // What the state machines made from now on are built from.
+    ordering::testing::OrderBlocParts& parts() {
+        if (!_parts) _parts.emplace(registry);
+        return *_parts;
+    }
+    // The line edits of the registry with the test's stand-ins for the parts it names.
+    void standInLineEdits(std::shared_ptr<ApplyOrderableDiscountUseCase> discount,
+                          std::shared_ptr<ChangePackPartsUseCase> packs, std::shared_ptr<OrderToasts> toasts) {
+        _lineDiscount = discount ? std::move(discount) : _lineDiscount;
+        _packChange = packs ? std::move(packs) : _packChange;
+        _lineToasts = toasts ? std::move(toasts) : _lineToasts;
+        parts().handlers.lineEdits = std::make_shared<LineEditHandlers>(
+            registry.get<UpdateOrderableUseCase>(),
+            _lineDiscount ? _lineDiscount : registry.get<ApplyOrderableDiscountUseCase>(),
+            registry.get<DeleteOrderableUseCase>(), registry.get<order_lines::OrderableRepository>(),
+            registry.get<UpdateOrderableNoteUseCase>(),
+            _packChange ? _packChange : registry.get<ChangePackPartsUseCase>(), registry.get<PastOrderRefundLines>(),
+            registry.get<FiscalReceiptSwitch>(), _lineToasts ? _lineToasts : registry.get<OrderToasts>(), log);
+    }
+    // The refunds of the registry with the test's past-order refunds and scale-receipt releases.
+    void standInRefunds(std::shared_ptr<AddRefundFromPastOrderUseCase> pastOrder,
+                        std::shared_ptr<ReleaseDigiReceiptUseCase> release) {
+        parts().handlers.refunds = std::make_shared<RefundHandlers>(
+            pastOrder, registry.get<AddRefundFromGiftReceiptUseCase>(), registry.get<AddProductVariantUseCase>(),
+            release, registry.get<CalculateDiscountUseCase>(), registry.get<OrderRepository>(),
+            registry.get<FiscalReceiptSwitch>(), log);
+    }
     std::shared_ptr<GatedLineDiscount> standInLineDiscount() {
         auto discount = std::make_shared<GatedLineDiscount>();
-        registry.get<OrderUseCases>()->applyOrderableDiscount = discount;
+        standInLineEdits(discount, nullptr, nullptr);
         return discount;
     }
     std::shared_ptr<BlocTestGate> standInLimit() {
         auto gate = std::make_shared<BlocTestGate>();
-        registry.get<OrderUseCases>()->cashierDiscountGate = gate;
+        parts().collaborators.discountGate = gate;
         return gate;
+    }
+    std::shared_ptr<PastOrderRefundForTest> standInPastOrderRefund() {
+        auto refund = std::make_shared<PastOrderRefundForTest>();
+        standInRefunds(refund, registry.get<ReleaseDigiReceiptUseCase>());
+        return refund;
+    }
+    std::shared_ptr<ReleaseForTest> standInRelease() {
+        auto release = std::make_shared<ReleaseForTest>();
+        standInRefunds(registry.get<AddRefundFromPastOrderUseCase>(), release);
+        return release;
     }
 
     std::vector<OrderBloc::Subscription> subscriptions;
     std::shared_ptr<std::vector<std::string>> errorsSeen;
+
+private:
+    std::optional<ordering::testing::OrderBlocParts> _parts;
+    std::shared_ptr<ApplyOrderableDiscountUseCase> _lineDiscount;
+    std::shared_ptr<ChangePackPartsUseCase> _packChange;
+    std::shared_ptr<OrderToasts> _lineToasts;
 };
 
 // ---- wiring
@@ -256,16 +361,17 @@ TEST_F(OrderBlocTest, TheRegistryMakesANewStateMachinePerRequestOverSharedUseCas
     auto second = makeBloc();
     EXPECT_NE(first, second);
     EXPECT_EQ(registry.get<OrderUseCases>(), registry.get<OrderUseCases>());
-    EXPECT_EQ(registry.get<ParkOrderUseCases>(), registry.get<ParkOrderUseCases>());
     EXPECT_EQ(registry.get<SaleLifecycle>(), registry.get<SaleLifecycle>());
-    const auto uc = registry.get<OrderUseCases>();
-    EXPECT_TRUE(uc->upsertOrder && uc->getOrderById && uc->getOrderablesByOrderId && uc->assignTableToOrder &&
-                uc->persistOrderTotals && uc->cashierDiscountGate);
+    const OrderBloc::Collaborators c = orderBlocCollaborators(registry);
+    EXPECT_TRUE(registry.get<UpsertOrderUseCase>() && c.getOrderById && c.getOrderablesByOrderId &&
+                registry.get<AssignTableToOrderUseCase>() && registry.get<PersistOrderTotalsUseCase>() &&
+                c.discountGate);
     // The line edits register the line-discount use case, so its edits have a handler.
-    ASSERT_NE(uc->applyOrderableDiscount, nullptr);
-    EXPECT_NE(dynamic_cast<ApplyOrderableDiscountUseCaseImp*>(uc->applyOrderableDiscount.get()), nullptr);
+    const auto lineDiscount = registry.get<ApplyOrderableDiscountUseCase>();
+    ASSERT_NE(lineDiscount, nullptr);
+    EXPECT_NE(dynamic_cast<ApplyOrderableDiscountUseCaseImp*>(lineDiscount.get()), nullptr);
     // The offers step of the automatic-discount reconciliation runs the buy-X-get-Y reconciliation.
-    EXPECT_NE(dynamic_cast<BxgyReconciliationHook*>(uc->reconcileBxgyApplications.get()), nullptr);
+    EXPECT_NE(dynamic_cast<BxgyReconciliationHook*>(c.offers.get()), nullptr);
 }
 
 TEST_F(OrderBlocTest, EveryStateFeedsTheSalesPricingCustomerAndANewOrderObjectTheCustomerDisplay) {
@@ -308,18 +414,20 @@ TEST(SaleLifecycleTest, ASignalPublishedByAListenerWaitsUntilTheCurrentOneReache
 // ---- run modes
 
 TEST_F(OrderBlocTest, AddsOfOneKindRunOneAtATimeInArrivalOrder) {
-    auto bloc = makeBloc();
     std::vector<std::int64_t> started;
     std::map<std::int64_t, std::shared_ptr<OrderBlocGate>> gates;
     for (std::int64_t id : {1, 2, 3}) gates[id] = std::make_shared<OrderBlocGate>();
-    // Past-order refunds stand in for every in-order kind: their handler is not built yet.
-    bloc->plug<OrderAddRefundFromPastOrder>(
-        [&](const OrderAddRefundFromPastOrder& add, OrderBloc::Emitter&) -> QCoro::Task<void> {
-            const std::int64_t id = std::stoll(add.sourceOrderId);
-            started.push_back(id);
-            auto gate = gates[id];
-            co_await gate->wait();
-        });
+    // Past-order refunds stand in for every in-order kind: each waits at its gate.
+    auto refund = standInPastOrderRefund();
+    refund->body = [&](std::string sourceOrderId) -> QCoro::Task<void> {
+        const std::int64_t id = std::stoll(sourceOrderId);
+        started.push_back(id);
+        auto gate = gates[id];
+        co_await gate->wait();
+    };
+    storeOrder("o1");
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
     for (std::int64_t id : {1, 2, 3}) bloc->add(OrderAddRefundFromPastOrder{.sourceOrderId = std::to_string(id)});
     processEventsFor(20ms);
     EXPECT_EQ(started, (std::vector<std::int64_t>{1}));
@@ -346,7 +454,7 @@ public:
 
 TEST_F(OrderBlocTest, ASecondPackChangeWhileTheFirstRunsIsIgnored) {
     auto change = std::make_shared<GatedPackChange>();
-    registry.get<OrderUseCases>()->changePackParts = change;
+    standInLineEdits(nullptr, change, nullptr);
     const auto& handled = *change->handled;
     const auto& gate = change->gate;
     storeOrder("o1");
@@ -362,21 +470,32 @@ TEST_F(OrderBlocTest, ASecondPackChangeWhileTheFirstRunsIsIgnored) {
 }
 
 TEST_F(OrderBlocTest, UndoingARepriceWaitsForTheCustomerChangeAndAFailedChangeDoesNotBlock) {
-    // Without the reprice use case the customer handlers are left out, so the test's own go in.
-    registry.get<OrderUseCases>()->repriceOrderLines = nullptr;
-    auto bloc = makeBloc();
     std::vector<std::string> turns;
     auto customerGate = std::make_shared<OrderBlocGate>();
-    bloc->plug<UpdateCustomer>([&](const UpdateCustomer& change, OrderBloc::Emitter&) -> QCoro::Task<void> {
-        turns.push_back("customer " + change.customerId.value_or("none") + " starts");
-        if (change.customerId == "c1") co_await customerGate->wait();
-        turns.push_back("customer " + change.customerId.value_or("none") + " ends");
-        if (change.customerId == "c1") throw std::runtime_error("customer write failed");
-    });
-    bloc->plug<UndoReprice>([&](const UndoReprice&, OrderBloc::Emitter&) -> QCoro::Task<void> {
-        turns.push_back("undo");
-        co_return;
-    });
+    // The customer change is its pricing run's price-list limits; the undo of another sale's
+    // reprice is the notice that its prices were not put back.
+    auto limits = std::make_shared<CustomerLimitsForTest>();
+    limits->body = [&](std::string customerId) -> QCoro::Task<void> {
+        turns.push_back("customer " + customerId + " starts");
+        if (customerId == "c1") co_await customerGate->wait();
+        turns.push_back("customer " + customerId + " ends");
+        if (customerId == "c1") throw std::runtime_error("customer write failed");
+    };
+    auto pricing = std::make_shared<ApplyCustomerPricingUseCase>(ApplyCustomerPricingUseCase::Collaborators{
+        .reprice = registry.get<RepriceOrderLinesUseCase>(),
+        .totals = registry.get<PersistOrderTotalsUseCase>(),
+        .offers = nullptr,
+        .membership = registry.get<MembershipReconcileStep>(),
+        .unsatisfied = registry.get<UnsatisfiedDiscountsStep>(),
+        .payments = registry.get<HasOrderPaymentsUseCase>(),
+        .limits = limits,
+        .membershipChange = std::make_shared<MembershipChangeCheck>()});
+    parts().handlers.customer = std::make_shared<CustomerHandlers>(
+        pricing, registry.get<RepriceOrderLinesUseCase>(), registry.get<PersistOrderTotalsUseCase>(),
+        std::make_shared<UndoToastsForTest>([&] { turns.push_back("undo"); }));
+    storeOrder("o1");
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
     bloc->add(UpdateCustomer{"c1"});
     bloc->add(UndoReprice{});
     processEventsFor(20ms);
@@ -395,13 +514,13 @@ TEST_F(OrderBlocTest, UndoingARepriceWaitsForTheCustomerChangeAndAFailedChangeDo
 TEST_F(OrderBlocTest, APaidOrderRefusesGuardedEditsBeforeItsInvoiceIsReadButNotItsNote) {
     storeInvoice("inv-1", "SENT");
     storeOrder("o1", db::PaymentStatusEnum::paid, "inv-1");
-    auto bloc = makeBloc();
-    holdOrder(*bloc, "o1");
     int ran = 0;
-    bloc->plug<OrderAddRefundFromPastOrder>([&](const OrderAddRefundFromPastOrder&, OrderBloc::Emitter&) -> QCoro::Task<void> {
+    standInPastOrderRefund()->body = [&](std::string) -> QCoro::Task<void> {
         ++ran;
         co_return;
-    });
+    };
+    auto bloc = makeBloc();
+    holdOrder(*bloc, "o1");
     bloc->add(OrderAddRefundFromPastOrder{.sourceOrderId = "p4"});
     bloc->add(UpdateNote{"by the window"});
     // The note is not guarded: it is written although the order is paid.
@@ -430,13 +549,11 @@ TEST_F(OrderBlocTest, AnIssuedInvoiceRefusesEditsWhileADraftADeletedOrAMissingOn
         SCOPED_TRACE(c.invoiceId);
         if (c.status) storeInvoice(c.invoiceId, *c.status, c.deleted);
         storeOrder("o-" + c.invoiceId, db::PaymentStatusEnum::notPaid, c.invoiceId);
+        // An empty scale receipt goes straight back: its release shows the handler ran.
+        bool ran = false;
+        standInRelease()->body = [&] { ran = true; };
         auto bloc = makeBloc();
         holdOrder(*bloc, "o-" + c.invoiceId);
-        bool ran = false;
-        bloc->plug<OrderAddDigiReceipt>([&](const OrderAddDigiReceipt&, OrderBloc::Emitter&) -> QCoro::Task<void> {
-            ran = true;
-            co_return;
-        });
         bloc->add(OrderAddDigiReceipt{});
         ASSERT_TRUE(processEventsUntil([&] { return ran || !states.empty(); }));
         EXPECT_EQ(ran, !c.refused);
@@ -481,11 +598,9 @@ TEST_F(OrderBlocTest, TheGuardTurnsTheListedRefusalsIntoStatesByTheirExactClass)
         SCOPED_TRACE(c.name);
         states.clear();
         errorsSeen->clear();
+        // Without a sale the scale receipt goes straight back, and its release raises.
+        standInRelease()->body = [&] { c.raise(); };
         auto bloc = makeBloc();
-        bloc->plug<OrderAddDigiReceipt>([&](const OrderAddDigiReceipt&, OrderBloc::Emitter&) -> QCoro::Task<void> {
-            c.raise();
-            co_return;
-        });
         bloc->add(OrderAddDigiReceipt{});
         ASSERT_TRUE(processEventsUntil([&] { return !states.empty() || !errorsSeen->empty(); }));
         if (c.kind == OrderStateKind::orderInitial) {
@@ -658,16 +773,9 @@ TEST_F(OrderBlocTest, ANegativeLineTotalIsRefusedBeforeTheLimitAndAZeroQuantityO
     auto discount = standInLineDiscount();
     auto limit = standInLimit();
     auto toasts = std::make_shared<RecordingToasts>();
-    // The toasts are a collaborator; build the state machine the registry builds, with them.
-    OrderBloc::Collaborators c;
-    c.useCases = registry.get<OrderUseCases>();
-    c.orders = registry.get<OrderRepository>();
-    c.device = registry.get<DeviceRoleState>();
-    c.database = registry.get<AppDatabase>();
-    c.toasts = toasts;
-    auto own = std::make_shared<OrderBloc>(std::move(c));
-    blocs.push_back(own);
-    subscriptions.push_back(own->listen([this](const OrderState& state) { states.push_back(state); }));
+    // The toasts are a collaborator of the line edits; build the state machine with them.
+    standInLineEdits(nullptr, nullptr, toasts);
+    auto own = makeBloc();
     holdOrder(*own, "o1");
 
     auto negative = lineDiscount("l1", false);
@@ -698,12 +806,11 @@ TEST_F(OrderBlocTest, TheReconciliationRunsItsFourStepsInOrderAndAFailingStepDoe
     standInLineDiscount();
     BlocStepLog steps;
     steps.failing = {"offers:o1"};
-    auto uc = registry.get<OrderUseCases>();
-    uc->applyPriceListLimits = std::make_shared<LimitsStepForTest>(steps);
-    uc->reconcileBxgyApplications = std::make_shared<NamedStepForTest<BxgyReconcileStep>>(steps, "offers");
-    uc->reconcileMembershipDiscount = std::make_shared<NamedStepForTest<MembershipReconcileStep>>(steps, "membership");
-    uc->removeUnsatisfiedManualDiscounts =
-        std::make_shared<NamedStepForTest<UnsatisfiedDiscountsStep>>(steps, "unsatisfied");
+    OrderBloc::Collaborators& c = parts().collaborators;
+    c.priceListLimits = std::make_shared<LimitsStepForTest>(steps);
+    c.offers = std::make_shared<NamedStepForTest<BxgyReconcileStep>>(steps, "offers");
+    c.membership = std::make_shared<NamedStepForTest<MembershipReconcileStep>>(steps, "membership");
+    c.unsatisfiedDiscounts = std::make_shared<NamedStepForTest<UnsatisfiedDiscountsStep>>(steps, "unsatisfied");
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
 

@@ -1,11 +1,15 @@
 // The state machine the registry builds has a handler for every event of the sale: none is left
-// to throw for want of a collaborator.
+// to throw for want of a collaborator. Its collaborators and handler classes are required: a
+// missing one is refused when the state machine is made.
 
 #include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/features/ordering/test_support/order_bloc_parts.h"
 #include "app/features/ordering/test_support/whole_till_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -38,6 +42,34 @@ TEST_F(OrderBlocWiringTest, EveryEventOfTheSaleHasAHandler) {
     auto bloc = makeBloc();
     const auto missing = withoutHandler(*bloc, std::make_index_sequence<std::variant_size_v<OrderEvent>>{});
     EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+TEST_F(OrderBlocWiringTest, AMissingCollaboratorOrHandlerClassIsRefusedByName) {
+    using Parts = testing::OrderBlocParts;
+    const std::vector<std::pair<std::string, std::function<void(Parts&)>>> cases = {
+        {"orders", [](Parts& p) { p.collaborators.orders.reset(); }},
+        {"invoices", [](Parts& p) { p.collaborators.invoices.reset(); }},
+        {"discountGate", [](Parts& p) { p.collaborators.discountGate.reset(); }},
+        {"getOrderById", [](Parts& p) { p.collaborators.getOrderById.reset(); }},
+        {"offers", [](Parts& p) { p.collaborators.offers.reset(); }},
+        {"unsatisfiedDiscounts", [](Parts& p) { p.collaborators.unsatisfiedDiscounts.reset(); }},
+        {"toasts", [](Parts& p) { p.collaborators.toasts.reset(); }},
+        {"log", [](Parts& p) { p.collaborators.log.reset(); }},
+        {"lineAdditions", [](Parts& p) { p.handlers.lineAdditions.reset(); }},
+        {"refunds", [](Parts& p) { p.handlers.refunds.reset(); }},
+        {"customer", [](Parts& p) { p.handlers.customer.reset(); }},
+    };
+    for (const auto& [name, drop] : cases) {
+        SCOPED_TRACE(name);
+        Parts parts(registry);
+        drop(parts);
+        try {
+            parts.make();
+            ADD_FAILURE() << "made without " << name;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), "OrderBloc needs " + name);
+        }
+    }
 }
 
 }  // namespace
