@@ -55,6 +55,8 @@
 #include "app/features/ordering/presentation/order/line_edit_handlers.h"
 #include "app/features/ordering/presentation/order/open_order_handlers.h"
 #include "app/features/ordering/presentation/order/order_bloc.h"
+#include "app/features/ordering/data/reconciliation/sale_reconciliation.h"
+#include "app/features/ordering/data/sale_sync/sync_order_payload_reader.h"
 #include "app/features/ordering/presentation/order/order_discount_handlers.h"
 #include "app/features/ordering/presentation/order/order_end_handlers.h"
 #include "app/features/ordering/presentation/order/order_header_handlers.h"
@@ -144,15 +146,8 @@ OrderBloc::Collaborators orderBlocCollaborators(ServiceRegistry& r) {
         .invoices = r.get<InvoicesDaoContract>(),
         .trashTable = r.get<GetTrashTableIdUseCase>(),
         .discountGate = r.get<CashierDiscountGate>(),
-        .getOrderById = r.get<GetOrderByIdUseCase>(),
-        .getOrderablesByOrderId = r.get<GetOrderablesByOrderId>(),
-        .discountApplications = r.get<DynamicDiscountApplicationsDataProvider>(),
-        .discountAllocations = r.get<DynamicDiscountAllocationsDataProvider>(),
-        .database = r.get<AppDatabase>(),
-        .priceListLimits = r.get<ApplyPriceListLimitsUseCase>(),
-        .offers = std::make_shared<BxgyReconciliationHook>(r.get<ReconcileBxgyApplicationsUseCase>()),
-        .membership = r.get<MembershipReconcileStep>(),
-        .unsatisfiedDiscounts = r.get<UnsatisfiedDiscountsStep>(),
+        .payloads = r.get<SyncOrderPayloadReader>(),
+        .reconciliation = r.get<SaleReconciliation>(),
         .salePricingCustomer = r.get<SalePricingCustomer>(),
         .customerDisplayCart = r.get<CustomerDisplayCart>(),
         .toasts = r.get<OrderToasts>(),

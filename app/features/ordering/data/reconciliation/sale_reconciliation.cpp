@@ -84,4 +84,14 @@ QCoro::Task<SaleReconciliation::Outcome> SaleReconciliation::call(std::string or
     co_return co_await std::move(job);
 }
 
+QCoro::Task<ReconciliationReport> SaleReconciliation::reconcile(std::string orderId, std::int64_t locationId) {
+    auto running = call(std::move(orderId), locationId);
+    Outcome outcome = co_await std::move(running);
+    ReconciliationReport report{.limits = std::move(outcome.limits), .failures = {}};
+    for (const auto& step : outcome.steps) {
+        if (step.failure) report.failures.push_back(step.failure);
+    }
+    co_return report;
+}
+
 }  // namespace brelo::ordering

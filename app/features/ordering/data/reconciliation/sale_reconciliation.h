@@ -12,6 +12,7 @@
 // lines runs it inside its own write job, so that the edit, the reconciliation and the totals
 // commit together.
 
+#include "app/features/ordering/domain/collaborators/automatic_discount_reconciler.h"
 #include "app/features/ordering/data/bxgy/reconcile_bxgy_applications_use_case.h"
 #include "app/features/ordering/data/membership/reconcile_membership_discount_use_case.h"
 #include "app/features/ordering/data/order_discounts/order_discount_upkeep.h"
@@ -38,7 +39,7 @@ class Executor;
 
 namespace brelo::ordering {
 
-class SaleReconciliation {
+class SaleReconciliation final : public AutomaticDiscountReconciler {
 public:
     // The steps, in the order they run.
     enum class Step : std::size_t { priceListLimits = 0, offers = 1, membership = 2, unsatisfiedDiscounts = 3 };
@@ -91,6 +92,8 @@ public:
     static Outcome runIn(db::Executor& tx, const Inputs& inputs);
     // `prepare`, then `runIn` as one transaction.
     QCoro::Task<Outcome> call(std::string orderId, std::int64_t locationId) const;
+    // `call`, reported as the state holder shows it.
+    QCoro::Task<ReconciliationReport> reconcile(std::string orderId, std::int64_t locationId) override;
 
 private:
     std::shared_ptr<const ApplyPriceListLimitsUseCase> _limits;

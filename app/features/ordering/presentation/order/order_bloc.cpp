@@ -3,6 +3,8 @@
 // refusals and reads its handler classes share.
 #include "app/features/ordering/presentation/order/order_bloc.h"
 
+#include "app/features/ordering/data/sale_sync/sync_order_payload_reader.h"
+
 #include "app/data/database_module.h"
 #include "app/data/device_role_state.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
@@ -88,15 +90,8 @@ OrderBloc::OrderBloc(Collaborators collaborators, Handlers handlers)
     requiredCollaborator(_c.invoices, kOwner, "invoices");
     requiredCollaborator(_c.trashTable, kOwner, "trashTable");
     requiredCollaborator(_c.discountGate, kOwner, "discountGate");
-    requiredCollaborator(_c.getOrderById, kOwner, "getOrderById");
-    requiredCollaborator(_c.getOrderablesByOrderId, kOwner, "getOrderablesByOrderId");
-    requiredCollaborator(_c.discountApplications, kOwner, "discountApplications");
-    requiredCollaborator(_c.discountAllocations, kOwner, "discountAllocations");
-    requiredCollaborator(_c.database, kOwner, "database");
-    requiredCollaborator(_c.priceListLimits, kOwner, "priceListLimits");
-    requiredCollaborator(_c.offers, kOwner, "offers");
-    requiredCollaborator(_c.membership, kOwner, "membership");
-    requiredCollaborator(_c.unsatisfiedDiscounts, kOwner, "unsatisfiedDiscounts");
+    requiredCollaborator(_c.payloads, kOwner, "payloads");
+    requiredCollaborator(_c.reconciliation, kOwner, "reconciliation");
     requiredCollaborator(_c.salePricingCustomer, kOwner, "salePricingCustomer");
     requiredCollaborator(_c.customerDisplayCart, kOwner, "customerDisplayCart");
     requiredCollaborator(_c.toasts, kOwner, "toasts");
@@ -257,34 +252,10 @@ QCoro::Task<void> OrderBloc::inPricingChain(Body body) {
 // ---- publishing
 
 QCoro::Task<void> OrderBloc::sendToMaster(std::string orderId) {
-    const std::optional<OrderModel> order = co_await _c.getOrderById->call(orderId);
-    if (!order) co_return;
-    std::vector<OrderableModel> lines = co_await _c.getOrderablesByOrderId->call(orderId);
-
-    std::shared_ptr<DiscountApplicationsDataProvider> applicationsStore = _c.discountApplications->getProvider();
-    auto readApplications = _c.database->read(
-        [](db::Executor& executor, const std::shared_ptr<DiscountApplicationsDataProvider>& store,
-           const std::string& id) { return store->getForOrderWithTrashed(executor, id); },
-        applicationsStore, orderId);
-    std::vector<db::DiscountApplication> applications = co_await std::move(readApplications);
-
-    std::vector<std::string> applicationIds;
-    for (const auto& application : applications) applicationIds.push_back(application.id);
-    std::vector<db::DiscountAllocation> allocations;
-    if (!applicationIds.empty()) {
-        std::shared_ptr<DiscountAllocationsDataProvider> allocationsStore = _c.discountAllocations->getProvider();
-        auto readAllocations = _c.database->read(
-            [](db::Executor& executor, const std::shared_ptr<DiscountAllocationsDataProvider>& store,
-               const std::vector<std::string>& ids) { return store->getForApplicationIdsWithTrashed(executor, ids); },
-            allocationsStore, applicationIds);
-        allocations = co_await std::move(readAllocations);
-    }
-    std::vector<db::DiscountLimitApproval> approvals =
-        co_await _c.database->read(&pricing_storage::DiscountLimitApprovalsDao::getForOrder, orderId);
-
-    if (isClosed()) co_return;
-    add(OrderBlocUpdated{SyncOrderJobPayload{*order, std::move(lines), std::move(applications),
-                                             std::move(allocations), std::move(approvals)}});
+    auto reading = _c.payloads->read(std::move(orderId));
+    std::optional<SyncOrderJobPayload> payload = co_await std::move(reading);
+    if (!payload || isClosed()) co_return;
+    add(OrderBlocUpdated{std::move(*payload)});
 }
 
 QCoro::Task<void> OrderBloc::onOrderUpdated(const OrderBlocUpdated&, Emitter&) { co_return; }

@@ -33,7 +33,6 @@
 #include <vector>
 
 namespace brelo {
-class AppDatabase;
 class DeviceRoleState;
 class LogSink;
 }  // namespace brelo
@@ -44,31 +43,25 @@ class WatchHandle;
 
 namespace brelo::ordering {
 
-class BxgyReconcileStep;
+class AutomaticDiscountReconciler;
 class CustomerDisplayCart;
 class CustomerHandlers;
-class DynamicDiscountAllocationsDataProvider;
-class DynamicDiscountApplicationsDataProvider;
-class GetOrderablesByOrderId;
-class GetOrderByIdUseCase;
 class GetTrashTableIdUseCase;
 class IncludeInventoryItemsProvider;
 class InvoicesDaoContract;
 class LineAdditionHandlers;
 class LineEditHandlers;
-class MembershipReconcileStep;
 class OpenOrderHandlers;
 class OrderDiscountHandlers;
 class OrderEndHandlers;
 class OrderHeaderHandlers;
 class OrderRepository;
 class OrderToasts;
-class PriceListLimitsStep;
 class ProductionHandlers;
 class RefundHandlers;
+class SyncOrderPayloadReader;
 class SalePricingCustomer;
 class SplitMergeHandlers;
-class UnsatisfiedDiscountsStep;
 
 // A one-shot signal coroutines can wait for; waiters resume on a later turn of the event loop.
 class OrderBlocGate {
@@ -137,17 +130,10 @@ public:
         std::shared_ptr<InvoicesDaoContract> invoices;
         std::shared_ptr<GetTrashTableIdUseCase> trashTable;
         std::shared_ptr<CashierDiscountGate> discountGate;
-        // Publishing the sale to the other tills.
-        std::shared_ptr<GetOrderByIdUseCase> getOrderById;
-        std::shared_ptr<GetOrderablesByOrderId> getOrderablesByOrderId;
-        std::shared_ptr<DynamicDiscountApplicationsDataProvider> discountApplications;
-        std::shared_ptr<DynamicDiscountAllocationsDataProvider> discountAllocations;
-        std::shared_ptr<AppDatabase> database;
-        // The steps of the automatic-discount reconciliation, in their order.
-        std::shared_ptr<PriceListLimitsStep> priceListLimits;
-        std::shared_ptr<BxgyReconcileStep> offers;
-        std::shared_ptr<MembershipReconcileStep> membership;
-        std::shared_ptr<UnsatisfiedDiscountsStep> unsatisfiedDiscounts;
+        // Publishing the sale to the other tills, read in one job.
+        std::shared_ptr<SyncOrderPayloadReader> payloads;
+        // The automatic-discount reconciliation after an edit, as one job.
+        std::shared_ptr<AutomaticDiscountReconciler> reconciliation;
         // What every new state feeds, the cashier's notices and the log.
         std::shared_ptr<SalePricingCustomer> salePricingCustomer;
         std::shared_ptr<CustomerDisplayCart> customerDisplayCart;

@@ -24,6 +24,7 @@
 #include "app/features/ordering/domain/collaborators/customer_display_cart.h"
 #include "app/features/ordering/domain/collaborators/get_trash_table_id_use_case.h"
 #include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
+#include "app/features/ordering/test_support/membership_step_reconciler.h"
 #include "app/features/ordering/domain/collaborators/sale_lifecycle.h"
 #include "app/features/ordering/domain/collaborators/sale_pricing_customer.h"
 #include "app/features/ordering/domain/data_providers/dynamic_data_providers.h"
@@ -581,7 +582,7 @@ TEST_F(OrderBlocAdditionsTest, AVoidOfASentLineWritesAPendingCopyWithNoDoneState
     storeOrder("o1");
     storeBurgerLine("o1", "sent", 1, /*processed=*/true);
     auto steps = std::make_shared<AdditionsMembershipStep>();
-    parts().collaborators.membership = steps;
+    parts().collaborators.reconciliation = std::make_shared<testing::MembershipStepReconciler>(steps);
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
 
@@ -614,7 +615,7 @@ TEST_F(OrderBlocAdditionsTest, AVoidOfASentLineWritesAPendingCopyWithNoDoneState
 
 TEST_F(OrderBlocAdditionsTest, RefundFeesAndTipsNeedAHeldOrderAndOnlyTheFeeRunsTheDiscountReconciliation) {
     auto steps = std::make_shared<AdditionsMembershipStep>();
-    parts().collaborators.membership = steps;
+    parts().collaborators.reconciliation = std::make_shared<testing::MembershipStepReconciler>(steps);
     {
         auto orderless = makeBloc();
         orderless->add(OrderAddRefundFee{kAddFee});

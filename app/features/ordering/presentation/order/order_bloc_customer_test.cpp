@@ -3,6 +3,8 @@
 // refusals; and customer pricing's steps when one of them fails.
 
 #include "app/features/ordering/data/membership/reconcile_membership_discount_use_case.h"
+#include "app/features/ordering/data/reconciliation/sale_reconciliation.h"
+#include "app/features/ordering/test_support/membership_step_reconciler.h"
 #include "app/features/ordering/presentation/order/order_bloc.h"
 #include "app/features/ordering/test_support/whole_till_fixture.h"
 
@@ -86,10 +88,10 @@ protected:
         // The notices and the membership answers of these tests are their own; the registry's
         // are kept to be looked at.
         wiredMembershipCheck = customerMembershipChangeCheck(registry);
-        wiredMembershipStep = orderBlocCollaborators(registry).membership;
+        wiredMembershipStep = registry.get<MembershipReconcileStep>();
         parts.emplace(registry);
         parts->collaborators.toasts = toasts;
-        parts->collaborators.membership = membershipStep;
+        parts->collaborators.reconciliation = std::make_shared<ordering::testing::MembershipStepReconciler>(membershipStep);
         auto pricing = std::make_shared<ApplyCustomerPricingUseCase>(ApplyCustomerPricingUseCase::Collaborators{
             .reprice = registry.get<RepriceOrderLinesUseCase>(),
             .totals = registry.get<PersistOrderTotalsUseCase>(),
@@ -214,8 +216,8 @@ protected:
 };
 
 TEST_F(CustomerBlocTest, TheRegistryWiresLimitsAndCustomerPricing) {
-    EXPECT_NE(dynamic_cast<ApplyPriceListLimitsUseCase*>(orderBlocCollaborators(registry).priceListLimits.get()),
-              nullptr);
+    // The limits are the first step of the reconciliation the state holder runs as one job.
+    EXPECT_NE(dynamic_cast<SaleReconciliation*>(orderBlocCollaborators(registry).reconciliation.get()), nullptr);
     EXPECT_TRUE(registry.get<RepriceOrderLinesUseCase>() && registry.get<HasOrderPaymentsUseCase>());
     ASSERT_TRUE(wiredMembershipCheck);
     EXPECT_NE(typeid(*wiredMembershipCheck), typeid(MembershipChangeCheck))

@@ -2,6 +2,8 @@
 // the automatic-discount reconciliation.
 #include "app/features/ordering/presentation/order/order_bloc.h"
 
+#include "app/features/ordering/domain/collaborators/automatic_discount_reconciler.h"
+
 #include "app/features/ordering/domain/collaborators/bxgy_reconcile_step.h"
 #include "app/features/ordering/domain/collaborators/membership_reconcile_step.h"
 #include "app/features/ordering/domain/collaborators/order_toasts.h"
@@ -110,28 +112,16 @@ QCoro::Task<void> OrderBloc::onDeclineDiscountApproval(const OrderDeclineDiscoun
 
 QCoro::Task<void> OrderBloc::reconcileAutomaticDiscounts(std::optional<std::string> orderId) {
     if (!orderId || orderId->empty()) co_return;
+    ReconciliationReport report;
     try {
-        auto limitsTask = _c.priceListLimits->call(locationId(), *orderId);
-        const LimitSplitResult limits = co_await std::move(limitsTask);
-        showLimitSplitNotice(limits);
+        auto reconciling = _c.reconciliation->reconcile(*orderId, locationId());
+        report = co_await std::move(reconciling);
     } catch (...) {
         reportError(std::current_exception());
+        co_return;
     }
-    try {
-        co_await _c.offers->call(*orderId);
-    } catch (...) {
-        reportError(std::current_exception());
-    }
-    try {
-        co_await _c.membership->call(*orderId);
-    } catch (...) {
-        reportError(std::current_exception());
-    }
-    try {
-        co_await _c.unsatisfiedDiscounts->call(*orderId);
-    } catch (...) {
-        reportError(std::current_exception());
-    }
+    showLimitSplitNotice(report.limits);
+    for (const auto& failure : report.failures) reportError(failure);
 }
 
 void OrderBloc::showLimitSplitNotice(const LimitSplitResult& result) {

@@ -2,6 +2,8 @@
 // run modes, the edit guard, the discount limit, the reconciliation pipeline, the order watch,
 // a new sale and table assignment. Where a test needs a handler to wait, fail or count, one of
 // its collaborators is a test stand-in; the handlers themselves are the real ones.
+#include "app/features/ordering/data/reconciliation/sale_reconciliation.h"
+#include "app/features/ordering/domain/collaborators/automatic_discount_reconciler.h"
 #include "app/features/ordering/presentation/order/order_bloc.h"
 #include "app/features/ordering/domain/collaborators/change_pack_parts_use_case.h"
 #include "app/features/ordering/test_support/order_bloc_parts.h"
@@ -110,35 +112,17 @@ public:
     std::int64_t bills = 1000;
 };
 
-// The reconciliation steps, each recording its turn and failing when told.
-struct BlocStepLog {
-    std::vector<std::string> turns;
-    std::set<std::string> failing;
-    void turn(const std::string& step) {
-        turns.push_back(step);
-        if (failing.contains(step)) throw std::runtime_error(step + " failed");
-    }
-};
-class LimitsStepForTest final : public PriceListLimitsStep {
+// The reconciliation, recording each order it ran for and reporting the failures it is told to.
+class RecordingReconciler final : public AutomaticDiscountReconciler {
 public:
-    explicit LimitsStepForTest(BlocStepLog& log) : _log(log) {}
-    QCoro::Task<LimitSplitResult> call(std::int64_t, std::string orderId,
-                                       std::optional<catalogue::PricingCustomer>) override {
-        _log.turn("limits:" + orderId);
-        co_return LimitSplitResult{};
+    QCoro::Task<ReconciliationReport> reconcile(std::string orderId, std::int64_t) override {
+        ran.push_back(orderId);
+        ReconciliationReport report;
+        for (const auto& failure : failing) report.failures.push_back(std::make_exception_ptr(std::runtime_error(failure)));
+        co_return report;
     }
-    BlocStepLog& _log;
-};
-template <typename Step>
-class NamedStepForTest final : public Step {
-public:
-    NamedStepForTest(BlocStepLog& log, std::string name) : _log(log), _name(std::move(name)) {}
-    QCoro::Task<void> call(std::string orderId) override {
-        _log.turn(_name + ":" + orderId);
-        co_return;
-    }
-    BlocStepLog& _log;
-    std::string _name;
+    std::vector<std::string> ran;
+    std::vector<std::string> failing;
 };
 
 class RecordingToasts final : public OrderToasts {
@@ -363,15 +347,15 @@ TEST_F(OrderBlocTest, TheRegistryMakesANewStateMachinePerRequestOverSharedUseCas
     EXPECT_EQ(registry.get<OrderUseCases>(), registry.get<OrderUseCases>());
     EXPECT_EQ(registry.get<SaleLifecycle>(), registry.get<SaleLifecycle>());
     const OrderBloc::Collaborators c = orderBlocCollaborators(registry);
-    EXPECT_TRUE(registry.get<UpsertOrderUseCase>() && c.getOrderById && c.getOrderablesByOrderId &&
+    EXPECT_TRUE(registry.get<UpsertOrderUseCase>() && c.payloads &&
                 registry.get<AssignTableToOrderUseCase>() && registry.get<PersistOrderTotalsUseCase>() &&
                 c.discountGate);
     // The line edits register the line-discount use case, so its edits have a handler.
     const auto lineDiscount = registry.get<ApplyOrderableDiscountUseCase>();
     ASSERT_NE(lineDiscount, nullptr);
     EXPECT_NE(dynamic_cast<ApplyOrderableDiscountUseCaseImp*>(lineDiscount.get()), nullptr);
-    // The offers step of the automatic-discount reconciliation runs the buy-X-get-Y reconciliation.
-    EXPECT_NE(dynamic_cast<BxgyReconciliationHook*>(c.offers.get()), nullptr);
+    // The automatic-discount reconciliation is its four steps as one job.
+    EXPECT_NE(dynamic_cast<SaleReconciliation*>(c.reconciliation.get()), nullptr);
 }
 
 TEST_F(OrderBlocTest, EveryStateFeedsTheSalesPricingCustomerAndANewOrderObjectTheCustomerDisplay) {
@@ -800,17 +784,16 @@ TEST_F(OrderBlocTest, ANegativeLineTotalIsRefusedBeforeTheLimitAndAZeroQuantityO
 
 // ---- the reconciliation pipeline
 
-TEST_F(OrderBlocTest, TheReconciliationRunsItsFourStepsInOrderAndAFailingStepDoesNotStopTheNext) {
+// The steps' order and a failing step not stopping the next are the reconciliation's own (see
+// its tests); the state holder runs it once per edit and reports each step's failure.
+TEST_F(OrderBlocTest, TheReconciliationRunsAfterAnEditAndEachFailingStepIsReported) {
     storeOrder("o1");
     storeLine("o1", "l1");
     standInLineDiscount();
-    BlocStepLog steps;
-    steps.failing = {"offers:o1"};
+    auto reconciler = std::make_shared<RecordingReconciler>();
+    reconciler->failing = {"offers:o1 failed"};
     OrderBloc::Collaborators& c = parts().collaborators;
-    c.priceListLimits = std::make_shared<LimitsStepForTest>(steps);
-    c.offers = std::make_shared<NamedStepForTest<BxgyReconcileStep>>(steps, "offers");
-    c.membership = std::make_shared<NamedStepForTest<MembershipReconcileStep>>(steps, "membership");
-    c.unsatisfiedDiscounts = std::make_shared<NamedStepForTest<UnsatisfiedDiscountsStep>>(steps, "unsatisfied");
+    c.reconciliation = reconciler;
     auto bloc = makeBloc();
     holdOrder(*bloc, "o1");
 
@@ -818,14 +801,14 @@ TEST_F(OrderBlocTest, TheReconciliationRunsItsFourStepsInOrderAndAFailingStepDoe
     ASSERT_TRUE(processEventsUntil([&] {
         return !states.empty() && states.back().kind == OrderStateKind::orderItemUpdated;
     }));
-    EXPECT_EQ(steps.turns, (std::vector<std::string>{"limits:o1", "offers:o1", "membership:o1", "unsatisfied:o1"}));
+    EXPECT_EQ(reconciler->ran, (std::vector<std::string>{"o1"}));
     EXPECT_THAT(*errorsSeen, ::testing::ElementsAre("offers:o1 failed"));
     EXPECT_EQ(kinds(), (std::vector<OrderStateKind>{OrderStateKind::orderItemUpdating, OrderStateKind::orderItemUpdated}));
 
-    steps.turns.clear();
+    reconciler->ran.clear();
     brelo::testing::awaitTask(bloc->reconcileAutomaticDiscounts(std::string()));
     brelo::testing::awaitTask(bloc->reconcileAutomaticDiscounts(std::nullopt));
-    EXPECT_TRUE(steps.turns.empty()) << "no step runs without an order id";
+    EXPECT_TRUE(reconciler->ran.empty()) << "nothing runs without an order id";
 }
 
 // ---- watching, a new sale and tables
