@@ -21,12 +21,6 @@ namespace {
 
 constexpr const char* kTrashTableAddRefusal = "Cannot add items to a trash table.";
 
-// The held order's id; none without a held order.
-std::optional<std::string> heldOrderIdOf(const OrderBlocModel& model) {
-    if (!model.order || !model.order->order.id) return std::nullopt;
-    return model.order->order.id;
-}
-
 // The model with only its selected course changed.
 OrderBlocModel withCourse(OrderBlocModel model, std::int64_t course) {
     model.selectedCourse = course;
@@ -95,7 +89,7 @@ QCoro::Task<void> LineAdditionHandlers::onAddMenuItem(OrderBloc& bloc, const Ord
     }
     emit(OrderState::of(OrderStateKind::orderMenuItemAdding, bloc.state().model));
     const OrderBlocModel model = bloc.state().model;
-    const std::optional<std::string> orderId = heldOrderIdOf(model);
+    const std::optional<std::string> orderId = model.heldOrderId();
     if (!orderId) co_return;
     const std::int64_t course = menuItemCourse(model);
 
@@ -151,7 +145,7 @@ QCoro::Task<void> LineAdditionHandlers::onAddProductVariant(OrderBloc& bloc, con
     }
     emit(OrderState::of(OrderStateKind::orderItemVariantAdding, bloc.state().model));
     const OrderBlocModel model = bloc.state().model;
-    const std::optional<std::string> orderId = heldOrderIdOf(model);
+    const std::optional<std::string> orderId = model.heldOrderId();
     if (!orderId) co_return;
 
     const DiscountEntity line = enteredLine(event.orderable, event.miscPrice);
@@ -234,7 +228,7 @@ QCoro::Task<void> LineAdditionHandlers::onRemoveProcessedMenuItem(OrderBloc& blo
 
 QCoro::Task<void> LineAdditionHandlers::onAddRefundFee(OrderBloc& bloc, const OrderAddRefundFee& event, Emitter& emit) {
     const OrderBlocModel model = bloc.state().model;
-    const std::optional<std::string> orderId = heldOrderIdOf(model);
+    const std::optional<std::string> orderId = model.heldOrderId();
     if (!orderId) co_return;
     emit(OrderState::of(OrderStateKind::orderRefundFeeAdding, bloc.state().model));
     auto writing = _addRefundFee->call(event.refundFeeId, *orderId, *model.order);
@@ -246,7 +240,7 @@ QCoro::Task<void> LineAdditionHandlers::onAddRefundFee(OrderBloc& bloc, const Or
 
 QCoro::Task<void> LineAdditionHandlers::onAddTip(OrderBloc& bloc, const OrderAddTipToOrder& event, Emitter& emit) {
     const OrderBlocModel model = bloc.state().model;
-    const std::optional<std::string> orderId = heldOrderIdOf(model);
+    const std::optional<std::string> orderId = model.heldOrderId();
     if (!orderId) co_return;
     emit(OrderState::of(OrderStateKind::addingTipToOrder, bloc.state().model));
     auto writing = _addTip->call(*orderId, *model.order, event.tipAmount);

@@ -25,11 +25,6 @@ constexpr const char* kOrderRefNotSaved = "Could not save the order. Try again."
 constexpr const char* kOrderRefNotOnTill = "This order is not on this till yet. Check the connection and scan again.";
 constexpr const char* kParkBeforeSwitchFailed = "Could not park the current sale, so the scanned order did not open.";
 
-std::optional<std::string> openOrderIdOf(const OrderBlocModel& model) {
-    if (!model.order) return std::nullopt;
-    return model.order->order.id;
-}
-
 // "Order 17" or "This order".
 std::string orderRefName(const std::optional<std::string>& orderNo) {
     return orderNo ? "Order " + *orderNo : std::string("This order");
@@ -111,7 +106,7 @@ QCoro::Task<void> OpenOrderHandlers::onCreateEmptyOrder(OrderBloc& bloc, const C
 
 QCoro::Task<void> OpenOrderHandlers::onReplace(OrderBloc& bloc, const OrderReplace& event, Emitter& emit) {
     const std::string orderId = event.orderId;
-    const bool same = openOrderIdOf(bloc.state().model) == orderId;
+    const bool same = bloc.state().model.heldOrderId() == orderId;
     if (same && !event.reload) co_return;
     emit(OrderState::of(OrderStateKind::orderReplacing, bloc.state().model));
     if (!same) {
@@ -194,7 +189,7 @@ QCoro::Task<void> OpenOrderHandlers::onPrepareOrderRef(OrderBloc& bloc, const Pr
         co_await bloc.sendToMaster(orderId);
         std::shared_ptr<const OrderWithDetails> reloaded = co_await bloc.reloadOrder(orderId);
         OrderBlocModel model =
-            openOrderIdOf(bloc.state().model) == orderId ? bloc.modelWith(reloaded) : bloc.state().model;
+            bloc.state().model.heldOrderId() == orderId ? bloc.modelWith(reloaded) : bloc.state().model;
         emit(OrderState{OrderStateKind::preparedOrderRef, std::move(model), OrderStatePreparedRef{reloaded}});
     } catch (...) {
         failure = std::current_exception();

@@ -17,20 +17,6 @@ constexpr const char* kDiscardInvoiced =
 constexpr const char* kDiscardGiftReceiptReturn =
     "This exchange has a returned gift-receipt item and can't be discarded — complete the payment instead.";
 
-std::optional<std::string> endingOrderIdOf(const OrderBlocModel& model) {
-    if (!model.order) return std::nullopt;
-    return model.order->order.id;
-}
-
-// The model whose order is a copy of the held one with `change` applied to its row.
-template <typename F>
-OrderBlocModel withSettledRow(OrderBlocModel model, F change) {
-    OrderWithDetails copy = *model.order;
-    change(copy.order);
-    model.order = shareOrderWithDetails(std::move(copy));
-    return model;
-}
-
 }  // namespace
 
 OrderEndHandlers::OrderEndHandlers(std::shared_ptr<CheckIfOrderIsCompletedUseCase> checkIfOrderIsCompleted,
@@ -62,8 +48,8 @@ QCoro::Task<void> OrderEndHandlers::onPaymentCompleted(OrderBloc& bloc, const Or
     const bool alreadyClosed = held->order.paymentStatus == db::PaymentStatusEnum::paid &&
                                held->order.status == db::OrderStatusEnum::completed;
     const CheckIfOrderIsCompletedResult result = co_await _checkIfOrderIsCompleted->call(orderId);
-    if (bloc.state().model.order && endingOrderIdOf(bloc.state().model) == orderId) {
-        emit(OrderState::of(OrderStateKind::orderPaymentUpdated, withSettledRow(bloc.state().model, [&](OrderModel& o) {
+    if (bloc.state().model.order && bloc.state().model.heldOrderId() == orderId) {
+        emit(OrderState::of(OrderStateKind::orderPaymentUpdated, bloc.state().model.withOrderRowChanged([&](OrderModel& o) {
                                 o.paymentStatus = result.paymentStatus;
                                 o.status = result.orderStatus;
                             })));
@@ -93,7 +79,7 @@ QCoro::Task<void> OrderEndHandlers::onDiscard(OrderBloc& bloc, const OnOrderDisc
         co_return;
     }
     emit(OrderState::of(OrderStateKind::orderDiscarding, bloc.state().model));
-    const std::optional<std::string> orderId = event.orderId ? event.orderId : endingOrderIdOf(bloc.state().model);
+    const std::optional<std::string> orderId = event.orderId ? event.orderId : bloc.state().model.heldOrderId();
     if (!orderId) co_return;
     if (held) {
         for (const std::string& receiptId : held->digiReceiptIds()) co_await _releaseDigiReceipt->call(receiptId);

@@ -17,20 +17,6 @@ namespace brelo::ordering {
 
 namespace {
 
-std::optional<std::string> headerOrderIdOf(const OrderBlocModel& model) {
-    if (!model.order) return std::nullopt;
-    return model.order->order.id;
-}
-
-// The model whose order is a copy of the held one with `change` applied to its row.
-template <typename F>
-OrderBlocModel withHeaderChange(OrderBlocModel model, F change) {
-    OrderWithDetails copy = *model.order;
-    change(copy.order);
-    model.order = shareOrderWithDetails(std::move(copy));
-    return model;
-}
-
 }  // namespace
 
 OrderHeaderHandlers::OrderHeaderHandlers(std::shared_ptr<OrderRepository> orders,
@@ -120,9 +106,9 @@ QCoro::Task<void> OrderHeaderHandlers::onUpdateNote(OrderBloc& bloc, const Updat
     } else {
         co_await _orders->updateOrderNote(orderId, note);
     }
-    if (bloc.state().model.order && headerOrderIdOf(bloc.state().model) == orderId) {
+    if (bloc.state().model.order && bloc.state().model.heldOrderId() == orderId) {
         emit(OrderState::of(OrderStateKind::updatedOrderNote,
-                            withHeaderChange(bloc.state().model, [&](OrderModel& o) { o.notes = note; })));
+                            bloc.state().model.withOrderRowChanged([&](OrderModel& o) { o.notes = note; })));
     } else if (bloc.state().model.order) {
         emit(OrderState::of(OrderStateKind::updatedOrderNote, bloc.state().model));
     }
@@ -137,9 +123,9 @@ QCoro::Task<void> OrderHeaderHandlers::onUpdateCovers(OrderBloc& bloc, const Upd
     emit(OrderState::of(OrderStateKind::updatingCover, bloc.state().model));
     co_await _updateOrderCovers->call(covers, orderId, *held);
     if (!bloc.state().model.order) co_return;
-    if (headerOrderIdOf(bloc.state().model) == orderId) {
+    if (bloc.state().model.heldOrderId() == orderId) {
         emit(OrderState::of(OrderStateKind::updatedCover,
-                            withHeaderChange(bloc.state().model, [&](OrderModel& o) { o.peopleServed = covers; })));
+                            bloc.state().model.withOrderRowChanged([&](OrderModel& o) { o.peopleServed = covers; })));
     } else {
         emit(OrderState::of(OrderStateKind::updatedCover, bloc.state().model));
     }
@@ -155,8 +141,8 @@ QCoro::Task<void> OrderHeaderHandlers::onUpdatePickupTime(OrderBloc& bloc, const
     emit(OrderState::of(OrderStateKind::updatingPickupTime, bloc.state().model));
     co_await _orders->updateOrderPickupAt(orderId, pickupTime);
     if (!bloc.state().model.order) co_return;
-    if (headerOrderIdOf(bloc.state().model) == orderId) {
-        emit(OrderState::of(OrderStateKind::updatedPickupTime, withHeaderChange(bloc.state().model, [&](OrderModel& o) {
+    if (bloc.state().model.heldOrderId() == orderId) {
+        emit(OrderState::of(OrderStateKind::updatedPickupTime, bloc.state().model.withOrderRowChanged([&](OrderModel& o) {
                                 if (pickupTime) {
                                     o.dueAt = MarkedTime::utcAt(*pickupTime);
                                 } else {
@@ -177,10 +163,10 @@ QCoro::Task<void> OrderHeaderHandlers::onUpdateDeliveryTypeId(OrderBloc& bloc, c
     emit(OrderState::of(OrderStateKind::updatingDeliveryType, bloc.state().model));
     co_await _updateOrderDeliveryTypeId->call(deliveryTypeId, orderId);
     if (!bloc.state().model.order) co_return;
-    if (headerOrderIdOf(bloc.state().model) == orderId) {
+    if (bloc.state().model.heldOrderId() == orderId) {
         emit(OrderState::of(
             OrderStateKind::updatedDeliveryType,
-            withHeaderChange(bloc.state().model, [&](OrderModel& o) { o.deliveryTypeId = deliveryTypeId; })));
+            bloc.state().model.withOrderRowChanged([&](OrderModel& o) { o.deliveryTypeId = deliveryTypeId; })));
     } else {
         emit(OrderState::of(OrderStateKind::updatedDeliveryType, bloc.state().model));
     }
@@ -191,7 +177,7 @@ QCoro::Task<void> OrderHeaderHandlers::onUpdateVatNumber(OrderBloc& bloc, const 
     if (!bloc.state().model.order) co_return;
     const std::optional<std::string> vatNumber = event.vatNumber;
     emit(OrderState::of(OrderStateKind::updatedVatNumber,
-                        withHeaderChange(bloc.state().model, [&](OrderModel& o) { o.vatNumber = vatNumber; })));
+                        bloc.state().model.withOrderRowChanged([&](OrderModel& o) { o.vatNumber = vatNumber; })));
 }
 
 QCoro::Task<void> OrderHeaderHandlers::onUpdateStatus(OrderBloc& bloc, const UpdateOrderStatus& event, Emitter& emit) {
@@ -200,11 +186,11 @@ QCoro::Task<void> OrderHeaderHandlers::onUpdateStatus(OrderBloc& bloc, const Upd
     const db::OrderStatusEnum status = event.status;
     emit(OrderState::of(OrderStateKind::updatingOrderStatus, bloc.state().model));
     co_await _orders->updateOrderStatus(orderId, status);
-    if (headerOrderIdOf(bloc.state().model) != orderId) {
+    if (bloc.state().model.heldOrderId() != orderId) {
         emit(OrderState::of(OrderStateKind::updatedOrderStatus, bloc.state().model));
     } else if (bloc.state().model.order) {
         emit(OrderState::of(OrderStateKind::updatedOrderStatus,
-                            withHeaderChange(bloc.state().model, [&](OrderModel& o) { o.status = status; })));
+                            bloc.state().model.withOrderRowChanged([&](OrderModel& o) { o.status = status; })));
     }
 }
 
@@ -216,12 +202,12 @@ QCoro::Task<void> OrderHeaderHandlers::onUpdateFulfilmentStatus(OrderBloc& bloc,
     const db::FulfilmentStatusEnum fulfilment = event.fulfilmentStatus;
     emit(OrderState::of(OrderStateKind::updatingOrderFulfilmentStatus, bloc.state().model));
     co_await _orders->updateOrderFulfilmentStatus(orderId, fulfilment);
-    if (headerOrderIdOf(bloc.state().model) != orderId) {
+    if (bloc.state().model.heldOrderId() != orderId) {
         emit(OrderState::of(OrderStateKind::updatedOrderFulfilmentStatus, bloc.state().model));
     } else if (bloc.state().model.order) {
         emit(OrderState::of(
             OrderStateKind::updatedOrderFulfilmentStatus,
-            withHeaderChange(bloc.state().model, [&](OrderModel& o) { o.fulfilmentStatus = fulfilment; })));
+            bloc.state().model.withOrderRowChanged([&](OrderModel& o) { o.fulfilmentStatus = fulfilment; })));
     }
     if (!bloc.isClosed()) bloc.add(SyncOrder{orderId});
 }

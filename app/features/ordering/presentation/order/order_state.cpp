@@ -55,6 +55,19 @@ std::string_view factoryName(OrderStateKind kind) {
     return names[static_cast<std::size_t>(kind)];
 }
 
+std::optional<std::string> OrderBlocModel::heldOrderId() const {
+    if (!order || !order->order.id) return std::nullopt;
+    return order->order.id;
+}
+
+OrderBlocModel OrderBlocModel::withOrderRowChanged(const std::function<void(OrderModel&)>& change) const {
+    OrderWithDetails copy = *order;
+    change(copy.order);
+    OrderBlocModel changed = *this;
+    changed.order = shareOrderWithDetails(std::move(copy));
+    return changed;
+}
+
 std::map<std::int64_t, std::vector<OrderableWithDetailsDto>> OrderBlocModel::orderItemsByCourse() const {
     if (!order) return {};
     return order->itemsByCourse({}, selectedCourse);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,6 +60,10 @@ struct OrderBlocModel {
 
     // The held order's top-level lines by course; empty without an order.
     std::map<std::int64_t, std::vector<OrderableWithDetailsDto>> orderItemsByCourse() const;
+    // The held order's id; none without a held order.
+    std::optional<std::string> heldOrderId() const;
+    // This model holding a copy of its order whose row `change` changed (an order must be held).
+    OrderBlocModel withOrderRowChanged(const std::function<void(OrderModel&)>& change) const;
 
     // "OrderBlocModel(order: <order or null>, selectedCourse: <n or null>)".
     std::string toString() const;
