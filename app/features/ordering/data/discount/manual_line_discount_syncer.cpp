@@ -1,5 +1,7 @@
 #include "app/features/ordering/data/discount/manual_line_discount_syncer.h"
 
+#include "app/features/ordering/domain/discount/discount_removal.h"
+
 #include "app/data/database_module.h"
 #include "app/features/ordering/data/discount/discount_applications_writer.h"
 #include "app/features/ordering/data/discount/discount_data_providers.h"
@@ -213,6 +215,22 @@ void ManualLineDiscountSyncer::rescaleForRecalcIn(db::Executor& executor, const 
                                         : std::clamp<std::int64_t>(value, 0, std::max<std::int64_t>(0, undiscounted));
     job.writeManual(executor, existing, percentage, orderId, orderableId, allocation, value, value / 100,
                     std::nullopt);
+}
+
+void ManualLineDiscountSyncer::settleAddedLineIn(db::Executor& executor, const Job& job,
+                                                 const DiscountRemovalJob& clearing,
+                                                 const CalculatedDiscountEntity& priced, bool merged,
+                                                 const std::optional<DiscountAttribution>& attribution,
+                                                 const std::string& orderId, const std::string& orderableId) {
+    if (!priced.isFreeItemDiscountType) {
+        if (merged) {
+            rescaleForRecalcIn(executor, job, priced, orderId, orderableId);
+        } else {
+            applyManualEditIn(executor, job, attribution, priced, orderId, orderableId);
+        }
+    }
+    ClearDiscountsForOrderUseCase::clearIn(executor, clearing, orderId);
+    if (merged) resyncLegacyColumnsIn(executor, job, orderableId);
 }
 
 void ManualLineDiscountSyncer::resyncLegacyColumnsIn(db::Executor& executor, const Job& job,

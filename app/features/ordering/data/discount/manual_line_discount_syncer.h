@@ -35,6 +35,7 @@ class DiscountApplicationsWriter;
 class DynamicDiscountAllocationsDataProvider;
 class DynamicDiscountApplicationsDataProvider;
 class DynamicOrderableDataProvider;
+struct DiscountRemovalJob;
 
 // How a line edit keeps the manual discount in step: the line was recalculated (keep the
 // cashier's value and rescale it), or the cashier set a discount (write it).
@@ -81,6 +82,13 @@ public:
     static void rescaleForRecalcIn(db::Executor& executor, const Job& job, const CalculatedDiscountEntity& priced,
                                    const std::string& orderId, const std::string& orderableId);
     static void resyncLegacyColumnsIn(db::Executor& executor, const Job& job, const std::string& orderableId);
+    // The discounts after a line was added or merged into: the line's own discount kept (none
+    // for a free item), the order's automatic discounts cleared for the reconciliation, and a
+    // merged line's price columns brought back from what its allocations still hold.
+    static void settleAddedLineIn(db::Executor& executor, const Job& job, const DiscountRemovalJob& clearing,
+                                  const CalculatedDiscountEntity& priced, bool merged,
+                                  const std::optional<DiscountAttribution>& attribution, const std::string& orderId,
+                                  const std::string& orderableId);
     // `lineDiscountsForOrder` inside a job; reads only.
     static LineDiscountsForOrder lineDiscountsForOrderIn(db::Executor& executor, const Job& job,
                                                          const std::string& orderId);

@@ -389,19 +389,8 @@ struct MenuItemAdditionJob {
         SyncProductionMessagesUseCase::callIn(
             tx, *lines, write.posDeviceId, sale.order.totalCurrency, write.orderId, write.lineId,
             request.productionMessages.value_or(std::vector<db::models::ProductionMessageModel>{}));
-        if (!plan.priced.isFreeItemDiscountType) {
-            if (write.merge) {
-                ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, plan.priced, write.orderId, write.lineId);
-            } else {
-                ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, request.attribution, plan.priced,
-                                                            write.orderId, write.lineId);
-            }
-        }
-        // The automatic discounts are worked out again by the caller.
-        ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, write.orderId);
-        // A merged line's price columns were rewritten without its discounts; bring them
-        // back from what its allocations still hold before the totals are stored.
-        if (write.merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, write.lineId);
+        ManualLineDiscountSyncer::settleAddedLineIn(tx, *discounts, *clearing, plan.priced, write.merge,
+                                                    request.attribution, write.orderId, write.lineId);
     }
 };
 

@@ -304,18 +304,8 @@ struct VariantAdditionJob {
         const auto fees = SyncVariantFeesUseCase::prepareIn(tx, *vats, *calculateVat, plan.feeQuantity, plan.isRefund,
                                                             orderId, plan.lineId, variantId);
         SyncVariantFeesUseCase::runIn(tx, *lines, fees, device);
-        if (!plan.priced.isFreeItemDiscountType) {
-            if (plan.merge) {
-                ManualLineDiscountSyncer::rescaleForRecalcIn(tx, *discounts, plan.priced, orderId, plan.lineId);
-            } else {
-                ManualLineDiscountSyncer::applyManualEditIn(tx, *discounts, options.attribution, plan.priced, orderId,
-                                                            plan.lineId);
-            }
-        }
-        ClearDiscountsForOrderUseCase::clearIn(tx, *clearing, orderId);
-        // The merged line's price columns were rewritten from its own discount only; bring
-        // back what its membership and order allocations still hold before the totals.
-        if (plan.merge) ManualLineDiscountSyncer::resyncLegacyColumnsIn(tx, *discounts, plan.lineId);
+        ManualLineDiscountSyncer::settleAddedLineIn(tx, *discounts, *clearing, plan.priced, plan.merge,
+                                                    options.attribution, orderId, plan.lineId);
         return opened;
     }
 };
